@@ -1,0 +1,237 @@
+#include "shell/dispatcher.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <future>
+#include <map>
+#include <mutex>
+
+#include <gtest/gtest.h>
+
+#include "shell/command_table.h"
+#include "testing/test_support.h"
+
+namespace tallyrook {
+namespace {
+
+using nlohmann::json;
+
+std::atomic<int> body_runs = 0;
+
+Outcome<std::string> echo(App&, std::string name, std::int64_t age, std::optional<std::string> note) {
+    ++body_runs;
+    return name + ":" + std::to_string(age) + ":" + note.value_or("none");
+}
+
+Outcome<void> nothing(App&) { return {}; }
+
+Outcome<std::string> hold_connections_and_throw(App& app) {
+    auto cache = app.state()->connections.lock();
+    if (!cache) return cache.failure();
+    throw std::runtime_error("boom");
+}
+
+Outcome<std::string> touch_connections(App& app) {
+    auto cache = app.state()->connections.lock();
+    if (!cache) return cache.failure();
+    return std::string("ok");
+}
+
+Outcome<std::string> touch_pending_update(App& app) {
+    auto pending = app.state()->pending_update.lock();
+    if (!pending) return pending.failure();
+    return std::string("ok");
+}
+
+Outcome<std::string> broken_text(App&) { return std::string("bad \xFF byte"); }
+
+std::vector<Command> test_table() {
+    return {
+        command<&echo>("echo", {"name", "age", "note"}),
+        command<&nothing>("nothing"),
+        command<&hold_connections_and_throw>("crash"),
+        command<&touch_connections>("touch_connections"),
+        command<&touch_pending_update>("touch_pending_update"),
+        command<&broken_text>("broken_text"),
+    };
+}
+
+class DispatcherTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(setup_app(app).ok()); }
+
+    Reply call(std::string name, std::variant<json, Bytes> body) {
+        std::promise<Reply> answered;
+        auto future = answered.get_future();
+        bool taken = dispatcher.dispatch(Call{std::move(name), std::move(body), "main"},
+                                         [&](Reply r) { answered.set_value(std::move(r)); });
+        if (!taken) return Reply{false, "not dispatched"};
+        return future.get();
+    }
+
+    testing::FakeApp app;
+    Dispatcher dispatcher{app, test_table()};
+};
+
+TEST_F(DispatcherTest, names_match_byte_for_byte) {
+    for (const char* name : {"Echo", "echo ", "ech", "echoo", ""})
+        EXPECT_FALSE(dispatcher.dispatch(Call{name, json::object(), "main"}, [](Reply) { FAIL(); })) << name;
+    EXPECT_EQ(not_found_text("get_athletes "), "Command get_athletes  not found");
+}
+
+TEST_F(DispatcherTest, arguments_decode_by_key_with_the_bridge_texts) {
+    struct Case {
+        json body;
+        bool ok;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {{{"name", "Ann"}, {"age", 30}}, true, R"("Ann:30:none")"},
+        {{{"name", "Ann"}, {"age", 30}, {"note", nullptr}, {"extra", {1, 2}}}, true, R"("Ann:30:none")"},
+        {{{"name", "Ann"}, {"age", 30}, {"note", "x"}}, true, R"("Ann:30:x")"},
+        {json::object(), false, R"("invalid args `name` for command `echo`: command echo missing required key name")"},
+        {{{"age", "x"}}, false, R"("invalid args `name` for command `echo`: command echo missing required key name")"},
+        {{{"name", "Ann"}}, false, R"("invalid args `age` for command `echo`: command echo missing required key age")"},
+        {{{"name", nullptr}, {"age", 1}}, false,
+         R"("invalid args `name` for command `echo`: invalid type: null, expected a string")"},
+        {{{"name", "Ann"}, {"age", 2.5}}, false,
+         R"("invalid args `age` for command `echo`: invalid type: floating point `2.5`, expected i64")"},
+        {{{"name", "Ann"}, {"age", 1}, {"note", 7}}, false,
+         R"("invalid args `note` for command `echo`: invalid type: integer `7`, expected a string")"},
+        {json::array({"Ann", 30}), false,
+         R"("invalid args `name` for command `echo`: command echo missing required key name")"},
+    };
+    for (const auto& c : cases) {
+        Reply r = call("echo", c.body);
+        EXPECT_EQ(r.ok, c.ok) << c.body;
+        EXPECT_EQ(r.json, c.reply) << c.body;
+    }
+}
+
+TEST_F(DispatcherTest, failed_decoding_never_runs_the_body) {
+    int before = body_runs;
+    EXPECT_FALSE(call("echo", json{{"name", 1}}).ok);
+    Reply bytes = call("echo", Bytes{1, 2, 3});
+    EXPECT_EQ(bytes.json,
+              R"("invalid args `name` for command `echo`: command echo expected a value for key name but the IPC call )"
+              R"(used a bytes payload")");
+    EXPECT_EQ(body_runs, before);
+}
+
+TEST_F(DispatcherTest, a_command_without_value_answers_null) {
+    Reply r = call("nothing", json::object());
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.json, "null");
+}
+
+TEST_F(DispatcherTest, abnormal_end_replies_once_and_marks_only_the_held_lock) {
+    Reply crashed = call("crash", json::object());
+    EXPECT_FALSE(crashed.ok);
+    EXPECT_NE(crashed.json.find("boom"), std::string::npos);
+    EXPECT_EQ(call("touch_connections", json::object()).json, R"("poisoned lock: another task failed inside")");
+    EXPECT_EQ(call("touch_pending_update", json::object()).json, R"("ok")");
+    EXPECT_TRUE(app.state()->connections.marked());
+    EXPECT_FALSE(app.state()->pending_update.marked());
+}
+
+TEST_F(DispatcherTest, invalid_utf8_in_a_reply_is_replaced) {
+    EXPECT_EQ(call("broken_text", json::object()).json, "\"bad \xEF\xBF\xBD byte\"");
+}
+
+TEST_F(DispatcherTest, many_calls_at_once_each_get_one_reply) {
+    constexpr int kCalls = 1000;
+    std::mutex m;
+    std::condition_variable done;
+    std::vector<int> replies(kCalls, 0);
+    int answered = 0;
+    for (int i = 0; i < kCalls; ++i) {
+        ASSERT_TRUE(dispatcher.dispatch(Call{"echo", json{{"name", std::to_string(i)}, {"age", i}}, "main"},
+                                        [&, i](Reply r) {
+                                            std::lock_guard<std::mutex> hold(m);
+                                            EXPECT_EQ(r.json, "\"" + std::to_string(i) + ":" + std::to_string(i) +
+                                                                  ":none\"");
+                                            ++replies[i];
+                                            ++answered;
+                                            done.notify_all();
+                                        }));
+    }
+    std::unique_lock<std::mutex> hold(m);
+    ASSERT_TRUE(done.wait_for(hold, std::chrono::seconds(20), [&] { return answered == kCalls; }));
+    for (int count : replies) EXPECT_EQ(count, 1);
+}
+
+// Every command the page may call, with its argument keys in reading order. A registered
+// command must appear here with exactly these keys.
+const std::map<std::string_view, std::vector<std::string_view>>& command_surface() {
+    static const std::map<std::string_view, std::vector<std::string_view>> surface = {
+        {"get_app_config", {}},
+        {"save_age_divisions", {"divisions"}},
+        {"initialize_database", {}},
+        {"list_tournaments", {}},
+        {"create_tournament", {"name", "eventDate", "venue", "format"}},
+        {"update_tournament", {"tournamentId", "name", "eventDate", "venue"}},
+        {"delete_tournament", {"id"}},
+        {"set_tournament_format", {"tournamentId", "format"}},
+        {"set_start_course", {"tournamentId", "sex", "course"}},
+        {"backup_database", {"tournamentId", "destPath"}},
+        {"restore_database", {"srcPath"}},
+        {"get_athletes", {"tournamentId"}},
+        {"add_athlete", {"tournamentId", "name", "age", "sex", "address", "province", "phone", "idCard", "matchType",
+                         "medicalCondition"}},
+        {"update_athlete", {"tournamentId", "id", "name", "age", "sex", "address", "province", "phone", "idCard",
+                            "matchType", "medicalCondition"}},
+        {"delete_athlete", {"tournamentId", "id"}},
+        {"import_athletes", {"tournamentId", "athletes"}},
+        {"get_teams", {"tournamentId"}},
+        {"save_team", {"tournamentId", "id", "name", "matchType", "athleteIds"}},
+        {"delete_team", {"tournamentId", "id"}},
+        {"get_groups", {"tournamentId"}},
+        {"save_groups", {"tournamentId", "matchType", "groups"}},
+        {"list_match_dates", {"tournamentId"}},
+        {"create_match_date", {"tournamentId", "matchDate"}},
+        {"delete_match_date", {"tournamentId", "matchDate"}},
+        {"get_match_results", {"tournamentId"}},
+        {"save_match_result", {"tournamentId", "athleteId", "matchDate", "event", "teamId", "gates"}},
+        {"delete_match_result", {"tournamentId", "athleteId", "matchDate", "event", "teamId"}},
+        {"set_gate_score", {"tournamentId", "athleteId", "matchDate", "event", "teamId", "course", "gateNumber",
+                            "strokes"}},
+        {"delete_gate_score", {"tournamentId", "athleteId", "matchDate", "event", "teamId", "course", "gateNumber"}},
+        {"get_practice_rounds", {"tournamentId"}},
+        {"set_practice_score", {"tournamentId", "athleteId", "roundNumber", "score"}},
+        {"delete_practice_score", {"tournamentId", "athleteId", "roundNumber"}},
+        {"get_sponsors", {"tournamentId"}},
+        {"save_sponsors", {"tournamentId", "sponsors"}},
+        {"list_prize_configs", {"tournamentId", "primaryCategory"}},
+        {"get_prize_config", {"tournamentId", "category"}},
+        {"save_prize_config", {"tournamentId", "category", "sponsorAmount", "feePerPerson", "athleteCount", "buckets"}},
+        {"get_prizes", {"tournamentId"}},
+        {"save_prizes", {"tournamentId", "category", "prizes"}},
+        {"list_prize_formulas", {}},
+        {"delete_prize_formula", {"name"}},
+        {"import_prize_formula", {"path"}},
+        {"export_prize_formula_template", {"path"}},
+        {"export_xlsx", {"path", "sheets"}},
+        {"export_csv", {"path", "content"}},
+        {"read_xlsx_sheets", {"path"}},
+        {"check_update", {"manifest"}},
+        {"install_update", {}},
+    };
+    return surface;
+}
+
+TEST(CommandTable, registered_commands_match_the_command_surface) {
+    testing::FakeApp app;
+    auto table = all_commands();
+    for (const auto& c : table) {
+        auto known = command_surface().find(c.name);
+        ASSERT_NE(known, command_surface().end()) << c.name;
+        EXPECT_EQ(c.keys, known->second) << c.name;
+    }
+    EXPECT_NO_THROW(Dispatcher(app, std::move(table)));
+    auto doubled = test_table();
+    doubled.push_back(test_table()[0]);
+    EXPECT_THROW(Dispatcher(app, std::move(doubled)), std::logic_error);
+}
+
+}  // namespace
+}  // namespace tallyrook

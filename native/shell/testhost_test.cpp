@@ -1,0 +1,78 @@
+// Black-box checks of the loopback test host: the same command core over HTTP.
+#include <atomic>
+#include <thread>
+
+#include <httplib.h>
+#include <gtest/gtest.h>
+
+#include "testing/test_support.h"
+
+namespace tallyrook {
+namespace {
+
+class TestHostTest : public ::testing::Test {
+  protected:
+    testing::TempDir dir;
+    testing::TestHost host{dir.path()};
+    httplib::Client client{"127.0.0.1", host.port()};
+};
+
+TEST_F(TestHostTest, unknown_names_answer_400_with_the_name_as_received) {
+    struct Case {
+        std::string path, text;
+    };
+    const Case cases[] = {
+        {"/invoke/nope", R"("Command nope not found")"},
+        {"/invoke/initialize_database%20", R"("Command initialize_database  not found")"},
+        {"/invoke/Initialize_database", R"("Command Initialize_database not found")"},
+    };
+    for (const auto& c : cases) {
+        auto res = client.Post(c.path.c_str(), "{}", "application/json");
+        ASSERT_TRUE(res) << c.path;
+        EXPECT_EQ(res->status, 400);
+        EXPECT_EQ(res->body, c.text);
+    }
+}
+
+TEST_F(TestHostTest, runs_setup_and_commands_against_its_data_dir) {
+    auto res = client.Post("/invoke/initialize_database", "{}", "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->body, "null");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "tournaments"));
+    // A body that is no object counts as empty, and raw bytes reach a command without keys.
+    EXPECT_EQ(client.Post("/invoke/initialize_database", "[1,2]", "application/json")->status, 200);
+    EXPECT_EQ(client.Post("/invoke/initialize_database", "\x01\x02", "application/octet-stream")->status, 200);
+}
+
+TEST_F(TestHostTest, serves_the_web_ui_for_every_path) {
+    for (const char* path : {"/", "/ranking", "/register/", "/index.html?view=ranking-display"}) {
+        auto res = client.Get(path);
+        ASSERT_TRUE(res) << path;
+        EXPECT_EQ(res->status, 200);
+        EXPECT_EQ(res->get_header_value("Content-Type"), "text/html") << path;
+        EXPECT_NE(res->body.find("<div id=\"root\">"), std::string::npos);
+    }
+}
+
+TEST_F(TestHostTest, a_thousand_calls_from_several_threads_each_get_one_answer) {
+    std::atomic<int> ok = 0, other = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&] {
+            httplib::Client c("127.0.0.1", host.port());
+            for (int i = 0; i < 125; ++i) {
+                auto res = c.Post("/invoke/initialize_database", "{}", "application/json");
+                (res && res->status == 200 && res->body == "null" ? ok : other)++;
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(ok, 1000);
+    EXPECT_EQ(other, 0);
+}
+
+TEST_F(TestHostTest, ends_with_code_zero_on_sigterm) { EXPECT_EQ(host.stop(), 0); }
+
+}  // namespace
+}  // namespace tallyrook

@@ -1,0 +1,92 @@
+#include "store/data_dir.h"
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "testing/test_support.h"
+
+namespace tallyrook {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FakeApp;
+using testing::TempDir;
+
+TEST(TournamentId, refuses_empty_slashes_and_double_dots) {
+    for (std::string id : {"", "a/b", "a\\b", "..", "..x", "x..", "a..b", "/", "\\"}) {
+        auto r = validate_tournament_id(id);
+        ASSERT_FALSE(r.ok()) << id;
+        EXPECT_EQ(r.error(), "tournament id ไม่ถูกต้อง: " + id);
+    }
+    for (std::string id : {".", "A b", "ทัวร์", "3f2c.x", "UPPER"}) EXPECT_TRUE(validate_tournament_id(id).ok()) << id;
+}
+
+TEST(DataDir, portable_folder_beside_the_program_leaves_no_probe) {
+    TempDir tmp;
+    FakeApp app;
+    app.exe = tmp.path() / "bin" / "tallyrook";
+    app.per_user = tmp.path() / "user";
+    fs::create_directories(tmp.path() / "bin");
+    auto dir = resolve_data_dir(app);
+    ASSERT_TRUE(dir.ok());
+    EXPECT_EQ(*dir, tmp.path() / "bin" / "data");
+    EXPECT_TRUE(fs::is_directory(*dir));
+    EXPECT_FALSE(fs::exists(*dir / ".write-test"));
+}
+
+TEST(DataDir, enclosing_app_folder_decides_the_base) {
+    TempDir tmp;
+    FakeApp app;
+    fs::create_directories(tmp.path() / "Foo.app" / "bin");
+    app.exe = tmp.path() / "Foo.app" / "bin" / "prog";
+    app.per_user = tmp.path() / "user";
+    EXPECT_EQ(*resolve_data_dir(app), tmp.path() / "data");
+
+    fs::create_directories(tmp.path() / "AppTranslocation" / "X.app");
+    app.exe = tmp.path() / "AppTranslocation" / "X.app" / "prog";
+    EXPECT_EQ(*resolve_data_dir(app), tmp.path() / "user");
+}
+
+TEST(DataDir, falls_back_to_the_per_user_folder_without_a_data_subfolder) {
+    TempDir tmp;
+    FakeApp app;
+    fs::create_directories(tmp.path() / "bin");
+    std::ofstream(tmp.path() / "bin" / "data") << "a plain file";
+    app.exe = tmp.path() / "bin" / "tallyrook";
+    app.per_user = tmp.path() / "user" / "com.tallyrook";
+    EXPECT_EQ(*resolve_data_dir(app), tmp.path() / "user" / "com.tallyrook");
+    EXPECT_TRUE(fs::is_directory(tmp.path() / "user" / "com.tallyrook"));
+
+    app.exe.reset();
+    app.per_user.reset();
+    auto none = resolve_data_dir(app);
+    ASSERT_FALSE(none.ok());
+    EXPECT_EQ(none.error(), "failed to resolve app data dir: no per-user folder");
+}
+
+TEST(DataDir, initialize_database_creates_the_tournaments_folder_and_repeats_quietly) {
+    TempDir tmp;
+    FakeApp app;
+    app.per_user = tmp.path() / "a" / "b";
+    for (int i = 0; i < 2; ++i) {
+        auto r = testing::invoke(app, "initialize_database");
+        EXPECT_TRUE(r.ok);
+        EXPECT_EQ(r.json, "null");
+    }
+    EXPECT_TRUE(fs::is_directory(tmp.path() / "a" / "b" / "tournaments"));
+    EXPECT_EQ(*tournament_db_path(app, "."), tmp.path() / "a" / "b" / "tournaments" / "..db");
+}
+
+TEST(DataDir, a_blocked_tournaments_folder_answers_the_os_text) {
+    TempDir tmp;
+    FakeApp app;
+    app.per_user = tmp.path();
+    std::ofstream(tmp.path() / "tournaments") << "not a folder";
+    auto r = testing::invoke(app, "initialize_database");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.json.find("(os error "), std::string::npos) << r.json;
+}
+
+}  // namespace
+}  // namespace tallyrook

@@ -1,0 +1,6 @@
+/** @type {import('tailwindcss').Config} */
+export default {
+  content: ["./index.html", "./src/**/*.{ts,tsx}"],
+  theme: { extend: { colors: { primary: "#2D5016", secondary: "#8B4513" } } },
+  plugins: [],
+};

@@ -1,0 +1,79 @@
+// Shared set-up for the browser tests: a loopback test host on a fresh data folder and
+// Debian's Chromium driven by playwright-core. No browser is ever downloaded.
+import { spawn } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { createInterface } from "node:readline";
+import { chromium } from "playwright-core";
+
+const root = resolve(import.meta.dirname, "../../..");
+export const testhostPath = process.env.TALLYROOK_TESTHOST ?? join(root, "build/bin/tallyrook-testhost");
+export const chromiumPath = process.env.TALLYROOK_CHROMIUM ?? "/usr/bin/chromium";
+
+// Starts the test host; resolves with { url, dataDir, stop }.
+export async function startTestHost(dataDir = mkdtempSync(join(tmpdir(), "tallyrook-web-"))) {
+  const child = spawn(testhostPath, ["--data-dir", dataDir], { stdio: ["ignore", "pipe", "inherit"] });
+  const lines = createInterface({ input: child.stdout });
+  const url = await new Promise((resolveUrl, reject) => {
+    child.once("exit", (code) => reject(new Error(`test host exited with ${code}`)));
+    lines.once("line", (line) => {
+      const m = /^listening on (http:\/\/127\.0\.0\.1:\d+)$/.exec(line);
+      if (m) resolveUrl(m[1]);
+      else reject(new Error(`unexpected first line: ${line}`));
+    });
+  });
+  const stop = async () => {
+    if (child.exitCode === null) {
+      const exited = new Promise((r) => child.once("exit", r));
+      child.kill("SIGTERM");
+      await exited;
+    }
+  };
+  return { url, dataDir, stop, removeData: () => rmSync(dataDir, { recursive: true, force: true }) };
+}
+
+export async function launchBrowser() {
+  const userDataDir = mkdtempSync(join(tmpdir(), "tallyrook-chromium-"));
+  const context = await chromium.launchPersistentContext(userDataDir, {
+    executablePath: chromiumPath,
+    headless: true,
+    args: [
+      "--no-sandbox",
+      "--disable-gpu",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      "--no-first-run",
+      "--disable-quic",
+    ],
+    viewport: { width: 1280, height: 800 },
+  });
+  return {
+    context,
+    close: async () => {
+      await context.close();
+      rmSync(userDataDir, { recursive: true, force: true });
+    },
+  };
+}
+
+// One test host and one browser for a test file.
+export async function openSession() {
+  const host = await startTestHost();
+  const browser = await launchBrowser();
+  return {
+    host,
+    context: browser.context,
+    async newPage(path = "/") {
+      const page = await browser.context.newPage();
+      await page.goto(host.url + path);
+      return page;
+    },
+    async close() {
+      await browser.close();
+      await host.stop();
+      host.removeData();
+    },
+  };
+}
