@@ -22,7 +22,7 @@
 #include "shell/assets.h"
 #include "shell/command_table.h"
 #include "shell/dispatcher.h"
-#include "model/text.h"
+#include "shell/identity.h"
 
 namespace tallyrook {
 namespace {
@@ -82,6 +82,11 @@ void handle_invoke(Dispatcher& dispatcher, const httplib::Request& req, httplib:
     std::promise<Reply> answered;
     auto reply = answered.get_future();
     std::string name = call.name;
+    // The one shell operation the page needs of the host: the application version.
+    if (name == "plugin:app|version") {
+        res.set_content(reply_json(kVersion), "application/json");
+        return;
+    }
     if (!dispatcher.dispatch(std::move(call), [&answered](Reply r) { answered.set_value(std::move(r)); })) {
         res.status = 400;
         res.set_content(reply_json(not_found_text(name)), "application/json");
