@@ -1,47 +1,95 @@
-// The dispatcher's own cost per call (decode, dispatch to a worker, reply) with a command
-// that does no work, and the cost of the same call through the loopback test host.
+// The dispatcher's own cost per call (decode, hand-over to a worker, reply) with a command
+// that does no work, and the cost of a call through the loopback test host. Prints each
+// figure and the ratios between them.
 #include <future>
+#include <map>
 
 #include <benchmark/benchmark.h>
+#include <httplib.h>
 
 #include "shell/dispatcher.h"
-#include "store/data_dir.h"
+#include "testing/test_support.h"
 
 namespace tallyrook {
 namespace {
 
 Outcome<void> no_work(App&, std::string, std::int64_t) { return {}; }
 
-class BenchApp final : public App {
-  public:
-    std::optional<std::filesystem::path> executable_path() const override { return std::nullopt; }
-    Outcome<std::filesystem::path> per_user_data_dir() const override { return std::filesystem::temp_directory_path(); }
-    void request_exit(int) override {}
-};
+const nlohmann::json kArgs = {{"tournamentId", "3f2c0c8e-0d1f-4f55-a1c2-9d6f0f3f5a11"}, {"gateNumber", 7}};
+
+void BM_DecodeAndRun(benchmark::State& state) {
+    testing::FakeApp app;
+    Command c = command<&no_work>("no_work", {"tournamentId", "gateNumber"});
+    Call call{"no_work", kArgs, "main"};
+    for (auto _ : state) benchmark::DoNotOptimize(run_command(app, c, call));
+}
+BENCHMARK(BM_DecodeAndRun);
 
 void BM_DispatchInProcess(benchmark::State& state) {
-    BenchApp app;
+    testing::FakeApp app;
     (void)setup_app(app);
     Dispatcher dispatcher(app, {command<&no_work>("no_work", {"tournamentId", "gateNumber"})});
-    nlohmann::json args = {{"tournamentId", "3f2c0c8e-0d1f-4f55-a1c2-9d6f0f3f5a11"}, {"gateNumber", 7}};
     for (auto _ : state) {
         std::promise<Reply> answered;
         auto future = answered.get_future();
-        dispatcher.dispatch(Call{"no_work", args, "main"}, [&](Reply r) { answered.set_value(std::move(r)); });
+        dispatcher.dispatch(Call{"no_work", kArgs, "main"}, [&](Reply r) { answered.set_value(std::move(r)); });
         benchmark::DoNotOptimize(future.get());
     }
 }
 BENCHMARK(BM_DispatchInProcess)->UseRealTime();
 
-void BM_DecodeAndRunOnly(benchmark::State& state) {
-    BenchApp app;
-    Command c = command<&no_work>("no_work", {"tournamentId", "gateNumber"});
-    Call call{"no_work", nlohmann::json{{"tournamentId", "x"}, {"gateNumber", 7}}, "main"};
-    for (auto _ : state) benchmark::DoNotOptimize(run_command(app, c, call));
+void BM_ThroughTestHost(benchmark::State& state) {
+    testing::TempDir dir;
+    testing::TestHost host(dir.path());
+    httplib::Client client("127.0.0.1", host.port());
+    client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
+    // The cheapest real command: it only makes sure the tournaments folder exists.
+    for (auto _ : state) {
+        auto res = client.Post("/invoke/initialize_database", "{}", "application/json");
+        if (!res || res->status != 200) state.SkipWithError("test host call failed");
+    }
 }
-BENCHMARK(BM_DecodeAndRunOnly);
+BENCHMARK(BM_ThroughTestHost)->UseRealTime();
+
+void BM_InitializeDatabaseInProcess(benchmark::State& state) {
+    testing::TempDir dir;
+    testing::FakeApp app;
+    app.per_user = dir.path();
+    (void)setup_app(app);
+    for (auto _ : state) benchmark::DoNotOptimize(testing::invoke(app, "initialize_database"));
+}
+BENCHMARK(BM_InitializeDatabaseInProcess);
+
+// Console output plus the ratios between the figures, in nanoseconds per call.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs) ns_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        auto at = [&](const char* name) { return ns_.count(name) ? ns_[name] : 0.0; };
+        double dispatch = at("BM_DispatchInProcess/real_time"), decode = at("BM_DecodeAndRun");
+        double host = at("BM_ThroughTestHost/real_time"), work = at("BM_InitializeDatabaseInProcess");
+        if (dispatch > 0)
+            std::printf("dispatcher cost per call: %.1f us (budget 20 us: %.2f of it); decode+run alone %.2f of it\n",
+                        dispatch / 1000, dispatch / 20000, decode / dispatch);
+        if (host > 0 && work > 0)
+            std::printf("test host call / same command in process: %.1fx\n", host / work);
+    }
+
+  private:
+    std::map<std::string, double> ns_;
+};
 
 }  // namespace
 }  // namespace tallyrook
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    tallyrook::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+}

@@ -122,6 +122,8 @@ int run(int argc, char** argv) {
     httplib::Server server;
     // Browsers keep up to six connections per page open; leave room for several pages.
     server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+    // Headers and body go out in separate writes: without this every answer waits for a delayed ACK.
+    server.set_tcp_nodelay(true);
     server.Post(R"(/invoke/(.*))", [&](const httplib::Request& req, httplib::Response& res) {
         handle_invoke(dispatcher, req, res);
     });
