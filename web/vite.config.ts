@@ -1,9 +1,25 @@
-import { defineConfig } from "vitest/config";
+import { defineConfig, type Plugin } from "vitest/config";
+
+// The built page lists the stylesheet before the script, so the first render (the splash) is
+// already styled; Vite itself writes the module script first.
+function stylesheetFirst(): Plugin {
+  return {
+    name: "tallyrook-stylesheet-first",
+    enforce: "post",
+    transformIndexHtml(html) {
+      const script = /\s*<script type="module"[^>]*><\/script>/.exec(html);
+      if (!script || !html.includes('<link rel="stylesheet"')) return html;
+      const withoutScript = html.replace(script[0], "");
+      return withoutScript.replace(/(<link rel="stylesheet"[^>]*>)/, `$1${script[0]}`);
+    },
+  };
+}
 
 // The desktop program embeds dist/ whole, so the build must be deterministic and
 // self-contained: no source maps, no external font or script addresses.
 export default defineConfig({
   esbuild: { jsx: "automatic" },
+  plugins: [stylesheetFirst()],
   build: { outDir: "dist", emptyOutDir: true, sourcemap: false },
   test: { include: ["src/**/*.test.ts", "src/**/*.test.tsx"], environment: "node" },
 });

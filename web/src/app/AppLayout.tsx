@@ -1,0 +1,37 @@
+import type { ReactNode } from "react";
+import { Link } from "react-router-dom";
+import { sidebarLinks } from "./routes";
+import { SidebarFooter } from "./SidebarFooter";
+
+/**
+ * The frame of every page of the main window: the sidebar on the left, and the main area with
+ * the update banner and the tournament bar above the page block. On paper only the page block
+ * remains.
+ */
+export function AppLayout({ children }: { children: ReactNode }) {
+  return (
+    <div className="flex h-screen bg-gray-100 print:block print:h-auto print:bg-white">
+      <aside className="w-64 shrink-0 overflow-y-auto bg-primary p-6 text-white print:hidden">
+        <h1 className="mb-8 text-2xl font-bold leading-tight">Tallyrook</h1>
+        <nav className="space-y-4">
+          {sidebarLinks.map((link) => (
+            <Link
+              key={link.to}
+              to={link.to}
+              className="block rounded px-4 py-2 transition-colors hover:bg-secondary/80"
+            >
+              {link.label}
+            </Link>
+          ))}
+        </nav>
+        <SidebarFooter />
+      </aside>
+      <main className="flex-1 overflow-auto print:overflow-visible">
+        <div className="print:hidden">
+          {/* UpdateBanner (self-update) and then TournamentBar (tournaments) mount here. */}
+        </div>
+        <div className="p-8 print:p-0">{children}</div>
+      </main>
+    </div>
+  );
+}

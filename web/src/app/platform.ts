@@ -1,0 +1,391 @@
+// The page's one way to the shell: commands, dialogs, windows, global events and the
+// application version. Pages and hooks use only the functions exported here.
+//
+// Two transports sit behind them, chosen once at run time:
+// - the desktop bridge, which the desktop shell injects into every view as
+//   `window.__TALLYROOK__` before any script of the page runs;
+// - the loopback test host (browser tests): commands over `POST /invoke/<command>`, windows as
+//   ordinary browser pages, events relayed between the pages of one origin, and dialogs answered
+//   by a hook that the tests install.
+//
+// Every failure reaches the caller as a plain text (never an Error object), as the desktop
+// bridge delivers a command's failure.
+
+import { errorText } from "./error-text";
+
+/** Arguments of a command: one JSON object, or raw bytes for the one command that takes them. */
+export type InvokeArgs = Record<string, unknown> | Uint8Array | ArrayBuffer;
+
+export interface DialogFilter {
+  name: string;
+  extensions: string[];
+}
+
+export interface OpenDialogOptions {
+  multiple?: boolean;
+  filters?: DialogFilter[];
+  defaultPath?: string;
+}
+
+export interface SaveDialogOptions {
+  defaultPath?: string;
+  filters?: DialogFilter[];
+}
+
+/** Where and how a new window opens; `url` is relative to the application's origin. */
+export interface WindowOptions {
+  url: string;
+  title?: string;
+  width?: number;
+  height?: number;
+  x?: number;
+  y?: number;
+}
+
+export interface AppWindow {
+  readonly label: string;
+  close(): Promise<void>;
+  setFocus(): Promise<void>;
+  isFullscreen(): Promise<boolean>;
+  setFullscreen(fullscreen: boolean): Promise<void>;
+}
+
+/** The shell's creation-error event: its payload describes why the window did not open. */
+export interface CreationErrorEvent {
+  payload: string;
+}
+
+/** A window being created: the request is not awaited, a failure arrives as an event. */
+export interface NewWindow extends AppWindow {
+  onCreationError(handler: (event: CreationErrorEvent) => void): void;
+}
+
+export interface ShellEvent<T> {
+  event: string;
+  payload: T;
+}
+
+export type UnlistenFn = () => void;
+
+/** What the desktop shell injects into every view. */
+interface DesktopBridge {
+  label: string;
+  invoke(cmd: string, args?: InvokeArgs): Promise<unknown>;
+}
+
+type TestDialogKind = "open" | "save" | "message";
+
+declare global {
+  interface Window {
+    __TALLYROOK__?: DesktopBridge;
+    /** Browser tests answer the shell's dialogs through this hook. */
+    __TALLYROOK_TEST_DIALOG__?: (kind: TestDialogKind, options: unknown) => unknown;
+  }
+}
+
+type WindowOp = "close" | "set_focus" | "is_fullscreen" | "set_fullscreen";
+
+/** The operations each transport provides; everything exported below is built on them. */
+interface Shell {
+  readonly label: string;
+  invoke(cmd: string, args: InvokeArgs): Promise<unknown>;
+  dialog(kind: TestDialogKind, options: unknown): Promise<unknown>;
+  windowLabels(): Promise<string[]>;
+  windowOp(label: string, op: WindowOp, value?: boolean): Promise<unknown>;
+  createWindow(label: string, options: WindowOptions): Promise<void>;
+  emit(event: string, payload: unknown): Promise<void>;
+}
+
+/** The DOM event through which the shell delivers global events to a page. */
+const EVENT_DOM_NAME = "tallyrook:event";
+
+function rejectAsText(cause: unknown): Promise<never> {
+  return Promise.reject(errorText(cause));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Desktop bridge
+
+function desktopShell(bridge: DesktopBridge): Shell {
+  const call = (cmd: string, args: InvokeArgs = {}) => bridge.invoke(cmd, args).catch(rejectAsText);
+  return {
+    label: bridge.label,
+    invoke: call,
+    dialog(kind, options) {
+      if (kind === "message") return call("plugin:dialog|message", { message: options });
+      return call(`plugin:dialog|${kind}`, { options });
+    },
+    async windowLabels() {
+      const labels = await call("plugin:window|get_all_windows");
+      return Array.isArray(labels) ? labels.map(String) : [];
+    },
+    windowOp(label, op, value) {
+      return call(`plugin:window|${op}`, value === undefined ? { label } : { label, value });
+    },
+    async createWindow(label, options) {
+      await call("plugin:webview|create_webview_window", { options: { ...options, label } });
+    },
+    async emit(event, payload) {
+      // The shell delivers the event to every window, this one included.
+      await call("plugin:event|emit", { event, payload });
+    },
+  };
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loopback test host
+
+/** How long a page waits for the other pages to answer a window look-up or operation. */
+const PRESENCE_WAIT_MS = 150;
+const WINDOW_OP_TIMEOUT_MS = 2000;
+
+type WindowMessage =
+  | { kind: "ping"; id: string }
+  | { kind: "pong"; id: string; label: string }
+  | { kind: "op"; id: string; label: string; op: WindowOp; value?: boolean }
+  | { kind: "done"; id: string; ok: boolean; value: unknown };
+
+async function testHostInvoke(label: string, cmd: string, args: InvokeArgs): Promise<unknown> {
+  const bytes = args instanceof Uint8Array || args instanceof ArrayBuffer;
+  let response: Response;
+  try {
+    response = await fetch("/invoke/" + encodeURIComponent(cmd), {
+      method: "POST",
+      headers: {
+        "Content-Type": bytes ? "application/octet-stream" : "application/json",
+        "X-Tallyrook-Window": label,
+      },
+      body: bytes ? (args as BodyInit) : JSON.stringify(args),
+    });
+  } catch (cause) {
+    return rejectAsText(cause);
+  }
+  const text = await response.text();
+  let value: unknown = null;
+  if (text !== "") {
+    try {
+      value = JSON.parse(text);
+    } catch {
+      value = text;
+    }
+  }
+  if (response.status === 200) return value;
+  if (response.status === 400) return rejectAsText(value);
+  return rejectAsText(`HTTP ${response.status}`);
+}
+
+/** Runs a window operation on this page itself. */
+async function localWindowOp(op: WindowOp, value?: boolean): Promise<unknown> {
+  switch (op) {
+    case "close":
+      window.close();
+      return null;
+    case "set_focus":
+      window.focus();
+      return null;
+    case "is_fullscreen":
+      return document.fullscreenElement !== null;
+    case "set_fullscreen":
+      if (value && document.fullscreenElement === null) await document.documentElement.requestFullscreen();
+      if (!value && document.fullscreenElement !== null) await document.exitFullscreen();
+      return null;
+  }
+}
+
+function testHostShell(): Shell {
+  const label = window.name || "main";
+  const windows = new BroadcastChannel("tallyrook:windows");
+  const events = new BroadcastChannel("tallyrook:events");
+  const waiting = new Map<string, (message: WindowMessage) => void>();
+
+  const post = (message: WindowMessage) => windows.postMessage(message);
+
+  windows.onmessage = ({ data }: MessageEvent<WindowMessage>) => {
+    if (data.kind === "ping") {
+      post({ kind: "pong", id: data.id, label });
+    } else if (data.kind === "op") {
+      if (data.label !== label) return;
+      localWindowOp(data.op, data.value).then(
+        (value) => post({ kind: "done", id: data.id, ok: true, value }),
+        (cause) => post({ kind: "done", id: data.id, ok: false, value: errorText(cause) }),
+      );
+    } else {
+      waiting.get(data.id)?.(data);
+    }
+  };
+  events.onmessage = ({ data }: MessageEvent<{ event: string; payload: unknown }>) => {
+    window.dispatchEvent(new CustomEvent(EVENT_DOM_NAME, { detail: data }));
+  };
+
+  const windowLabels = async (): Promise<string[]> => {
+    const id = crypto.randomUUID();
+    const labels = new Set<string>([label]);
+    waiting.set(id, (message) => {
+      if (message.kind === "pong") labels.add(message.label);
+    });
+    post({ kind: "ping", id });
+    await new Promise((resolve) => setTimeout(resolve, PRESENCE_WAIT_MS));
+    waiting.delete(id);
+    return [...labels];
+  };
+
+  return {
+    label,
+    invoke: (cmd, args) => testHostInvoke(label, cmd, args),
+    async dialog(kind, options) {
+      const hook = window.__TALLYROOK_TEST_DIALOG__;
+      if (!hook) return null;
+      try {
+        return (await hook(kind, options)) ?? null;
+      } catch (cause) {
+        return rejectAsText(cause);
+      }
+    },
+    windowLabels,
+    windowOp(target, op, value) {
+      if (target === label) return localWindowOp(op, value).catch(rejectAsText);
+      return new Promise((resolve, reject) => {
+        const id = crypto.randomUUID();
+        const timer = setTimeout(() => {
+          waiting.delete(id);
+          reject(`window not found: ${target}`);
+        }, WINDOW_OP_TIMEOUT_MS);
+        waiting.set(id, (message) => {
+          if (message.kind !== "done") return;
+          clearTimeout(timer);
+          waiting.delete(id);
+          if (message.ok) resolve(message.value);
+          else reject(errorText(message.value));
+        });
+        post({ kind: "op", id, label: target, op, value });
+      });
+    },
+    async createWindow(newLabel, options) {
+      if ((await windowLabels()).includes(newLabel)) {
+        return rejectAsText(`a window with the label ${newLabel} already exists`);
+      }
+      const features = [
+        "popup",
+        options.width !== undefined ? `width=${options.width}` : "",
+        options.height !== undefined ? `height=${options.height}` : "",
+        options.x !== undefined ? `left=${options.x}` : "",
+        options.y !== undefined ? `top=${options.y}` : "",
+      ].filter(Boolean);
+      const address = new URL(options.url, window.location.origin + "/").href;
+      if (!window.open(address, newLabel, features.join(","))) {
+        return rejectAsText(`the window ${newLabel} could not be created`);
+      }
+    },
+    async emit(event, payload) {
+      // JSON carries the payload, as it does between desktop windows.
+      const detail = { event, payload: JSON.parse(JSON.stringify(payload ?? null)) };
+      events.postMessage(detail);
+      window.dispatchEvent(new CustomEvent(EVENT_DOM_NAME, { detail }));
+    },
+  };
+}
+
+// ---------------------------------------------------------------------------------------------
+// The page's interface
+
+let chosen: Shell | null = null;
+
+function shell(): Shell {
+  chosen ??= window.__TALLYROOK__ ? desktopShell(window.__TALLYROOK__) : testHostShell();
+  return chosen;
+}
+
+/**
+ * Runs a command of the program (or, for names beginning with "plugin:", an operation of the
+ * shell). Resolves with the command's JSON value; rejects with its failure text.
+ */
+export function invoke<T = unknown>(cmd: string, args: InvokeArgs = {}): Promise<T> {
+  return shell().invoke(cmd, args) as Promise<T>;
+}
+
+/** The native open dialog: the chosen path, a list of paths with `multiple`, or null. */
+export function openDialog(options: OpenDialogOptions = {}): Promise<string | string[] | null> {
+  return shell().dialog("open", options) as Promise<string | string[] | null>;
+}
+
+/** The native save dialog: the chosen absolute path, or null when cancelled. */
+export function saveDialog(options: SaveDialogOptions = {}): Promise<string | null> {
+  return shell().dialog("save", options) as Promise<string | null>;
+}
+
+/** A message box that does not wait for the user. */
+export async function messageDialog(message: string): Promise<void> {
+  await shell().dialog("message", message);
+}
+
+/** The program's version text, from the shell's package information. */
+export function getAppVersion(): Promise<string> {
+  return invoke<string>("plugin:app|version");
+}
+
+function windowHandle(label: string): AppWindow {
+  return {
+    label,
+    close: async () => void (await shell().windowOp(label, "close")),
+    setFocus: async () => void (await shell().windowOp(label, "set_focus")),
+    isFullscreen: async () => (await shell().windowOp(label, "is_fullscreen")) === true,
+    setFullscreen: async (on) => void (await shell().windowOp(label, "set_fullscreen", on)),
+  };
+}
+
+/** The window this page runs in. */
+export function currentWindow(): AppWindow {
+  return windowHandle(shell().label);
+}
+
+/** Every open window of the program. */
+export async function getAllWindows(): Promise<AppWindow[]> {
+  return (await shell().windowLabels()).map(windowHandle);
+}
+
+/** The open window with that label, or null. */
+export async function findWindow(label: string): Promise<AppWindow | null> {
+  return (await shell().windowLabels()).includes(label) ? windowHandle(label) : null;
+}
+
+/**
+ * Asks the shell for a new window and returns at once. When the shell cannot create it, the
+ * handlers given to `onCreationError` receive the failure text as the event's payload (also
+ * when they are added after the failure arrived).
+ */
+export function createWindow(label: string, options: WindowOptions): NewWindow {
+  const handlers: ((event: CreationErrorEvent) => void)[] = [];
+  let failure: CreationErrorEvent | null = null;
+  shell()
+    .createWindow(label, options)
+    .catch((cause: unknown) => {
+      failure = { payload: errorText(cause) };
+      for (const handler of handlers) handler(failure);
+    });
+  return {
+    ...windowHandle(label),
+    onCreationError(handler) {
+      if (failure) handler(failure);
+      else handlers.push(handler);
+    },
+  };
+}
+
+/** Sends a global event with a JSON payload to every window, this one included. */
+export function emit(event: string, payload?: unknown): Promise<void> {
+  return shell().emit(event, payload ?? null);
+}
+
+/** Calls `handler` for every global event of that name; resolves to the function that stops it. */
+export async function listen<T = unknown>(
+  event: string,
+  handler: (event: ShellEvent<T>) => void,
+): Promise<UnlistenFn> {
+  shell(); // the test host transport relays other pages' events once it exists
+  const onEvent = (e: Event) => {
+    const detail = (e as CustomEvent<{ event: string; payload: T } | null>).detail;
+    if (detail && detail.event === event) handler({ event, payload: detail.payload });
+  };
+  window.addEventListener(EVENT_DOM_NAME, onEvent);
+  return () => window.removeEventListener(EVENT_DOM_NAME, onEvent);
+}

@@ -1,0 +1,39 @@
+import type { ReactNode } from "react";
+import { Navigate } from "react-router-dom";
+
+export interface AppRoute {
+  path: string;
+  /** The page of the route; null while its page is not part of the program yet. */
+  element: ReactNode;
+}
+
+/**
+ * The routes of the main window, in order. Each page is mounted here, without properties, by
+ * the part of the program it belongs to; a route whose page is not there yet shows the frame
+ * with an empty page block. There is no catch-all route.
+ */
+export const appRoutes: readonly AppRoute[] = [
+  { path: "/", element: null }, // DashboardPage (tournaments)
+  { path: "/register", element: null }, // RegisterPage (registration)
+  { path: "/groups", element: null }, // GroupsPage (registration)
+  { path: "/match-result", element: <Navigate to="/score-board" replace /> },
+  { path: "/score-board", element: null }, // ScoreBoardPage (scoring)
+  { path: "/handicap", element: null }, // HandicapPage (scoring)
+  { path: "/ranking", element: null }, // RankingPage (scoring)
+  { path: "/awards", element: null }, // AwardsPage (prizes)
+  { path: "/budget", element: null }, // BudgetPage (prizes)
+  { path: "/help", element: null }, // HelpPage (export)
+];
+
+/** The sidebar's links, top to bottom. */
+export const sidebarLinks: readonly { label: string; to: string }[] = [
+  { label: "แดชบอร์ด", to: "/" },
+  { label: "ลงทะเบียน", to: "/register" },
+  { label: "จัดกลุ่ม", to: "/groups" },
+  { label: "กระดานคะแนน", to: "/score-board" },
+  { label: "แฮนดิแคป", to: "/handicap" },
+  { label: "ผลการแข่งขัน/อันดับ", to: "/ranking" },
+  { label: "รางวัล", to: "/awards" },
+  { label: "งบประมาณ", to: "/budget" },
+  { label: "วิธีใช้", to: "/help" },
+];

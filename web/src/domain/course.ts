@@ -1,0 +1,43 @@
+// Course arithmetic: gate numbers, strokes against par, rounded means.
+
+import { uiConfig } from "./config";
+
+/** 1, 2, ..., gates. */
+export function gateNumbers(): number[] {
+  return Array.from({ length: uiConfig.gates }, (_, i) => i + 1);
+}
+
+export function toVsPar(strokes: number): number {
+  return strokes - uiConfig.coursePar;
+}
+
+export function fromVsPar(difference: number): number {
+  return difference + uiConfig.coursePar;
+}
+
+/**
+ * Rounds to the nearest hundredth, halves toward positive infinity. The value
+ * is scaled and trimmed to 15 significant digits first, so a decimal half such
+ * as 1.005 (stored a hair below) still rounds up as it reads.
+ */
+export function roundToHundredth(value: number): number {
+  const scaled = Number((value * 100).toPrecision(15));
+  return Math.round(scaled) / 100 + 0; // + 0 turns -0 into 0
+}
+
+/** "E" at par, "+2" over, "-3" under; hundredths at most, no trailing zeros. */
+export function formatVsPar(strokes: number): string {
+  // The course par is a whole number, so rounding the strokes before taking the
+  // par off gives the same hundredths while keeping the subtraction's binary
+  // noise (47.995 - 48 is a hair below -0.005) out of the half-way decision.
+  const difference = roundToHundredth(toVsPar(roundToHundredth(strokes)));
+  if (difference === 0) return "E";
+  return difference > 0 ? `+${difference}` : String(difference);
+}
+
+/** The mean rounded to hundredths (halves up); 0 for no values. */
+export function roundedMean(values: readonly number[]): number {
+  if (values.length === 0) return 0;
+  const sum = values.reduce((total, value) => total + value, 0);
+  return roundToHundredth(sum / values.length);
+}
