@@ -1,7 +1,14 @@
 #include "model/commands.h"
 
+#include "model/config_file.h"
+
 namespace tallyrook {
 
-std::vector<Command> model_commands() { return {}; }
+std::vector<Command> model_commands() {
+    return {
+        command<&get_app_config>("get_app_config"),
+        command<&save_age_divisions>("save_age_divisions", {"divisions"}),
+    };
+}
 
 }  // namespace tallyrook

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "shell/outcome.h"
 
@@ -33,6 +33,14 @@ Outcome<std::string> text(const nlohmann::json& value);
 Outcome<std::int64_t> integer(const nlohmann::json& value);
 Outcome<double> real(const nlohmann::json& value);
 Outcome<bool> boolean(const nlohmann::json& value);
+
+// How a record field is settled when its key (object form) or its position (array form) is
+// left out.
+enum class Presence {
+    required,  // object form: "missing field"; array form: "invalid length"
+    optional,  // object form: may be left out (none); array form: the position must be there, null allowed
+    defaulted  // may be left out in both forms; the record keeps the value it was built with
+};
 
 }  // namespace json_read
 
@@ -87,6 +95,66 @@ struct Reader<std::vector<T>> {
         return out;
     }
 };
+
+namespace json_read {
+
+// One field of a record read from a decoded JSON value.
+template <class R>
+struct FieldRule {
+    std::string_view key;
+    Presence presence;
+    std::function<Outcome<void>(const nlohmann::json&, R&)> read;
+};
+
+// A field stored in `member`, read with the reader of the member's type.
+template <class R, class T>
+FieldRule<R> field(std::string_view key, Presence presence, T R::*member) {
+    return {key, presence, [member](const nlohmann::json& v, R& record) -> Outcome<void> {
+                auto value = Reader<T>::read(v);
+                if (!value) return value.failure();
+                record.*member = std::move(value).value();
+                return {};
+            }};
+}
+
+// A record in object form (keys visited in the decoded object's byte order, unknown keys
+// skipped unread, fields not met settled in declaration order) or in array form (values by
+// position). Any other value fails as "invalid type" naming "struct <name>". The record
+// starts as R{}, which holds the defaults of its defaulted fields.
+template <class R>
+Outcome<R> record(const nlohmann::json& v, std::string_view name, const std::vector<FieldRule<R>>& fields) {
+    R out{};
+    if (v.is_object()) {
+        std::vector<bool> seen(fields.size(), false);
+        for (const auto& [key, value] : v.items()) {
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                if (fields[i].key != key) continue;
+                if (seen[i]) return fail(duplicate_field(key));
+                seen[i] = true;
+                if (auto r = fields[i].read(value, out); !r) return r.failure();
+                break;
+            }
+        }
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (!seen[i] && fields[i].presence == Presence::required) return fail(missing_field(fields[i].key));
+        return out;
+    }
+    if (v.is_array()) {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i < v.size()) {
+                if (auto r = fields[i].read(v[i], out); !r) return r.failure();
+            } else if (fields[i].presence != Presence::defaulted) {
+                return fail(invalid_length(
+                    i, "struct " + std::string(name) + " with " + std::to_string(fields.size()) + " elements"));
+            }
+        }
+        if (v.size() > fields.size()) return fail(invalid_length(v.size(), "fewer elements in array"));
+        return out;
+    }
+    return fail(invalid_type(v, "struct " + std::string(name)));
+}
+
+}  // namespace json_read
 
 template <class T>
 struct is_optional : std::false_type {};

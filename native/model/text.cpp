@@ -53,6 +53,71 @@ std::string utf8_lossy(std::string_view bytes) {
     return out;
 }
 
+bool is_utf8(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        int n = sequence_length(bytes, i);
+        if (n <= 0) return false;
+        i += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool is_unicode_whitespace(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+namespace {
+
+// The code point of the well-formed sequence of `n` bytes at s[i].
+char32_t decode(std::string_view s, std::size_t i, int n) {
+    auto b = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(s[k])); };
+    if (n == 1) return b(i);
+    if (n == 2) return ((b(i) & 0x1F) << 6) | (b(i + 1) & 0x3F);
+    if (n == 3) return ((b(i) & 0x0F) << 12) | ((b(i + 1) & 0x3F) << 6) | (b(i + 2) & 0x3F);
+    return ((b(i) & 0x07) << 18) | ((b(i + 1) & 0x3F) << 12) | ((b(i + 2) & 0x3F) << 6) | (b(i + 3) & 0x3F);
+}
+
+}  // namespace
+
+std::string_view trim_whitespace(std::string_view text) {
+    // Leading: walk forward over white space.
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        int n = sequence_length(text, begin);
+        if (n <= 0 || !is_unicode_whitespace(decode(text, begin, n))) break;
+        begin += static_cast<std::size_t>(n);
+    }
+    // Trailing: walk forward once, remembering where the last non-white character ends.
+    std::size_t end = begin;
+    for (std::size_t i = begin; i < text.size();) {
+        int n = sequence_length(text, i);
+        std::size_t step = static_cast<std::size_t>(n > 0 ? n : -n);
+        if (n <= 0 || !is_unicode_whitespace(decode(text, i, n))) end = i + step;
+        i += step;
+    }
+    return text.substr(begin, end - begin);
+}
+
+std::string collapse_whitespace(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool pending_space = false;  // white space seen since the last kept character
+    for (std::size_t i = 0; i < text.size();) {
+        int n = sequence_length(text, i);
+        std::size_t step = static_cast<std::size_t>(n > 0 ? n : -n);
+        if (n > 0 && is_unicode_whitespace(decode(text, i, n))) {
+            pending_space = !out.empty();
+        } else {
+            if (pending_space) out.push_back(' ');
+            pending_space = false;
+            out.append(text.substr(i, step));
+        }
+        i += step;
+    }
+    return out;
+}
+
 std::string os_error_text(const std::error_code& ec) {
     return ec.message() + " (os error " + std::to_string(ec.value()) + ")";
 }

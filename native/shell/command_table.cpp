@@ -1,13 +1,14 @@
 #include "shell/command_table.h"
 
 #include "model/commands.h"
+#include "spreadsheet/commands.h"
 #include "store/commands.h"
 
 namespace tallyrook {
 
 std::vector<Command> all_commands() {
     std::vector<Command> table;
-    for (auto* part : {&model_commands, &store_commands}) {
+    for (auto* part : {&model_commands, &store_commands, &spreadsheet_commands}) {
         auto commands = part();
         table.insert(table.end(), std::make_move_iterator(commands.begin()), std::make_move_iterator(commands.end()));
     }

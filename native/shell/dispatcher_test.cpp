@@ -58,7 +58,10 @@ std::vector<Command> test_table() {
 
 class DispatcherTest : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(setup_app(app).ok()); }
+    void SetUp() override {
+        app.per_user = data.path();  // setup_app looks for a legacy database in the data directory
+        ASSERT_TRUE(setup_app(app).ok());
+    }
 
     Reply call(std::string name, std::variant<json, Bytes> body) {
         std::promise<Reply> answered;
@@ -69,6 +72,7 @@ class DispatcherTest : public ::testing::Test {
         return future.get();
     }
 
+    testing::TempDir data;
     testing::FakeApp app;
     Dispatcher dispatcher{app, test_table()};
 };

@@ -1,8 +1,11 @@
 #include "shell/app.h"
+#include "store/legacy_split.h"
 
 namespace tallyrook {
 
 Outcome<void> setup_app(App& app) {
+    // The combined database of older versions is split before any command can run.
+    if (auto split = split_legacy_database(app); !split) return split;
     app.register_state(std::make_unique<AppState>());
     return {};
 }

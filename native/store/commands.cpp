@@ -1,12 +1,22 @@
 #include "store/commands.h"
 
 #include "store/data_dir.h"
+#include "store/tournament_files.h"
+#include "store/tournaments.h"
 
 namespace tallyrook {
 
 std::vector<Command> store_commands() {
     return {
         command<&initialize_database>("initialize_database"),
+        command<&list_tournaments>("list_tournaments"),
+        command<&create_tournament>("create_tournament", {"name", "eventDate", "venue", "format"}),
+        command<&update_tournament>("update_tournament", {"tournamentId", "name", "eventDate", "venue"}),
+        command<&delete_tournament>("delete_tournament", {"id"}),
+        command<&set_tournament_format>("set_tournament_format", {"tournamentId", "format"}),
+        command<&set_start_course>("set_start_course", {"tournamentId", "sex", "course"}),
+        command<&backup_database>("backup_database", {"tournamentId", "destPath"}),
+        command<&restore_database>("restore_database", {"srcPath"}),
     };
 }
 

@@ -1,22 +1,196 @@
 #pragma once
 
-#include <memory>
-
 #include <sqlite3.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "shell/outcome.h"
 
 namespace tallyrook {
 
-// One open tournament database. Closing happens when the owner drops it.
+// Texts of the program's own use of SQLite (the rest of sql_error_text's family).
+inline constexpr const char* kNoRowsText = "Query returned no rows";
+inline constexpr const char* kExecuteReturnedResultsText = "Execute returned results - did you mean to call query?";
+
+// The one place where a SQLite failure becomes text: SQLite's message for the connection
+// at that moment, unchanged; "Error code <extended code>: <description>" when there is no
+// connection to ask.
+std::string sql_error_text(sqlite3* db, int code);
+// A file SQLite could not open: its message followed by ": " and the path.
+std::string sql_open_error_text(sqlite3* db, int code, const std::filesystem::path& path);
+// A stored value of another type than the reader expects: "Invalid column type Null at
+// index: 0, name: id".
+std::string invalid_column_type_text(sqlite3_stmt* stmt, int column);
+
+// The operations on a prepared statement, shared by owned and cached statements. Values are
+// bound to ?1, ?2, ... in order; rows are read with strict column readers that refuse a
+// stored value of another type.
+class StatementRef {
+  public:
+    sqlite3_stmt* get() const { return stmt_; }
+
+    template <class... V>
+    Outcome<void> bind(const V&... values) {
+        int index = 0;
+        Outcome<void> result;
+        ((result.ok() ? (void)(result = bind_at(++index, values)) : (void)0), ...);
+        return result;
+    }
+    Outcome<void> bind_at(int index, std::string_view value);
+    Outcome<void> bind_at(int index, const std::string& value) { return bind_at(index, std::string_view(value)); }
+    Outcome<void> bind_at(int index, const char* value) { return bind_at(index, std::string_view(value)); }
+    Outcome<void> bind_at(int index, std::int64_t value);
+    Outcome<void> bind_at(int index, int value) { return bind_at(index, static_cast<std::int64_t>(value)); }
+    Outcome<void> bind_at(int index, double value);
+    Outcome<void> bind_at(int index, bool value) { return bind_at(index, static_cast<std::int64_t>(value ? 1 : 0)); }
+    Outcome<void> bind_at(int index, std::nullptr_t);
+    template <class T>
+    Outcome<void> bind_at(int index, const std::optional<T>& value) {
+        if (!value) return bind_at(index, nullptr);
+        return bind_at(index, *value);
+    }
+
+    // One step: true when a row is ready, false when the statement has finished.
+    Outcome<bool> step();
+    // Runs a statement for its effect; a statement that yields a row fails.
+    Outcome<void> run();
+    // Steps to the first row; none fails with kNoRowsText.
+    Outcome<void> first_row();
+    // Calls `f()` (answering Outcome<void>) for every row; stops at the first failure.
+    template <class F>
+    Outcome<void> each_row(F&& f) {
+        for (;;) {
+            auto row = step();
+            if (!row) return row.failure();
+            if (!*row) return {};
+            if (auto r = f(); !r) return r;
+        }
+    }
+
+    // Readers of the current row.
+    Outcome<std::string> text(int column) const;
+    Outcome<std::optional<std::string>> optional_text(int column) const;
+    Outcome<std::int64_t> integer(int column) const;
+    Outcome<std::optional<std::int64_t>> optional_integer(int column) const;
+    Outcome<double> real(int column) const;
+    Outcome<bool> boolean(int column) const;
+
+    // Back to the start with every binding cleared.
+    void reset();
+
+  protected:
+    StatementRef() = default;
+    StatementRef(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// A statement owned alone; finalized when dropped. Move-only.
+class Statement : public StatementRef {
+  public:
+    Statement() = default;
+    Statement(sqlite3* db, sqlite3_stmt* stmt) : StatementRef(db, stmt) {}
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement();
+    // Gives up ownership without finalizing.
+    sqlite3_stmt* release() {
+        db_ = nullptr;
+        return std::exchange(stmt_, nullptr);
+    }
+};
+
+// A statement borrowed from its connection's cache for one use: prepared once per
+// connection, reset and cleared when the borrow ends, so no statement is left stepping
+// (which would keep a read transaction open and block COMMIT). Move-only.
+class CachedStatement : public StatementRef {
+  public:
+    CachedStatement(CachedStatement&& other) noexcept;
+    CachedStatement& operator=(CachedStatement&&) = delete;
+    CachedStatement(const CachedStatement&) = delete;
+    ~CachedStatement();
+
+  private:
+    friend class Connection;
+    // Borrows a cached statement; `busy` is its in-use mark.
+    CachedStatement(sqlite3* db, sqlite3_stmt* stmt, bool* busy) : StatementRef(db, stmt), busy_(busy) {}
+    // The same text is already borrowed (nested use): an owned statement serves this borrow.
+    explicit CachedStatement(Statement owned);
+    bool* busy_ = nullptr;
+    Statement owned_;
+};
+
+// One open tournament database with its prepared-statement cache. The cache is dropped
+// (its statements finalized) before the connection closes; a failure to close is ignored.
 class Connection {
   public:
     explicit Connection(sqlite3* db) : db_(db) {}
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens or creates the file read-write with URI names and SQLite's own mutex off,
+    // extended result codes on and a busy timeout of 5,000 ms.
+    static Outcome<std::unique_ptr<Connection>> open(const std::filesystem::path& path);
+
     sqlite3* get() const { return db_.get(); }
+
+    // Runs one or more statements given as text, none of them yielding rows that matter.
+    Outcome<void> execute_batch(const std::string& sql);
+    // A statement of its own, finalized when dropped (for statements that run once).
+    Outcome<Statement> prepare(std::string_view sql);
+    // The connection's statement for this text, prepared on first use.
+    Outcome<CachedStatement> cached(std::string_view sql);
+    // Runs a cached statement for its effect with the values bound to ?1, ?2, ...
+    template <class... V>
+    Outcome<void> execute(std::string_view sql, const V&... values) {
+        auto st = cached(sql);
+        if (!st) return st.failure();
+        if (auto b = st->bind(values...); !b) return b;
+        return st->run();
+    }
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    std::int64_t changes() const { return sqlite3_changes64(db_.get()); }
 
   private:
     struct Closer {
         void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
     };
+    struct Slot {
+        sqlite3_stmt* stmt = nullptr;
+        bool busy = false;
+    };
     std::unique_ptr<sqlite3, Closer> db_;
+    std::unordered_map<std::string, Slot> statements_;
+};
+
+// A deferred transaction: begins ("BEGIN DEFERRED") in its constructor, commits only when
+// told, and rolls back in its destructor when it was not committed.
+class Transaction {
+  public:
+    explicit Transaction(Connection& conn);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // Whether BEGIN succeeded, or its failure text.
+    const Outcome<void>& begun() const { return begun_; }
+    Outcome<void> commit();
+
+  private:
+    Connection& conn_;
+    Outcome<void> begun_;
+    bool open_ = false;
 };
 
 }  // namespace tallyrook

@@ -76,8 +76,9 @@ Outcome<fs::path> tournaments_dir(const App& app) {
 }
 
 Outcome<void> validate_tournament_id(const std::string& id) {
+    // A NUL would cut the file name short at the operating system, naming another file.
     if (id.empty() || id.find('/') != std::string::npos || id.find('\\') != std::string::npos ||
-        id.find("..") != std::string::npos)
+        id.find("..") != std::string::npos || id.find('\0') != std::string::npos)
         return fail("tournament id ไม่ถูกต้อง: " + id);
     return {};
 }

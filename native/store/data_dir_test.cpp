@@ -1,8 +1,8 @@
 #include "store/data_dir.h"
 
-#include <fstream>
-
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include "testing/test_support.h"
 
@@ -14,7 +14,8 @@ using testing::FakeApp;
 using testing::TempDir;
 
 TEST(TournamentId, refuses_empty_slashes_and_double_dots) {
-    for (std::string id : {"", "a/b", "a\\b", "..", "..x", "x..", "a..b", "/", "\\"}) {
+    using namespace std::string_literals;
+    for (std::string id : {""s, "a/b"s, "a\\b"s, ".."s, "..x"s, "x.."s, "a..b"s, "/"s, "\\"s, "a\0b"s}) {
         auto r = validate_tournament_id(id);
         ASSERT_FALSE(r.ok()) << id;
         EXPECT_EQ(r.error(), "tournament id ไม่ถูกต้อง: " + id);

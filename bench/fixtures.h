@@ -1,0 +1,25 @@
+#pragma once
+
+// Generated tournament files for the benchmarks (store, registration, scoring, prizes).
+
+#include <filesystem>
+#include <string>
+
+namespace tallyrook::bench {
+
+struct ScoredTournament {
+    int athletes = 1000;
+    int match_days = 3;
+    int gates_per_course = 12;  // every card holds this many gates on course A and on course B
+};
+
+// Writes `<id>.db` into `tournaments_dir`: a current tournament file with one tournament row,
+// its athletes (alternately male and female), one match-date row per day and a full
+// individual score card per athlete and day. Answers the tournament id.
+std::string write_scored_tournament(const std::filesystem::path& tournaments_dir, const ScoredTournament& shape = {});
+
+// Writes `count` current tournament files with one tournament row each (names and dates
+// varied so the listing has to sort them).
+void write_tournament_files(const std::filesystem::path& tournaments_dir, int count);
+
+}  // namespace tallyrook::bench

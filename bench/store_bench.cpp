@@ -1,0 +1,383 @@
+// The tournament store against the bare SQLite C API doing the same work in the same run:
+// - list_tournaments over 200 tournament files, cold (every file opened and brought up to
+//   date) and cached (connections kept);
+// - a full read of every score card with its gates (cards by date, gates by course and gate
+//   number, as get_match_results reads them) of 1,000 athletes over three match days.
+// Prints each store figure beside its bare figure with the ratio; the budget is 3x.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <random>
+
+#include "fixtures.h"
+#include "model/records.h"
+#include "store/connection_cache.h"
+#include "store/tournament_db.h"
+#include "store/tournaments.h"
+
+namespace tallyrook {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BenchApp final : public App {
+  public:
+    explicit BenchApp(fs::path data) : data_(std::move(data)) {}
+    std::optional<fs::path> executable_path() const override { return std::nullopt; }
+    Outcome<fs::path> per_user_data_dir() const override { return data_; }
+    void request_exit(int) override {}
+
+  private:
+    fs::path data_;
+};
+
+// Two data directories, made once per run and removed at exit: one with 200 tournament
+// files, one with the scored tournament.
+struct Fixtures {
+    fs::path root;
+    fs::path listing;
+    fs::path scored;
+    std::string scored_id;
+
+    Fixtures() {
+        std::random_device rd;
+        root = fs::temp_directory_path() / ("tallyrook-bench-" + std::to_string(rd()));
+        listing = root / "listing";
+        scored = root / "scored";
+        bench::write_tournament_files(listing / "tournaments", 200);
+        scored_id = bench::write_scored_tournament(scored / "tournaments");
+    }
+    ~Fixtures() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+};
+
+Fixtures& fixtures() {
+    static Fixtures f;
+    return f;
+}
+
+// ---- bare C API ----
+
+sqlite3* bare_open(const fs::path& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db,
+                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 5000);
+    return db;
+}
+
+void bare_exec(sqlite3* db, const char* sql) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+// What opening a tournament file must do, written by hand: foreign keys, the same CREATE
+// batch, one table_info read per table to check its columns, the statements every open
+// runs, the same index batch.
+void bare_bring_up_to_date(sqlite3* db) {
+    bare_exec(db, "PRAGMA foreign_keys = ON;");
+    bare_exec(db, kCreateTablesSql);
+    for (const char* table :
+         {"tournaments", "athletes", "prize_config", "practice_rounds", "match_results", "play_groups", "prizes"}) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, (std::string("PRAGMA table_info(") + table + ")").c_str(), -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_text(st, 1));
+        sqlite3_finalize(st);
+    }
+    bare_exec(db,
+              "SELECT COUNT(*) FROM pragma_table_info('match_results') WHERE name = 'event';"
+              "UPDATE athletes SET sex = gender WHERE sex IS NULL;"
+              "UPDATE prize_config SET registration_fee_total = 0 WHERE registration_fee_total IS NULL;"
+              "UPDATE prize_config SET athlete_count = 0 WHERE athlete_count IS NULL;"
+              "UPDATE prize_config SET fee_per_person = 0 WHERE fee_per_person IS NULL;"
+              "SELECT COUNT(*) FROM athletes WHERE tournament_id IS NULL;"
+              "SELECT COUNT(*) FROM practice_rounds WHERE tournament_id IS NULL;"
+              "SELECT COUNT(*) FROM match_results WHERE tournament_id IS NULL;"
+              "SELECT COUNT(*) FROM prize_config WHERE tournament_id IS NULL;"
+              "UPDATE prize_buckets SET label = 'รางวัล' WHERE label = 'โบนัส Top 5';"
+              "DROP TABLE IF EXISTS group_members;"
+              "UPDATE gate_scores SET gate_in_one = (strokes = 1) WHERE gate_in_one IS NOT (strokes = 1);"
+              "INSERT OR IGNORE INTO match_dates (id, tournament_id, match_date) SELECT lower(hex(randomblob(16))), "
+              "tournament_id, match_date FROM match_results WHERE tournament_id IN (SELECT id FROM tournaments);");
+    bare_exec(db, kCreateIndexesSql);
+}
+
+constexpr const char* kFirstRow =
+    "SELECT id, name, event_date, venue, COALESCE(start_course_male, 'A'), COALESCE(start_course_female, 'A'), "
+    "COALESCE(format, 'hat') FROM tournaments ORDER BY rowid LIMIT 1";
+
+std::optional<std::string> column_text(sqlite3_stmt* st, int c) {
+    if (sqlite3_column_type(st, c) == SQLITE_NULL) return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                       static_cast<std::size_t>(sqlite3_column_bytes(st, c)));
+}
+
+struct BareFile {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* first_row = nullptr;
+};
+
+// The bare listing: walk the folder, open (and bring up to date) files not yet open, read
+// each first row, sort the same way.
+std::vector<Tournament> bare_list(const fs::path& dir, std::map<std::string, BareFile>& open) {
+    std::vector<Tournament> list;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        std::string name = entry.path().filename().string();
+        if (!name.ends_with(".db")) continue;
+        std::string stem = name.substr(0, name.size() - 3);
+        auto found = open.find(stem);
+        if (found == open.end()) {
+            BareFile f;
+            f.db = bare_open(entry.path());
+            bare_bring_up_to_date(f.db);
+            sqlite3_prepare_v2(f.db, kFirstRow, -1, &f.first_row, nullptr);
+            found = open.emplace(stem, f).first;
+        }
+        sqlite3_stmt* st = found->second.first_row;
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            Tournament t;
+            t.id = *column_text(st, 0);
+            t.name = *column_text(st, 1);
+            t.event_date = column_text(st, 2);
+            t.venue = column_text(st, 3);
+            t.start_course_male = *column_text(st, 4);
+            t.start_course_female = *column_text(st, 5);
+            t.format = *column_text(st, 6);
+            list.push_back(std::move(t));
+        }
+        sqlite3_reset(st);
+    }
+    std::stable_sort(list.begin(), list.end(), [](const Tournament& a, const Tournament& b) {
+        if (a.event_date.has_value() != b.event_date.has_value()) return a.event_date.has_value();
+        if (a.event_date && *a.event_date != *b.event_date) return *a.event_date > *b.event_date;
+        return a.name < b.name;
+    });
+    return list;
+}
+
+void close_all(std::map<std::string, BareFile>& open) {
+    for (auto& [id, f] : open) {
+        sqlite3_finalize(f.first_row);
+        sqlite3_close_v2(f.db);
+    }
+    open.clear();
+}
+
+// ---- listing ----
+
+void BM_ListTournaments_Cold_Store(benchmark::State& state) {
+    BenchApp app(fixtures().listing);
+    for (auto _ : state) {
+        state.PauseTiming();
+        app.register_state(std::make_unique<AppState>());  // an empty cache: every file is opened again
+        state.ResumeTiming();
+        auto list = list_tournaments(app);
+        if (!list || list->size() != 200) state.SkipWithError("listing failed");
+        benchmark::DoNotOptimize(list);
+    }
+}
+BENCHMARK(BM_ListTournaments_Cold_Store)->Unit(benchmark::kMillisecond);
+
+void BM_ListTournaments_Cold_Bare(benchmark::State& state) {
+    std::map<std::string, BareFile> open;
+    for (auto _ : state) {
+        state.PauseTiming();
+        close_all(open);
+        state.ResumeTiming();
+        auto list = bare_list(fixtures().listing / "tournaments", open);
+        benchmark::DoNotOptimize(list);
+    }
+    close_all(open);
+}
+BENCHMARK(BM_ListTournaments_Cold_Bare)->Unit(benchmark::kMillisecond);
+
+void BM_ListTournaments_Cached_Store(benchmark::State& state) {
+    BenchApp app(fixtures().listing);
+    app.register_state(std::make_unique<AppState>());
+    (void)list_tournaments(app);
+    for (auto _ : state) {
+        auto list = list_tournaments(app);
+        if (!list || list->size() != 200) state.SkipWithError("listing failed");
+        benchmark::DoNotOptimize(list);
+    }
+}
+BENCHMARK(BM_ListTournaments_Cached_Store)->Unit(benchmark::kMillisecond);
+
+void BM_ListTournaments_Cached_Bare(benchmark::State& state) {
+    std::map<std::string, BareFile> open;
+    bare_list(fixtures().listing / "tournaments", open);
+    for (auto _ : state) {
+        auto list = bare_list(fixtures().listing / "tournaments", open);
+        benchmark::DoNotOptimize(list);
+    }
+    close_all(open);
+}
+BENCHMARK(BM_ListTournaments_Cached_Bare)->Unit(benchmark::kMillisecond);
+
+// ---- every card with its gates ----
+
+constexpr const char* kCards =
+    "SELECT id, athlete_id, match_date, event, team_id FROM match_results WHERE tournament_id = ?1 ORDER BY match_date";
+constexpr const char* kGates =
+    "SELECT gate_number, course, strokes, gate_in_one FROM gate_scores WHERE match_result_id = ?1 "
+    "ORDER BY course, gate_number";
+
+void add_to_totals(MatchResult& card, const GateScore& gate) {
+    if (gate.course == "A") card.course_a_total += gate.strokes;
+    if (gate.course == "B") card.course_b_total += gate.strokes;
+}
+
+Outcome<std::vector<MatchResult>> read_cards_store(App& app, const std::string& tournament_id) {
+    auto cache = app.state()->connections.lock();
+    if (!cache) return cache.failure();
+    auto conn = get_connection(app, *cache, tournament_id);
+    if (!conn) return conn.failure();
+    std::vector<MatchResult> cards;
+    {
+        auto st = (*conn)->cached(kCards);
+        if (!st) return st.failure();
+        if (auto b = st->bind(tournament_id); !b) return b.failure();
+        auto read = st->each_row([&]() -> Outcome<void> {
+            MatchResult card;
+            card.tournament_id = tournament_id;
+            auto id = st->text(0);
+            auto athlete = st->text(1);
+            auto date = st->text(2);
+            auto event = st->text(3);
+            auto team = st->optional_text(4);
+            if (!id || !athlete || !date || !event || !team) return fail("bad card row");
+            card.id = std::move(*id);
+            card.athlete_id = std::move(*athlete);
+            card.match_date = std::move(*date);
+            card.event = std::move(*event);
+            card.team_id = std::move(*team);
+            cards.push_back(std::move(card));
+            return {};
+        });
+        if (!read) return read.failure();
+    }
+    for (auto& card : cards) {
+        auto st = (*conn)->cached(kGates);
+        if (!st) return st.failure();
+        if (auto b = st->bind(card.id); !b) return b.failure();
+        auto read = st->each_row([&]() -> Outcome<void> {
+            GateScore gate;
+            auto number = st->integer(0);
+            auto course = st->text(1);
+            auto strokes = st->integer(2);
+            auto in_one = st->boolean(3);
+            if (!number || !course || !strokes || !in_one) return fail("bad gate row");
+            gate.gate_number = *number;
+            gate.course = std::move(*course);
+            gate.strokes = *strokes;
+            gate.gate_in_one = *in_one;
+            add_to_totals(card, gate);
+            card.gates.push_back(std::move(gate));
+            return {};
+        });
+        if (!read) return read.failure();
+        card.total = card.course_a_total + card.course_b_total;
+    }
+    return cards;
+}
+
+std::vector<MatchResult> read_cards_bare(sqlite3_stmt* cards_st, sqlite3_stmt* gates_st, const std::string& tid) {
+    std::vector<MatchResult> cards;
+    sqlite3_bind_text(cards_st, 1, tid.data(), static_cast<int>(tid.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(cards_st) == SQLITE_ROW) {
+        MatchResult card;
+        card.tournament_id = tid;
+        card.id = *column_text(cards_st, 0);
+        card.athlete_id = *column_text(cards_st, 1);
+        card.match_date = *column_text(cards_st, 2);
+        card.event = *column_text(cards_st, 3);
+        card.team_id = column_text(cards_st, 4);
+        cards.push_back(std::move(card));
+    }
+    sqlite3_reset(cards_st);
+    for (auto& card : cards) {
+        sqlite3_bind_text(gates_st, 1, card.id.data(), static_cast<int>(card.id.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(gates_st) == SQLITE_ROW) {
+            GateScore gate;
+            gate.gate_number = sqlite3_column_int64(gates_st, 0);
+            gate.course = *column_text(gates_st, 1);
+            gate.strokes = sqlite3_column_int64(gates_st, 2);
+            gate.gate_in_one = sqlite3_column_int64(gates_st, 3) != 0;
+            add_to_totals(card, gate);
+            card.gates.push_back(std::move(gate));
+        }
+        sqlite3_reset(gates_st);
+        card.total = card.course_a_total + card.course_b_total;
+    }
+    return cards;
+}
+
+void BM_ReadAllCards_Store(benchmark::State& state) {
+    BenchApp app(fixtures().scored);
+    app.register_state(std::make_unique<AppState>());
+    std::size_t gates = 0;
+    for (auto _ : state) {
+        auto cards = read_cards_store(app, fixtures().scored_id);
+        if (!cards) {
+            state.SkipWithError(cards.error().c_str());
+            break;
+        }
+        gates = 0;
+        for (const auto& c : *cards) gates += c.gates.size();
+        benchmark::DoNotOptimize(cards);
+    }
+    state.counters["gate_rows"] = static_cast<double>(gates);
+}
+BENCHMARK(BM_ReadAllCards_Store)->Unit(benchmark::kMillisecond);
+
+void BM_ReadAllCards_Bare(benchmark::State& state) {
+    sqlite3* db = bare_open(fixtures().scored / "tournaments" / (fixtures().scored_id + ".db"));
+    bare_exec(db, "PRAGMA foreign_keys = ON;");
+    sqlite3_stmt* cards_st = nullptr;
+    sqlite3_stmt* gates_st = nullptr;
+    sqlite3_prepare_v2(db, kCards, -1, &cards_st, nullptr);
+    sqlite3_prepare_v2(db, kGates, -1, &gates_st, nullptr);
+    for (auto _ : state) benchmark::DoNotOptimize(read_cards_bare(cards_st, gates_st, fixtures().scored_id));
+    sqlite3_finalize(cards_st);
+    sqlite3_finalize(gates_st);
+    sqlite3_close_v2(db);
+}
+BENCHMARK(BM_ReadAllCards_Bare)->Unit(benchmark::kMillisecond);
+
+// Console output, then each store figure beside its bare figure.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        // Every benchmark here reports in milliseconds.
+        for (const auto& run : runs) ms_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const char* work : {"ListTournaments_Cold", "ListTournaments_Cached", "ReadAllCards"}) {
+            std::string base = std::string("BM_") + work;
+            auto store = ms_.find(base + "_Store"), bare = ms_.find(base + "_Bare");
+            if (store == ms_.end() || bare == ms_.end() || bare->second <= 0) continue;
+            double ratio = store->second / bare->second;
+            std::printf("%-24s store %9.3f ms  bare %9.3f ms  ratio %.2fx  %s\n", work, store->second, bare->second,
+                        ratio, ratio <= 3.0 ? "(within 3x)" : "(OVER 3x)");
+        }
+    }
+
+  private:
+    std::map<std::string, double> ms_;
+};
+
+}  // namespace
+}  // namespace tallyrook
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    tallyrook::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+}

@@ -1,0 +1,164 @@
+#include "model/config_file.h"
+
+#include <algorithm>
+#include <mutex>
+#include <set>
+
+#include "model/file_io.h"
+#include "model/json_text.h"
+#include "model/records.h"
+#include "model/text.h"
+#include "store/data_dir.h"
+
+namespace tallyrook {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view config_file_name = "config.json";
+constexpr std::string_view unreadable_config = "อ่านไฟล์ config.json ไม่ได้ (";
+constexpr std::string_view unreadable_config_advice = ") — แก้ไฟล์ให้ถูกต้อง หรือลบทิ้งแล้วเปิดแอปใหม่เพื่อสร้างค่าเริ่มต้น";
+constexpr std::string_view config_not_object = "config.json ต้องเป็น object";
+constexpr std::string_view bad_division_key = "รหัสรุ่นอายุไม่ถูกต้องหรือซ้ำ: ";
+constexpr std::string_view division_needs_label = "รุ่นอายุต้องมีชื่อ";
+constexpr std::string_view division_needs_bound = ": ต้องมีอายุต่ำสุดหรือสูงสุด";
+constexpr std::string_view division_age_range = ": อายุต้องอยู่ระหว่าง 0-150 ปี";
+constexpr std::string_view division_bounds_reversed = ": อายุต่ำสุดมากกว่าอายุสูงสุด";
+
+// The bonus label of versions that named the prize bucket after the top five.
+constexpr std::string_view old_bonus_label = "โบนัส Top 5";
+
+// Every read-change-write of config.json in this process runs under this lock, so two windows
+// starting together cannot interleave their reads and replacements.
+std::mutex config_file_lock;
+
+Outcome<fs::path> config_path(const App& app) {
+    auto dir = resolve_data_dir(app);
+    if (!dir) return dir.failure();
+    return *dir / config_file_name;
+}
+
+}  // namespace
+
+bool migrate_app_config(AppConfig& config) {
+    bool changed = false;
+    // a: the old bonus label.
+    if (config.awards_bonus_bucket_label == old_bonus_label) {
+        config.awards_bonus_bucket_label = default_bonus_bucket_label();
+        changed = true;
+    }
+    // b: buckets still carrying the old bonus label.
+    for (auto& bucket : config.default_buckets) {
+        if (bucket.label == old_bonus_label) {
+            bucket.label = default_bonus_bucket_label();
+            changed = true;
+        }
+    }
+    // c: the old age divisions split at 64/65.
+    {
+        static const std::vector<std::string> old_keys{"u54", "o55", "u64", "o65"};
+        const auto& d = config.age_divisions;
+        if (d.size() == old_keys.size() &&
+            std::equal(d.begin(), d.end(), old_keys.begin(),
+                       [](const AgeDivision& a, const std::string& key) { return a.key == key; })) {
+            config.age_divisions = default_age_divisions();
+            changed = true;
+        }
+    }
+    // d: the old five-place rank split.
+    if (config.awards_rank_percents == std::vector<double>{35, 26, 17, 12, 10}) {
+        config.awards_rank_percents = default_rank_percents();
+        if (config.awards_top_n == 5) config.awards_top_n = 10;
+        changed = true;
+    }
+    // e: modes of several members saved before their scoring kind was stored.
+    for (auto& mode : config.registration_modes) {
+        if (mode.max_members >= 2 && !mode.shared_scorecard && !mode.count_best) {
+            auto derived = build_registration_mode(mode.match_type, mode.label, mode.min_members, mode.max_members);
+            mode.shared_scorecard = derived.shared_scorecard;
+            mode.count_best = derived.count_best;
+            changed = true;
+        }
+    }
+    // f: the old largest group size.
+    if (config.group_min_size == 3 && config.group_max_size == 4) {
+        config.group_max_size = 5;
+        changed = true;
+    }
+    return changed;
+}
+
+Outcome<AppConfig> get_app_config(App& app) {
+    auto path = config_path(app);
+    if (!path) return path.failure();
+
+    std::lock_guard lock(config_file_lock);
+    auto exists = path_exists(*path);
+    if (!exists) return exists.failure();
+    if (!*exists) {
+        auto defaults = read_app_config("{}");
+        if (!defaults) return defaults.failure();
+        if (auto written = replace_file(*path, write_app_config_pretty(*defaults)); !written) return written.failure();
+        return defaults;
+    }
+
+    auto text = read_text_file(*path);
+    if (!text) return text.failure();
+    auto config = read_app_config(*text);
+    if (!config) return fail(std::string(unreadable_config) + config.error() + std::string(unreadable_config_advice));
+
+    bool changed = migrate_app_config(*config);
+
+    // Completeness: a file in object form that lacks any key of the record is rewritten.
+    if (auto generic = json_text::parse_generic(*text); generic && generic->is_object()) {
+        const nlohmann::json record = app_config_to_value(*config);
+        for (const auto& item : record.items())
+            if (!generic->contains(item.key())) changed = true;
+    }
+
+    // A failed rewrite leaves the file as it was; the migrated record is answered all the same.
+    if (changed) (void)replace_file(*path, write_app_config_pretty(*config));
+    return config;
+}
+
+std::optional<std::string> validate_age_divisions(const std::vector<AgeDivision>& divisions) {
+    std::set<std::string_view> keys;
+    for (const auto& d : divisions) {
+        if (trim_whitespace(d.key).empty() || d.key.find_first_of("@:") != std::string::npos ||
+            !keys.insert(d.key).second)
+            return std::string(bad_division_key) + d.key;
+        if (trim_whitespace(d.label).empty()) return std::string(division_needs_label);
+        if (!d.min_age && !d.max_age) return d.label + std::string(division_needs_bound);
+        auto outside = [](const std::optional<std::int64_t>& age) { return age && (*age < 0 || *age > 150); };
+        if (outside(d.min_age) || outside(d.max_age)) return d.label + std::string(division_age_range);
+        if (d.min_age && d.max_age && *d.max_age < *d.min_age) return d.label + std::string(division_bounds_reversed);
+    }
+    return std::nullopt;
+}
+
+Outcome<std::vector<AgeDivision>> save_age_divisions(App& app, std::vector<AgeDivision> divisions) {
+    if (auto problem = validate_age_divisions(divisions)) return fail(*problem);
+    auto path = config_path(app);
+    if (!path) return path.failure();
+
+    std::lock_guard lock(config_file_lock);
+    auto exists = path_exists(*path);
+    if (!exists) return exists.failure();
+    nlohmann::json document;
+    if (!*exists) {
+        document = app_config_to_value(AppConfig{});
+    } else {
+        auto text = read_text_file(*path);
+        if (!text) return text.failure();
+        auto parsed = json_text::parse_generic(*text);
+        if (!parsed) return fail(std::string(unreadable_config) + parsed.error() + ")");
+        if (!parsed->is_object()) return fail(std::string(config_not_object));
+        document = std::move(parsed).value();
+    }
+    document["ageDivisions"] = divisions;
+    if (auto written = replace_file(*path, pretty_json(document)); !written) return written.failure();
+    return divisions;
+}
+
+}  // namespace tallyrook

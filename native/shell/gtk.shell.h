@@ -1,0 +1,73 @@
+#pragma once
+
+// The desktop shell on GTK 3 and WebKitGTK 4.1: what its backend files share.
+
+#include <gtk/gtk.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "shell/app.h"
+#include "shell/command.h"
+#include "shell/dispatcher.h"
+#include "shell/plugin_calls.h"
+#include "shell/shell_context.h"
+
+namespace tallyrook {
+
+// The application as the commands see it in the desktop program.
+class DesktopApp final : public App {
+  public:
+    // /proc/self/exe
+    std::optional<std::filesystem::path> executable_path() const override;
+    // $XDG_DATA_HOME/com.tallyrook, by default ~/.local/share/com.tallyrook
+    Outcome<std::filesystem::path> per_user_data_dir() const override;
+    // Called by a command on its worker thread: the shell ends the application with `code`
+    // once that command's reply has been delivered. Called on the main thread, it ends it at
+    // the next turn of the event loop.
+    void request_exit(int code) override;
+
+    // The exit code that a command on this thread asked for, taken once (reply path).
+    static std::optional<int> take_requested_exit();
+    // Where a request from the main thread goes; set by the running shell.
+    std::function<void(int)> on_main_thread_exit;
+};
+
+// Native dialogs with Thai labels. Every function runs on the main thread and returns at once;
+// the answers come later through the callbacks, also on the main thread.
+class DialogFacility {
+  public:
+    // A message box; nothing waits for it to be closed.
+    void message(GtkWindow* parent, const std::string& text, const std::optional<std::string>& title = {});
+    // A modal yes/no question; `answered` gets true only for yes.
+    void ask_yes_no(GtkWindow* parent, const std::string& text, std::function<void(bool)> answered);
+    // The open-file dialog: answers a path, a list of paths (multiple), or null when cancelled.
+    void open_file(GtkWindow* parent, const OpenDialogOptions& options,
+                   std::function<void(nlohmann::ordered_json)> answered);
+    // The save-file dialog: answers the chosen absolute path, or null when cancelled.
+    void save_file(GtkWindow* parent, const SaveDialogOptions& options,
+                   std::function<void(nlohmann::ordered_json)> answered);
+};
+
+// Hands one call of a page to the command dispatcher; false when no command has its name.
+using InvokeHandler = std::function<bool(Call, ReplyFn)>;
+// Runs once after the configured windows exist and before any page call is served.
+using SetupHook = std::function<Outcome<void>(App&)>;
+
+// What the shell is assembled from before its context exists.
+struct ShellBuilder {
+    std::unique_ptr<DialogFacility> dialogs;
+    SetupHook setup;
+    InvokeHandler invoke;
+};
+
+// Builds the shell from the builder and the context and runs its event loop on the calling
+// (main) thread. Answers the process exit code: 0 when the last window has closed or a command
+// asked to end, 101 after a fatal start-up failure (its text written to standard error).
+int run_shell(ShellBuilder builder, AppContext context, DesktopApp& app);
+
+}  // namespace tallyrook

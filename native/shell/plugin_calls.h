@@ -1,0 +1,74 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/command.h"
+#include "shell/outcome.h"
+
+namespace tallyrook {
+
+// The arguments of the shell operations that pages call ("plugin:<plugin>|<command>"), decoded
+// without a display so that the desktop backend only carries them out. Failures use the
+// bridge's argument failure text, "invalid args `<key>` for command `<command>`: <reason>".
+
+inline constexpr std::string_view kAppOrigin = "tallyrook://localhost";
+
+struct FileFilter {
+    std::string name;
+    std::vector<std::string> extensions;
+};
+
+struct OpenDialogOptions {
+    bool multiple = false;
+    std::vector<FileFilter> filters;
+    std::optional<std::string> default_path;
+    std::optional<std::string> title;
+};
+
+struct SaveDialogOptions {
+    std::vector<FileFilter> filters;
+    std::optional<std::string> default_path;
+    std::optional<std::string> title;
+};
+
+// A window that a page opens: its label, its page (already resolved against the application
+// origin), and the title, size and position it asks for.
+struct WindowOptions {
+    std::string label;
+    std::string url;
+    std::optional<std::string> title;
+    std::optional<double> width, height, x, y;
+};
+
+Outcome<OpenDialogOptions> open_dialog_options(const Call& call);
+Outcome<SaveDialogOptions> save_dialog_options(const Call& call);
+Outcome<WindowOptions> window_options(const Call& call);
+
+// The label a window operation names; the calling window when the call names none.
+Outcome<std::string> target_label(const Call& call);
+
+// The address of a page text on the application origin: exactly "index.html" (or nothing) is
+// the root "/", a path is taken as it is, any other text is resolved below the root. Nothing
+// when the text names another origin.
+std::optional<std::string> app_url(std::string_view page);
+
+// True when `uri` lies under the application origin.
+bool is_app_origin(std::string_view uri);
+
+// A file-chooser pattern matching the extension in any letter case ("xlsx" gives
+// "*.[xX][lL][sS][xX]"); "*" matches every file.
+std::string extension_pattern(std::string_view extension);
+
+// The script that hands one global event to a page, as the DOM event "tallyrook:event" with
+// the detail {event, payload}.
+std::string event_script(const nlohmann::ordered_json& event, const nlohmann::ordered_json& payload);
+
+// The script injected at document start into every page of a window: the window's label and
+// the invoke function of the bridge.
+std::string bridge_script(std::string_view label);
+
+}  // namespace tallyrook

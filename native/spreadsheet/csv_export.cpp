@@ -1,0 +1,14 @@
+#include "spreadsheet/csv_export.h"
+
+#include "model/file_io.h"
+
+namespace tallyrook {
+
+Outcome<void> export_csv(App&, std::string path, std::string content) {
+    content.insert(0, "\xEF\xBB\xBF");
+    if (auto written = replace_file(path, content); !written)
+        return fail(kCsvSaveFailedBefore + written.error() + kCsvSaveFailedAfter);
+    return {};
+}
+
+}  // namespace tallyrook

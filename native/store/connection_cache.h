@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "shell/app.h"
+#include "shell/app_state.h"
+#include "shell/outcome.h"
+#include "store/connection.h"
+
+namespace tallyrook {
+
+// The connection cache as held: only a command that has taken the `connections` lock has one.
+using CacheGuard = MarkedLock<ConnectionCache>::Guard;
+
+inline constexpr const char* kTournamentFileMissingText = "ไม่พบไฟล์ข้อมูลของทัวร์นาเมนต์นี้ (";
+
+// The one way into a tournament's database. Validates the id, answers the cached
+// connection (no file-system access), or opens, migrates and caches the tournament's file;
+// a missing file is never created here. The connection is borrowed while the lock is held:
+//
+//   auto cache = app.state()->connections.lock();
+//   if (!cache) return cache.failure();
+//   auto db = get_connection(app, *cache, tournament_id);
+//   if (!db) return db.failure();
+Outcome<Connection*> get_connection(const App& app, CacheGuard& cache, const std::string& id);
+
+// Stores a connection under the id; one already stored there is closed and replaced.
+void cache_insert(CacheGuard& cache, const std::string& id, std::unique_ptr<Connection> conn);
+// Takes the id's entry out and closes its connection; an absent id is no error.
+void cache_remove(CacheGuard& cache, const std::string& id);
+// Closes every cached connection (before the program file is replaced).
+void cache_close_all(CacheGuard& cache);
+
+}  // namespace tallyrook

@@ -1,0 +1,74 @@
+#pragma once
+
+// Raw SQLite helpers for the store's tests: build fixtures and look into files without
+// going through the code under test.
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tallyrook::testing {
+
+class RawDb {
+  public:
+    explicit RawDb(const std::filesystem::path& path) {
+        if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db_));
+    }
+    ~RawDb() { sqlite3_close(db_); }
+    RawDb(const RawDb&) = delete;
+    RawDb& operator=(const RawDb&) = delete;
+
+    void exec(const std::string& sql) {
+        char* message = nullptr;
+        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+            std::string text = message ? message : "?";
+            sqlite3_free(message);
+            throw std::runtime_error(text + " in: " + sql);
+        }
+    }
+
+    // Every row, its columns joined by "|" (NULL written as "NULL").
+    std::vector<std::string> rows(const std::string& sql) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(std::string(sqlite3_errmsg(db_)) + " in: " + sql);
+        std::vector<std::string> out;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            std::string row;
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                if (c) row += "|";
+                auto* text = sqlite3_column_text(st, c);
+                row += text ? reinterpret_cast<const char*>(text) : "NULL";
+            }
+            out.push_back(std::move(row));
+        }
+        sqlite3_finalize(st);
+        return out;
+    }
+
+    std::string one(const std::string& sql) {
+        auto r = rows(sql);
+        return r.empty() ? "<none>" : r.front();
+    }
+
+    std::vector<std::string> columns(const std::string& table) {
+        return rows("SELECT name FROM pragma_table_info('" + table + "')");
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+inline void write_sql_file(const std::filesystem::path& path, const std::string& sql) { RawDb(path).exec(sql); }
+
+inline std::string file_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace tallyrook::testing

@@ -1,0 +1,144 @@
+#include "store/tournament_files.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <fstream>
+
+#include "store/test_sql.h"
+#include "testing/test_support.h"
+
+namespace tallyrook {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testing::file_bytes;
+using testing::RawDb;
+using testing::TempDir;
+
+// Delete, backup and restore as the page calls them: through the loopback test host.
+class TournamentFiles : public ::testing::Test {
+  protected:
+    json call(const std::string& name, const json& args, bool expect_ok = true) {
+        auto res = client.Post("/invoke/" + name, args.dump(), "application/json");
+        EXPECT_TRUE(res) << name;
+        if (!res) return nullptr;
+        EXPECT_EQ(res->status == 200, expect_ok) << name << " " << args << ": " << res->body;
+        return json::parse(res->body);
+    }
+    std::string fails(const std::string& name, const json& args) {
+        json answer = call(name, args, false);
+        return answer.is_string() ? answer.get<std::string>() : answer.dump();
+    }
+    std::string create(const std::string& name) {
+        return call("create_tournament", {{"name", name}, {"format", "hat"}})["id"];
+    }
+    fs::path file_of(const std::string& id) const { return data.path() / "tournaments" / (id + ".db"); }
+
+    TempDir data;
+    TempDir outside;  // the user's own folders
+    testing::TestHost host{data.path()};
+    httplib::Client client{"127.0.0.1", host.port()};
+};
+
+TEST_F(TournamentFiles, delete_backup_restore_round_trip_is_byte_equal) {
+    std::string id = create("Cup");
+    call("set_start_course", {{"tournamentId", id}, {"sex", "male"}, {"course", "B"}});
+    fs::path backup = outside.path() / "cup backup.db";
+    std::ofstream(backup) << "an older file that the backup replaces";
+    EXPECT_EQ(call("backup_database", {{"tournamentId", id}, {"destPath", backup.string()}}), nullptr);
+    std::string saved = file_bytes(file_of(id));
+    EXPECT_EQ(file_bytes(backup), saved);
+
+    EXPECT_EQ(call("delete_tournament", {{"id", id}}), nullptr);
+    EXPECT_FALSE(fs::exists(file_of(id)));
+    EXPECT_EQ(call("list_tournaments", json::object()), json::array());
+    EXPECT_EQ(call("delete_tournament", {{"id", id}}), nullptr) << "no file is no error";
+
+    EXPECT_EQ(call("restore_database", {{"srcPath", backup.string()}}), nullptr);
+    EXPECT_EQ(file_bytes(file_of(id)), saved);
+    EXPECT_EQ(file_bytes(backup), saved) << "the chosen file is never written";
+    json list = call("list_tournaments", json::object());
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["startCourseMale"], "B");
+    for (const auto& entry : fs::directory_iterator(data.path() / "tournaments"))
+        EXPECT_EQ(entry.path().filename(), id + ".db") << "no temporary file is left";
+}
+
+TEST_F(TournamentFiles, restore_refuses_what_is_not_a_tournament_file_and_leaves_it_untouched) {
+    fs::path text = outside.path() / "notes.db";
+    std::ofstream(text) << "plain text, not a database\n";
+    fs::path other = outside.path() / "other-app.db";
+    RawDb(other).exec("CREATE TABLE settings (k TEXT, v TEXT); INSERT INTO settings VALUES ('a', 'b');");
+    fs::path empty = outside.path() / "empty.db";
+    std::ofstream(empty).close();
+    std::map<fs::path, std::string> before;
+    for (const auto& p : {text, other, empty}) before[p] = file_bytes(p);
+
+    EXPECT_EQ(fails("restore_database", {{"srcPath", text.string()}}), "file is not a database");
+    EXPECT_EQ(fails("restore_database", {{"srcPath", other.string()}}), "ไฟล์นี้ไม่ใช่ไฟล์ทัวร์นาเมนต์ของ Tallyrook");
+    EXPECT_EQ(fails("restore_database", {{"srcPath", empty.string()}}), "ไฟล์นี้ไม่ใช่ไฟล์ทัวร์นาเมนต์ของ Tallyrook");
+    for (const auto& [p, bytes] : before) EXPECT_EQ(file_bytes(p), bytes) << p;
+
+    fs::path missing = outside.path() / "missing.db";
+    EXPECT_EQ(fails("restore_database", {{"srcPath", missing.string()}}), "No such file or directory (os error 2)");
+    EXPECT_FALSE(fs::exists(missing));
+    EXPECT_TRUE(fs::is_empty(data.path() / "tournaments")) << "no temporary file is left";
+}
+
+TEST_F(TournamentFiles, relative_paths_bad_ids_and_missing_files_are_refused) {
+    std::string id = create("Cup");
+    EXPECT_EQ(fails("backup_database", {{"tournamentId", id}, {"destPath", "backup.db"}}),
+              "ตำแหน่งไฟล์ต้องเป็นพาธเต็ม: backup.db");
+    EXPECT_EQ(fails("restore_database", {{"srcPath", "tournaments/x.db"}}), "ตำแหน่งไฟล์ต้องเป็นพาธเต็ม: tournaments/x.db");
+    EXPECT_EQ(fails("backup_database", {{"tournamentId", "..\\x"}, {"destPath", "/tmp/x.db"}}),
+              "tournament id ไม่ถูกต้อง: ..\\x");
+    EXPECT_EQ(fails("delete_tournament", {{"id", ""}}), "tournament id ไม่ถูกต้อง: ");
+    EXPECT_EQ(fails("backup_database", {{"tournamentId", "gone"}, {"destPath", (outside.path() / "g.db").string()}}),
+              "No such file or directory (os error 2)");
+
+    // A backup onto the tournament's own file changes nothing.
+    std::string bytes = file_bytes(file_of(id));
+    EXPECT_EQ(call("backup_database", {{"tournamentId", id}, {"destPath", file_of(id).string()}}), nullptr);
+    EXPECT_EQ(file_bytes(file_of(id)), bytes);
+}
+
+TEST_F(TournamentFiles, after_a_backup_the_next_command_reopens_the_file) {
+    std::string id = create("Cup");
+    fs::path backup = outside.path() / "b.db";
+    call("backup_database", {{"tournamentId", id}, {"destPath", backup.string()}});
+    // With the cached connection closed, the file on disk is what the next command sees.
+    RawDb(file_of(id)).exec("UPDATE tournaments SET name = 'Changed on disk'");
+    EXPECT_EQ(call("list_tournaments", json::object())[0]["name"], "Changed on disk");
+
+    call("backup_database", {{"tournamentId", id}, {"destPath", backup.string()}});
+    fs::remove(file_of(id));
+    EXPECT_EQ(fails("update_tournament", {{"tournamentId", id}, {"name", "X"}}),
+              "ไม่พบไฟล์ข้อมูลของทัวร์นาเมนต์นี้ (" + id + ".db)");
+}
+
+TEST_F(TournamentFiles, restoring_an_old_backup_leaves_it_as_it_was_and_adds_a_current_tournament) {
+    fs::path old = outside.path() / "old.db";
+    RawDb(old).exec(
+        "CREATE TABLE tournaments (id TEXT PRIMARY KEY, name TEXT NOT NULL, event_date TEXT, created_at DATETIME);"
+        "CREATE TABLE athletes (id TEXT PRIMARY KEY, name TEXT NOT NULL, gender TEXT NOT NULL, team TEXT NOT NULL,"
+        " pair TEXT, created_at DATETIME, tournament_id TEXT);"
+        "CREATE TABLE match_results (id TEXT PRIMARY KEY, athlete_id TEXT NOT NULL, match_date TEXT NOT NULL,"
+        " tournament_id TEXT);"
+        "INSERT INTO tournaments (id, name) VALUES ('old1', 'Old');"
+        "INSERT INTO athletes VALUES ('a', 'A', 'male', '', NULL, NULL, 'old1');"
+        "INSERT INTO match_results VALUES ('m', 'a', '2020-01-01', 'old1');");
+    std::string before = file_bytes(old);
+    EXPECT_EQ(call("restore_database", {{"srcPath", old.string()}}), nullptr);
+    EXPECT_EQ(file_bytes(old), before);
+    EXPECT_FALSE(fs::exists(outside.path() / "old.before-0.6.0.db.bak"));
+    RawDb restored(file_of("old1"));
+    EXPECT_EQ(restored.one("SELECT COUNT(*) FROM pragma_table_info('match_results') WHERE name = 'event'"), "1");
+    EXPECT_EQ(restored.one("SELECT match_date FROM match_dates"), "2020-01-01");
+    for (const auto& entry : fs::directory_iterator(data.path() / "tournaments"))
+        EXPECT_EQ(entry.path().filename(), "old1.db") << "no temporary file or copy of it is left";
+}
+
+}  // namespace
+}  // namespace tallyrook

@@ -1,0 +1,220 @@
+#include "store/tournaments.h"
+
+#include <algorithm>
+
+#include "model/text.h"
+#include "model/uuid.h"
+#include "store/connection_cache.h"
+#include "store/data_dir.h"
+#include "store/tournament_db.h"
+
+namespace tallyrook {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The tournament row of a file. Several rows are possible in files made by hand or by old
+// versions; the first one inserted is the file's tournament, here and in restore_database.
+constexpr const char* kFirstTournamentRow =
+    "SELECT id, name, event_date, venue, COALESCE(start_course_male, 'A'), COALESCE(start_course_female, 'A'), "
+    "COALESCE(format, 'hat') FROM tournaments ORDER BY rowid LIMIT 1";
+
+bool valid_format(const std::string& format) { return format == "hat" || format == "open"; }
+
+// Length of the Unicode white-space character that starts at `s[i]`, or 0.
+std::size_t space_at(std::string_view s, std::size_t i) {
+    auto b = [&](std::size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
+    unsigned c = b(i);
+    if ((c >= 0x09 && c <= 0x0D) || c == 0x20) return 1;
+    if (c == 0xC2 && (b(i + 1) == 0x85 || b(i + 1) == 0xA0)) return 2;
+    if (c == 0xE1 && b(i + 1) == 0x9A && b(i + 2) == 0x80) return 3;  // U+1680
+    if (c == 0xE2 && b(i + 1) == 0x80) {
+        unsigned t = b(i + 2);
+        if ((t >= 0x80 && t <= 0x8A) || t == 0xA8 || t == 0xA9 || t == 0xAF) return 3;  // U+2000-200A, 2028, 2029, 202F
+    }
+    if (c == 0xE2 && b(i + 1) == 0x81 && b(i + 2) == 0x9F) return 3;  // U+205F
+    if (c == 0xE3 && b(i + 1) == 0x80 && b(i + 2) == 0x80) return 3;  // U+3000
+    return 0;
+}
+
+// The text without leading and trailing Unicode white space.
+std::string trim(std::string_view s) {
+    std::size_t start = 0;
+    while (start < s.size()) {
+        std::size_t n = space_at(s, start);
+        if (n == 0) break;
+        start += n;
+    }
+    std::size_t end = start;
+    for (std::size_t i = start; i < s.size();) {
+        std::size_t n = space_at(s, i);
+        if (n == 0) {
+            // Step over one UTF-8 character and mark its end as the last non-space seen.
+            std::size_t len = 1;
+            while (i + len < s.size() && (static_cast<unsigned char>(s[i + len]) & 0xC0) == 0x80) ++len;
+            i += len;
+            end = i;
+        } else {
+            i += n;
+        }
+    }
+    return std::string(s.substr(start, end - start));
+}
+
+// The stem of a tournament file name, or none for names whose extension is not exactly
+// "db" (a name whose only "." is its first character has no extension).
+std::optional<std::string> tournament_stem(const std::string& name) {
+    auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return std::nullopt;
+    if (name.compare(dot + 1, std::string::npos, "db") != 0) return std::nullopt;
+    return name.substr(0, dot);
+}
+
+Outcome<std::optional<Tournament>> first_tournament(Connection& conn) {
+    auto st = conn.cached(kFirstTournamentRow);
+    if (!st) return st.failure();
+    auto row = st->step();
+    if (!row) return row.failure();
+    if (!*row) return std::optional<Tournament>{};
+    Tournament t;
+    auto id = st->text(0);
+    if (!id) return id.failure();
+    auto name = st->text(1);
+    if (!name) return name.failure();
+    auto date = st->optional_text(2);
+    if (!date) return date.failure();
+    auto venue = st->optional_text(3);
+    if (!venue) return venue.failure();
+    auto male = st->text(4);
+    if (!male) return male.failure();
+    auto female = st->text(5);
+    if (!female) return female.failure();
+    auto format = st->text(6);
+    if (!format) return format.failure();
+    t.id = std::move(*id);
+    t.name = std::move(*name);
+    t.event_date = std::move(*date);
+    t.venue = std::move(*venue);
+    t.start_course_male = std::move(*male);
+    t.start_course_female = std::move(*female);
+    t.format = std::move(*format);
+    return std::optional<Tournament>(std::move(t));
+}
+
+void remove_file_quietly(const fs::path& file) {
+    std::error_code ec;
+    fs::remove(file, ec);
+    fs::remove(fs::path(file.string() + "-journal"), ec);
+}
+
+}  // namespace
+
+Outcome<std::vector<Tournament>> list_tournaments(App& app) {
+    auto dir = tournaments_dir(app);
+    if (!dir) return dir.failure();
+    auto cache = app.state()->connections.lock();
+    if (!cache) return cache.failure();
+
+    std::vector<Tournament> list;
+    std::error_code ec;
+    fs::directory_iterator it(*dir, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        auto stem = tournament_stem(it->path().filename().string());
+        if (!stem) continue;
+        auto conn = get_connection(app, *cache, utf8_lossy(*stem));
+        if (!conn) return conn.failure();
+        auto row = first_tournament(**conn);
+        if (!row) return row.failure();
+        if (*row) list.push_back(std::move(**row));
+    }
+    if (ec) return fail(os_error_text(ec));
+
+    std::stable_sort(list.begin(), list.end(), [](const Tournament& a, const Tournament& b) {
+        if (a.event_date.has_value() != b.event_date.has_value()) return a.event_date.has_value();
+        if (a.event_date && *a.event_date != *b.event_date) return *a.event_date > *b.event_date;
+        return a.name < b.name;
+    });
+    return list;
+}
+
+Outcome<Tournament> create_tournament(App& app, std::string name, std::optional<std::string> event_date,
+                                      std::optional<std::string> venue, std::string format) {
+    if (!valid_format(format)) return fail(kBadFormatText + format);
+    std::string id = new_uuid();
+    auto path = tournament_db_path(app, id);
+    if (!path) return path.failure();
+
+    // The new file is made and filled outside the lock: nobody else can name it yet. A
+    // failure from here on removes it, so no half-made tournament is left behind.
+    auto conn = open_tournament_db(*path);
+    if (!conn) {
+        remove_file_quietly(*path);
+        return conn.failure();
+    }
+    auto inserted = (*conn)->execute(
+        "INSERT INTO tournaments (id, name, event_date, venue, format) "
+        "VALUES (?1, ?2, ?3, ?4, ?5)",
+        id, name, event_date, venue, format);
+    if (!inserted) {
+        conn->reset();
+        remove_file_quietly(*path);
+        return inserted.failure();
+    }
+    {
+        auto cache = app.state()->connections.lock();
+        if (!cache) {
+            conn->reset();
+            remove_file_quietly(*path);
+            return cache.failure();
+        }
+        cache_insert(*cache, id, std::move(*conn));
+    }
+    Tournament t;
+    t.id = std::move(id);
+    t.name = std::move(name);
+    t.event_date = std::move(event_date);
+    t.venue = std::move(venue);
+    t.format = std::move(format);
+    return t;
+}
+
+Outcome<void> update_tournament(App& app, std::string tournament_id, std::string name,
+                                std::optional<std::string> event_date, std::optional<std::string> venue) {
+    std::string trimmed = trim(name);
+    if (trimmed.empty()) return fail(kEmptyTournamentNameText);
+    auto cache = app.state()->connections.lock();
+    if (!cache) return cache.failure();
+    auto conn = get_connection(app, *cache, tournament_id);
+    if (!conn) return conn.failure();
+    return (*conn)->execute("UPDATE tournaments SET name = ?1, event_date = ?2, venue = ?3 WHERE id = ?4", trimmed,
+                            event_date, venue, tournament_id);
+}
+
+Outcome<void> set_tournament_format(App& app, std::string tournament_id, std::string format) {
+    if (!valid_format(format)) return fail(kBadFormatText + format);
+    auto cache = app.state()->connections.lock();
+    if (!cache) return cache.failure();
+    auto conn = get_connection(app, *cache, tournament_id);
+    if (!conn) return conn.failure();
+    return (*conn)->execute("UPDATE tournaments SET format = ?1 WHERE id = ?2", format, tournament_id);
+}
+
+Outcome<void> set_start_course(App& app, std::string tournament_id, std::string sex, std::string course) {
+    // The column name comes only from this fixed pair.
+    const char* sql;
+    if (sex == "male")
+        sql = "UPDATE tournaments SET start_course_male = ?1 WHERE id = ?2";
+    else if (sex == "female")
+        sql = "UPDATE tournaments SET start_course_female = ?1 WHERE id = ?2";
+    else
+        return fail(kBadSexText + sex);
+    if (course != "A" && course != "B") return fail(kBadCoursePrefix + course + ")");
+    auto cache = app.state()->connections.lock();
+    if (!cache) return cache.failure();
+    auto conn = get_connection(app, *cache, tournament_id);
+    if (!conn) return conn.failure();
+    return (*conn)->execute(sql, course, tournament_id);
+}
+
+}  // namespace tallyrook

@@ -1,0 +1,175 @@
+#include "store/tournaments.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <fstream>
+#include <regex>
+
+#include "store/connection_cache.h"
+#include "store/test_sql.h"
+#include "testing/test_support.h"
+
+namespace tallyrook {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testing::RawDb;
+using testing::TempDir;
+
+// The tournament commands as the page calls them: through the loopback test host.
+class TournamentCommands : public ::testing::Test {
+  protected:
+    struct Answer {
+        bool ok;
+        json value;
+    };
+
+    Answer call(const std::string& name, const json& args = json::object()) {
+        auto res = client.Post("/invoke/" + name, args.dump(), "application/json");
+        if (!res) return {false, "no answer"};
+        return {res->status == 200, json::parse(res->body)};
+    }
+    json ok(const std::string& name, const json& args = json::object()) {
+        auto a = call(name, args);
+        EXPECT_TRUE(a.ok) << name << ": " << a.value;
+        return a.value;
+    }
+    std::string error(const std::string& name, const json& args) {
+        auto a = call(name, args);
+        EXPECT_FALSE(a.ok) << name << ": " << a.value;
+        return a.value.is_string() ? a.value.get<std::string>() : a.value.dump();
+    }
+    std::string create(const std::string& name, json date = nullptr, json venue = nullptr) {
+        return ok("create_tournament",
+                  {{"name", name}, {"eventDate", date}, {"venue", venue}, {"format", "hat"}})["id"];
+    }
+    std::vector<std::string> listed_names() {
+        std::vector<std::string> names;
+        for (const auto& t : ok("list_tournaments")) names.push_back(t["name"]);
+        return names;
+    }
+    fs::path tournaments() const { return tmp.path() / "tournaments"; }
+
+    TempDir tmp;
+    testing::TestHost host{tmp.path()};
+    httplib::Client client{"127.0.0.1", host.port()};
+};
+
+TEST_F(TournamentCommands, listing_orders_by_date_descending_then_name_with_undated_last) {
+    EXPECT_EQ(ok("list_tournaments"), json::array());
+    create("Zulu", "2025-03-01");
+    create("beta");
+    create("Empty date", "");
+    create("Alpha", nullptr, "Park");
+    create("ทัวร์", "2025-12-24");
+    create("Bravo", "2025-12-24");
+    create("alpha", "2025-03-01");
+    EXPECT_EQ(listed_names(),
+              (std::vector<std::string>{"Bravo", "ทัวร์", "Zulu", "alpha", "Empty date", "Alpha", "beta"}));
+
+    // Files without a tournament row and files of other kinds are passed over.
+    RawDb(tournaments() / "norow.db")
+        .exec(
+            "CREATE TABLE tournaments (id TEXT PRIMARY KEY, name TEXT NOT NULL, "
+            "event_date TEXT, created_at DATETIME);");
+    std::ofstream(tournaments() / "readme.txt") << "text";
+    std::ofstream(tournaments() / "x.db.bak") << "text";
+    EXPECT_EQ(ok("list_tournaments").size(), 7u);
+
+    // An id refused by the id rule fails the whole listing.
+    std::ofstream(tournaments() / "a..b.db").close();
+    EXPECT_EQ(error("list_tournaments", json::object()), "tournament id ไม่ถูกต้อง: a..b");
+}
+
+TEST_F(TournamentCommands, create_answers_the_new_tournament_with_defaults_and_the_name_as_given) {
+    json created = ok("create_tournament", {{"name", "  Cup  "}, {"eventDate", "2025-01-02"}, {"format", "open"}});
+    std::string id = created["id"];
+    EXPECT_TRUE(
+        std::regex_match(id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
+    EXPECT_EQ(created.dump(), json({{"id", id},
+                                    {"name", "  Cup  "},
+                                    {"eventDate", "2025-01-02"},
+                                    {"venue", nullptr},
+                                    {"startCourseMale", "A"},
+                                    {"startCourseFemale", "A"},
+                                    {"format", "open"}})
+                                  .dump());
+    EXPECT_TRUE(fs::exists(tournaments() / (id + ".db")));
+    EXPECT_EQ(ok("list_tournaments")[0].dump(), created.dump());
+}
+
+TEST_F(TournamentCommands, edits_check_their_values_before_the_tournament) {
+    std::string id = create("Cup");
+    struct Case {
+        std::string command;
+        json args;
+        std::string text;
+    };
+    std::vector<Case> cases = {
+        {"create_tournament", {{"name", "X"}, {"format", "Hat"}}, "รูปแบบการแข่งขันไม่ถูกต้อง: Hat"},
+        {"set_tournament_format", {{"tournamentId", "a/b"}, {"format", "mixed"}}, "รูปแบบการแข่งขันไม่ถูกต้อง: mixed"},
+        {"update_tournament", {{"tournamentId", "a/b"}, {"name", " \t\u3000"}}, "กรุณาใส่ชื่อทัวร์นาเมนต์"},
+        {"set_start_course", {{"tournamentId", "a/b"}, {"sex", "men"}, {"course", "a"}}, "เพศไม่ถูกต้อง: men"},
+        {"set_start_course", {{"tournamentId", id}, {"sex", "male"}, {"course", "a"}}, "คอร์สต้องเป็น A หรือ B (ได้ a)"},
+        {"set_start_course", {{"tournamentId", "a/b"}, {"sex", "male"}, {"course", "B"}}, "tournament id ไม่ถูกต้อง: a/b"},
+        {"update_tournament", {{"tournamentId", "gone"}, {"name", "N"}}, "ไม่พบไฟล์ข้อมูลของทัวร์นาเมนต์นี้ (gone.db)"},
+        {"set_tournament_format",
+         {{"tournamentId", std::string("x\0y", 3)}, {"format", "open"}},
+         std::string("tournament id ไม่ถูกต้อง: x\0y", sizeof("tournament id ไม่ถูกต้อง: x\0y") - 1)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(error(c.command, c.args), c.text) << c.command << " " << c.args;
+    EXPECT_FALSE(fs::exists(tournaments() / "gone.db"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(tournaments()), fs::directory_iterator()), 1) << "Hat made no file";
+}
+
+TEST_F(TournamentCommands, edits_change_the_row_and_update_trims_the_name) {
+    std::string id = create("Cup", "2025-01-01", "Park");
+    ok("update_tournament", {{"tournamentId", id}, {"name", "  New Cup \n"}, {"eventDate", " 2025-02-02"}});
+    ok("set_tournament_format", {{"tournamentId", id}, {"format", "open"}});
+    ok("set_start_course", {{"tournamentId", id}, {"sex", "female"}, {"course", "B"}});
+    json t = ok("list_tournaments")[0];
+    EXPECT_EQ(t.dump(), json({{"id", id},
+                              {"name", "New Cup"},
+                              {"eventDate", " 2025-02-02"},
+                              {"venue", nullptr},
+                              {"startCourseMale", "A"},
+                              {"startCourseFemale", "B"},
+                              {"format", "open"}})
+                            .dump());
+}
+
+TEST_F(TournamentCommands, a_file_with_several_tournament_rows_is_the_tournament_inserted_first) {
+    fs::create_directories(tournaments());
+    RawDb(tournaments() / "multi.db")
+        .exec(
+            "CREATE TABLE tournaments (id TEXT PRIMARY KEY, name TEXT NOT NULL, event_date TEXT, "
+            "created_at DATETIME DEFAULT CURRENT_TIMESTAMP);"
+            "INSERT INTO tournaments (id, name) VALUES ('zz', 'First'), ('aa', 'Second');");
+    json list = ok("list_tournaments");
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["id"], "zz");
+    // Restoring the same file adds it under that same id.
+    ok("restore_database", {{"srcPath", (tournaments() / "multi.db").string()}});
+    EXPECT_TRUE(fs::exists(tournaments() / "zz.db"));
+}
+
+TEST(TournamentCreate, a_failure_after_the_file_was_made_removes_it) {
+    TempDir tmp;
+    testing::FakeApp app;
+    app.per_user = tmp.path();
+    ASSERT_TRUE(setup_app(app).ok());
+    try {
+        auto held = app.state()->connections.lock();
+        throw std::runtime_error("a command ends abnormally while holding the lock");
+    } catch (const std::runtime_error&) {
+    }
+    auto r = testing::invoke(app, "create_tournament", {{"name", "Cup"}, {"format", "hat"}});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.json, "\"poisoned lock: another task failed inside\"");
+    EXPECT_TRUE(fs::is_empty(tmp.path() / "tournaments"));
+}
+
+}  // namespace
+}  // namespace tallyrook
