@@ -8,6 +8,7 @@
 //                         The calling window's label is the X-Tallyrook-Window header.
 // GET  /<path>            the embedded web UI, answered like the desktop shell answers it.
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <future>
@@ -144,14 +145,20 @@ int run(int argc, char** argv) {
     }
     std::cout << "listening on http://127.0.0.1:" << port << std::endl;
 
-    std::atomic<bool> signalled = false;
+    // A signal can arrive before listen_after_bind has started, when stop() would do nothing:
+    // keep asking the server to stop until listening has ended.
+    std::atomic<bool> signalled = false, finished = false;
     std::thread waiter([&] {
         int sig = 0;
         sigwait(&signals, &sig);
         signalled = true;
-        server.stop();
+        while (!finished) {
+            server.stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     });
     server.listen_after_bind();
+    finished = true;
     bool by_signal = signalled;
     if (!by_signal) kill(getpid(), SIGTERM);  // the server failed on its own: release the waiter
     waiter.join();

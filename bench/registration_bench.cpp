@@ -1,0 +1,503 @@
+// The registration commands through the command core (arguments decoded from JSON, the body
+// run under the connection lock, the reply serialised) against the bare SQLite C API running
+// the same SQL in the same run. Both sides produce the same reply text: get_athletes answers
+// about 300 KB of JSON, whose serialisation costs more than the query itself, so the bare
+// side serialises its records the same way and the ratio measures the core's own overhead.
+// The work:
+// - get_athletes of 1,000 athletes;
+// - import_athletes of 1,000 new athletes into an empty tournament;
+// - save_groups of 200 groups of five over the 1,000 athletes;
+// - delete_athlete of athletes with full cards (three days of 24 gates), practice rounds, a
+//   pair and a play group, every row removed through the cascades.
+// Prints each command figure beside its bare figure with the ratio; the budget is 3x.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <random>
+#include <unordered_set>
+
+#include "fixtures.h"
+#include "model/records.h"
+#include "model/text.h"
+#include "model/uuid.h"
+#include "registration/commands.h"
+#include "shell/dispatcher.h"
+#include "store/tournament_db.h"
+
+namespace tallyrook {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class BenchApp final : public App {
+  public:
+    explicit BenchApp(fs::path data) : data_(std::move(data)) { register_state(std::make_unique<AppState>()); }
+    std::optional<fs::path> executable_path() const override { return std::nullopt; }
+    Outcome<fs::path> per_user_data_dir() const override { return data_; }
+    void request_exit(int) override {}
+
+  private:
+    fs::path data_;
+};
+
+constexpr int kGroups = 200;
+constexpr int kImported = 1000;
+constexpr int kDeletes = 300;
+
+// ---- bare C API helpers ----
+
+sqlite3* bare_open(const fs::path& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db,
+                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+    return db;
+}
+
+void bare_exec(sqlite3* db, const char* sql) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+sqlite3_stmt* bare_prepare(sqlite3* db, const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+    return st;
+}
+
+void bind_text(sqlite3_stmt* st, int i, const std::string& s) {
+    sqlite3_bind_text(st, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+}
+
+void bare_run(sqlite3* db, sqlite3_stmt* st) {
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+std::string column_text(sqlite3_stmt* st, int c) {
+    return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                       static_cast<std::size_t>(sqlite3_column_bytes(st, c)));
+}
+
+std::optional<std::string> column_optional(sqlite3_stmt* st, int c) {
+    if (sqlite3_column_type(st, c) == SQLITE_NULL) return std::nullopt;
+    return column_text(st, c);
+}
+
+std::vector<std::string> athlete_ids(sqlite3* db, const std::string& tid) {
+    sqlite3_stmt* st = bare_prepare(db, "SELECT id FROM athletes WHERE tournament_id = ?1 ORDER BY rowid");
+    bind_text(st, 1, tid);
+    std::vector<std::string> ids;
+    while (sqlite3_step(st) == SQLITE_ROW) ids.push_back(column_text(st, 0));
+    sqlite3_finalize(st);
+    return ids;
+}
+
+// ---- fixtures ----
+
+// Practice rounds, pairs and play groups on top of the scored tournament, so a deleted
+// athlete takes every kind of dependent row with it.
+void add_dependents(const fs::path& file, const std::string& tid) {
+    sqlite3* db = bare_open(file);
+    auto ids = athlete_ids(db, tid);
+    bare_exec(db, "BEGIN");
+    sqlite3_stmt* practice = bare_prepare(
+        db,
+        "INSERT INTO practice_rounds (id, athlete_id, round_number, score, tournament_id) VALUES (?1, ?2, ?3, 40, ?4)");
+    sqlite3_stmt* team =
+        bare_prepare(db, "INSERT INTO teams (id, tournament_id, name, match_type) VALUES (?1, ?2, ?3, 'คู่ผสม')");
+    sqlite3_stmt* member = bare_prepare(db, "INSERT INTO team_members (id, team_id, athlete_id) VALUES (?1, ?2, ?3)");
+    sqlite3_stmt* group =
+        bare_prepare(db,
+                     "INSERT INTO play_groups (id, tournament_id, match_type, group_number, start_course, start_gate) "
+                     "VALUES (?1, ?2, 'บุคคล', ?3, 'A', 1)");
+    sqlite3_stmt* placed =
+        bare_prepare(db, "INSERT INTO play_group_members (id, group_id, athlete_id, position) VALUES (?1, ?2, ?3, ?4)");
+    std::string team_id, group_id;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        for (int round = 1; round <= 3; ++round) {
+            bind_text(practice, 1, new_uuid());
+            bind_text(practice, 2, ids[i]);
+            sqlite3_bind_int(practice, 3, round);
+            bind_text(practice, 4, tid);
+            bare_run(db, practice);
+        }
+        if (i % 2 == 0) {
+            team_id = new_uuid();
+            bind_text(team, 1, team_id);
+            bind_text(team, 2, tid);
+            bind_text(team, 3, "Pair " + std::to_string(i / 2));
+            bare_run(db, team);
+        }
+        bind_text(member, 1, new_uuid());
+        bind_text(member, 2, team_id);
+        bind_text(member, 3, ids[i]);
+        bare_run(db, member);
+        if (i % 5 == 0) {
+            group_id = new_uuid();
+            bind_text(group, 1, group_id);
+            bind_text(group, 2, tid);
+            sqlite3_bind_int64(group, 3, static_cast<std::int64_t>(i / 5 + 1));
+            bare_run(db, group);
+        }
+        bind_text(placed, 1, new_uuid());
+        bind_text(placed, 2, group_id);
+        bind_text(placed, 3, ids[i]);
+        sqlite3_bind_int64(placed, 4, static_cast<std::int64_t>(i % 5));
+        bare_run(db, placed);
+    }
+    for (auto* st : {practice, team, member, group, placed}) sqlite3_finalize(st);
+    bare_exec(db, "COMMIT");
+    sqlite3_close_v2(db);
+}
+
+// One data directory per side and kind of work, made once per run and removed at exit. The
+// command side finds its file in `<dir>/tournaments`; the bare side opens the same kind of file.
+struct Fixtures {
+    fs::path root;
+    std::string scored_id;  // 1,000 athletes with full cards and dependents
+    std::string empty_id;   // a tournament without athletes
+
+    Fixtures() {
+        std::random_device rd;
+        root = fs::temp_directory_path() / ("tallyrook-reg-bench-" + std::to_string(rd()));
+        scored_id = bench::write_scored_tournament(root / "scored" / "tournaments");
+        add_dependents(file("scored", scored_id), scored_id);
+        empty_id = bench::write_scored_tournament(root / "empty" / "tournaments", {0, 0, 12});
+        for (const char* side : {"command", "bare"}) {
+            for (const char* work : {"read", "groups", "delete"})
+                copy("scored", scored_id, work + std::string("-") + side);
+            copy("empty", empty_id, std::string("import-") + side);
+        }
+    }
+    ~Fixtures() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    fs::path dir(const std::string& name) const { return root / name; }
+    fs::path file(const std::string& name, const std::string& id) const {
+        return root / name / "tournaments" / (id + ".db");
+    }
+
+  private:
+    void copy(const std::string& from, const std::string& id, const std::string& to) {
+        fs::create_directories(root / to / "tournaments");
+        fs::copy_file(file(from, id), file(to, id));
+    }
+};
+
+Fixtures& fixtures() {
+    static Fixtures f;
+    return f;
+}
+
+// Runs one command of the registration table as the dispatcher's worker does.
+class CommandRunner {
+  public:
+    explicit CommandRunner(const std::string& data) : app_(fixtures().dir(data)), table_(registration_commands()) {}
+    Reply run(std::string_view name, const json& args) {
+        for (const auto& c : table_)
+            if (c.name == name) return run_command(app_, c, Call{std::string(name), args, "main"});
+        throw std::logic_error("no command " + std::string(name));
+    }
+
+  private:
+    BenchApp app_;
+    std::vector<Command> table_;
+};
+
+void expect_ok(benchmark::State& state, const Reply& reply) {
+    if (!reply.ok) state.SkipWithError(reply.json.c_str());
+}
+
+// ---- get_athletes ----
+
+constexpr const char* kListAthletes =
+    "SELECT id, tournament_id, name, COALESCE(age, 0), COALESCE(sex, ''), address, COALESCE(province, ''), phone, "
+    "id_card, COALESCE(match_type, ''), COALESCE(medical_condition, '') FROM athletes WHERE tournament_id = ?1 "
+    "ORDER BY created_at DESC, rowid DESC";
+
+void BM_GetAthletes_Command(benchmark::State& state) {
+    CommandRunner core("read-command");
+    json args = {{"tournamentId", fixtures().scored_id}};
+    for (auto _ : state) {
+        auto reply = core.run("get_athletes", args);
+        expect_ok(state, reply);
+        benchmark::DoNotOptimize(reply);
+    }
+}
+BENCHMARK(BM_GetAthletes_Command)->Unit(benchmark::kMillisecond);
+
+void BM_GetAthletes_Bare(benchmark::State& state) {
+    sqlite3* db = bare_open(fixtures().file("read-bare", fixtures().scored_id));
+    sqlite3_stmt* st = bare_prepare(db, kListAthletes);
+    for (auto _ : state) {
+        std::vector<Athlete> list;
+        bind_text(st, 1, fixtures().scored_id);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            list.push_back(Athlete{column_text(st, 0), column_text(st, 1), column_text(st, 2),
+                                   sqlite3_column_int64(st, 3), column_text(st, 4), column_optional(st, 5),
+                                   column_text(st, 6), column_optional(st, 7), column_optional(st, 8),
+                                   column_text(st, 9), column_text(st, 10)});
+        sqlite3_reset(st);
+        // The page gets the same reply text either way.
+        std::string reply = reply_json(nlohmann::ordered_json(list));
+        benchmark::DoNotOptimize(reply);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+}
+BENCHMARK(BM_GetAthletes_Bare)->Unit(benchmark::kMillisecond);
+
+// ---- import_athletes ----
+
+std::vector<NewAthlete> import_rows() {
+    std::vector<NewAthlete> rows;
+    for (int i = 0; i < kImported; ++i)
+        rows.push_back(NewAthlete{" Imported\t" + std::to_string(i) + " ", 20 + i % 40, i % 2 ? "female" : "male",
+                                  " ตาก ", "บุคคล"});
+    return rows;
+}
+
+void clear_athletes(const std::string& data) {
+    sqlite3* db = bare_open(fixtures().file(data, fixtures().empty_id));
+    bare_exec(db, "DELETE FROM athletes");
+    sqlite3_close_v2(db);
+}
+
+void BM_ImportAthletes_Command(benchmark::State& state) {
+    CommandRunner core("import-command");
+    json athletes = json::array();
+    for (const auto& r : import_rows())
+        athletes.push_back(
+            {{"name", r.name}, {"age", r.age}, {"sex", r.sex}, {"province", r.province}, {"matchType", r.match_type}});
+    json args = {{"tournamentId", fixtures().empty_id}, {"athletes", athletes}};
+    for (auto _ : state) {
+        state.PauseTiming();
+        clear_athletes("import-command");
+        state.ResumeTiming();
+        auto reply = core.run("import_athletes", args);
+        expect_ok(state, reply);
+        if (reply.ok && json::parse(reply.json)["added"] != kImported) state.SkipWithError("not all added");
+    }
+}
+BENCHMARK(BM_ImportAthletes_Command)->Unit(benchmark::kMillisecond);
+
+void BM_ImportAthletes_Bare(benchmark::State& state) {
+    const std::string& tid = fixtures().empty_id;
+    sqlite3* db = bare_open(fixtures().file("import-bare", tid));
+    sqlite3_stmt* names_st = bare_prepare(db, "SELECT name FROM athletes WHERE tournament_id = ?1");
+    sqlite3_stmt* insert = bare_prepare(
+        db,
+        "INSERT INTO athletes (id, tournament_id, name, age, sex, province, match_type, medical_condition, gender, "
+        "team) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'ไม่มี', ?5, '')");
+    auto rows = import_rows();
+    for (auto _ : state) {
+        state.PauseTiming();
+        bare_exec(db, "DELETE FROM athletes");
+        state.ResumeTiming();
+        bare_exec(db, "BEGIN DEFERRED");
+        std::unordered_set<std::string> names;
+        bind_text(names_st, 1, tid);
+        while (sqlite3_step(names_st) == SQLITE_ROW) names.insert(collapse_whitespace(column_text(names_st, 0)));
+        sqlite3_reset(names_st);
+        AthleteImportResult result;
+        for (const auto& r : rows) {
+            std::string n = collapse_whitespace(r.name);
+            if (n.empty()) continue;
+            if (r.sex != "male" && r.sex != "female") throw std::runtime_error("bad sex");
+            if (names.contains(n)) {
+                result.skipped.push_back(std::move(n));
+                continue;
+            }
+            bind_text(insert, 1, new_uuid());
+            bind_text(insert, 2, tid);
+            bind_text(insert, 3, n);
+            sqlite3_bind_int64(insert, 4, r.age);
+            bind_text(insert, 5, r.sex);
+            bind_text(insert, 6, std::string(trim_whitespace(r.province)));
+            bind_text(insert, 7, r.match_type);
+            bare_run(db, insert);
+            names.insert(std::move(n));
+            ++result.added;
+        }
+        bare_exec(db, "COMMIT");
+        benchmark::DoNotOptimize(result);
+    }
+    sqlite3_finalize(names_st);
+    sqlite3_finalize(insert);
+    sqlite3_close_v2(db);
+}
+BENCHMARK(BM_ImportAthletes_Bare)->Unit(benchmark::kMillisecond);
+
+// ---- save_groups ----
+
+// 200 groups of five over the athletes in file order.
+std::vector<GroupInput> group_inputs(const std::vector<std::string>& ids) {
+    std::vector<GroupInput> groups(kGroups);
+    for (int g = 0; g < kGroups; ++g) {
+        groups[g].start_course = g % 2 ? "B" : "A";
+        groups[g].start_gate = 1 + g % 12;
+        groups[g].sex = g % 2 ? "female" : "male";
+        groups[g].age_division = " open ";
+        groups[g].name = "Group " + std::to_string(g + 1);
+        for (int m = 0; m < 5; ++m) groups[g].athlete_ids.push_back(ids[static_cast<std::size_t>(g * 5 + m)]);
+    }
+    return groups;
+}
+
+std::vector<std::string> ids_of(const std::string& data) {
+    sqlite3* db = bare_open(fixtures().file(data, fixtures().scored_id));
+    auto ids = athlete_ids(db, fixtures().scored_id);
+    sqlite3_close_v2(db);
+    return ids;
+}
+
+void BM_SaveGroups_Command(benchmark::State& state) {
+    CommandRunner core("groups-command");
+    json groups = json::array();
+    for (const auto& g : group_inputs(ids_of("groups-command")))
+        groups.push_back({{"startCourse", g.start_course},
+                          {"startGate", g.start_gate},
+                          {"sex", *g.sex},
+                          {"ageDivision", *g.age_division},
+                          {"name", *g.name},
+                          {"athleteIds", g.athlete_ids}});
+    json args = {{"tournamentId", fixtures().scored_id}, {"matchType", "บุคคล"}, {"groups", groups}};
+    for (auto _ : state) {
+        auto reply = core.run("save_groups", args);
+        expect_ok(state, reply);
+    }
+}
+BENCHMARK(BM_SaveGroups_Command)->Unit(benchmark::kMillisecond);
+
+std::optional<std::string> trimmed_or_null(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    auto t = trim_whitespace(*text);
+    if (t.empty()) return std::nullopt;
+    return std::string(t);
+}
+
+void BM_SaveGroups_Bare(benchmark::State& state) {
+    const std::string& tid = fixtures().scored_id;
+    sqlite3* db = bare_open(fixtures().file("groups-bare", tid));
+    auto groups = group_inputs(ids_of("groups-bare"));
+    sqlite3_stmt* del = bare_prepare(db, "DELETE FROM play_groups WHERE tournament_id = ?1 AND match_type = ?2");
+    sqlite3_stmt* group = bare_prepare(
+        db,
+        "INSERT INTO play_groups (id, tournament_id, match_type, group_number, start_course, start_gate, sex, "
+        "age_division, name) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+    sqlite3_stmt* member =
+        bare_prepare(db, "INSERT INTO play_group_members (id, group_id, athlete_id, position) VALUES (?1, ?2, ?3, ?4)");
+    const std::string type = "บุคคล";
+    for (auto _ : state) {
+        // The same tests as the command: placement, then the fields.
+        std::unordered_set<std::string_view> placed;
+        for (const auto& g : groups)
+            for (const auto& a : g.athlete_ids)
+                if (!placed.insert(a).second) throw std::runtime_error("placed twice");
+        for (const auto& g : groups)
+            if ((g.start_course != "A" && g.start_course != "B") || g.start_gate <= 0) throw std::runtime_error("bad");
+        bare_exec(db, "BEGIN DEFERRED");
+        bind_text(del, 1, tid);
+        bind_text(del, 2, type);
+        bare_run(db, del);
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            const auto& g = groups[i];
+            std::string gid = new_uuid();
+            bind_text(group, 1, gid);
+            bind_text(group, 2, tid);
+            bind_text(group, 3, type);
+            sqlite3_bind_int64(group, 4, static_cast<std::int64_t>(i + 1));
+            bind_text(group, 5, g.start_course);
+            sqlite3_bind_int64(group, 6, g.start_gate);
+            bind_text(group, 7, *g.sex);
+            bind_text(group, 8, *trimmed_or_null(g.age_division));
+            bind_text(group, 9, *trimmed_or_null(g.name));
+            bare_run(db, group);
+            for (std::size_t j = 0; j < g.athlete_ids.size(); ++j) {
+                bind_text(member, 1, new_uuid());
+                bind_text(member, 2, gid);
+                bind_text(member, 3, g.athlete_ids[j]);
+                sqlite3_bind_int64(member, 4, static_cast<std::int64_t>(j));
+                bare_run(db, member);
+            }
+        }
+        bare_exec(db, "COMMIT");
+    }
+    for (auto* st : {del, group, member}) sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+}
+BENCHMARK(BM_SaveGroups_Bare)->Unit(benchmark::kMillisecond);
+
+// ---- delete_athlete ----
+// Each iteration deletes the next athlete of the file; both sides delete the same number.
+
+void BM_DeleteAthlete_Command(benchmark::State& state) {
+    CommandRunner core("delete-command");
+    auto ids = ids_of("delete-command");
+    std::size_t next = 0;
+    for (auto _ : state) {
+        auto reply = core.run("delete_athlete", {{"tournamentId", fixtures().scored_id}, {"id", ids[next++]}});
+        expect_ok(state, reply);
+    }
+}
+BENCHMARK(BM_DeleteAthlete_Command)->Unit(benchmark::kMillisecond)->Iterations(kDeletes);
+
+void BM_DeleteAthlete_Bare(benchmark::State& state) {
+    sqlite3* db = bare_open(fixtures().file("delete-bare", fixtures().scored_id));
+    auto ids = athlete_ids(db, fixtures().scored_id);
+    sqlite3_stmt* del = bare_prepare(db, "DELETE FROM athletes WHERE id = ?1");
+    std::size_t next = 0;
+    for (auto _ : state) {
+        bind_text(del, 1, ids[next++]);
+        bare_run(db, del);
+    }
+    sqlite3_finalize(del);
+    sqlite3_close_v2(db);
+}
+BENCHMARK(BM_DeleteAthlete_Bare)->Unit(benchmark::kMillisecond)->Iterations(kDeletes);
+
+// Console output, then each command figure beside its bare figure.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        // Every benchmark here reports in milliseconds.
+        for (const auto& run : runs) ms_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const char* work : {"GetAthletes", "ImportAthletes", "SaveGroups", "DeleteAthlete"}) {
+            std::string base = std::string("BM_") + work;
+            auto core = find(base + "_Command"), bare = find(base + "_Bare");
+            if (core < 0 || bare <= 0) continue;
+            double ratio = core / bare;
+            std::printf("%-16s command %9.3f ms  bare %9.3f ms  ratio %.2fx  %s\n", work, core, bare, ratio,
+                        ratio <= 3.0 ? "(within 3x)" : "(OVER 3x)");
+        }
+    }
+
+  private:
+    // Fixed-iteration runs carry an "/iterations:N" suffix.
+    double find(const std::string& name) const {
+        for (const auto& [key, ms] : ms_)
+            if (key == name || key.starts_with(name + "/")) return ms;
+        return -1;
+    }
+    std::map<std::string, double> ms_;
+};
+
+}  // namespace
+}  // namespace tallyrook
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    tallyrook::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+}

@@ -1,0 +1,164 @@
+#include "registration/athletes.h"
+
+#include "model/text.h"
+#include "model/uuid.h"
+#include "store/connection_cache.h"
+
+namespace tallyrook {
+
+namespace {
+
+// Athletes of one tournament, newest first; athletes created in the same second come in
+// reverse insertion order, so the latest registration is always on top.
+constexpr const char* kListAthletes =
+    "SELECT id, tournament_id, name, COALESCE(age, 0), COALESCE(sex, ''), address, COALESCE(province, ''), phone, "
+    "id_card, COALESCE(match_type, ''), COALESCE(medical_condition, '') FROM athletes WHERE tournament_id = ?1 "
+    "ORDER BY created_at DESC, rowid DESC";
+
+constexpr const char* kAthleteNames = "SELECT id, name FROM athletes WHERE tournament_id = ?1";
+
+constexpr const char* kInsertAthlete =
+    "INSERT INTO athletes (id, tournament_id, name, age, sex, address, province, phone, id_card, match_type, "
+    "medical_condition, gender, team) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?5, '')";
+
+constexpr const char* kUpdateAthlete =
+    "UPDATE athletes SET name = ?3, age = ?4, sex = ?5, gender = ?5, address = ?6, province = ?7, phone = ?8, "
+    "id_card = ?9, match_type = ?10, medical_condition = ?11 WHERE id = ?2 AND tournament_id = ?1";
+
+template <class T>
+Outcome<void> take(Outcome<T>&& read, T& into) {
+    if (!read) return read.failure();
+    into = std::move(read).value();
+    return {};
+}
+
+}  // namespace
+
+std::string normalize_name(std::string_view name) { return collapse_whitespace(name); }
+
+Outcome<std::string> check_athlete_name(Connection& conn, const std::string& tournament_id, std::string_view name,
+                                        const std::optional<std::string>& skip_id) {
+    std::string n = normalize_name(name);
+    if (n.empty()) return fail(kEmptyAthleteNameText);
+    auto st = conn.cached(kAthleteNames);
+    if (!st) return st.failure();
+    if (auto b = st->bind(tournament_id); !b) return b.failure();
+    for (;;) {
+        auto row = st->step();
+        if (!row) return row.failure();
+        if (!*row) break;
+        auto id = st->text(0);
+        if (!id) return id.failure();
+        auto stored = st->text(1);
+        if (!stored) return stored.failure();
+        if (skip_id && *id == *skip_id) continue;
+        if (normalize_name(*stored) == n) return fail(kDuplicateNamePrefix + n + kDuplicateNameSuffix);
+    }
+    return n;
+}
+
+Outcome<Athlete> map_athlete_row(const StatementRef& row) {
+    Athlete a;
+    Outcome<void> r;
+    if (r = take(row.text(0), a.id); !r) return r.failure();
+    if (r = take(row.text(1), a.tournament_id); !r) return r.failure();
+    if (r = take(row.text(2), a.name); !r) return r.failure();
+    if (r = take(row.integer(3), a.age); !r) return r.failure();
+    if (r = take(row.text(4), a.sex); !r) return r.failure();
+    if (r = take(row.optional_text(5), a.address); !r) return r.failure();
+    if (r = take(row.text(6), a.province); !r) return r.failure();
+    if (r = take(row.optional_text(7), a.phone); !r) return r.failure();
+    if (r = take(row.optional_text(8), a.id_card); !r) return r.failure();
+    if (r = take(row.text(9), a.match_type); !r) return r.failure();
+    if (r = take(row.text(10), a.medical_condition); !r) return r.failure();
+    return a;
+}
+
+Outcome<std::vector<Athlete>> get_athletes(App& app, std::string tournament_id) {
+    auto cache = app.state()->connections.lock();
+    if (!cache) return cache.failure();
+    auto conn = get_connection(app, *cache, tournament_id);
+    if (!conn) return conn.failure();
+    auto st = (*conn)->cached(kListAthletes);
+    if (!st) return st.failure();
+    if (auto b = st->bind(tournament_id); !b) return b.failure();
+    std::vector<Athlete> list;
+    auto walked = st->each_row([&]() -> Outcome<void> {
+        auto athlete = map_athlete_row(*st);
+        if (!athlete) return athlete.failure();
+        list.push_back(std::move(athlete).value());
+        return {};
+    });
+    if (!walked) return walked.failure();
+    return list;
+}
+
+Outcome<Athlete> add_athlete(App& app, std::string tournament_id, std::string name, std::int64_t age, std::string sex,
+                             std::optional<std::string> address, std::string province, std::optional<std::string> phone,
+                             std::optional<std::string> id_card, std::string match_type,
+                             std::string medical_condition) {
+    std::string id = new_uuid();
+    auto cache = app.state()->connections.lock();
+    if (!cache) return cache.failure();
+    auto conn = get_connection(app, *cache, tournament_id);
+    if (!conn) return conn.failure();
+    auto n = check_athlete_name(**conn, tournament_id, name, std::nullopt);
+    if (!n) return n.failure();
+    if (auto r = (*conn)->execute(kInsertAthlete, id, tournament_id, *n, age, sex, address, province, phone, id_card,
+                                  match_type, medical_condition);
+        !r)
+        return r.failure();
+    return Athlete{std::move(id),
+                   std::move(tournament_id),
+                   std::move(*n),
+                   age,
+                   std::move(sex),
+                   std::move(address),
+                   std::move(province),
+                   std::move(phone),
+                   std::move(id_card),
+                   std::move(match_type),
+                   std::move(medical_condition)};
+}
+
+Outcome<Athlete> update_athlete(App& app, std::string tournament_id, std::string id, std::string name, std::int64_t age,
+                                std::string sex, std::optional<std::string> address, std::string province,
+                                std::optional<std::string> phone, std::optional<std::string> id_card,
+                                std::string match_type, std::string medical_condition) {
+    auto cache = app.state()->connections.lock();
+    if (!cache) return cache.failure();
+    auto conn = get_connection(app, *cache, tournament_id);
+    if (!conn) return conn.failure();
+    // The name is checked before the row is looked for: a clash is reported even for an
+    // unknown id.
+    auto n = check_athlete_name(**conn, tournament_id, name, id);
+    if (!n) return n.failure();
+    if (auto r = (*conn)->execute(kUpdateAthlete, tournament_id, id, *n, age, sex, address, province, phone, id_card,
+                                  match_type, medical_condition);
+        !r)
+        return r.failure();
+    if ((*conn)->changes() == 0) return fail(kAthleteNotFoundText);
+    return Athlete{std::move(id),
+                   std::move(tournament_id),
+                   std::move(*n),
+                   age,
+                   std::move(sex),
+                   std::move(address),
+                   std::move(province),
+                   std::move(phone),
+                   std::move(id_card),
+                   std::move(match_type),
+                   std::move(medical_condition)};
+}
+
+Outcome<void> delete_athlete(App& app, std::string tournament_id, std::string id) {
+    auto cache = app.state()->connections.lock();
+    if (!cache) return cache.failure();
+    auto conn = get_connection(app, *cache, tournament_id);
+    if (!conn) return conn.failure();
+    // The tournament id only chooses the file; the foreign keys take the athlete's cards
+    // (with their gates), practice rounds and memberships in the same statement.
+    return (*conn)->execute("DELETE FROM athletes WHERE id = ?1", id);
+}
+
+}  // namespace tallyrook

@@ -1,0 +1,179 @@
+#include "registration/teams.h"
+
+#include <unordered_set>
+
+#include "model/text.h"
+#include "model/uuid.h"
+#include "registration/athletes.h"
+#include "store/connection_cache.h"
+
+namespace tallyrook {
+
+namespace {
+
+// Teams created in the same second come in reverse insertion order, like athletes.
+constexpr const char* kListTeams =
+    "SELECT id, tournament_id, name, match_type FROM teams WHERE tournament_id = ?1 "
+    "ORDER BY created_at DESC, rowid DESC";
+
+const std::string& member_query() {
+    static const std::string sql = std::string("SELECT ") + kJoinedAthleteColumns +
+                                   " FROM athletes a JOIN team_members m ON m.athlete_id = a.id WHERE m.team_id = ?1 "
+                                   "ORDER BY m.rowid";
+    return sql;
+}
+
+}  // namespace
+
+Outcome<std::vector<Team>> list_teams_with_members(Connection& conn, const std::string& tournament_id) {
+    std::vector<Team> teams;
+    {
+        auto st = conn.cached(kListTeams);
+        if (!st) return st.failure();
+        if (auto b = st->bind(tournament_id); !b) return b.failure();
+        auto walked = st->each_row([&]() -> Outcome<void> {
+            Team t;
+            auto id = st->text(0);
+            if (!id) return id.failure();
+            auto tid = st->text(1);
+            if (!tid) return tid.failure();
+            auto name = st->text(2);
+            if (!name) return name.failure();
+            auto type = st->text(3);
+            if (!type) return type.failure();
+            t.id = std::move(*id);
+            t.tournament_id = std::move(*tid);
+            t.name = std::move(*name);
+            t.match_type = std::move(*type);
+            teams.push_back(std::move(t));
+            return {};
+        });
+        if (!walked) return walked.failure();
+    }
+    auto st = conn.cached(member_query());
+    if (!st) return st.failure();
+    for (auto& team : teams) {
+        if (auto b = st->bind(team.id); !b) return b.failure();
+        auto walked = st->each_row([&]() -> Outcome<void> {
+            auto member = map_athlete_row(*st);
+            if (!member) return member.failure();
+            team.members.push_back(std::move(member).value());
+            return {};
+        });
+        if (!walked) return walked.failure();
+        st->reset();
+    }
+    return teams;
+}
+
+Outcome<void> add_athlete_match_type(Connection& conn, const std::string& athlete_id, const std::string& match_type) {
+    std::string stored;
+    {
+        auto st = conn.cached("SELECT COALESCE(match_type, '') FROM athletes WHERE id = ?1");
+        if (!st) return st.failure();
+        if (auto b = st->bind(athlete_id); !b) return b.failure();
+        if (auto row = st->first_row(); !row) return row.failure();
+        auto text = st->text(0);
+        if (!text) return text.failure();
+        stored = std::move(*text);
+    }
+    std::string joined;
+    std::string_view rest = stored;
+    for (;;) {
+        auto comma = rest.find(',');
+        std::string_view piece = trim_whitespace(rest.substr(0, comma));
+        if (!piece.empty()) {
+            // Already listed: the stored text stays as it is, even when not in written form.
+            if (piece == match_type) return {};
+            if (!joined.empty()) joined += ", ";
+            joined += piece;
+        }
+        if (comma == std::string_view::npos) break;
+        rest.remove_prefix(comma + 1);
+    }
+    if (!joined.empty()) joined += ", ";
+    joined += match_type;
+    return conn.execute("UPDATE athletes SET match_type = ?2 WHERE id = ?1", athlete_id, joined);
+}
+
+Outcome<std::vector<Team>> get_teams(App& app, std::string tournament_id) {
+    auto cache = app.state()->connections.lock();
+    if (!cache) return cache.failure();
+    auto conn = get_connection(app, *cache, tournament_id);
+    if (!conn) return conn.failure();
+    return list_teams_with_members(**conn, tournament_id);
+}
+
+Outcome<Team> save_team(App& app, std::string tournament_id, std::optional<std::string> id, std::string name,
+                        std::string match_type, std::vector<std::string> athlete_ids) {
+    std::string trimmed(trim_whitespace(name));
+    if (trimmed.empty()) return fail(kEmptyTeamNameText);
+    if (athlete_ids.empty()) return fail(kNoMembersText);
+    {
+        std::unordered_set<std::string_view> seen;
+        for (const auto& a : athlete_ids)
+            if (!seen.insert(a).second) return fail(kRepeatedMemberText);
+    }
+
+    auto cache = app.state()->connections.lock();
+    if (!cache) return cache.failure();
+    auto conn = get_connection(app, *cache, tournament_id);
+    if (!conn) return conn.failure();
+    Connection& db = **conn;
+
+    // One transaction from the member check to the read-back: a failure anywhere leaves the
+    // team, its members and the athletes' match types as they were.
+    Transaction tx(db);
+    if (!tx.begun()) return tx.begun().failure();
+    for (const auto& a : athlete_ids) {
+        auto st = db.cached("SELECT COUNT(*) FROM athletes WHERE id = ?1 AND tournament_id = ?2");
+        if (!st) return st.failure();
+        if (auto b = st->bind(a, tournament_id); !b) return b.failure();
+        if (auto row = st->first_row(); !row) return row.failure();
+        auto count = st->integer(0);
+        if (!count) return count.failure();
+        if (*count == 0) return fail(kMemberNotInTournamentText);
+    }
+
+    std::string team_id = id ? *id : new_uuid();
+    if (auto r = db.execute("INSERT INTO teams (id, tournament_id, name, match_type) VALUES (?1, ?2, ?3, ?4) "
+                            "ON CONFLICT(id) DO UPDATE SET name = ?3, match_type = ?4",
+                            team_id, tournament_id, trimmed, match_type);
+        !r)
+        return r.failure();
+    if (auto r = db.execute("DELETE FROM team_members WHERE team_id = ?1", team_id); !r) return r.failure();
+    for (const auto& a : athlete_ids) {
+        if (auto r = db.execute("INSERT INTO team_members (id, team_id, athlete_id) VALUES (?1, ?2, ?3)", new_uuid(),
+                                team_id, a);
+            !r)
+            return r.failure();
+        if (auto r = add_athlete_match_type(db, a, match_type); !r) return r.failure();
+    }
+
+    auto teams = list_teams_with_members(db, tournament_id);
+    if (!teams) return teams.failure();
+    for (auto& t : *teams) {
+        if (t.id != team_id) continue;
+        if (auto r = tx.commit(); !r) return r.failure();
+        return std::move(t);
+    }
+    return fail(kTeamNotSavedText);
+}
+
+Outcome<void> delete_team(App& app, std::string tournament_id, std::string id) {
+    auto cache = app.state()->connections.lock();
+    if (!cache) return cache.failure();
+    auto conn = get_connection(app, *cache, tournament_id);
+    if (!conn) return conn.failure();
+    Connection& db = **conn;
+    // Both deletes or neither: a pair is never gone while its shared cards stay.
+    Transaction tx(db);
+    if (!tx.begun()) return tx.begun().failure();
+    if (auto r = db.execute("DELETE FROM teams WHERE id = ?1 AND tournament_id = ?2", id, tournament_id); !r) return r;
+    if (auto r = db.execute("DELETE FROM match_results WHERE team_id = ?1 AND tournament_id = ?2", id, tournament_id);
+        !r)
+        return r;
+    return tx.commit();
+}
+
+}  // namespace tallyrook
