@@ -34,6 +34,33 @@ TEST_F(TestHostTest, unknown_names_answer_400_with_the_name_as_received) {
     }
 }
 
+TEST_F(TestHostTest, undecodable_arguments_answer_the_bridge_texts) {
+    struct Case {
+        std::string command, body, content_type, text;
+    };
+    const Case cases[] = {
+        {"get_athletes", "{}", "application/json",
+         R"("invalid args `tournamentId` for command `get_athletes`: command get_athletes missing required key )"
+         R"(tournamentId")"},
+        {"get_athletes", R"({"tournamentId":null})", "application/json",
+         R"("invalid args `tournamentId` for command `get_athletes`: invalid type: null, expected a string")"},
+        {"get_athletes", R"({"tournamentId":12})", "application/json",
+         R"("invalid args `tournamentId` for command `get_athletes`: invalid type: integer `12`, expected a string")"},
+        {"set_start_course", R"({"extra":1})", "application/json",
+         R"("invalid args `tournamentId` for command `set_start_course`: command set_start_course missing )"
+         R"(required key tournamentId")"},
+        {"get_athletes", "\x01\x02", "application/octet-stream",
+         R"("invalid args `tournamentId` for command `get_athletes`: command get_athletes expected a value for key )"
+         R"(tournamentId but the IPC call used a bytes payload")"},
+    };
+    for (const auto& c : cases) {
+        auto res = client.Post(("/invoke/" + c.command).c_str(), c.body, c.content_type.c_str());
+        ASSERT_TRUE(res) << c.body;
+        EXPECT_EQ(res->status, 400) << c.body;
+        EXPECT_EQ(res->body, c.text) << c.body;
+    }
+}
+
 TEST_F(TestHostTest, runs_setup_and_commands_against_its_data_dir) {
     auto res = client.Post("/invoke/initialize_database", "{}", "application/json");
     ASSERT_TRUE(res);
