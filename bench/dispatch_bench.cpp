@@ -1,6 +1,7 @@
 // The dispatcher's own cost per call (decode, hand-over to a worker, reply) with a command
 // that does no work, and the cost of a call through the loopback test host. Prints each
 // figure and the ratios between them.
+#include <atomic>
 #include <future>
 #include <map>
 
@@ -38,6 +39,26 @@ void BM_DispatchInProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_DispatchInProcess)->UseRealTime();
 
+// Cost per call when many calls are in flight, as when a page loads its data: a batch is
+// dispatched at once and the time to the last reply is shared out over the batch.
+void BM_DispatchBatch(benchmark::State& state) {
+    testing::FakeApp app;
+    (void)setup_app(app);
+    Dispatcher dispatcher(app, {command<&no_work>("no_work", {"tournamentId", "gateNumber"})});
+    constexpr int kBatch = 1000;
+    for (auto _ : state) {
+        std::atomic<int> left = kBatch;
+        std::promise<void> all_done;
+        for (int i = 0; i < kBatch; ++i)
+            dispatcher.dispatch(Call{"no_work", kArgs, "main"}, [&](Reply) {
+                if (--left == 0) all_done.set_value();
+            });
+        all_done.get_future().wait();
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+BENCHMARK(BM_DispatchBatch)->UseRealTime();
+
 void BM_ThroughTestHost(benchmark::State& state) {
     testing::TempDir dir;
     testing::TestHost host(dir.path());
@@ -73,8 +94,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
         auto at = [&](const char* name) { return ns_.count(name) ? ns_[name] : 0.0; };
         double dispatch = at("BM_DispatchInProcess/real_time"), decode = at("BM_DecodeAndRun");
         double host = at("BM_ThroughTestHost/real_time"), work = at("BM_InitializeDatabaseInProcess");
+        double batch = at("BM_DispatchBatch/real_time") / 1000;
+        if (batch > 0)
+            std::printf("dispatcher cost per call, 1000 in flight: %.2f us (%.2f of the 20 us budget)\n", batch / 1000,
+                        batch / 20000);
         if (dispatch > 0)
-            std::printf("dispatcher cost per call: %.1f us (budget 20 us: %.2f of it); decode+run alone %.2f of it\n",
+            std::printf("one call alone, dispatch to reply: %.1f us (%.2f of the 20 us budget); decode+run %.3f of it\n",
                         dispatch / 1000, dispatch / 20000, decode / dispatch);
         if (host > 0 && work > 0)
             std::printf("test host call / same command in process: %.1fx\n", host / work);
