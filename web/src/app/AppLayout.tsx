@@ -1,5 +1,6 @@
 import type { ReactNode } from "react";
 import { Link } from "react-router-dom";
+import { TournamentBar } from "../tournaments/TournamentBar";
 import { sidebarLinks } from "./routes";
 import { SidebarFooter } from "./SidebarFooter";
 
@@ -28,7 +29,8 @@ export function AppLayout({ children }: { children: ReactNode }) {
       </aside>
       <main className="flex-1 overflow-auto print:overflow-visible">
         <div className="print:hidden">
-          {/* UpdateBanner (self-update) and then TournamentBar (tournaments) mount here. */}
+          {/* UpdateBanner (self-update) mounts here, above the tournament bar. */}
+          <TournamentBar />
         </div>
         <div className="p-8 print:p-0">{children}</div>
       </main>

@@ -67,7 +67,7 @@ describe("AppRouter", () => {
   });
 
   it("shows no warning line without a warning", () => {
-    window.history.replaceState(null, "", "/");
+    window.history.replaceState(null, "", "/nowhere");
     render(<AppRouter configWarning={null} />);
     expect(screen.getByRole("main").lastElementChild!.childElementCount).toBe(0);
   });

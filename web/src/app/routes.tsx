@@ -1,5 +1,8 @@
 import type { ReactNode } from "react";
 import { Navigate } from "react-router-dom";
+import { GroupsPage } from "../registration/GroupsPage";
+import { RegisterPage } from "../registration/RegisterPage";
+import { DashboardPage } from "../tournaments/DashboardPage";
 
 export interface AppRoute {
   path: string;
@@ -13,9 +16,9 @@ export interface AppRoute {
  * with an empty page block. There is no catch-all route.
  */
 export const appRoutes: readonly AppRoute[] = [
-  { path: "/", element: null }, // DashboardPage (tournaments)
-  { path: "/register", element: null }, // RegisterPage (registration)
-  { path: "/groups", element: null }, // GroupsPage (registration)
+  { path: "/", element: <DashboardPage /> },
+  { path: "/register", element: <RegisterPage /> },
+  { path: "/groups", element: <GroupsPage /> },
   { path: "/match-result", element: <Navigate to="/score-board" replace /> },
   { path: "/score-board", element: null }, // ScoreBoardPage (scoring)
   { path: "/handicap", element: null }, // HandicapPage (scoring)

@@ -87,7 +87,7 @@ test("the splash stays until start-up has answered, then the dashboard route sho
 
   // A sidebar link changes the route without loading the page again.
   await page.evaluate(() => (window.__sameDocument = true));
-  await page.getByRole("link", { name: "ลงทะเบียน" }).click();
+  await page.locator("aside").getByRole("link", { name: "ลงทะเบียน" }).click();
   await page.waitForFunction(() => window.location.pathname === "/register");
   assert.equal(await page.evaluate(() => window.__sameDocument), true);
   await page.close();
@@ -104,8 +104,8 @@ test('"/match-result" lands on "/score-board" and leaves no history entry', asyn
   await page.close();
 });
 
-test("a route path in capitals or with a trailing slash, or no route at all, keeps the frame quietly", async () => {
-  for (const path of ["/REGISTER/", "/nowhere"]) {
+test("a path that no route takes, with or without a trailing slash, keeps the frame quietly", async () => {
+  for (const path of ["/nowhere/", "/nowhere"]) {
     const { page, consoleLines } = await openPage(path);
     await page.locator("aside nav a").first().waitFor();
     assert.equal(await pathname(page), path, "nothing redirects");
@@ -127,7 +127,7 @@ test("a failed configuration call shows the warning line and the program starts 
   assert.deepEqual(await sidebarLabels(page), SIDEBAR_LABELS);
   assert.deepEqual(commands.slice(0, 2), ["initialize_database", "get_app_config"]);
 
-  await page.getByRole("link", { name: "วิธีใช้" }).click();
+  await page.locator("aside").getByRole("link", { name: "วิธีใช้" }).click();
   await page.waitForFunction(() => window.location.pathname === "/help");
   assert.match(await warning.innerText(), /ตอนนี้ใช้ค่าเริ่มต้นแทน/);
   await page.close();

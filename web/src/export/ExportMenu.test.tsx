@@ -1,0 +1,207 @@
+// @vitest-environment jsdom
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { invoke, saveDialog } from "../app/platform";
+import { ExportMenu, type ExportMenuProps } from "./ExportMenu";
+import { PrintHeader } from "./PrintHeader";
+import { todayThaiLong, todayUtcIso } from "./export-texts";
+import type { Tournament } from "../domain/records";
+import { useTournaments } from "../tournaments/useTournaments";
+
+vi.mock("../app/platform", () => ({ invoke: vi.fn(), saveDialog: vi.fn() }));
+vi.mock("../tournaments/useTournaments", () => ({ useTournaments: vi.fn() }));
+
+const invokeMock = vi.mocked(invoke);
+const saveDialogMock = vi.mocked(saveDialog);
+const tournament: Tournament = {
+  id: "t1",
+  name: "ชิงแชมป์ลำปาง",
+  eventDate: null,
+  venue: "สนามกลาง",
+  startCourseMale: "A",
+  startCourseFemale: "A",
+  format: "hat",
+};
+
+/** The tournament context with this current tournament (the toolkit reads nothing else). */
+function currentTournament(current: Tournament | null) {
+  vi.mocked(useTournaments).mockReturnValue({ current } as ReturnType<typeof useTournaments>);
+}
+
+beforeEach(() => {
+  currentTournament(tournament);
+  invokeMock.mockResolvedValue(null);
+});
+afterEach(() => {
+  cleanup();
+  document.body.innerHTML = "";
+  vi.clearAllMocks();
+});
+
+/** A page with one results table in its main element and the menu in its heading. */
+function renderPage(props: Partial<ExportMenuProps> = {}, table = true) {
+  const main = document.createElement("main");
+  document.body.append(main);
+  render(
+    <div>
+      <ExportMenu title="ผลการแข่งขัน" subtitle="วันที่ 1" {...props} />
+      {table && (
+        <div className="bg-white">
+          <h2>ประเภทชาย</h2>
+          <table>
+            <thead>
+              <tr>
+                <th>อันดับ</th>
+                <th>ชื่อ</th>
+                <th>รวม</th>
+              </tr>
+            </thead>
+            <tbody>
+              <tr>
+                <td>1</td>
+                <td>สมชาย, ใจดี</td>
+                <td>1,020</td>
+              </tr>
+            </tbody>
+          </table>
+        </div>
+      )}
+    </div>,
+    { container: main },
+  );
+}
+
+function openMenu() {
+  fireEvent.click(screen.getByRole("button", { name: /Export ▾|กำลังส่งออก/ }));
+}
+
+async function choose(label: string) {
+  openMenu();
+  const item = screen.getAllByRole("menuitem").find((b) => b.textContent!.includes(label))!;
+  await act(async () => item.click());
+}
+
+const status = () => screen.queryByRole("status");
+
+describe("ExportMenu", () => {
+  it("offers PDF and Excel by default and the chosen formats always as PDF, Excel, CSV", () => {
+    renderPage();
+    openMenu();
+    expect(screen.getAllByRole("menuitem").map((b) => b.textContent)).toEqual([
+      "📄PDFพิมพ์ หรือบันทึกเป็นไฟล์ PDF",
+      "📊Excelไฟล์ .xlsx เอาไปแก้/คำนวณต่อได้",
+    ]);
+    cleanup();
+    renderPage({ formats: ["csv", "pdf"] });
+    openMenu();
+    expect(screen.getAllByRole("menuitem").map((b) => b.textContent!.slice(0, 5))).toEqual(["📄PDF", "🧾CSV"]);
+  });
+
+  it("saves the page's tables and extra sheets as a workbook under a proposed name", async () => {
+    saveDialogMock.mockResolvedValue("/home/a/ผลวันแรก");
+    renderPage({ extraSheets: () => [{ name: "เงินรางวัล", headers: [], rows: [["รวม", 5000]] }] });
+    await choose("Excel");
+
+    const date = todayUtcIso();
+    expect(saveDialogMock).toHaveBeenCalledWith({
+      defaultPath: `ชิงแชมป์ลำปาง - ผลการแข่งขัน - ${date}.xlsx`,
+      filters: [{ name: "Excel", extensions: ["xlsx"] }],
+    });
+    const lines = (name: string) => [`ผลการแข่งขัน — ${name}`, "ชิงแชมป์ลำปาง · สนามกลาง · วันที่ 1", `ส่งออกเมื่อ ${todayThaiLong()}`];
+    expect(invokeMock).toHaveBeenCalledWith("export_xlsx", {
+      path: "/home/a/ผลวันแรก.xlsx",
+      sheets: [
+        { name: "ประเภทชาย", title: lines("ประเภทชาย"), headers: ["อันดับ", "ชื่อ", "รวม"], rows: [[1, "สมชาย, ใจดี", 1020]] },
+        { name: "เงินรางวัล", title: lines("เงินรางวัล"), headers: [], rows: [["รวม", 5000]] },
+      ],
+    });
+    expect(status()!.textContent).toBe("บันทึกแล้ว: ผลวันแรก.xlsx");
+    expect(status()!.className).toContain("text-green");
+  });
+
+  it("saves the CSV text of the tables that have rows", async () => {
+    saveDialogMock.mockResolvedValue("C:\\ผล\\วันแรก.CSV");
+    currentTournament(null);
+    renderPage({ formats: ["csv"], extraSheets: () => [{ name: "ว่าง", headers: ["ก"], rows: [] }] });
+    await choose("CSV");
+    expect(saveDialogMock).toHaveBeenCalledWith({
+      defaultPath: `ผลการแข่งขัน - ${todayUtcIso()}.csv`,
+      filters: [{ name: "CSV", extensions: ["csv"] }],
+    });
+    expect(invokeMock).toHaveBeenCalledWith("export_csv", {
+      path: "C:\\ผล\\วันแรก.CSV",
+      content: 'อันดับ,ชื่อ,รวม\r\n1,"สมชาย, ใจดี",1020\r\n',
+    });
+    expect(status()!.textContent).toBe("บันทึกแล้ว: วันแรก.CSV");
+  });
+
+  it("says there is nothing to export without opening the dialog", async () => {
+    renderPage({ formats: ["excel", "csv"], extraSheets: () => [{ name: "ว่าง", headers: [], rows: [] }] }, false);
+    for (const label of ["Excel", "CSV"]) {
+      await choose(label);
+      expect(status()!.textContent).toBe("ไม่มีข้อมูลให้ส่งออก");
+      expect(status()!.className).toContain("text-red");
+    }
+    expect(saveDialogMock).not.toHaveBeenCalled();
+  });
+
+  it("shows a command's failure in red, and a cancelled dialog clears the line and says nothing", async () => {
+    saveDialogMock.mockResolvedValue("/home/a/x.xlsx");
+    invokeMock.mockRejectedValue("บันทึกไฟล์ Excel ไม่สำเร็จ (Error creating output xlsx file) — ถ้าไฟล์เปิดอยู่ใน Excel ให้ปิดก่อน");
+    renderPage();
+    await choose("Excel");
+    expect(status()!.textContent).toBe(
+      "ส่งออกไม่สำเร็จ: บันทึกไฟล์ Excel ไม่สำเร็จ (Error creating output xlsx file) — ถ้าไฟล์เปิดอยู่ใน Excel ให้ปิดก่อน",
+    );
+    expect(status()!.className).toContain("text-red");
+
+    saveDialogMock.mockResolvedValue(null);
+    await choose("Excel");
+    expect(status()).toBeNull();
+    expect(invokeMock).toHaveBeenCalledTimes(1);
+  });
+
+  it("is disabled and says so while a flow runs", async () => {
+    let answer!: (path: string | null) => void;
+    saveDialogMock.mockReturnValue(new Promise((resolve) => (answer = resolve)));
+    renderPage();
+    await choose("Excel");
+    const button = screen.getByRole("button", { name: "กำลังส่งออก..." });
+    expect(button).toHaveProperty("disabled", true);
+    await act(async () => answer(null));
+    expect(screen.getByRole("button", { name: "Export ▾" })).toHaveProperty("disabled", false);
+  });
+
+  it("prints under a document title naming the export and puts the title back, also after a failure", async () => {
+    document.title = "Tallyrook";
+    const titles: string[] = [];
+    const print = vi.spyOn(window, "print").mockImplementation(() => titles.push(document.title));
+    renderPage();
+    await choose("PDF");
+    expect(titles).toEqual([`ชิงแชมป์ลำปาง - ผลการแข่งขัน - ${todayUtcIso()}`]);
+    expect(document.title).toBe("Tallyrook");
+    expect(status()).toBeNull();
+
+    print.mockImplementation(() => {
+      throw new Error("print unavailable");
+    });
+    await choose("PDF");
+    expect(document.title).toBe("Tallyrook");
+    expect(status()!.textContent).toBe("ส่งออกไม่สำเร็จ: print unavailable");
+  });
+});
+
+describe("PrintHeader", () => {
+  it("shows product, print date, title and the tournament line only in print", () => {
+    render(<PrintHeader title="รายชื่อนักกีฬา" subtitle="12 คน" />);
+    const header = screen.getByRole("banner");
+    expect(header.className).toMatch(/(^| )hidden( |$)/);
+    expect(header.className).toContain("print:block");
+    expect(header.textContent).toBe(`Tallyrookพิมพ์เมื่อ ${todayThaiLong()}รายชื่อนักกีฬาชิงแชมป์ลำปาง · สนามกลาง · 12 คน`);
+
+    cleanup();
+    currentTournament({ ...tournament, venue: null });
+    render(<PrintHeader title="อันดับ" />);
+    expect(screen.getByRole("banner").textContent).toBe(`Tallyrookพิมพ์เมื่อ ${todayThaiLong()}อันดับชิงแชมป์ลำปาง`);
+  });
+});

@@ -1,0 +1,106 @@
+import type { ReactNode } from "react";
+import type { Athlete } from "../domain/records";
+import { parseMatchTypeList } from "../domain/match-types";
+import { sexLabel } from "./athlete-picker";
+
+export interface AthleteTableProps {
+  heading: string;
+  /** The filters, search box and Export menu beside the heading (left out of print). */
+  controls: ReactNode;
+  exportTitle: string;
+  athletes: readonly Athlete[];
+  duplicates: ReadonlySet<string>;
+  editingId: string | null;
+  emptyText: string;
+  onEdit: (athlete: Athlete) => void;
+  onDelete: (athlete: Athlete) => void;
+}
+
+const COLUMNS = 10;
+
+/**
+ * The athlete list with a signature column for print. The medical condition and the actions
+ * are for the screen only; the signature column is for paper only.
+ */
+export function AthleteTable(props: AthleteTableProps) {
+  const { heading, controls, exportTitle, athletes, duplicates, editingId, emptyText, onEdit, onDelete } = props;
+  return (
+    <section className="rounded-lg bg-white p-6 shadow print:p-0 print:shadow-none">
+      <div className="mb-4 flex flex-wrap items-center justify-between gap-3">
+        <h2 className="text-lg font-bold text-gray-800">{heading}</h2>
+        <div className="flex flex-wrap items-start gap-2 print:hidden">{controls}</div>
+      </div>
+      <div className="overflow-x-auto">
+        <table data-export-title={exportTitle} className="w-full text-sm">
+          <thead>
+            <tr className="border-b-2 border-gray-200 text-left text-gray-600">
+              <th className="w-14 px-3 py-2">ลำดับ</th>
+              <th className="px-3 py-2">ชื่อ</th>
+              <th className="px-3 py-2">อายุ</th>
+              <th className="px-3 py-2">เพศ</th>
+              <th className="px-3 py-2">จังหวัด</th>
+              <th className="px-3 py-2">เบอร์โทร</th>
+              <th className="px-3 py-2">ประเภทแข่งขัน</th>
+              <th className="px-3 py-2 print:hidden">โรคประจำตัว</th>
+              <th className="hidden w-40 px-3 py-2 print:table-cell">ลงชื่อ</th>
+              <th className="w-28 px-3 py-2 print:hidden">จัดการ</th>
+            </tr>
+          </thead>
+          <tbody>
+            {athletes.length === 0 ? (
+              <tr>
+                <td colSpan={COLUMNS} className="px-3 py-6 text-center text-gray-500">
+                  {emptyText}
+                </td>
+              </tr>
+            ) : (
+              athletes.map((athlete, i) => (
+                <tr
+                  key={athlete.id}
+                  className={`border-b border-gray-100${athlete.id === editingId ? " bg-amber-50" : ""}`}
+                >
+                  <td className="px-3 py-2">{i + 1}</td>
+                  <td className="px-3 py-2" data-export-value={athlete.name}>
+                    <span className="font-medium">{athlete.name}</span>
+                    {duplicates.has(athlete.id) && (
+                      <span
+                        title="ชื่อนี้ลงทะเบียนไว้มากกว่า 1 ครั้ง — ลบคนที่เกินออก"
+                        className="ml-2 rounded bg-red-100 px-1.5 py-0.5 text-xs font-medium text-red-700"
+                      >
+                        ชื่อซ้ำ
+                      </span>
+                    )}
+                  </td>
+                  <td className="px-3 py-2">{athlete.age}</td>
+                  <td className="px-3 py-2">{sexLabel(athlete.sex)}</td>
+                  <td className="px-3 py-2">{athlete.province}</td>
+                  <td className="px-3 py-2">{athlete.phone ? athlete.phone : "-"}</td>
+                  <td className="px-3 py-2" data-export-value={athlete.matchType}>
+                    <div className="flex flex-wrap gap-1">
+                      {parseMatchTypeList(athlete.matchType).map((type) => (
+                        <span key={type} className="rounded-full bg-green-50 px-2 py-0.5 text-xs text-primary">
+                          {type}
+                        </span>
+                      ))}
+                    </div>
+                  </td>
+                  <td className="px-3 py-2 print:hidden">{athlete.medicalCondition}</td>
+                  <td className="hidden h-10 border-b border-gray-400 px-3 py-2 print:table-cell"></td>
+                  <td className="whitespace-nowrap px-3 py-2 print:hidden">
+                    <button type="button" onClick={() => onEdit(athlete)} className="text-primary hover:underline">
+                      แก้ไข
+                    </button>
+                    <span className="mx-2 text-gray-300">|</span>
+                    <button type="button" onClick={() => onDelete(athlete)} className="text-red-600 hover:underline">
+                      ลบ
+                    </button>
+                  </td>
+                </tr>
+              ))
+            )}
+          </tbody>
+        </table>
+      </div>
+    </section>
+  );
+}

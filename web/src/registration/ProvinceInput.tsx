@@ -1,0 +1,116 @@
+import { useEffect, useMemo, useState, type KeyboardEvent } from "react";
+import { resolveProvince, suggestProvinces } from "./provinces";
+
+export interface ProvinceInputProps {
+  /** The text shown; owned by the parent. */
+  value: string;
+  onChange: (text: string) => void;
+  className?: string;
+  /** Id of the text box, for a label outside it. */
+  id?: string;
+}
+
+const isBlank = (text: string) => text.trim() === "";
+
+/**
+ * A province text box with a suggestion list. It reports what the user types, and the
+ * canonical province name when the user picks a suggestion or leaves a box whose text names
+ * one province.
+ */
+export function ProvinceInput({ value, onChange, className = "", id }: ProvinceInputProps) {
+  const [open, setOpen] = useState(false);
+  const [highlight, setHighlight] = useState(0);
+  const suggestions = useMemo(() => suggestProvinces(value), [value]);
+  const resolved = useMemo(() => resolveProvince(value), [value]);
+  const warn = !open && !isBlank(value) && resolved === null;
+
+  useEffect(() => setHighlight(0), [value, open]);
+
+  const pick = (name: string) => {
+    onChange(name);
+    setOpen(false);
+  };
+
+  const onKeyDown = (e: KeyboardEvent<HTMLInputElement>) => {
+    if (!open) {
+      if (e.key === "ArrowDown") {
+        e.preventDefault();
+        setOpen(true);
+      }
+      return;
+    }
+    if (e.key === "ArrowDown") {
+      e.preventDefault();
+      setHighlight((h) => Math.min(h + 1, Math.max(suggestions.length - 1, 0)));
+    } else if (e.key === "ArrowUp") {
+      e.preventDefault();
+      setHighlight((h) => Math.max(h - 1, 0));
+    } else if (e.key === "Enter" || e.key === "Tab") {
+      if (e.key === "Enter") e.preventDefault();
+      const name = suggestions[highlight];
+      if (name !== undefined && !isBlank(value)) pick(name);
+      else setOpen(false);
+    } else if (e.key === "Escape") {
+      setOpen(false);
+    }
+  };
+
+  const onBlur = () => {
+    setOpen(false);
+    if (resolved !== null) {
+      if (resolved !== value) onChange(resolved);
+    } else if (!isBlank(value) && suggestions.length === 1) {
+      onChange(suggestions[0]);
+    }
+  };
+
+  return (
+    <div className="relative">
+      <input
+        id={id}
+        type="text"
+        name="province"
+        autoComplete="off"
+        placeholder="พิมพ์ชื่อจังหวัด เช่น เชียง..."
+        value={value}
+        onChange={(e) => {
+          onChange(e.target.value);
+          setOpen(true);
+        }}
+        onFocus={() => setOpen(true)}
+        onBlur={onBlur}
+        onKeyDown={onKeyDown}
+        className={[className, warn ? "border-amber-400" : ""].filter(Boolean).join(" ")}
+      />
+      {open && !isBlank(value) && (
+        <div
+          role="listbox"
+          className="absolute left-0 right-0 top-full z-30 mt-1 max-h-60 overflow-y-auto rounded border border-gray-200 bg-white py-1 text-sm shadow-lg"
+        >
+          {suggestions.length === 0 ? (
+            <div className="px-3 py-2 text-gray-500">ไม่พบจังหวัดที่ตรงกับ "{value}"</div>
+          ) : (
+            suggestions.map((name, i) => (
+              <button
+                key={name}
+                type="button"
+                role="option"
+                aria-selected={i === highlight}
+                tabIndex={-1}
+                onMouseDown={(e) => e.preventDefault()}
+                onMouseEnter={() => setHighlight(i)}
+                onClick={() => pick(name)}
+                className={`block w-full px-3 py-1.5 text-left ${
+                  i === highlight ? "bg-primary text-white" : "hover:bg-gray-100"
+                }`}
+              >
+                {name}
+              </button>
+            ))
+          )}
+        </div>
+      )}
+      {warn && <p className="mt-1 text-xs text-amber-600">ไม่ตรงกับชื่อจังหวัดใด — เลือกจากรายการ</p>}
+    </div>
+  );
+}

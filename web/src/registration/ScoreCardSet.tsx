@@ -1,0 +1,279 @@
+// The printed score cards: two A4 landscape sheets per play group (one per course, its start
+// course first), every measure in millimetres so that a sheet fills exactly one page.
+
+import type { CSSProperties } from "react";
+import {
+  CELL_BORDER,
+  DOTTED_LINE,
+  FOOTER_HEIGHT,
+  HEAD_ROW_HEIGHT,
+  HEADER_HEIGHT,
+  SHEET_HEIGHT,
+  SHEET_WIDTH,
+  TALLY_BORDER,
+  footerGap,
+  mm,
+  rowCount,
+  rowHeight,
+  sheetsOf,
+  signatureNames,
+  tallyMeasures,
+  type ScoreCardGroup,
+} from "./score-card-geometry";
+
+interface CardInputs {
+  title: string;
+  matchType: string;
+  date: string;
+  gates: number;
+  minRows: number;
+  namesPerRow?: number;
+}
+
+export interface ScoreCardSetProps extends CardInputs {
+  groups: readonly ScoreCardGroup[];
+}
+
+export function ScoreCardSet({ groups, ...inputs }: ScoreCardSetProps) {
+  return (
+    <>
+      {groups.map((group, g) =>
+        sheetsOf(group.startCourse).map((sheet) => (
+          <ScoreCardSheet key={`${g}-${sheet.course}`} {...inputs} group={group} {...sheet} />
+        )),
+      )}
+    </>
+  );
+}
+
+export interface ScoreCardSheetProps extends CardInputs {
+  group: ScoreCardGroup;
+  course: string;
+  sheetNo: number;
+  showGrandTotal: boolean;
+}
+
+const cell: CSSProperties = { border: CELL_BORDER, padding: 0, verticalAlign: "top" };
+const headCell: CSSProperties = {
+  ...cell,
+  height: mm(HEAD_ROW_HEIGHT),
+  fontSize: mm(3.6),
+  fontWeight: 700,
+  textAlign: "center",
+  verticalAlign: "middle",
+  background: "#e5e7eb",
+  lineHeight: 1.1,
+};
+
+export function ScoreCardSheet({
+  title,
+  matchType,
+  date,
+  gates,
+  minRows,
+  namesPerRow = 1,
+  group,
+  course,
+  sheetNo,
+  showGrandTotal,
+}: ScoreCardSheetProps) {
+  const rows = rowCount(minRows, group.players.length);
+  const height = rowHeight(rows);
+  const signatures = signatureNames(group.players, rows, namesPerRow);
+  const gateNumbers = Array.from({ length: Math.max(0, gates) }, (_, i) => i + 1);
+
+  return (
+    <section
+      data-score-card-sheet=""
+      style={{
+        width: mm(SHEET_WIDTH),
+        height: mm(SHEET_HEIGHT),
+        overflow: "hidden",
+        position: "relative",
+        color: "#111",
+        fontFamily: 'Sarabun, "Noto Sans Thai", sans-serif',
+        breakAfter: "page",
+        pageBreakAfter: "always",
+        background: "#fff",
+      }}
+    >
+      <header style={{ height: mm(HEADER_HEIGHT), fontSize: mm(3.7), overflow: "hidden" }}>
+        <div
+          style={{
+            textAlign: "center",
+            fontWeight: 700,
+            fontSize: mm(4.4),
+            whiteSpace: "nowrap",
+            overflow: "hidden",
+            lineHeight: 1.5,
+          }}
+        >
+          ใบบันทึกคะแนนการแข่งขันวู้ดบอล {title}
+        </div>
+        <div
+          style={{
+            marginTop: mm(1.5),
+            display: "flex",
+            justifyContent: "space-between",
+            alignItems: "baseline",
+            whiteSpace: "nowrap",
+          }}
+        >
+          <CardField label="กลุ่มที่" value={group.label} width={mm(28)} />
+          <CardField label="ประเภท" value={matchType} width={mm(20)} />
+          <CardField label="วันที่" value={date} width={mm(32)} />
+          <CardField label="รอบที่" value="" width={mm(12)} />
+          <CardField label="เวลา" value="" width={mm(26)} />
+          <CardField label="สนาม" value={`คอร์ส ${course}`} width={mm(38)} />
+          <span style={{ color: "#555" }}>แผ่นที่ {sheetNo}/2</span>
+        </div>
+      </header>
+
+      <table style={{ width: "100%", tableLayout: "fixed", borderCollapse: "collapse" }}>
+        <colgroup>
+          <col style={{ width: mm(7) }} />
+          <col style={{ width: mm(32) }} />
+          {gateNumbers.map((n) => (
+            <col key={n} />
+          ))}
+          <col style={{ width: mm(13) }} />
+          {showGrandTotal && <col style={{ width: mm(13) }} />}
+        </colgroup>
+        <thead>
+          <tr>
+            <th style={{ ...headCell, fontSize: mm(2.8) }}>No.</th>
+            <th style={headCell}>ชื่อผู้เล่น</th>
+            {gateNumbers.map((n) => (
+              <th key={n} style={headCell}>
+                เกท {n}
+              </th>
+            ))}
+            <th style={headCell}>รวม {course}</th>
+            {showGrandTotal && <th style={{ ...headCell, fontSize: mm(3) }}>รวม 2 คอร์ส</th>}
+          </tr>
+        </thead>
+        <tbody>
+          {Array.from({ length: rows }, (_, i) => {
+            const player = group.players[i];
+            const names = player && player.names.length > 0 ? player.names : [""];
+            return (
+              <tr key={i} style={{ height: mm(height) }}>
+                <td style={{ ...cell, textAlign: "center", verticalAlign: "middle", fontSize: mm(5) }}>{i + 1}</td>
+                <td style={{ ...cell, verticalAlign: "middle", padding: `0 ${mm(1)}` }}>
+                  <div style={{ maxHeight: mm(height), overflow: "hidden" }}>
+                    {names.map((name, k) => (
+                      <div
+                        key={k}
+                        style={{
+                          fontWeight: 700,
+                          fontSize: mm(3.6),
+                          lineHeight: 1.25,
+                          wordBreak: "keep-all",
+                          overflowWrap: "normal",
+                          minHeight: "1.25em",
+                        }}
+                      >
+                        {name}
+                      </div>
+                    ))}
+                    {player?.note ? (
+                      <div style={{ fontSize: mm(3), color: "#444", lineHeight: 1.2 }}>{player.note}</div>
+                    ) : null}
+                  </div>
+                </td>
+                {gateNumbers.map((n) => (
+                  <td key={n} style={cell}>
+                    <TallyGrid rowMm={height} />
+                  </td>
+                ))}
+                <td style={cell} />
+                {showGrandTotal && <td style={cell} />}
+              </tr>
+            );
+          })}
+        </tbody>
+      </table>
+
+      <footer
+        style={{
+          position: "absolute",
+          left: 0,
+          right: 0,
+          bottom: 0,
+          height: mm(FOOTER_HEIGHT),
+          display: "flex",
+          alignItems: "flex-end",
+          gap: mm(footerGap(signatures.length)),
+          fontSize: mm(3.2),
+          paddingBottom: mm(1),
+        }}
+      >
+        {signatures.map((name, k) => (
+          <div key={k} style={{ flex: "1 1 0", minWidth: 0 }}>
+            <div style={{ height: mm(8), borderBottom: DOTTED_LINE }} />
+            <div
+              style={{
+                textAlign: "center",
+                lineHeight: 1.3,
+                whiteSpace: "nowrap",
+                overflow: "hidden",
+                textOverflow: "ellipsis",
+              }}
+            >
+              ({name})
+            </div>
+          </div>
+        ))}
+      </footer>
+    </section>
+  );
+}
+
+/** The tally boxes of one gate cell: 1-10 to tick the strokes, and a wide shaded box for the total. */
+export function TallyGrid({ rowMm }: { rowMm: number }) {
+  const { box, fontSize, spacer } = tallyMeasures(rowMm);
+  const boxStyle = (k: number): CSSProperties => ({
+    height: mm(box),
+    lineHeight: mm(box),
+    fontSize: mm(fontSize),
+    textAlign: "center",
+    color: "#222",
+    borderTop: TALLY_BORDER,
+    borderLeft: k % 4 === 0 ? "none" : TALLY_BORDER,
+    overflow: "hidden",
+  });
+  return (
+    <div style={{ height: mm(rowMm), overflow: "hidden" }}>
+      <div style={{ height: mm(spacer) }} />
+      <div style={{ display: "grid", gridTemplateColumns: "repeat(4, 1fr)" }}>
+        {Array.from({ length: 10 }, (_, k) => (
+          <div key={k} style={boxStyle(k)}>
+            {k + 1}
+          </div>
+        ))}
+        <div style={{ ...boxStyle(10), gridColumn: "span 2", background: "#f1f5f9" }} />
+      </div>
+    </div>
+  );
+}
+
+/** A labelled blank of the sheet's header: the value written on a dotted line. */
+export function CardField({ label, value, width }: { label: string; value: string; width: string }) {
+  return (
+    <span style={{ display: "inline-flex", alignItems: "baseline", gap: mm(1.5) }}>
+      <span style={{ fontWeight: 700 }}>{label}</span>
+      <span
+        style={{
+          display: "inline-block",
+          minWidth: width,
+          fontWeight: 700,
+          textAlign: "center",
+          borderBottom: DOTTED_LINE,
+          padding: `0 ${mm(1)}`,
+        }}
+      >
+        {value || "\u00a0"}
+      </span>
+    </span>
+  );
+}

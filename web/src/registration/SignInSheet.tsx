@@ -1,0 +1,81 @@
+// The printed sign-in sheet of a grouping tab: the players group by group, each with a line to
+// sign on, one block per side of the tab. It exists only while its print runs.
+
+import type { CSSProperties } from "react";
+import { PrintHeader } from "../export/PrintHeader";
+import { sexText, type TabView } from "./grouping-logic";
+import { printSections } from "./grouping-print";
+import { nameRuns, signInGroups, signInSubtitle, signInTitle, type SignInRow } from "./sign-in-rows";
+
+export interface SignInSheetProps {
+  view: TabView;
+  eventDate: string | null;
+}
+
+const HEAVY_RULE = "2px solid #1f2937";
+const THIN_RULE = "1px solid #d1d5db";
+
+function ruleAbove(row: SignInRow): string {
+  if (row.groupStart) return HEAVY_RULE;
+  return row.number !== null ? THIN_RULE : "none";
+}
+
+export function SignInSheet({ view, eventDate }: SignInSheetProps) {
+  return (
+    <>
+      {printSections(view).map((section, i) => {
+        const showSexColumn = section.sex === null;
+        return (
+          <div key={section.sex ?? "all"} data-sign-in-block="" style={i > 0 ? { breakBefore: "page" } : undefined}>
+            <PrintHeader title={signInTitle(view.type, section.sex)} subtitle={signInSubtitle(eventDate, section)} />
+            <table className="w-full border-collapse text-sm">
+              <thead>
+                <tr className="whitespace-nowrap text-left text-xs" style={{ borderBottom: HEAVY_RULE }}>
+                  <th className="px-2 py-1">กลุ่ม</th>
+                  <th className="px-2 py-1 text-center">ที่</th>
+                  <th className="px-2 py-1">ชื่อ-สกุล</th>
+                  {showSexColumn && <th className="px-2 py-1">เพศ</th>}
+                  <th className="px-2 py-1">จังหวัด</th>
+                  <th className="px-2 py-1" style={{ width: "45mm" }}>
+                    ลายมือชื่อ
+                  </th>
+                </tr>
+              </thead>
+              {signInGroups(view, section).map((rows) => (
+                <tbody key={rows[0].key} style={{ breakInside: "avoid" }}>
+                  {rows.map((row) => {
+                    const rule: CSSProperties = { borderTop: ruleAbove(row) };
+                    return (
+                      <tr key={row.key} style={rule}>
+                        {row.groupStart && (
+                          <td rowSpan={rows.length} className="whitespace-nowrap px-2 py-1 align-top">
+                            <div className="font-bold">{row.groupName}</div>
+                            {row.division !== null && <div className="text-xs text-gray-500">{row.division}</div>}
+                          </td>
+                        )}
+                        <td className="px-2 py-1 text-center">{row.number ?? ""}</td>
+                        <td className="px-2 py-1">
+                          {nameRuns(row.athlete?.name ?? "").map((run, k) => (
+                            <span key={k} className="inline-block whitespace-pre">
+                              {run}
+                            </span>
+                          ))}
+                        </td>
+                        {showSexColumn && <td className="whitespace-nowrap px-2 py-1">{sexText(row.athlete?.sex)}</td>}
+                        <td className="whitespace-nowrap px-2 py-1">{row.athlete?.province ?? ""}</td>
+                        <td className="px-2 pb-1">
+                          <div style={{ height: "1.5rem" }} />
+                          <div className="border-b border-dotted border-gray-400" />
+                        </td>
+                      </tr>
+                    );
+                  })}
+                </tbody>
+              ))}
+            </table>
+          </div>
+        );
+      })}
+    </>
+  );
+}

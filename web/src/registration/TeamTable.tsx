@@ -1,0 +1,71 @@
+import type { Team } from "../domain/records";
+import { memberChip } from "./register-page";
+
+export interface TeamTableProps {
+  teams: readonly Team[];
+  shortLabel: string;
+  onEdit: (team: Team) => void;
+  onDelete: (team: Team) => void;
+}
+
+const COLUMNS = 4;
+
+/** The teams or pairs of the selected type, in the order the program lists them. */
+export function TeamTable({ teams, shortLabel, onEdit, onDelete }: TeamTableProps) {
+  return (
+    <section className="mb-6 rounded-lg bg-white p-6 shadow print:p-0 print:shadow-none">
+      <h2 className="mb-4 text-lg font-bold text-gray-800">
+        รายการ{shortLabel} ({teams.length})
+      </h2>
+      <div className="overflow-x-auto">
+        <table data-export-title={`รายการ${shortLabel}`} className="w-full text-sm">
+          <thead>
+            <tr className="border-b-2 border-gray-200 text-left text-gray-600">
+              <th className="w-16 px-3 py-2">ลำดับ</th>
+              <th className="px-3 py-2">ชื่อ</th>
+              <th className="px-3 py-2">สมาชิก</th>
+              <th className="w-32 px-3 py-2 print:hidden">จัดการ</th>
+            </tr>
+          </thead>
+          <tbody>
+            {teams.length === 0 ? (
+              <tr>
+                <td colSpan={COLUMNS} className="px-3 py-6 text-center text-gray-500">
+                  ยังไม่มี{shortLabel}
+                </td>
+              </tr>
+            ) : (
+              teams.map((team, i) => {
+                const chips = team.members.map(memberChip);
+                return (
+                  <tr key={team.id} className="border-b border-gray-100 align-top">
+                    <td className="px-3 py-2">{i + 1}</td>
+                    <td className="px-3 py-2 font-medium">{team.name}</td>
+                    <td className="px-3 py-2" data-export-value={chips.join(", ")}>
+                      <div className="flex flex-wrap gap-1">
+                        {chips.map((chip, k) => (
+                          <span key={k} className="rounded-full bg-gray-100 px-2 py-0.5 text-xs text-gray-700">
+                            {chip}
+                          </span>
+                        ))}
+                      </div>
+                    </td>
+                    <td className="whitespace-nowrap px-3 py-2 print:hidden">
+                      <button type="button" onClick={() => onEdit(team)} className="text-primary hover:underline">
+                        แก้ไข
+                      </button>
+                      <span className="mx-2 text-gray-300">|</span>
+                      <button type="button" onClick={() => onDelete(team)} className="text-red-600 hover:underline">
+                        ลบ
+                      </button>
+                    </td>
+                  </tr>
+                );
+              })
+            )}
+          </tbody>
+        </table>
+      </div>
+    </section>
+  );
+}

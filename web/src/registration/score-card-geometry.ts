@@ -1,0 +1,97 @@
+// The measures of the printed score cards, all in millimetres: an A4 landscape sheet per group
+// and course whose body rows shrink with their number so that a sheet always fits one page.
+
+/** One printed row: one player, or both players of a pair. */
+export interface ScoreCardPlayer {
+  names: string[];
+  note: string;
+}
+
+export interface ScoreCardGroup {
+  label: string;
+  startCourse: string;
+  players: ScoreCardPlayer[];
+}
+
+export const PAPER_WIDTH = 297;
+export const PAPER_HEIGHT = 210;
+export const PAGE_MARGIN = 6;
+export const SHEET_WIDTH = PAPER_WIDTH - 2 * PAGE_MARGIN; // 285
+export const SHEET_HEIGHT = PAPER_HEIGHT - 2 * PAGE_MARGIN; // 198
+export const HEADER_HEIGHT = 15;
+export const HEAD_ROW_HEIGHT = 9;
+export const FOOTER_HEIGHT = 17;
+export const SPARE_HEIGHT = 4;
+/** Height left for the body rows: 153. */
+export const BODY_HEIGHT = SHEET_HEIGHT - HEADER_HEIGHT - HEAD_ROW_HEIGHT - FOOTER_HEIGHT - SPARE_HEIGHT;
+export const MAX_TALLY_BOX = 6.5;
+/** 13 + 3 × 6.5 */
+export const MAX_ROW_HEIGHT = 32.5;
+
+export const CELL_BORDER = "0.35mm solid #111";
+export const TALLY_BORDER = "0.2mm solid #555";
+export const DOTTED_LINE = "0.3mm dotted #333";
+
+export const SCORER_LABEL = "ผู้บันทึกคะแนน";
+export const REFEREE_LABEL = "ผู้ตัดสิน / กรรมการ";
+
+/** The CSS length of a number of millimetres. */
+export function mm(value: number): string {
+  return `${value}mm`;
+}
+
+/** The two sheets of a group: its start course first (sheet 1), then the other with the grand total. */
+export function sheetsOf(startCourse: string): { course: "A" | "B"; sheetNo: 1 | 2; showGrandTotal: boolean }[] {
+  const [first, second]: ("A" | "B")[] = startCourse === "A" ? ["A", "B"] : ["B", "A"];
+  return [
+    { course: first, sheetNo: 1, showGrandTotal: false },
+    { course: second, sheetNo: 2, showGrandTotal: true },
+  ];
+}
+
+export function rowCount(minRows: number, players: number): number {
+  return Math.max(minRows, players);
+}
+
+/** 153 shared by the rows, at most 32.5 each (5 rows: 30.6; 4 rows: 32.5; 10 rows: 15.3). */
+export function rowHeight(rows: number): number {
+  return rows > 0 ? Math.min(MAX_ROW_HEIGHT, BODY_HEIGHT / rows) : MAX_ROW_HEIGHT;
+}
+
+export interface TallyMeasures {
+  /** Height of one tally box (and its line height). */
+  box: number;
+  fontSize: number;
+  /** Empty space above the three rows of boxes. */
+  spacer: number;
+}
+
+export function tallyMeasures(row: number): TallyMeasures {
+  const box = Math.min(MAX_TALLY_BOX, row * 0.24);
+  return { box, fontSize: Math.min(4.2, box * 0.62), spacer: row - 3 * box };
+}
+
+/**
+ * The names under the footer's signature lines: each row's player names, or for a row without
+ * a player `namesPerRow` placeholders with the row number; then the scorer and the referee.
+ */
+export function signatureNames(players: readonly ScoreCardPlayer[], rows: number, namesPerRow: number): string[] {
+  const names: string[] = [];
+  for (let i = 0; i < rows; i++) {
+    const player = players[i];
+    if (player && player.names.length > 0) {
+      names.push(...player.names);
+    } else {
+      const placeholder = namesPerRow > 1 ? `ผู้เล่นคู่ที่ ${i + 1}` : `ผู้เล่นคนที่ ${i + 1}`;
+      for (let k = 0; k < namesPerRow; k++) names.push(placeholder);
+    }
+  }
+  names.push(SCORER_LABEL, REFEREE_LABEL);
+  return names;
+}
+
+/** The gap between signature columns: narrower when more than 6 players sign. */
+export function footerGap(signatureCount: number): number {
+  const players = signatureCount - 2;
+  return players > 6 ? 2 : 4;
+}
