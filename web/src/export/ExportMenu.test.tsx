@@ -2,10 +2,12 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { invoke, saveDialog } from "../app/platform";
+import { todayThaiLong } from "../domain/dates";
+import type { Tournament } from "../domain/records";
+import { tournamentRecord } from "../domain/test-fixtures";
 import { ExportMenu, type ExportMenuProps } from "./ExportMenu";
 import { PrintHeader } from "./PrintHeader";
-import { todayThaiLong, todayUtcIso } from "./export-texts";
-import type { Tournament } from "../domain/records";
+import { todayUtcIso } from "./export-texts";
 import { useTournaments } from "../tournaments/useTournaments";
 
 vi.mock("../app/platform", () => ({ invoke: vi.fn(), saveDialog: vi.fn() }));
@@ -13,15 +15,7 @@ vi.mock("../tournaments/useTournaments", () => ({ useTournaments: vi.fn() }));
 
 const invokeMock = vi.mocked(invoke);
 const saveDialogMock = vi.mocked(saveDialog);
-const tournament: Tournament = {
-  id: "t1",
-  name: "ชิงแชมป์ลำปาง",
-  eventDate: null,
-  venue: "สนามกลาง",
-  startCourseMale: "A",
-  startCourseFemale: "A",
-  format: "hat",
-};
+const tournament = tournamentRecord({ name: "ชิงแชมป์ลำปาง", venue: "สนามกลาง" });
 
 /** The tournament context with this current tournament (the toolkit reads nothing else). */
 function currentTournament(current: Tournament | null) {

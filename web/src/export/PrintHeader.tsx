@@ -1,5 +1,6 @@
+import { todayThaiLong } from "../domain/dates";
 import { useTournaments } from "../tournaments/useTournaments";
-import { PRINTED_ON_PREFIX, todayThaiLong, tournamentLine } from "./export-texts";
+import { PRINTED_ON_PREFIX, tournamentLine } from "./export-texts";
 
 export interface PrintHeaderProps {
   title: string;

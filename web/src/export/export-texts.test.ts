@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { documentName, fileNameOf, sheetTitleLines, todayThaiLong, todayUtcIso, withExtension } from "./export-texts";
+import { todayThaiLong } from "../domain/dates";
+import { documentName, fileNameOf, sheetTitleLines, todayUtcIso, withExtension } from "./export-texts";
 
 // 2026-03-01 23:30 UTC is already 2 March in Thailand.
 const lateEvening = new Date("2026-03-01T23:30:00Z");

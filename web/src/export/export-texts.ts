@@ -1,5 +1,7 @@
 // The texts of the export toolkit: messages, menu entries, title lines, dates and file names.
 
+import { todayThaiLong } from "../domain/dates";
+
 export const NOTHING_TO_EXPORT = "ไม่มีข้อมูลให้ส่งออก";
 export const SAVED_PREFIX = "บันทึกแล้ว: ";
 export const EXPORT_FAILED_PREFIX = "ส่งออกไม่สำเร็จ: ";
@@ -33,11 +35,6 @@ export type ExportOutcome = { ok: boolean; text: string } | null;
 export interface ExportTournament {
   name?: string | null;
   venue?: string | null;
-}
-
-/** Today's local date in the Thai long style (day, Thai month name, Buddhist-era year). */
-export function todayThaiLong(now: Date = new Date()): string {
-  return now.toLocaleDateString("th-TH", { dateStyle: "long" });
 }
 
 /** Today's date in UTC as YYYY-MM-DD (before 07:00 Thai time, that is still yesterday). */

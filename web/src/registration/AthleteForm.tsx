@@ -1,11 +1,10 @@
-import { useId, type FormEvent, type ReactNode } from "react";
+import { useId, type ReactNode } from "react";
 import { uiConfig } from "../domain/config";
 import { digitsOnly } from "../domain/number-input";
 import { formTypeList, toggleType, type AthleteFormState } from "./athlete-form";
+import { FormCard, INPUT_CLASS } from "./FormCard";
 import { ProvinceInput } from "./ProvinceInput";
 
-export const INPUT_CLASS =
-  "w-full rounded border border-gray-300 bg-white px-3 py-2 text-sm focus:outline-none focus:ring-2 focus:ring-primary";
 
 export interface AthleteFormProps {
   form: AthleteFormState;
@@ -42,24 +41,16 @@ export function AthleteForm({ form, onChange, editing, selectedType, canSave, on
   const idPrefix = useId();
   const id = (name: string) => `${idPrefix}${name}`;
   const set = <K extends keyof AthleteFormState>(key: K, value: AthleteFormState[K]) => onChange({ ...form, [key]: value });
-  const submit = (e: FormEvent) => {
-    e.preventDefault();
-    onSubmit();
-  };
 
   return (
-    <form
-      onSubmit={submit}
-      className={`mb-6 max-w-3xl rounded-lg bg-white p-6 shadow print:hidden${editing ? " ring-2 ring-amber-400" : ""}`}
+    <FormCard
+      editing={editing}
+      editingText={`กำลังแก้ไขข้อมูลของ "${form.name}"`}
+      submitLabel="บันทึกนักกีฬา"
+      canSave={canSave}
+      onSubmit={onSubmit}
+      onCancel={onCancel}
     >
-      {editing && (
-        <div className="-mx-6 -mt-6 mb-4 flex items-center justify-between rounded-t-lg bg-amber-50 px-6 py-2 text-sm text-amber-800">
-          <span>กำลังแก้ไขข้อมูลของ "{form.name}"</span>
-          <button type="button" onClick={onCancel} className="font-medium underline hover:text-amber-900">
-            ยกเลิก
-          </button>
-        </div>
-      )}
       <div className="grid grid-cols-1 gap-4 md:grid-cols-2">
         <Field label="ชื่อ-นามสกุล" htmlFor={id("name")}>
           <input
@@ -168,24 +159,6 @@ export function AthleteForm({ form, onChange, editing, selectedType, canSave, on
           </p>
         )}
       </div>
-      <div className="mt-5 flex gap-3">
-        <button
-          type="submit"
-          disabled={!canSave}
-          className="rounded bg-primary px-5 py-2 text-sm font-medium text-white hover:bg-secondary disabled:cursor-not-allowed disabled:opacity-50"
-        >
-          {editing ? "บันทึกการแก้ไข" : "บันทึกนักกีฬา"}
-        </button>
-        {editing && (
-          <button
-            type="button"
-            onClick={onCancel}
-            className="rounded border border-gray-300 px-5 py-2 text-sm text-gray-700 hover:bg-gray-50"
-          >
-            ยกเลิก
-          </button>
-        )}
-      </div>
-    </form>
+    </FormCard>
   );
 }

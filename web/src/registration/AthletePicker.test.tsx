@@ -2,24 +2,12 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { useState } from "react";
 import { afterEach, describe, expect, it } from "vitest";
-import type { Athlete } from "../domain/records";
+import { athleteRecord } from "../domain/test-fixtures";
 import { AthletePicker } from "./AthletePicker";
 
 afterEach(cleanup);
 
-const athlete = (id: string, name: string, sex: string, province: string): Athlete => ({
-  id,
-  tournamentId: "t",
-  name,
-  age: 40,
-  sex,
-  address: null,
-  province,
-  phone: null,
-  idCard: null,
-  matchType: "บุคคล",
-  medicalCondition: "ไม่มี",
-});
+const athlete = (id: string, name: string, sex: string, province: string) => athleteRecord({ id, name, sex, province });
 const athletes = [athlete("a", "สมชาย", "male", "ลำปาง"), athlete("b", "สมหญิง", "female", "ตาก"), athlete("c", "มานี", "", "ตาก")];
 
 function Holder({ initial = "" }: { initial?: string }) {

@@ -1,6 +1,7 @@
 import type { ReactNode } from "react";
 import type { Athlete } from "../domain/records";
 import { parseMatchTypeList } from "../domain/match-types";
+import { RowActions } from "./RowActions";
 import { sexLabel } from "./athlete-picker";
 
 export interface AthleteTableProps {
@@ -86,15 +87,7 @@ export function AthleteTable(props: AthleteTableProps) {
                   </td>
                   <td className="px-3 py-2 print:hidden">{athlete.medicalCondition}</td>
                   <td className="hidden h-10 border-b border-gray-400 px-3 py-2 print:table-cell"></td>
-                  <td className="whitespace-nowrap px-3 py-2 print:hidden">
-                    <button type="button" onClick={() => onEdit(athlete)} className="text-primary hover:underline">
-                      แก้ไข
-                    </button>
-                    <span className="mx-2 text-gray-300">|</span>
-                    <button type="button" onClick={() => onDelete(athlete)} className="text-red-600 hover:underline">
-                      ลบ
-                    </button>
-                  </td>
+                  <RowActions onEdit={() => onEdit(athlete)} onDelete={() => onDelete(athlete)} />
                 </tr>
               ))
             )}

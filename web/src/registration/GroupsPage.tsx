@@ -3,6 +3,7 @@ import { DropdownMenu, type DropdownMenuItem } from "../app/DropdownMenu";
 import { TypeTabs } from "../app/TypeTabs";
 import { usePersistedState } from "../app/usePersistedState";
 import { uiConfig } from "../domain/config";
+import { thaiLongDate } from "../domain/dates";
 import { allMatchTypes, scoringKindOf } from "../domain/match-types";
 import { ExportMenu } from "../export/ExportMenu";
 import { useTournaments } from "../tournaments/useTournaments";
@@ -24,7 +25,6 @@ import {
   sexText,
   startCourseOf,
   tabLabel,
-  thaiLongDate,
   unplacedInDivision,
   pairMemberNames,
   type GroupEntry,

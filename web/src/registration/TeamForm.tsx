@@ -1,8 +1,8 @@
-import { useId, type FormEvent } from "react";
+import { useId } from "react";
 import type { RegistrationMode } from "../domain/config";
 import type { Athlete } from "../domain/records";
 import { AthletePicker } from "./AthletePicker";
-import { INPUT_CLASS } from "./AthleteForm";
+import { FormCard, INPUT_CLASS } from "./FormCard";
 import {
   addSlot,
   chooseInSlot,
@@ -36,24 +36,16 @@ export function TeamForm(props: TeamFormProps) {
   const editing = form.id !== null;
   const count = slotCount(form.slots, mode);
   const shown = Array.from({ length: count }, (_, i) => form.slots[i] ?? "");
-  const submit = (e: FormEvent) => {
-    e.preventDefault();
-    onSubmit();
-  };
 
   return (
-    <form
-      onSubmit={submit}
-      className={`mb-6 max-w-3xl rounded-lg bg-white p-6 shadow print:hidden${editing ? " ring-2 ring-amber-400" : ""}`}
+    <FormCard
+      editing={editing}
+      editingText={`กำลังแก้ไข "${form.name}"`}
+      submitLabel={`บันทึก${shortLabel}`}
+      canSave={canSave}
+      onSubmit={onSubmit}
+      onCancel={onCancel}
     >
-      {editing && (
-        <div className="-mx-6 -mt-6 mb-4 flex items-center justify-between rounded-t-lg bg-amber-50 px-6 py-2 text-sm text-amber-800">
-          <span>กำลังแก้ไข "{form.name}"</span>
-          <button type="button" onClick={onCancel} className="font-medium underline hover:text-amber-900">
-            ยกเลิก
-          </button>
-        </div>
-      )}
       <div className="text-sm">
         <label htmlFor={nameId} className="mb-1 block font-medium text-gray-700">
           ชื่อ{shortLabel}
@@ -107,24 +99,6 @@ export function TeamForm(props: TeamFormProps) {
           ให้สมาชิกทุกคนอัตโนมัติ
         </p>
       </div>
-      <div className="mt-5 flex gap-3">
-        <button
-          type="submit"
-          disabled={!canSave}
-          className="rounded bg-primary px-5 py-2 text-sm font-medium text-white hover:bg-secondary disabled:cursor-not-allowed disabled:opacity-50"
-        >
-          {editing ? "บันทึกการแก้ไข" : `บันทึก${shortLabel}`}
-        </button>
-        {editing && (
-          <button
-            type="button"
-            onClick={onCancel}
-            className="rounded border border-gray-300 px-5 py-2 text-sm text-gray-700 hover:bg-gray-50"
-          >
-            ยกเลิก
-          </button>
-        )}
-      </div>
-    </form>
+    </FormCard>
   );
 }

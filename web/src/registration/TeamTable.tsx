@@ -1,4 +1,5 @@
 import type { Team } from "../domain/records";
+import { RowActions } from "./RowActions";
 import { memberChip } from "./register-page";
 
 export interface TeamTableProps {
@@ -50,15 +51,7 @@ export function TeamTable({ teams, shortLabel, onEdit, onDelete }: TeamTableProp
                         ))}
                       </div>
                     </td>
-                    <td className="whitespace-nowrap px-3 py-2 print:hidden">
-                      <button type="button" onClick={() => onEdit(team)} className="text-primary hover:underline">
-                        แก้ไข
-                      </button>
-                      <span className="mx-2 text-gray-300">|</span>
-                      <button type="button" onClick={() => onDelete(team)} className="text-red-600 hover:underline">
-                        ลบ
-                      </button>
-                    </td>
+                    <RowActions onEdit={() => onEdit(team)} onDelete={() => onDelete(team)} />
                   </tr>
                 );
               })

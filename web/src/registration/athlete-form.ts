@@ -18,19 +18,8 @@ export interface AthleteFormState {
   matchTypes: string[];
 }
 
-/** The arguments of add_athlete (update_athlete adds `id`). */
-export interface AthleteArgs {
-  tournamentId: string;
-  name: string;
-  age: number;
-  sex: string;
-  address: string | null;
-  province: string;
-  phone: string | null;
-  idCard: string | null;
-  matchType: string;
-  medicalCondition: string;
-}
+/** The arguments of add_athlete: the record without its id (update_athlete adds `id`). */
+export type AthleteArgs = Omit<Athlete, "id">;
 
 export const NO_TOURNAMENT = "กรุณาเลือกหรือสร้างทัวร์นาเมนต์ก่อน";
 export const FIELDS_MISSING = 'กรุณากรอกชื่อ, อายุ, จังหวัด และโรคประจำตัว (ถ้าไม่มีให้ใส่ "ไม่มี")';

@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { applyAppConfig, builtInAppConfig, type AppConfig } from "../domain/config";
 import type { Athlete, Team } from "../domain/records";
+import { athleteRecord } from "../domain/test-fixtures";
 import {
   addGroup,
   appendMembers,
@@ -19,7 +20,6 @@ import {
   setAgeDivision,
   startCourseOf,
   tabLabel,
-  thaiLongDate,
   type GroupEntry,
 } from "./grouping-logic";
 
@@ -34,19 +34,8 @@ function configure(patch: Partial<AppConfig>) {
 }
 afterEach(() => applyAppConfig(builtInAppConfig()));
 
-const athlete = (id: string, sex: string, age: number, matchType: string, province = "ชลบุรี"): Athlete => ({
-  id,
-  tournamentId: "t",
-  name: `ชื่อ ${id}`,
-  age,
-  sex,
-  address: null,
-  province,
-  phone: null,
-  idCard: null,
-  matchType,
-  medicalCondition: "",
-});
+const athlete = (id: string, sex: string, age: number, matchType: string, province = "ชลบุรี") =>
+  athleteRecord({ id, name: `ชื่อ ${id}`, age, sex, province, matchType, medicalCondition: "" });
 
 // Loaded order (newest first) is the order of this list.
 const m1 = athlete("m1", "male", 40, SINGLE);
@@ -282,7 +271,7 @@ describe("edits", () => {
   });
 });
 
-describe("start course and dates", () => {
+describe("start course", () => {
   const tournament = { startCourseMale: "B", startCourseFemale: "A" };
   it.each([
     [tournament, "male", "B"],
@@ -292,13 +281,5 @@ describe("start course and dates", () => {
     [null, "male", "A"],
   ])("%o for %s starts on %s", (t, sex, course) => {
     expect(startCourseOf(t, sex)).toBe(course);
-  });
-
-  it("shows a calendar date as a Thai long date", () => {
-    expect(thaiLongDate("2026-03-15")).toBe(
-      new Date(2026, 2, 15).toLocaleDateString("th-TH", { day: "numeric", month: "long", year: "numeric" }),
-    );
-    expect(thaiLongDate("2026-03-15")).toMatch(/^15 มีนาคม 2569$/);
-    expect(thaiLongDate(null)).toBe("");
   });
 });

@@ -69,16 +69,6 @@ export function startCourseOf(
   return (sex === "male" ? tournament.startCourseMale : tournament.startCourseFemale) || "A";
 }
 
-/** A calendar date (YYYY-MM-DD) as a Thai long date, e.g. "15 มีนาคม 2569"; other texts as given. */
-export function thaiLongDate(date: string | null | undefined): string {
-  if (!date) return "";
-  const match = /^(\d{4})-(\d{2})-(\d{2})$/.exec(date);
-  if (!match) return date;
-  const local = new Date(Number(match[1]), Number(match[2]) - 1, Number(match[3]));
-  if (Number.isNaN(local.getTime())) return date;
-  return local.toLocaleDateString("th-TH", { day: "numeric", month: "long", year: "numeric" });
-}
-
 // ---------------------------------------------------------------------------------------------
 // Loaded groups
 

@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { applyAppConfig, builtInAppConfig } from "../domain/config";
-import type { Athlete, Team } from "../domain/records";
+import type { Team } from "../domain/records";
+import { athleteRecord } from "../domain/test-fixtures";
 import { buildTabView, type GroupEntry } from "./grouping-logic";
 import { listRows, printSections, scoreCardGroups, scoreCardTitle } from "./grouping-print";
 import { nameRuns, signInGroups, signInSubtitle, signInTitle } from "./sign-in-rows";
@@ -9,19 +10,8 @@ const SINGLE = "บุคคล";
 const PAIR = "คู่ผสม";
 afterEach(() => applyAppConfig(builtInAppConfig()));
 
-const athlete = (id: string, sex: string, matchType: string, province: string): Athlete => ({
-  id,
-  tournamentId: "t",
-  name: `ชื่อ ${id}`,
-  age: 40,
-  sex,
-  address: null,
-  province,
-  phone: null,
-  idCard: null,
-  matchType,
-  medicalCondition: "",
-});
+const athlete = (id: string, sex: string, matchType: string, province: string) =>
+  athleteRecord({ id, name: `ชื่อ ${id}`, sex, province, matchType, medicalCondition: "" });
 const entry = (athleteIds: string[], patch: Partial<GroupEntry> = {}): GroupEntry => ({
   startCourse: "A",
   startGate: 1,

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { builtInAppConfig } from "../domain/config";
 import type { Athlete } from "../domain/records";
+import { athleteRecord } from "../domain/test-fixtures";
 import {
   athleteTableHeading,
   defaultSelectedType,
@@ -17,20 +18,7 @@ import {
   tabBadge,
 } from "./register-page";
 
-const athlete = (id: string, fields: Partial<Athlete>): Athlete => ({
-  id,
-  tournamentId: "t",
-  name: id,
-  age: 30,
-  sex: "male",
-  address: null,
-  province: "",
-  phone: null,
-  idCard: null,
-  matchType: "บุคคล",
-  medicalCondition: "ไม่มี",
-  ...fields,
-});
+const athlete = (id: string, fields: Partial<Athlete>) => athleteRecord({ id, name: id, age: 30, ...fields });
 
 const senior = { key: "div-2", label: "รุ่นอายุ 55 ปีขึ้นไป", minAge: 55, maxAge: null };
 

@@ -1,8 +1,9 @@
 // The rows of the sign-in sheet: the players of one print section, group by group, with the
 // numbers and rules that keep a group (and the two players of a pair) together on paper.
 
+import { thaiLongDate } from "../domain/dates";
 import type { Athlete } from "../domain/records";
-import { divisionLabel, sexText, thaiLongDate, type TabView } from "./grouping-logic";
+import { divisionLabel, sexText, type TabView } from "./grouping-logic";
 import { countsText, type PrintSection } from "./grouping-print";
 
 export interface SignInRow {

@@ -3,6 +3,7 @@ import { act, cleanup, renderHook, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Tournament } from "../domain/records";
+import { tournamentRecord } from "../domain/test-fixtures";
 import { CURRENT_TOURNAMENT_KEY } from "./stored-tournament-id";
 import { TournamentProvider } from "./TournamentProvider";
 import { useTournaments } from "./useTournaments";
@@ -10,16 +11,7 @@ import { useTournaments } from "./useTournaments";
 const invoke = vi.hoisted(() => vi.fn());
 vi.mock("../app/platform", () => ({ invoke }));
 
-const t = (id: string, extra: Partial<Tournament> = {}): Tournament => ({
-  id,
-  name: `ทัวร์ ${id}`,
-  eventDate: null,
-  venue: null,
-  startCourseMale: "A",
-  startCourseFemale: "A",
-  format: "hat",
-  ...extra,
-});
+const t = (id: string, extra: Partial<Tournament> = {}) => tournamentRecord({ id, name: `ทัวร์ ${id}`, ...extra });
 
 /** Answers each command from the table; a function entry is called with the arguments. */
 function answer(table: Record<string, unknown>) {

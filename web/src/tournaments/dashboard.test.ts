@@ -1,17 +1,8 @@
 import { describe, expect, it } from "vitest";
-import type { Tournament } from "../domain/records";
-import { EMPTY_DASHBOARD_DATA, dashboardCounters, formatEventDate, tournamentChips } from "./dashboard";
+import { tournamentRecord } from "../domain/test-fixtures";
+import { EMPTY_DASHBOARD_DATA, dashboardCounters, tournamentChips } from "./dashboard";
 
-const t = (extra: Partial<Tournament>): Tournament => ({
-  id: "t1",
-  name: "ชิงแชมป์",
-  eventDate: null,
-  venue: null,
-  startCourseMale: "A",
-  startCourseFemale: "A",
-  format: "hat",
-  ...extra,
-});
+const t = tournamentRecord;
 
 describe("counters", () => {
   it("count athletes by sex, match days and individual cards; other sexes count only in the total", () => {
@@ -35,15 +26,6 @@ describe("counters", () => {
 });
 
 describe("banner", () => {
-  it.each([
-    ["2025-03-01", "1 มีนาคม 2568"],
-    ["2024-02-29", "29 กุมภาพันธ์ 2567"],
-    ["not a date", "not a date"],
-    ["2025-13-40", "2025-13-40"],
-  ])("date %s reads %s", (text, expected) => {
-    expect(formatEventDate(text)).toBe(expected);
-  });
-
   it.each([
     [{ venue: "สนามกลาง", eventDate: "2025-03-01", format: "open" }, ["📍 สนามกลาง", "📅 1 มีนาคม 2568", "🏁 OPEN"]],
     [{}, ["🎩 เปิดหมวก"]],

@@ -1,5 +1,6 @@
 // What the dashboard shows: its counters, its chips and its link cards.
 
+import { thaiLongDate } from "../domain/dates";
 import type { Athlete, Tournament } from "../domain/records";
 
 export interface DashboardData {
@@ -29,21 +30,11 @@ export function dashboardCounters(hasCurrent: boolean, data: DashboardData, tour
   ];
 }
 
-/**
- * A stored date (YYYY-MM-DD) as the Thai locale writes it: day, long month name and the
- * Buddhist-era year. A text that is not a date is returned unchanged.
- */
-export function formatEventDate(text: string): string {
-  const date = new Date(`${text}T00:00:00`);
-  if (Number.isNaN(date.getTime())) return text;
-  return date.toLocaleDateString("th-TH", { day: "numeric", month: "long", year: "numeric" });
-}
-
 /** The chips of the banner: venue and date when set, then the format. */
 export function tournamentChips(t: Tournament): string[] {
   const chips: string[] = [];
   if (t.venue) chips.push(`📍 ${t.venue}`);
-  if (t.eventDate) chips.push(`📅 ${formatEventDate(t.eventDate)}`);
+  if (t.eventDate) chips.push(`📅 ${thaiLongDate(t.eventDate)}`);
   chips.push(t.format === "open" ? "🏁 OPEN" : "🎩 เปิดหมวก");
   return chips;
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { Tournament } from "../domain/records";
+import { tournamentRecord } from "../domain/test-fixtures";
 import {
   backupFileName,
   createRequest,
@@ -12,16 +12,7 @@ import {
   updateRequest,
 } from "./tournament-bar";
 
-const t = (extra: Partial<Tournament>): Tournament => ({
-  id: "t1",
-  name: "ชิงแชมป์",
-  eventDate: null,
-  venue: null,
-  startCourseMale: "A",
-  startCourseFemale: "A",
-  format: "hat",
-  ...extra,
-});
+const t = tournamentRecord;
 
 describe("labels", () => {
   it.each([

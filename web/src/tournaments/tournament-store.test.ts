@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { Tournament } from "../domain/records";
+import { tournamentRecord } from "../domain/test-fixtures";
 import {
   created,
   currentOf,
@@ -14,16 +15,7 @@ import {
   type TournamentState,
 } from "./tournament-store";
 
-const t = (id: string, extra: Partial<Tournament> = {}): Tournament => ({
-  id,
-  name: `ทัวร์ ${id}`,
-  eventDate: null,
-  venue: null,
-  startCourseMale: "A",
-  startCourseFemale: "A",
-  format: "hat",
-  ...extra,
-});
+const t = (id: string, extra: Partial<Tournament> = {}) => tournamentRecord({ id, name: `ทัวร์ ${id}`, ...extra });
 
 const state = (ids: string[], currentId: string | null, error: string | null = null): TournamentState => ({
   tournaments: ids.map((id) => t(id)),

@@ -29,17 +29,6 @@ after(async () => {
   if (outDir) rmSync(outDir, { recursive: true, force: true });
 });
 
-async function hostInvoke(cmd, args) {
-  const response = await fetch(`${session.host.url}/invoke/${cmd}`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json" },
-    body: JSON.stringify(args),
-  });
-  const value = await response.json();
-  assert.equal(response.status, 200, JSON.stringify(value));
-  return value;
-}
-
 // A page of the program with a results card in its main element, a table hidden in print and a
 // table outside main, the save dialog answered with `answer` and the commands it sends recorded.
 async function openPageWithTable(path, answer) {
@@ -112,7 +101,7 @@ function unzip(bytes) {
 }
 
 test("Excel through the menu: the table becomes a sheet of a workbook at the chosen path", async () => {
-  await hostInvoke("create_tournament", TOURNAMENT);
+  await session.invoke("create_tournament", TOURNAMENT);
   const chosen = join(outDir, "ผลวันแรก");
   const { page, dialogs } = await openPageWithTable("/register", chosen);
   await chooseFromMenu(page, /Excel/);

@@ -18,22 +18,6 @@ let page;
 let tournamentId;
 const ids = {};
 
-// Runs a command from inside the page, as a second window of the program would.
-const command = (cmd, args) =>
-  page.evaluate(
-    async ([cmd, args]) => {
-      const response = await fetch("/invoke/" + cmd, {
-        method: "POST",
-        headers: { "Content-Type": "application/json" },
-        body: JSON.stringify(args),
-      });
-      const value = await response.json();
-      if (response.status !== 200) throw new Error(value);
-      return value;
-    },
-    [cmd, args],
-  );
-
 const ATHLETES = [
   ["สมชาย ใจดี", 45, "male", "ชลบุรี", SINGLE],
   ["ประเสริฐ ทองดี", 60, "male", "ระยอง", SINGLE],
@@ -49,16 +33,16 @@ const ATHLETES = [
 before(async () => {
   session = await openSession();
   page = await session.newPage("/");
-  const tournament = await command("create_tournament", {
+  const tournament = await session.invoke("create_tournament", {
     name: "ชิงแชมป์จังหวัด",
     eventDate: "2026-03-15",
     venue: "สนามกลาง",
     format: "hat",
   });
   tournamentId = tournament.id;
-  await command("set_start_course", { tournamentId, sex: "female", course: "B" });
+  await session.invoke("set_start_course", { tournamentId, sex: "female", course: "B" });
   for (const [name, age, sex, province, matchType] of ATHLETES) {
-    const athlete = await command("add_athlete", {
+    const athlete = await session.invoke("add_athlete", {
       tournamentId,
       name,
       age,
@@ -76,7 +60,7 @@ before(async () => {
     ["คู่ที่ 1", ["สมศรี มีสุข", "ธนา รักดี"]],
     ["คู่ที่ 2", ["ชาติชาย กล้าหาญ", "วันดี งามตา"]],
   ]) {
-    await command("save_team", {
+    await session.invoke("save_team", {
       tournamentId,
       id: null,
       name,
@@ -84,8 +68,7 @@ before(async () => {
       athleteIds: members.map((m) => ids[m]),
     });
   }
-  await page.evaluate((id) => localStorage.setItem("tallyrook.currentTournamentId", id), tournamentId);
-  await page.goto(session.host.url + "/groups");
+  await session.selectTournament(page, tournamentId, "/groups");
   await page.getByRole("heading", { name: "จัดกลุ่ม" }).waitFor();
 });
 after(async () => {
@@ -100,7 +83,7 @@ const errorBox = () => page.locator(".bg-red-50");
 async function storedGroups(type, expected) {
   let last;
   for (let i = 0; i < 50; i++) {
-    const all = await command("get_groups", { tournamentId });
+    const all = await session.invoke("get_groups", { tournamentId });
     last = all
       .filter((g) => g.matchType === type)
       .map((g) => ({ ...g, athleteIds: g.athleteIds.map((id) => Object.keys(ids).find((n) => ids[n] === id)) }));

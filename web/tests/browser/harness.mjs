@@ -11,6 +11,9 @@ const root = resolve(import.meta.dirname, "../../..");
 export const testhostPath = process.env.TALLYROOK_TESTHOST ?? join(root, "build/bin/tallyrook-testhost");
 export const chromiumPath = process.env.TALLYROOK_CHROMIUM ?? "/usr/bin/chromium";
 
+// Where the page keeps the current tournament's id.
+export const CURRENT_TOURNAMENT_KEY = "tallyrook.currentTournamentId";
+
 // Starts the test host; resolves with { url, dataDir, stop }.
 export async function startTestHost(dataDir = mkdtempSync(join(tmpdir(), "tallyrook-web-"))) {
   const child = spawn(testhostPath, ["--data-dir", dataDir], { stdio: ["ignore", "pipe", "inherit"] });
@@ -69,6 +72,22 @@ export async function openSession() {
       const page = await browser.context.newPage();
       await page.goto(host.url + path);
       return page;
+    },
+    // Runs a command on the test host, as the main window would; a refused command throws its text.
+    async invoke(name, args = {}) {
+      const response = await fetch(`${host.url}/invoke/${name}`, {
+        method: "POST",
+        headers: { "Content-Type": "application/json" },
+        body: JSON.stringify(args),
+      });
+      const value = await response.json();
+      if (response.status !== 200) throw new Error(`${name}: ${value}`);
+      return value;
+    },
+    // Makes the tournament current in the page (a page of the program) and opens `path` with it.
+    async selectTournament(page, tournamentId, path) {
+      await page.evaluate(([key, id]) => window.localStorage.setItem(key, id), [CURRENT_TOURNAMENT_KEY, tournamentId]);
+      await page.goto(host.url + path);
     },
     async close() {
       await browser.close();

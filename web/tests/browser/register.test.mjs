@@ -18,22 +18,6 @@ after(async () => {
   await session?.close();
 });
 
-// Runs a command from inside the page, as a second window of the program would.
-const command = (page, cmd, args) =>
-  page.evaluate(
-    async ([cmd, args]) => {
-      const response = await fetch("/invoke/" + cmd, {
-        method: "POST",
-        headers: { "Content-Type": "application/json" },
-        body: JSON.stringify(args),
-      });
-      const value = await response.json();
-      if (response.status !== 200) throw new Error(value);
-      return value;
-    },
-    [cmd, args],
-  );
-
 const errorBox = (page) => page.getByRole("alert");
 const athleteRows = (page) => page.locator("section").last().locator("tbody tr");
 const rowNames = async (page) =>
@@ -63,15 +47,13 @@ async function pickMember(page, slot, query) {
 test("registers athletes, refuses taken names and forms a pair and a team", async () => {
   const page = await session.newPage("/");
   await page.locator("aside nav a").first().waitFor();
-  const tournament = await command(page, "create_tournament", {
+  const tournament = await session.invoke("create_tournament", {
     name: "ชิงแชมป์ลำปาง",
     eventDate: "2026-01-10",
     venue: "สนามกลาง",
     format: "hat",
   });
-  await page.evaluate((id) => localStorage.setItem("tallyrook.currentTournamentId", id), tournament.id);
-  await page.goto(session.host.url + "/register");
-  await page.reload();
+  await session.selectTournament(page, tournament.id, "/register");
 
   await page.getByRole("heading", { name: "ลงทะเบียนนักกีฬา" }).waitFor();
   await page.getByText("ยังไม่มีนักกีฬาที่ลงประเภท บุคคล").waitFor();
@@ -120,7 +102,7 @@ test("registers athletes, refuses taken names and forms a pair and a team", asyn
   assert.equal(await field(page, "ชื่อ-นามสกุล").inputValue(), " สมชาย   ใจดี", "the form keeps what was typed");
 
   // A name registered meanwhile from elsewhere is refused by the program with its own text.
-  await command(page, "add_athlete", {
+  await session.invoke("add_athlete", {
     tournamentId: tournament.id,
     name: "ชูใจ ใหม่",
     age: 30,
@@ -175,7 +157,7 @@ test("registers athletes, refuses taken names and forms a pair and a team", asyn
   assert.equal(await errorBox(page).count(), 0);
   assert.match(await page.locator("section").first().locator("h2").innerText(), /^รายการทีม \(1\)$/);
 
-  const teams = await command(page, "get_teams", { tournamentId: tournament.id });
+  const teams = await session.invoke("get_teams", { tournamentId: tournament.id });
   assert.deepEqual(
     teams.map((t) => [t.name, t.matchType, t.members.map((m) => m.name)]),
     [

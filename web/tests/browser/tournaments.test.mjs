@@ -6,12 +6,10 @@ import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSyn
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, beforeEach, test } from "node:test";
-import { openSession } from "./harness.mjs";
+import { CURRENT_TOURNAMENT_KEY, openSession } from "./harness.mjs";
 
 const artefacts = resolve(import.meta.dirname, "../../test-results");
 mkdirSync(artefacts, { recursive: true });
-
-const KEY = "tallyrook.currentTournamentId";
 
 let session;
 let files;
@@ -24,20 +22,9 @@ after(async () => {
   if (files) rmSync(files, { recursive: true, force: true });
 });
 
-async function command(name, args = {}) {
-  const response = await fetch(`${session.host.url}/invoke/${name}`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json" },
-    body: JSON.stringify(args),
-  });
-  const value = await response.json();
-  if (response.status !== 200) throw new Error(`${name}: ${value}`);
-  return value;
-}
-
 // Every test starts with no tournaments and nothing stored in the page.
 beforeEach(async () => {
-  for (const t of await command("list_tournaments")) await command("delete_tournament", { id: t.id });
+  for (const t of await session.invoke("list_tournaments")) await session.invoke("delete_tournament", { id: t.id });
   const page = await session.newPage("/");
   await page.evaluate(() => window.localStorage.clear());
   await page.close();
@@ -73,7 +60,7 @@ const row = (page, name) => rows(page).filter({ hasText: name });
 const banner = (page) => page.locator("main section").first();
 const counters = (page) =>
   page.locator("main section").nth(1).locator("> div").evaluateAll((cells) => cells.map((c) => c.innerText.replace(/\s+/g, " ")));
-const stored = (page) => page.evaluate((key) => window.localStorage.getItem(key), KEY);
+const stored = (page) => page.evaluate((key) => window.localStorage.getItem(key), CURRENT_TOURNAMENT_KEY);
 const sent = (commands, name) => commands.filter((c) => c.name === name);
 
 async function createInBar(page, { name, date = "", venue = "", format = "เปิดหมวก", submit = "click" }) {
@@ -142,7 +129,7 @@ test("create, switch, edit, format and delete in the bar; the current tournament
   assert.equal(await row(page, "ชิงแชมป์ภาค").locator(".text-xs").first().innerText(), "2025-03-01 · สนามกลาง");
 
   // Switching is remembered; after a reload the list is in the command's order (dated first).
-  const [first, second] = await command("list_tournaments");
+  const [first, second] = await session.invoke("list_tournaments");
   await selector(page).selectOption({ label: "ชิงแชมป์ภาค (2025-03-01) · OPEN" });
   await banner(page).locator("h2", { hasText: "ชิงแชมป์ภาค" }).waitFor();
   assert.equal(await stored(page), first.id);
@@ -204,13 +191,13 @@ test("create, switch, edit, format and delete in the bar; the current tournament
   await bar.getByText('ยังไม่มีทัวร์นาเมนต์ กด "จัดการ" เพื่อสร้าง').waitFor();
   assert.equal(await stored(page), null);
   assert.deepEqual(readdirSync(join(session.host.dataDir, "tournaments")).filter((f) => f.endsWith(".db")), []);
-  assert.deepEqual(await command("list_tournaments"), []);
+  assert.deepEqual(await session.invoke("list_tournaments"), []);
   await page.close();
 });
 
 test("deleting the current tournament while others remain leaves none chosen until the user picks one", async () => {
-  await command("create_tournament", { name: "Alpha", format: "hat" });
-  await command("create_tournament", { name: "Beta", format: "hat" });
+  await session.invoke("create_tournament", { name: "Alpha", format: "hat" });
+  await session.invoke("create_tournament", { name: "Beta", format: "hat" });
   const { page } = await openPage("/", { answers: [true] });
   await selector(page).waitFor();
   assert.equal(await chosenEntry(page), "Alpha · เปิดหมวก");
@@ -226,7 +213,7 @@ test("deleting the current tournament while others remain leaves none chosen unt
 });
 
 test("backup and restore through the native dialogs; a restore reloads the page", async () => {
-  const made = await command("create_tournament", { name: "สำรอง/ทดสอบ", eventDate: "2025-05-05", format: "hat" });
+  const made = await session.invoke("create_tournament", { name: "สำรอง/ทดสอบ", eventDate: "2025-05-05", format: "hat" });
   const backupPath = join(files, "backup.db");
   const junkPath = join(files, "junk.db");
   writeFileSync(junkPath, "not a database at all, only text\n".repeat(8));
@@ -325,8 +312,8 @@ test("backup and restore through the native dialogs; a restore reloads the page"
 });
 
 test("the dashboard counts the current tournament's athletes, match days and individual cards", async () => {
-  const one = await command("create_tournament", { name: "สนามหนึ่ง", eventDate: "2025-06-01", venue: "สนามกลาง", format: "open" });
-  const two = await command("create_tournament", { name: "สนามสอง", format: "hat" });
+  const one = await session.invoke("create_tournament", { name: "สนามหนึ่ง", eventDate: "2025-06-01", venue: "สนามกลาง", format: "open" });
+  const two = await session.invoke("create_tournament", { name: "สนามสอง", format: "hat" });
   // Only `sex` of an athlete and `event` of a card matter to the counters.
   let serial = 0;
   const athlete = (sex) => ({ id: `a${++serial}`, name: `นักกีฬา ${serial}`, age: 30, sex, matchType: "บุคคล" });
@@ -411,7 +398,7 @@ test("a failed listing shows its text in the bar and keeps the stored tournament
         route.fulfill({ status: 400, contentType: "application/json", body: JSON.stringify("อ่านโฟลเดอร์ไม่ได้ (os error 13)") }),
       ),
   });
-  await page.evaluate((key) => window.localStorage.setItem(key, "kept-id"), KEY);
+  await page.evaluate((key) => window.localStorage.setItem(key, "kept-id"), CURRENT_TOURNAMENT_KEY);
   await page.reload();
   const failure = page.locator("main > div").first().getByText("อ่านโฟลเดอร์ไม่ได้ (os error 13)");
   await failure.waitFor();

@@ -1,0 +1,60 @@
+import type { FormEvent, ReactNode } from "react";
+
+export const INPUT_CLASS =
+  "w-full rounded border border-gray-300 bg-white px-3 py-2 text-sm focus:outline-none focus:ring-2 focus:ring-primary";
+
+export interface FormCardProps {
+  /** True while the form holds a record being edited: the card is ringed and can be cancelled. */
+  editing: boolean;
+  /** The banner text while editing. */
+  editingText: string;
+  /** The submit button's text when not editing. */
+  submitLabel: string;
+  canSave: boolean;
+  onSubmit: () => void;
+  onCancel: () => void;
+  children: ReactNode;
+}
+
+/** The card of a registration form: the editing banner, the fields, then save (and cancel while editing). */
+export function FormCard({ editing, editingText, submitLabel, canSave, onSubmit, onCancel, children }: FormCardProps) {
+  const submit = (e: FormEvent) => {
+    e.preventDefault();
+    onSubmit();
+  };
+
+  return (
+    <form
+      onSubmit={submit}
+      className={`mb-6 max-w-3xl rounded-lg bg-white p-6 shadow print:hidden${editing ? " ring-2 ring-amber-400" : ""}`}
+    >
+      {editing && (
+        <div className="-mx-6 -mt-6 mb-4 flex items-center justify-between rounded-t-lg bg-amber-50 px-6 py-2 text-sm text-amber-800">
+          <span>{editingText}</span>
+          <button type="button" onClick={onCancel} className="font-medium underline hover:text-amber-900">
+            ยกเลิก
+          </button>
+        </div>
+      )}
+      {children}
+      <div className="mt-5 flex gap-3">
+        <button
+          type="submit"
+          disabled={!canSave}
+          className="rounded bg-primary px-5 py-2 text-sm font-medium text-white hover:bg-secondary disabled:cursor-not-allowed disabled:opacity-50"
+        >
+          {editing ? "บันทึกการแก้ไข" : submitLabel}
+        </button>
+        {editing && (
+          <button
+            type="button"
+            onClick={onCancel}
+            className="rounded border border-gray-300 px-5 py-2 text-sm text-gray-700 hover:bg-gray-50"
+          >
+            ยกเลิก
+          </button>
+        )}
+      </div>
+    </form>
+  );
+}
