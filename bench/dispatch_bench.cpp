@@ -1,13 +1,14 @@
 // The dispatcher's own cost per call (decode, hand-over to a worker, reply) with a command
 // that does no work, and the cost of a call through the loopback test host. Prints each
 // figure and the ratios between them.
-#include <atomic>
-#include <future>
-#include <map>
-
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
+#include <atomic>
+#include <cstdio>
+#include <future>
+
+#include "ratio_reporter.h"
 #include "shell/dispatcher.h"
 #include "testing/test_support.h"
 
@@ -82,39 +83,21 @@ void BM_InitializeDatabaseInProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_InitializeDatabaseInProcess);
 
-// Console output plus the ratios between the figures, in nanoseconds per call.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) ns_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto at = [&](const char* name) { return ns_.count(name) ? ns_[name] : 0.0; };
-        double dispatch = at("BM_DispatchInProcess/real_time"), decode = at("BM_DecodeAndRun");
-        double host = at("BM_ThroughTestHost/real_time"), work = at("BM_InitializeDatabaseInProcess");
-        double batch = at("BM_DispatchBatch/real_time") / 1000;
-        if (batch > 0)
-            std::printf("dispatcher cost per call, 1000 in flight: %.2f us (%.2f of the 20 us budget)\n", batch / 1000,
-                        batch / 20000);
-        if (dispatch > 0)
-            std::printf("one call alone, dispatch to reply: %.1f us (%.2f of the 20 us budget); decode+run %.3f of it\n",
-                        dispatch / 1000, dispatch / 20000, decode / dispatch);
-        if (host > 0 && work > 0)
-            std::printf("test host call / same command in process: %.1fx\n", host / work);
-    }
-
-  private:
-    std::map<std::string, double> ns_;
-};
+// The ratios between the figures, in nanoseconds per call.
+void print_ratios(const bench::RatioReporter& ns) {
+    double dispatch = ns.time("BM_DispatchInProcess/real_time"), decode = ns.time("BM_DecodeAndRun");
+    double host = ns.time("BM_ThroughTestHost/real_time"), work = ns.time("BM_InitializeDatabaseInProcess");
+    double batch = ns.time("BM_DispatchBatch/real_time") / 1000;
+    if (batch > 0)
+        std::printf("dispatcher cost per call, 1000 in flight: %.2f us (%.2f of the 20 us budget)\n", batch / 1000,
+                    batch / 20000);
+    if (dispatch > 0)
+        std::printf("one call alone, dispatch to reply: %.1f us (%.2f of the 20 us budget); decode+run %.3f of it\n",
+                    dispatch / 1000, dispatch / 20000, decode / dispatch);
+    if (host > 0 && work > 0) std::printf("test host call / same command in process: %.1fx\n", host / work);
+}
 
 }  // namespace
 }  // namespace tallyrook
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    tallyrook::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-}
+int main(int argc, char** argv) { return tallyrook::bench::run_with_ratios(argc, argv, tallyrook::print_ratios); }

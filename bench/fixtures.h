@@ -3,9 +3,29 @@
 // Generated tournament files for the benchmarks (store, registration, scoring, prizes).
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "shell/app.h"
+#include "shell/app_state.h"
+
 namespace tallyrook::bench {
+
+// An app whose per-user data folder is `data`, with its state (an empty connection cache)
+// registered; a benchmark that wants every file opened again registers a fresh state.
+class BenchApp final : public App {
+  public:
+    explicit BenchApp(std::filesystem::path data) : data_(std::move(data)) {
+        register_state(std::make_unique<AppState>());
+    }
+    std::optional<std::filesystem::path> executable_path() const override { return std::nullopt; }
+    Outcome<std::filesystem::path> per_user_data_dir() const override { return data_; }
+    void request_exit(int) override {}
+
+  private:
+    std::filesystem::path data_;
+};
 
 struct ScoredTournament {
     int athletes = 1000;

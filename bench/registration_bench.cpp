@@ -12,15 +12,15 @@
 // Prints each command figure beside its bare figure with the ratio; the budget is 3x.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
 #include <random>
 #include <unordered_set>
 
+#include "bare_sqlite.h"
 #include "fixtures.h"
 #include "model/records.h"
 #include "model/text.h"
 #include "model/uuid.h"
+#include "ratio_reporter.h"
 #include "registration/commands.h"
 #include "shell/dispatcher.h"
 #include "store/tournament_db.h"
@@ -31,62 +31,18 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class BenchApp final : public App {
-  public:
-    explicit BenchApp(fs::path data) : data_(std::move(data)) { register_state(std::make_unique<AppState>()); }
-    std::optional<fs::path> executable_path() const override { return std::nullopt; }
-    Outcome<fs::path> per_user_data_dir() const override { return data_; }
-    void request_exit(int) override {}
-
-  private:
-    fs::path data_;
-};
+using bench::bare_exec;
+using bench::bare_open;
+using bench::bare_prepare;
+using bench::bare_run;
+using bench::BenchApp;
+using bench::bind_text;
+using bench::column_optional;
+using bench::column_text;
 
 constexpr int kGroups = 200;
 constexpr int kImported = 1000;
 constexpr int kDeletes = 300;
-
-// ---- bare C API helpers ----
-
-sqlite3* bare_open(const fs::path& path) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db,
-                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 5000);
-    sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
-    return db;
-}
-
-void bare_exec(sqlite3* db, const char* sql) {
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
-}
-
-sqlite3_stmt* bare_prepare(sqlite3* db, const char* sql) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
-    return st;
-}
-
-void bind_text(sqlite3_stmt* st, int i, const std::string& s) {
-    sqlite3_bind_text(st, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-}
-
-void bare_run(sqlite3* db, sqlite3_stmt* st) {
-    int rc = sqlite3_step(st);
-    sqlite3_reset(st);
-    if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
-}
-
-std::string column_text(sqlite3_stmt* st, int c) {
-    return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                       static_cast<std::size_t>(sqlite3_column_bytes(st, c)));
-}
-
-std::optional<std::string> column_optional(sqlite3_stmt* st, int c) {
-    if (sqlite3_column_type(st, c) == SQLITE_NULL) return std::nullopt;
-    return column_text(st, c);
-}
 
 std::vector<std::string> athlete_ids(sqlite3* db, const std::string& tid) {
     sqlite3_stmt* st = bare_prepare(db, "SELECT id FROM athletes WHERE tournament_id = ?1 ORDER BY rowid");
@@ -462,42 +418,12 @@ void BM_DeleteAthlete_Bare(benchmark::State& state) {
 }
 BENCHMARK(BM_DeleteAthlete_Bare)->Unit(benchmark::kMillisecond)->Iterations(kDeletes);
 
-// Console output, then each command figure beside its bare figure.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // Every benchmark here reports in milliseconds.
-        for (const auto& run : runs) ms_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const char* work : {"GetAthletes", "ImportAthletes", "SaveGroups", "DeleteAthlete"}) {
-            std::string base = std::string("BM_") + work;
-            auto core = find(base + "_Command"), bare = find(base + "_Bare");
-            if (core < 0 || bare <= 0) continue;
-            double ratio = core / bare;
-            std::printf("%-16s command %9.3f ms  bare %9.3f ms  ratio %.2fx  %s\n", work, core, bare, ratio,
-                        ratio <= 3.0 ? "(within 3x)" : "(OVER 3x)");
-        }
-    }
-
-  private:
-    // Fixed-iteration runs carry an "/iterations:N" suffix.
-    double find(const std::string& name) const {
-        for (const auto& [key, ms] : ms_)
-            if (key == name || key.starts_with(name + "/")) return ms;
-        return -1;
-    }
-    std::map<std::string, double> ms_;
-};
+// Each command figure beside its bare figure.
+void print_ratios(const bench::RatioReporter& ms) {
+    ms.print_against_bare("command", "_Command", {"GetAthletes", "ImportAthletes", "SaveGroups", "DeleteAthlete"}, 16);
+}
 
 }  // namespace
 }  // namespace tallyrook
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    tallyrook::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-}
+int main(int argc, char** argv) { return tallyrook::bench::run_with_ratios(argc, argv, tallyrook::print_ratios); }

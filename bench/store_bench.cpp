@@ -11,8 +11,10 @@
 #include <map>
 #include <random>
 
+#include "bare_sqlite.h"
 #include "fixtures.h"
 #include "model/records.h"
+#include "ratio_reporter.h"
 #include "store/connection_cache.h"
 #include "store/tournament_db.h"
 #include "store/tournaments.h"
@@ -22,16 +24,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class BenchApp final : public App {
-  public:
-    explicit BenchApp(fs::path data) : data_(std::move(data)) {}
-    std::optional<fs::path> executable_path() const override { return std::nullopt; }
-    Outcome<fs::path> per_user_data_dir() const override { return data_; }
-    void request_exit(int) override {}
-
-  private:
-    fs::path data_;
-};
+using bench::bare_exec;
+using bench::bare_open;
+using bench::BenchApp;
+using bench::column_optional;
+using bench::column_text;
 
 // Two data directories, made once per run and removed at exit: one with 200 tournament
 // files, one with the scored tournament.
@@ -62,24 +59,10 @@ Fixtures& fixtures() {
 
 // ---- bare C API ----
 
-sqlite3* bare_open(const fs::path& path) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db,
-                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 5000);
-    return db;
-}
-
-void bare_exec(sqlite3* db, const char* sql) {
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
-}
-
-// What opening a tournament file must do, written by hand: foreign keys, the same CREATE
-// batch, one table_info read per table to check its columns, the statements every open
+// What opening a tournament file must do after bare_open (which turns foreign keys on),
+// written by hand: the same CREATE batch, one table_info read per table to check its columns, the statements every open
 // runs, the same index batch.
 void bare_bring_up_to_date(sqlite3* db) {
-    bare_exec(db, "PRAGMA foreign_keys = ON;");
     bare_exec(db, kCreateTablesSql);
     for (const char* table :
          {"tournaments", "athletes", "prize_config", "practice_rounds", "match_results", "play_groups", "prizes"}) {
@@ -110,12 +93,6 @@ constexpr const char* kFirstRow =
     "SELECT id, name, event_date, venue, COALESCE(start_course_male, 'A'), COALESCE(start_course_female, 'A'), "
     "COALESCE(format, 'hat') FROM tournaments ORDER BY rowid LIMIT 1";
 
-std::optional<std::string> column_text(sqlite3_stmt* st, int c) {
-    if (sqlite3_column_type(st, c) == SQLITE_NULL) return std::nullopt;
-    return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                       static_cast<std::size_t>(sqlite3_column_bytes(st, c)));
-}
-
 struct BareFile {
     sqlite3* db = nullptr;
     sqlite3_stmt* first_row = nullptr;
@@ -140,13 +117,13 @@ std::vector<Tournament> bare_list(const fs::path& dir, std::map<std::string, Bar
         sqlite3_stmt* st = found->second.first_row;
         if (sqlite3_step(st) == SQLITE_ROW) {
             Tournament t;
-            t.id = *column_text(st, 0);
-            t.name = *column_text(st, 1);
-            t.event_date = column_text(st, 2);
-            t.venue = column_text(st, 3);
-            t.start_course_male = *column_text(st, 4);
-            t.start_course_female = *column_text(st, 5);
-            t.format = *column_text(st, 6);
+            t.id = column_text(st, 0);
+            t.name = column_text(st, 1);
+            t.event_date = column_optional(st, 2);
+            t.venue = column_optional(st, 3);
+            t.start_course_male = column_text(st, 4);
+            t.start_course_female = column_text(st, 5);
+            t.format = column_text(st, 6);
             list.push_back(std::move(t));
         }
         sqlite3_reset(st);
@@ -197,7 +174,6 @@ BENCHMARK(BM_ListTournaments_Cold_Bare)->Unit(benchmark::kMillisecond);
 
 void BM_ListTournaments_Cached_Store(benchmark::State& state) {
     BenchApp app(fixtures().listing);
-    app.register_state(std::make_unique<AppState>());
     (void)list_tournaments(app);
     for (auto _ : state) {
         auto list = list_tournaments(app);
@@ -291,11 +267,11 @@ std::vector<MatchResult> read_cards_bare(sqlite3_stmt* cards_st, sqlite3_stmt* g
     while (sqlite3_step(cards_st) == SQLITE_ROW) {
         MatchResult card;
         card.tournament_id = tid;
-        card.id = *column_text(cards_st, 0);
-        card.athlete_id = *column_text(cards_st, 1);
-        card.match_date = *column_text(cards_st, 2);
-        card.event = *column_text(cards_st, 3);
-        card.team_id = column_text(cards_st, 4);
+        card.id = column_text(cards_st, 0);
+        card.athlete_id = column_text(cards_st, 1);
+        card.match_date = column_text(cards_st, 2);
+        card.event = column_text(cards_st, 3);
+        card.team_id = column_optional(cards_st, 4);
         cards.push_back(std::move(card));
     }
     sqlite3_reset(cards_st);
@@ -304,7 +280,7 @@ std::vector<MatchResult> read_cards_bare(sqlite3_stmt* cards_st, sqlite3_stmt* g
         while (sqlite3_step(gates_st) == SQLITE_ROW) {
             GateScore gate;
             gate.gate_number = sqlite3_column_int64(gates_st, 0);
-            gate.course = *column_text(gates_st, 1);
+            gate.course = column_text(gates_st, 1);
             gate.strokes = sqlite3_column_int64(gates_st, 2);
             gate.gate_in_one = sqlite3_column_int64(gates_st, 3) != 0;
             add_to_totals(card, gate);
@@ -318,7 +294,6 @@ std::vector<MatchResult> read_cards_bare(sqlite3_stmt* cards_st, sqlite3_stmt* g
 
 void BM_ReadAllCards_Store(benchmark::State& state) {
     BenchApp app(fixtures().scored);
-    app.register_state(std::make_unique<AppState>());
     std::size_t gates = 0;
     for (auto _ : state) {
         auto cards = read_cards_store(app, fixtures().scored_id);
@@ -336,7 +311,6 @@ BENCHMARK(BM_ReadAllCards_Store)->Unit(benchmark::kMillisecond);
 
 void BM_ReadAllCards_Bare(benchmark::State& state) {
     sqlite3* db = bare_open(fixtures().scored / "tournaments" / (fixtures().scored_id + ".db"));
-    bare_exec(db, "PRAGMA foreign_keys = ON;");
     sqlite3_stmt* cards_st = nullptr;
     sqlite3_stmt* gates_st = nullptr;
     sqlite3_prepare_v2(db, kCards, -1, &cards_st, nullptr);
@@ -348,36 +322,12 @@ void BM_ReadAllCards_Bare(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAllCards_Bare)->Unit(benchmark::kMillisecond);
 
-// Console output, then each store figure beside its bare figure.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // Every benchmark here reports in milliseconds.
-        for (const auto& run : runs) ms_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const char* work : {"ListTournaments_Cold", "ListTournaments_Cached", "ReadAllCards"}) {
-            std::string base = std::string("BM_") + work;
-            auto store = ms_.find(base + "_Store"), bare = ms_.find(base + "_Bare");
-            if (store == ms_.end() || bare == ms_.end() || bare->second <= 0) continue;
-            double ratio = store->second / bare->second;
-            std::printf("%-24s store %9.3f ms  bare %9.3f ms  ratio %.2fx  %s\n", work, store->second, bare->second,
-                        ratio, ratio <= 3.0 ? "(within 3x)" : "(OVER 3x)");
-        }
-    }
-
-  private:
-    std::map<std::string, double> ms_;
-};
+// Each store figure beside its bare figure.
+void print_ratios(const bench::RatioReporter& ms) {
+    ms.print_against_bare("store", "_Store", {"ListTournaments_Cold", "ListTournaments_Cached", "ReadAllCards"}, 24);
+}
 
 }  // namespace
 }  // namespace tallyrook
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    tallyrook::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-}
+int main(int argc, char** argv) { return tallyrook::bench::run_with_ratios(argc, argv, tallyrook::print_ratios); }

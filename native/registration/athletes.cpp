@@ -21,9 +21,10 @@ constexpr const char* kInsertAthlete =
     "INSERT INTO athletes (id, tournament_id, name, age, sex, address, province, phone, id_card, match_type, "
     "medical_condition, gender, team) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?5, '')";
 
+// Both statements take the athlete's fields as ?1 to ?11 in the order of the record.
 constexpr const char* kUpdateAthlete =
     "UPDATE athletes SET name = ?3, age = ?4, sex = ?5, gender = ?5, address = ?6, province = ?7, phone = ?8, "
-    "id_card = ?9, match_type = ?10, medical_condition = ?11 WHERE id = ?2 AND tournament_id = ?1";
+    "id_card = ?9, match_type = ?10, medical_condition = ?11 WHERE id = ?1 AND tournament_id = ?2";
 
 template <class T>
 Outcome<void> take(Outcome<T>&& read, T& into) {
@@ -93,62 +94,50 @@ Outcome<std::vector<Athlete>> get_athletes(App& app, std::string tournament_id) 
     return list;
 }
 
+namespace {
+
+// Checks the athlete's name against the others of its tournament and writes the athlete:
+// inserted when `is_new`, else the row with its id is updated. Answers the record as stored.
+Outcome<Athlete> save_athlete(App& app, Athlete a, bool is_new) {
+    auto cache = app.state()->connections.lock();
+    if (!cache) return cache.failure();
+    auto conn = get_connection(app, *cache, a.tournament_id);
+    if (!conn) return conn.failure();
+    // The name is checked before the row is looked for: a clash is reported even for an
+    // unknown id.
+    auto n = check_athlete_name(**conn, a.tournament_id, a.name, is_new ? std::nullopt : std::optional(a.id));
+    if (!n) return n.failure();
+    a.name = std::move(*n);
+    if (auto r = (*conn)->execute(is_new ? kInsertAthlete : kUpdateAthlete, a.id, a.tournament_id, a.name, a.age, a.sex,
+                                  a.address, a.province, a.phone, a.id_card, a.match_type, a.medical_condition);
+        !r)
+        return r.failure();
+    if (!is_new && (*conn)->changes() == 0) return fail(kAthleteNotFoundText);
+    return a;
+}
+
+}  // namespace
+
 Outcome<Athlete> add_athlete(App& app, std::string tournament_id, std::string name, std::int64_t age, std::string sex,
                              std::optional<std::string> address, std::string province, std::optional<std::string> phone,
                              std::optional<std::string> id_card, std::string match_type,
                              std::string medical_condition) {
-    std::string id = new_uuid();
-    auto cache = app.state()->connections.lock();
-    if (!cache) return cache.failure();
-    auto conn = get_connection(app, *cache, tournament_id);
-    if (!conn) return conn.failure();
-    auto n = check_athlete_name(**conn, tournament_id, name, std::nullopt);
-    if (!n) return n.failure();
-    if (auto r = (*conn)->execute(kInsertAthlete, id, tournament_id, *n, age, sex, address, province, phone, id_card,
-                                  match_type, medical_condition);
-        !r)
-        return r.failure();
-    return Athlete{std::move(id),
-                   std::move(tournament_id),
-                   std::move(*n),
-                   age,
-                   std::move(sex),
-                   std::move(address),
-                   std::move(province),
-                   std::move(phone),
-                   std::move(id_card),
-                   std::move(match_type),
-                   std::move(medical_condition)};
+    return save_athlete(app,
+                        Athlete{new_uuid(), std::move(tournament_id), std::move(name), age, std::move(sex),
+                                std::move(address), std::move(province), std::move(phone), std::move(id_card),
+                                std::move(match_type), std::move(medical_condition)},
+                        true);
 }
 
 Outcome<Athlete> update_athlete(App& app, std::string tournament_id, std::string id, std::string name, std::int64_t age,
                                 std::string sex, std::optional<std::string> address, std::string province,
                                 std::optional<std::string> phone, std::optional<std::string> id_card,
                                 std::string match_type, std::string medical_condition) {
-    auto cache = app.state()->connections.lock();
-    if (!cache) return cache.failure();
-    auto conn = get_connection(app, *cache, tournament_id);
-    if (!conn) return conn.failure();
-    // The name is checked before the row is looked for: a clash is reported even for an
-    // unknown id.
-    auto n = check_athlete_name(**conn, tournament_id, name, id);
-    if (!n) return n.failure();
-    if (auto r = (*conn)->execute(kUpdateAthlete, tournament_id, id, *n, age, sex, address, province, phone, id_card,
-                                  match_type, medical_condition);
-        !r)
-        return r.failure();
-    if ((*conn)->changes() == 0) return fail(kAthleteNotFoundText);
-    return Athlete{std::move(id),
-                   std::move(tournament_id),
-                   std::move(*n),
-                   age,
-                   std::move(sex),
-                   std::move(address),
-                   std::move(province),
-                   std::move(phone),
-                   std::move(id_card),
-                   std::move(match_type),
-                   std::move(medical_condition)};
+    return save_athlete(app,
+                        Athlete{std::move(id), std::move(tournament_id), std::move(name), age, std::move(sex),
+                                std::move(address), std::move(province), std::move(phone), std::move(id_card),
+                                std::move(match_type), std::move(medical_condition)},
+                        false);
 }
 
 Outcome<void> delete_athlete(App& app, std::string tournament_id, std::string id) {

@@ -100,8 +100,11 @@ Outcome<std::string> StatementRef::text(int column) const {
     if (sqlite3_column_type(stmt_, column) != SQLITE_TEXT) return fail(invalid_column_type_text(stmt_, column));
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
     int size = sqlite3_column_bytes(stmt_, column);
-    // Stored text is shown to the page as it is; bytes that are not UTF-8 become U+FFFD.
-    return utf8_lossy(std::string_view(bytes ? bytes : "", static_cast<std::size_t>(size)));
+    // Stored text is shown to the page as it is; bytes that are not UTF-8 become U+FFFD. Nearly
+    // all stored text is well-formed, so it is checked first and then copied whole.
+    std::string_view stored(bytes ? bytes : "", static_cast<std::size_t>(size));
+    if (is_utf8(stored)) return std::string(stored);
+    return utf8_lossy(stored);
 }
 
 Outcome<std::optional<std::string>> StatementRef::optional_text(int column) const {

@@ -87,5 +87,27 @@ TEST(Connection, failures_become_their_texts) {
     EXPECT_EQ(sql_error_text(nullptr, SQLITE_BUSY), "Error code 5: database is locked");
 }
 
+TEST(Connection, stored_text_is_read_as_it_is_and_bytes_that_are_not_utf8_become_replacement_characters) {
+    TempDir tmp;
+    // Text columns written by other programs: well-formed Thai, a lone continuation byte, a
+    // cut-off three-byte sequence at the end.
+    auto conn = open_with(tmp.path() / "a.db",
+                          "CREATE TABLE t (v TEXT); INSERT INTO t VALUES ('ทีม A'), (CAST(X'41804220' AS TEXT)), "
+                          "(CAST(X'4243E0B8' AS TEXT));");
+    auto st = conn->cached("SELECT v FROM t ORDER BY rowid");
+    ASSERT_TRUE(st.ok());
+    std::vector<std::string> read;
+    ASSERT_TRUE(st->each_row([&]() -> Outcome<void> {
+                      auto v = st->text(0);
+                      if (!v) return v.failure();
+                      read.push_back(std::move(*v));
+                      return {};
+                  }).ok());
+    EXPECT_EQ(read, (std::vector<std::string>{"ทีม A",
+                                              "A\xEF\xBF\xBD"
+                                              "B ",
+                                              "BC\xEF\xBF\xBD"}));
+}
+
 }  // namespace
 }  // namespace tallyrook

@@ -22,46 +22,6 @@ constexpr const char* kFirstTournamentRow =
 
 bool valid_format(const std::string& format) { return format == "hat" || format == "open"; }
 
-// Length of the Unicode white-space character that starts at `s[i]`, or 0.
-std::size_t space_at(std::string_view s, std::size_t i) {
-    auto b = [&](std::size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
-    unsigned c = b(i);
-    if ((c >= 0x09 && c <= 0x0D) || c == 0x20) return 1;
-    if (c == 0xC2 && (b(i + 1) == 0x85 || b(i + 1) == 0xA0)) return 2;
-    if (c == 0xE1 && b(i + 1) == 0x9A && b(i + 2) == 0x80) return 3;  // U+1680
-    if (c == 0xE2 && b(i + 1) == 0x80) {
-        unsigned t = b(i + 2);
-        if ((t >= 0x80 && t <= 0x8A) || t == 0xA8 || t == 0xA9 || t == 0xAF) return 3;  // U+2000-200A, 2028, 2029, 202F
-    }
-    if (c == 0xE2 && b(i + 1) == 0x81 && b(i + 2) == 0x9F) return 3;  // U+205F
-    if (c == 0xE3 && b(i + 1) == 0x80 && b(i + 2) == 0x80) return 3;  // U+3000
-    return 0;
-}
-
-// The text without leading and trailing Unicode white space.
-std::string trim(std::string_view s) {
-    std::size_t start = 0;
-    while (start < s.size()) {
-        std::size_t n = space_at(s, start);
-        if (n == 0) break;
-        start += n;
-    }
-    std::size_t end = start;
-    for (std::size_t i = start; i < s.size();) {
-        std::size_t n = space_at(s, i);
-        if (n == 0) {
-            // Step over one UTF-8 character and mark its end as the last non-space seen.
-            std::size_t len = 1;
-            while (i + len < s.size() && (static_cast<unsigned char>(s[i + len]) & 0xC0) == 0x80) ++len;
-            i += len;
-            end = i;
-        } else {
-            i += n;
-        }
-    }
-    return std::string(s.substr(start, end - start));
-}
-
 // The stem of a tournament file name, or none for names whose extension is not exactly
 // "db" (a name whose only "." is its first character has no extension).
 std::optional<std::string> tournament_stem(const std::string& name) {
@@ -181,7 +141,7 @@ Outcome<Tournament> create_tournament(App& app, std::string name, std::optional<
 
 Outcome<void> update_tournament(App& app, std::string tournament_id, std::string name,
                                 std::optional<std::string> event_date, std::optional<std::string> venue) {
-    std::string trimmed = trim(name);
+    std::string trimmed(trim_whitespace(name));
     if (trimmed.empty()) return fail(kEmptyTournamentNameText);
     auto cache = app.state()->connections.lock();
     if (!cache) return cache.failure();
