@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 
 namespace tallyrook {
 namespace {
@@ -54,6 +56,11 @@ TEST(RecordWriters, absent_optionals_are_written_as_null_in_key_order) {
 TEST(RecordWriters, texts_and_reals_follow_the_common_rules) {
     EXPECT_EQ(written(Sponsor{"a\"b\\c/d", "\t\n\x01\x1f\b\f\r", 0}),
               R"({"id":"a\"b\\c/d","name":"\t\n\u0001\u001f\b\f\r","amount":0})");
+    // Ill-formed bytes become U+FFFD, one per maximal ill-formed part; DEL is no control.
+    EXPECT_EQ(compact_json(ordered_json(std::string("a\xff\xe0\xb8"
+                                                    "b\x7f"))),
+              "\"a\xef\xbf\xbd\xef\xbf\xbd"
+              "b\x7f\"");
     auto percent = [](double p) { return written(FormulaPrize{"n", {}, {}, p, {}, "budget"}); };
     EXPECT_NE(percent(20).find(R"("percent":20.0,)"), std::string::npos);
     EXPECT_NE(percent(12.5).find(R"("percent":12.5,)"), std::string::npos);
@@ -61,6 +68,46 @@ TEST(RecordWriters, texts_and_reals_follow_the_common_rules) {
     EXPECT_NE(percent(1.0 / 3).find(R"("percent":0.3333333333333333,)"), std::string::npos);
     EXPECT_NE(percent(std::nan("")).find(R"("percent":null,)"), std::string::npos);
     EXPECT_NE(percent(INFINITY).find(R"("percent":null,)"), std::string::npos);
+}
+
+TEST(RecordWriters, reals_are_the_shortest_text_that_reads_back) {
+    struct Case {
+        double value;
+        std::string text;
+    };
+    const Case cases[] = {
+        {4096.400000000001, "4096.400000000001"},  // one digit shorter than the library's own writer
+        {1.3164367751946822e15, "1.3164367751946822e+15"},
+        {20, "20.0"},
+        {-12.5, "-12.5"},
+        {-0.0, "-0.0"},
+        {0.0001, "0.0001"},
+        {0.00001, "1e-05"},
+        {123456789012345.0, "123456789012345.0"},
+        {1e15, "1e+15"},
+        {1e21, "1e+21"},
+        {5e-324, "5e-324"},
+        {1.7976931348623157e308, "1.7976931348623157e+308"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(compact_json(ordered_json(c.value)), c.text) << c.text;
+
+    // The library writer's layout, never longer, and always the same value back.
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 200000; ++i) {
+        std::uint64_t bits = random();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value)) continue;
+        std::string mine = compact_json(ordered_json(value));
+        std::string library = ordered_json(value).dump();
+        ASSERT_EQ(std::strtod(mine.c_str(), nullptr), value) << mine;
+        ASSERT_LE(mine.size(), library.size()) << mine << " " << library;
+        auto exponent = [](const std::string& text) {
+            auto e = text.find('e');
+            return e == std::string::npos ? std::string("none") : text.substr(e);
+        };
+        ASSERT_EQ(exponent(mine), exponent(library)) << mine << " " << library;
+    }
 }
 
 TEST(PrizeFormulas, pretty_form_uses_two_spaces) {

@@ -115,7 +115,8 @@ std::string type_by_extension(std::string_view path) {
     };
     for (auto [e, type] : kTypes)
         if (ext == e) return std::string(type);
-    return "application/octet-stream";
+    // An extension that is not known counts as none.
+    return "text/html";
 }
 
 }  // namespace

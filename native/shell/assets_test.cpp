@@ -24,7 +24,7 @@ const std::string kStyle = "body{color:red}";
 class AssetResolver : public ::testing::Test {
   protected:
     std::vector<unsigned char> page = brotli(kPage), script = brotli(kScript), style = brotli(kStyle),
-                               help = brotli("<html><body>help</body></html>");
+                               help = brotli("<html><body>help</body></html>"), notes = brotli("plain words\n");
     std::vector<unsigned char> broken = {0x1b, 0xff, 0x00, 0x12};
     std::vector<EmbeddedFile> files = {
         {"/assets/index-Ab1.js", script.data(), script.size()},
@@ -32,6 +32,7 @@ class AssetResolver : public ::testing::Test {
         {"/index.html", page.data(), page.size()},
         {"/docs/index.html", help.data(), help.size()},
         {"/assets/broken.js", broken.data(), broken.size()},
+        {"/assets/notes.xyz", notes.data(), notes.size()},
     };
     AssetTable table{files};
 };
@@ -60,6 +61,7 @@ TEST_F(AssetResolver, answers_every_address_by_the_candidate_rules) {
         {"/docs", help_page, "text/html"},
         {"/docs/", help_page, "text/html"},
         {"/assets/../index.html", kPage, "text/html"},
+        {"/assets/notes.xyz", "plain words\n", "text/html"},  // an unknown extension counts as none
     };
     for (const auto& c : cases) {
         auto served = resolve_asset(table, c.address);

@@ -7,6 +7,8 @@
 #include <asio/post.hpp>
 #include <asio/thread_pool.hpp>
 
+#include "model/records.h"
+
 namespace tallyrook {
 
 namespace {
@@ -36,7 +38,8 @@ const nlohmann::json* argument_member(const Call& call, std::string_view key) {
 std::string not_found_text(std::string_view name) { return "Command " + std::string(name) + " not found"; }
 
 std::string reply_json(const nlohmann::ordered_json& value) {
-    return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    // Reals in their shortest round-trip text, invalid UTF-8 replaced.
+    return compact_json(value);
 }
 
 Reply run_command(App& app, const Command& command, const Call& call) {

@@ -177,6 +177,16 @@ TEST(TournamentDb, no_safety_copy_without_cards_or_when_the_name_is_taken) {
     ASSERT_TRUE(open_tournament_db(taken).ok());
     EXPECT_TRUE(fs::is_directory(safety_copy_path(taken)));
     EXPECT_TRUE(fs::is_empty(safety_copy_path(taken)));
+
+    // A copy that cannot be written (its name is too long for the file system) stops the open
+    // before any migration.
+    fs::path long_name = tmp.path() / (std::string(240, 'x') + ".db");
+    testing::write_sql_file(long_name, kOldFile);
+    auto failed = open_tournament_db(long_name);
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().rfind("สำรองไฟล์ทัวร์ก่อนอัปเดตไม่สำเร็จ (unable to open database: ", 0), 0u) << failed.error();
+    EXPECT_EQ(failed.error().back(), ')');
+    EXPECT_EQ(RawDb(long_name).columns("match_results").size(), 9u);
 }
 
 TEST(TournamentDb, a_file_that_is_not_a_database_fails_and_stays_unchanged) {

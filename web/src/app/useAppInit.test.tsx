@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { renderHook, waitFor } from "@testing-library/react";
+import { cleanup, render, renderHook, waitFor } from "@testing-library/react";
 import { StrictMode, type ReactNode } from "react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
@@ -20,6 +20,7 @@ function answers(table: Record<string, () => Promise<unknown>>) {
 
 beforeEach(() => {
   vi.restoreAllMocks();
+  cleanup();
 });
 
 describe("useAppInit", () => {
@@ -80,5 +81,21 @@ describe("useAppInit", () => {
     const second = renderHook(() => useAppInit(), { wrapper });
     await waitFor(() => expect(second.result.current.ready).toBe(true));
     expect(invoke).toHaveBeenCalledTimes(2);
+  });
+});
+
+describe("Splash", () => {
+  // Any failure text, even an empty one, replaces the waiting line: start-up has stopped.
+  it.each([
+    [null, "กำลังเตรียมข้อมูล...", false],
+    ["failed to resolve app data dir: x", "failed to resolve app data dir: x", true],
+    ["", "", true],
+  ])("with the error %j shows %j", async (error, line, red) => {
+    const { Splash } = await import("./Splash");
+    const { container } = render(<Splash error={error} />);
+    const [name, below] = [...container.querySelectorAll(".text-center > div")];
+    expect(name.textContent).toBe("Tallyrook");
+    expect(below.textContent).toBe(line);
+    expect(below.classList.contains("text-red-600")).toBe(red);
   });
 });

@@ -12,6 +12,19 @@ export interface ProvinceInputProps {
 
 const isBlank = (text: string) => text.trim() === "";
 
+/** A border shade such as border-gray-300: the stylesheet puts it after the amber one. */
+const BORDER_SHADE = /^border-[a-z]+-\d{2,3}$/;
+
+/**
+ * The box's classes: the caller's, and while the warning shows the amber border in place of
+ * any border shade the caller gave (which would otherwise win by its place in the stylesheet).
+ */
+function boxClasses(className: string, warn: boolean): string {
+  if (!warn) return className;
+  const own = className.split(/\s+/).filter((c) => c !== "" && !BORDER_SHADE.test(c));
+  return [...own, "border-amber-400"].join(" ");
+}
+
 /**
  * A province text box with a suggestion list. It reports what the user types, and the
  * canonical province name when the user picks a suggestion or leaves a box whose text names
@@ -80,7 +93,7 @@ export function ProvinceInput({ value, onChange, className = "", id }: ProvinceI
         onFocus={() => setOpen(true)}
         onBlur={onBlur}
         onKeyDown={onKeyDown}
-        className={[className, warn ? "border-amber-400" : ""].filter(Boolean).join(" ")}
+        className={boxClasses(className, warn)}
       />
       {open && !isBlank(value) && (
         <div

@@ -163,6 +163,7 @@ export function RegisterPage() {
     if (!tournamentId || !window.confirm(DELETE_ATHLETE_QUESTION)) return;
     try {
       await data.deleteAthlete(athlete.id);
+      setError(null);
       if (editingAthleteId === athlete.id) emptyAthlete();
     } catch (failure) {
       setError(errorText(failure));
@@ -174,6 +175,7 @@ export function RegisterPage() {
     if (!window.confirm(deleteTeamQuestion(team, scoringKindOf(team.matchType).kind === "pair"))) return;
     try {
       await data.deleteTeam(team.id);
+      setError(null);
       if (teamForm.id === team.id) emptyTeam();
     } catch (failure) {
       setError(errorText(failure));

@@ -44,7 +44,7 @@ async function openPageWithTable(path, answer) {
   await page.evaluate(() => {
     document.querySelector("main").insertAdjacentHTML(
       "beforeend",
-      `<div class="rounded bg-white p-4">
+      `<div class="rounded bg-white p-4 shadow-xl ring-1 ring-gray-300">
          <h2>ประเภทชาย</h2>
          <div class="overflow-auto" style="max-height: 20px">
            <table data-export-title="ทดสอบส่งออก">
@@ -154,6 +154,15 @@ test("PDF through the menu prints under a document title naming the export; the 
     return { shown: box.clientHeight, content: box.scrollHeight };
   });
   assert.equal(scroller.shown, scroller.content, "a scrolling area prints its whole content");
+  // Shadows are not printed; a ring, drawn with the same box-shadow, is.
+  const shadow = await page.evaluate(
+    () => getComputedStyle(document.querySelector('[data-export-title="ทดสอบส่งออก"]').closest(".bg-white")).boxShadow,
+  );
+  const drawn = shadow
+    .split(/,(?![^(]*\))/)
+    .map((layer) => layer.trim())
+    .filter((layer) => !layer.endsWith(" 0px 0px 0px 0px"));
+  assert.deepEqual(drawn, ["rgb(209, 213, 219) 0px 0px 0px 1px"], shadow);
   await page.close();
 });
 

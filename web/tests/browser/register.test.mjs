@@ -72,6 +72,11 @@ test("registers athletes, refuses taken names and forms a pair and a team", asyn
   await registerAthlete(page, { name: "สมชาย ใจดี", age: "4x5", province: "เชียง" });
   assert.equal(await errorBox(page).innerText(), 'ไม่พบจังหวัด "เชียง" — พิมพ์แล้วเลือกจากรายการ');
   assert.equal(await field(page, "อายุ").inputValue(), "45", "the age box keeps digits only");
+  assert.equal(
+    await page.locator('input[name="province"]').evaluate((box) => getComputedStyle(box).borderTopColor),
+    "rgb(251, 191, 36)",
+    "a province matching no name is boxed in amber",
+  );
 
   // An alias becomes the canonical province when the box is left.
   await registerAthlete(page, { name: "  สมชาย \t ใจดี ", age: "45", province: "BKK", phone: "0812345678" });
@@ -208,8 +213,12 @@ test("registers athletes, refuses taken names and forms a pair and a team", asyn
     questions.push(dialog.message());
     void dialog.accept();
   });
+  // A refused save leaves its text until the next successful action, here the delete.
+  await page.getByRole("button", { name: "บันทึกคู่" }).click();
+  await errorBox(page).waitFor();
   await page.locator("section").first().getByRole("button", { name: "ลบ" }).click();
   await page.getByText("ยังไม่มีคู่").waitFor();
+  assert.equal(await errorBox(page).count(), 0);
   assert.deepEqual(questions, ['ลบ "คู่ที่ 1" ออกจากรายการ? (ตัวนักกีฬายังอยู่ครบ) ใบคะแนนของคู่นี้จะถูกลบด้วย']);
   await page.close();
 });
