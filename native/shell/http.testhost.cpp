@@ -8,6 +8,7 @@
 //                         The calling window's label is the X-Tallyrook-Window header.
 // GET  /<path>            the embedded web UI, answered like the desktop shell answers it.
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -54,8 +55,12 @@ std::optional<Options> parse_options(int argc, char** argv) {
         std::string arg = argv[i];
         if (arg == "--data-dir" && i + 1 < argc)
             options.data_dir = argv[++i];
-        else if (arg == "--port" && i + 1 < argc)
-            options.port = std::stoi(argv[++i]);
+        else if (arg == "--port" && i + 1 < argc) {
+            std::string text = argv[++i];
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), options.port);
+            if (ec != std::errc() || end != text.data() + text.size() || options.port < 0 || options.port > 65535)
+                return std::nullopt;
+        }
         else
             return std::nullopt;
     }
