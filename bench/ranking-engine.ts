@@ -5,8 +5,10 @@
 //
 // Run:  cd web && npx vite-node ../bench/ranking-engine.ts
 
-import type { Athlete, GateScore, MatchResult } from "../web/src/domain/records";
+import type { Athlete, MatchResult } from "../web/src/domain/records";
+import { athleteRecord } from "../web/src/domain/test-fixtures";
 import { rankCumulative, rankDaily } from "../web/src/scoring/ranking-engine";
+import { cardRecord, courseGates } from "../web/src/scoring/test-cards";
 
 const ATHLETES = 1000;
 const DATES = ["2024-05-01", "2024-05-02", "2024-05-03"];
@@ -26,43 +28,15 @@ function fixture(): { athletes: Athlete[]; cards: MatchResult[] } {
   const cards: MatchResult[] = [];
   for (let i = 0; i < ATHLETES; i++) {
     const id = `athlete-${i}`;
-    athletes.push({
-      id,
-      tournamentId: "bench",
-      name: `นักกีฬา ${i}`,
-      age: 40,
-      sex: "male",
-      address: null,
-      province: "",
-      phone: null,
-      idCard: null,
-      matchType: "บุคคล",
-      medicalCondition: "",
-    });
+    athletes.push(athleteRecord({ id, name: `นักกีฬา ${i}`, sex: "male" }));
     for (const matchDate of DATES) {
-      const gates: GateScore[] = [];
-      let a = 0;
-      let b = 0;
-      for (const course of ["A", "B"]) {
-        for (let g = 1; g <= GATES; g++) {
-          const s = strokes();
-          gates.push({ gateNumber: g, course, strokes: s, gateInOne: s === 1 });
-          if (course === "A") a += s;
-          else b += s;
-        }
-      }
-      cards.push({
-        id: `${id}-${matchDate}`,
-        tournamentId: "bench",
-        athleteId: id,
-        matchDate,
-        event: "",
-        teamId: null,
-        courseATotal: a,
-        courseBTotal: b,
-        total: a + b,
-        gates,
-      });
+      const gates = ["A", "B"].flatMap((course) =>
+        courseGates(
+          course,
+          Array.from({ length: GATES }, () => strokes()),
+        ),
+      );
+      cards.push(cardRecord({ id: `${id}-${matchDate}`, athleteId: id, matchDate, gates }));
     }
   }
   return { athletes, cards };
