@@ -56,8 +56,7 @@ let blankKey: number[] = [];
 export function tieBreakKey(gates: readonly GateEntry[], startCourse = "A"): number[] {
   const gateCount = uiConfig.gates;
   if (blankKey.length !== 1 + 2 * gateCount) blankKey = new Array<number>(1 + 2 * gateCount).fill(Infinity);
-  const second = startCourse === "A" ? "B" : "A";
-  const first = startCourse === "A" ? "A" : "B";
+  const [second, first] = tieBreakCourseOrder(startCourse);
   const key = blankKey.slice();
   for (let i = 0; i < gates.length; i++) {
     const gate = gates[i];
