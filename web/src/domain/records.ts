@@ -56,3 +56,11 @@ export interface MatchResult {
   total: number;
   gates: GateScore[];
 }
+
+/** One practice game's score (`roundNumber` is the game number). */
+export interface PracticeRound {
+  athleteId: string;
+  tournamentId: string;
+  roundNumber: number;
+  score: number;
+}
