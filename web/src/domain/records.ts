@@ -57,6 +57,14 @@ export interface MatchResult {
   gates: GateScore[];
 }
 
+/** One practice game's score (`roundNumber` is the game number). */
+export interface PracticeRound {
+  athleteId: string;
+  tournamentId: string;
+  roundNumber: number;
+  score: number;
+}
+
 /** A sponsor of the tournament; `amount` in whole baht. */
 export interface Sponsor {
   id: string;

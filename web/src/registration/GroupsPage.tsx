@@ -6,6 +6,7 @@ import { uiConfig } from "../domain/config";
 import { thaiLongDate } from "../domain/dates";
 import { allMatchTypes, scoringKindOf } from "../domain/match-types";
 import { ExportMenu } from "../export/ExportMenu";
+import { startCourseOf } from "../scoring/tie-break";
 import { useTournaments } from "../tournaments/useTournaments";
 import { GroupCard, type RenameState } from "./GroupsPageCard";
 import { useGroupsPageData } from "./GroupsPageData";
@@ -23,7 +24,6 @@ import {
   selectedTab,
   sexShort,
   sexText,
-  startCourseOf,
   tabLabel,
   unplacedInDivision,
   pairMemberNames,

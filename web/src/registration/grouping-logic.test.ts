@@ -18,7 +18,6 @@ import {
   renameGroup,
   selectedTab,
   setAgeDivision,
-  startCourseOf,
   tabLabel,
   type GroupEntry,
 } from "./grouping-logic";
@@ -268,18 +267,5 @@ describe("edits", () => {
     expect(deleteQuestion({ displayName: "กลุ่มชาย 2", size: 3 }, { min: 3, max: 5, unit: "คน" })).toBe(
       'ลบกลุ่มชาย 2? (3 คนในกลุ่มจะกลับไปเป็น "ยังไม่มีกลุ่ม")',
     );
-  });
-});
-
-describe("start course", () => {
-  const tournament = { startCourseMale: "B", startCourseFemale: "A" };
-  it.each([
-    [tournament, "male", "B"],
-    [tournament, "female", "A"],
-    [tournament, null, "A"],
-    [{ startCourseMale: "", startCourseFemale: "" }, "male", "A"],
-    [null, "male", "A"],
-  ])("%o for %s starts on %s", (t, sex, course) => {
-    expect(startCourseOf(t, sex)).toBe(course);
   });
 });

@@ -5,7 +5,7 @@
 import { findAgeDivision, isInAgeDivision } from "../domain/age-divisions";
 import { uiConfig, type AgeDivision } from "../domain/config";
 import { hasMatchType, parseMatchTypeList, scoringKindOf } from "../domain/match-types";
-import type { Athlete, Team, Tournament } from "../domain/records";
+import type { Athlete, Team } from "../domain/records";
 
 /** One play group as the page keeps it and sends it to save_groups (the six GroupInput keys). */
 export interface GroupEntry {
@@ -58,15 +58,6 @@ export function sexShort(sex: string | null | undefined): string {
 /** The side of the page an athlete stands on when a tab is split by sex (as the sex is shown). */
 export function sexSideOf(athlete: Pick<Athlete, "sex">): "male" | "female" {
   return athlete.sex === "male" ? "male" : "female";
-}
-
-/** The course a group of this sex starts on in the tournament; "A" when nothing is set. */
-export function startCourseOf(
-  tournament: Pick<Tournament, "startCourseMale" | "startCourseFemale"> | null | undefined,
-  sex: string | null | undefined,
-): string {
-  if (!tournament) return "A";
-  return (sex === "male" ? tournament.startCourseMale : tournament.startCourseFemale) || "A";
 }
 
 // ---------------------------------------------------------------------------------------------
