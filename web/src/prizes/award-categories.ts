@@ -13,7 +13,10 @@ export interface WinnerGroup {
 }
 
 /** The configured match types, then every category a stored configuration still names. */
-export function awardCategories(matchTypes: readonly string[], configs: readonly Pick<PrizeConfig, "category">[]): string[] {
+export function awardCategories(
+  matchTypes: readonly string[],
+  configs: readonly Pick<PrizeConfig, "category">[],
+): string[] {
   const categories = [...matchTypes];
   for (const { category } of configs) {
     if (!categories.includes(category)) categories.push(category);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { allocatePrizeFunding, type FundingItem } from "./prize-funding";
+import { allocatePrizeFunding, prizeFundingItems, type FundingItem } from "./prize-funding";
 
 const budget = (amount: number): FundingItem => ({ amount, source: "budget" });
 const reserve = (amount: number): FundingItem => ({ amount, source: "reserve" });
@@ -45,5 +45,20 @@ describe("allocatePrizeFunding", () => {
     const result = allocatePrizeFunding(items, amount);
     expect(result.funding.map((f) => [f.fromBudget, f.fromReserve])).toEqual(funding);
     expect(result).toMatchObject(sums);
+  });
+});
+
+describe("prizeFundingItems", () => {
+  it("pays prize rows by the numeric value of their amount texts", () => {
+    const rows = [
+      { amount: "600", source: "budget" as const },
+      { amount: "", source: "reserve" as const },
+      { amount: "600", source: "budget" as const },
+    ];
+    expect(allocatePrizeFunding(prizeFundingItems(rows), 1000).funding).toEqual([
+      { fromBudget: 600, fromReserve: 0 },
+      { fromBudget: 0, fromReserve: 0 },
+      { fromBudget: 400, fromReserve: 200 },
+    ]);
   });
 });

@@ -1,6 +1,8 @@
 // Paying a category's prize rows (and its Gate-in-One cash) from the prize budget, with the
 // reserve topping up what the budget cannot cover.
 
+import { amountValue, type PrizeEditRow } from "./prize-rows";
+
 export interface FundingItem {
   amount: number;
   source: string;
@@ -44,4 +46,9 @@ export function allocatePrizeFunding(items: readonly FundingItem[], budget: numb
     return { fromBudget: paid, fromReserve: item.amount - paid };
   });
   return { funding, budgetSpent, topUp, reserveDirect, reserveSpent: topUp + reserveDirect };
+}
+
+/** The funding items of prize rows, in row order: each row's amount (0 when empty) and source. */
+export function prizeFundingItems(rows: readonly Pick<PrizeEditRow, "amount" | "source">[]): FundingItem[] {
+  return rows.map((row) => ({ amount: amountValue(row.amount), source: row.source }));
 }

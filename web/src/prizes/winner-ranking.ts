@@ -62,7 +62,13 @@ export function representativeAthlete(team: Team, athletes: readonly Athlete[]):
   return { ...base, id: team.id, name: team.name, province: [...provinces].join(" / ") };
 }
 
-function teamWinner(team: Team, athletes: readonly Athlete[], total: number, gates: GateScore[], tieNote: string | null) {
+function teamWinner(
+  team: Team,
+  athletes: readonly Athlete[],
+  total: number,
+  gates: GateScore[],
+  tieNote: string | null,
+): RankedWinner {
   return { athlete: representativeAthlete(team, athletes), total, handicap: 0, netScore: total, gates, tieNote };
 }
 
@@ -97,7 +103,9 @@ function rankIndividuals(
   const { group: sex, division: divisionKey } = splitWinnerGroupKey(key);
   const division = divisionKey === null ? null : findAgeDivision(divisionKey);
   const { tournament, category, date } = inputs;
-  const entrants = inputs.athletes.filter((athlete) => isInAgeDivision(athlete, division) && hasMatchType(athlete, category));
+  const entrants = inputs.athletes.filter(
+    (athlete) => isInAgeDivision(athlete, division) && hasMatchType(athlete, category),
+  );
   const handicapOf =
     tournament?.format === "open" ? () => 0 : (athleteId: string) => handicaps().get(athleteId) ?? 0;
   return rankDaily(entrants, cards, sex, date, startCourseOf(tournament, sex), handicapOf).map(({ row, tieNote }) => ({
@@ -125,7 +133,8 @@ export function winnerRankings(inputs: WinnerRankingInputs): WinnerRanking {
     if (kind.kind === "pair") return rankTeamKinds(key, inputs, null);
     if (kind.kind === "team") return rankTeamKinds(key, inputs, kind.count);
     cards ??= individualResults(inputs.results);
-    return rankIndividuals(key, inputs, cards, () => (handicaps ??= computeHandicaps(inputs.athletes, inputs.practiceRounds)));
+    const handicapsOnce = () => (handicaps ??= computeHandicaps(inputs.athletes, inputs.practiceRounds));
+    return rankIndividuals(key, inputs, cards, handicapsOnce);
   };
 
   return (key) => {
