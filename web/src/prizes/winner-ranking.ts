@@ -72,7 +72,10 @@ function teamWinner(
   return { athlete: representativeAthlete(team, athletes), total, handicap: 0, netScore: total, gates, tieNote };
 }
 
-/** Pairs and teams rank together whatever the sex part of the key; a team key may name a division. */
+/**
+ * Pairs (`count` null) and teams (the best `count` members score) rank the same whatever the sex
+ * part of the key; only a team key may name an age division.
+ */
 function rankTeamKinds(key: string, inputs: WinnerRankingInputs, count: number | null): RankedWinner[] {
   const { division: divisionKey } = splitWinnerGroupKey(key);
   const division = divisionKey === null ? null : findAgeDivision(divisionKey);
