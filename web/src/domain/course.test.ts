@@ -46,6 +46,8 @@ describe("roundedMean", () => {
     [[1, 1, 1, 2, 2, 2, 2, 2], 1.63], // 1.625: the half goes up
     [[-1, -1, -1, -2, -2, -2, -2, -2], -1.62], // -1.625: the half goes toward positive infinity
     [[1.0, 1.01], 1.01], // 1.005, stored a hair below
+    [[32.175], 32.18], // 32.175 stored a hair below: rounded as whole hundredths
+    [[...new Array(33).fill(32), ...new Array(7).fill(33)], 32.18], // 1287 / 40 = 32.175
     [[-0.001], 0],
   ])("%j gives %s", (values, mean) => {
     expect(roundedMean(values)).toBe(mean);

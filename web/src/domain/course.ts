@@ -35,9 +35,17 @@ export function formatVsPar(strokes: number): string {
   return difference > 0 ? `+${difference}` : String(difference);
 }
 
-/** The mean rounded to hundredths (halves up); 0 for no values. */
+/**
+ * The mean rounded to hundredths (halves up); 0 for no values. A whole-number sum (stroke
+ * totals, practice scores) is worked out in whole hundredths, exactly and without the text
+ * round trip of roundToHundredth: floor((200 × sum + n) / 2n) is the mean × 100 rounded half up.
+ */
 export function roundedMean(values: readonly number[]): number {
-  if (values.length === 0) return 0;
-  const sum = values.reduce((total, value) => total + value, 0);
-  return roundToHundredth(sum / values.length);
+  const n = values.length;
+  if (n === 0) return 0;
+  let sum = 0;
+  for (const value of values) sum += value;
+  const doubled = 200 * sum + n;
+  if (Number.isSafeInteger(doubled)) return Math.floor(doubled / (2 * n)) / 100 + 0;
+  return roundToHundredth(sum / n);
 }

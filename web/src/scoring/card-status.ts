@@ -5,19 +5,24 @@ import { uiConfig } from "../domain/config";
 import type { MatchResult } from "../domain/records";
 import type { GateEntry } from "./tie-break";
 
-const COURSES = ["A", "B"] as const;
+const COURSES = ["A", "B"];
 
-/**
- * The courses of A, B (in that order) with at least `gates` entries. Entries are counted, not
- * gate numbers, so a course with a repeated gate number and one gate missing counts as complete.
- */
-export function completeCourses(gates: readonly Pick<GateEntry, "course">[]): string[] {
+function entryCounts(gates: readonly Pick<GateEntry, "course">[]): { a: number; b: number } {
   let a = 0;
   let b = 0;
   for (const gate of gates) {
     if (gate.course === "A") a++;
     else if (gate.course === "B") b++;
   }
+  return { a, b };
+}
+
+/**
+ * The courses of A, B (in that order) with at least `gates` entries. Entries are counted, not
+ * gate numbers, so a course with a repeated gate number and one gate missing counts as complete.
+ */
+export function completeCourses(gates: readonly Pick<GateEntry, "course">[]): string[] {
+  const { a, b } = entryCounts(gates);
   const result: string[] = [];
   if (a >= uiConfig.gates) result.push("A");
   if (b >= uiConfig.gates) result.push("B");
@@ -25,7 +30,8 @@ export function completeCourses(gates: readonly Pick<GateEntry, "course">[]): st
 }
 
 export function isCardComplete(gates: readonly Pick<GateEntry, "course">[]): boolean {
-  return completeCourses(gates).length === COURSES.length;
+  const { a, b } = entryCounts(gates);
+  return a >= uiConfig.gates && b >= uiConfig.gates;
 }
 
 /** "รอคอร์ส A, B" with the unfinished courses; null when both are complete. */

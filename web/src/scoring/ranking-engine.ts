@@ -8,7 +8,7 @@ import type { Athlete, MatchResult, Team } from "../domain/records";
 import { athleteCardsOn, pairCardsOn } from "./card-finders";
 import { completeCourses, isCardComplete } from "./card-status";
 import { compareThai } from "./thai-collation";
-import { compareTieBreakKeys, meanTieBreakKey, tieBreakKey, tieBreakStepLabel } from "./tie-break";
+import { compareTieBreakKeys, firstKeyDifference, meanTieBreakKey, tieBreakKey, tieBreakStepLabel } from "./tie-break";
 
 /** A ranked entry: the caller's row unchanged, and how it was separated from an equal neighbour. */
 export interface RankedRow<T> {
@@ -58,7 +58,7 @@ function compareEntries<T>(p: Entry<T>, q: Entry<T>): number {
   }
   if (p.completeness !== q.completeness) return p.completeness > q.completeness ? -1 : 1;
   if (p.score !== q.score) return p.score < q.score ? -1 : 1;
-  return compareTieBreakKeys(p.key, q.key).order;
+  return Math.sign(firstKeyDifference(p.key, q.key));
 }
 
 /** The note of the entry at `i`: against the first neighbour (before, then after) with the same score and completeness. */

@@ -10,7 +10,7 @@ import type { Athlete, MatchResult, Team } from "../domain/records";
 import { memberCardsOn } from "./card-finders";
 import { isCardComplete } from "./card-status";
 import { compareThai } from "./thai-collation";
-import { compareTieBreakKeys, tieBreakKey, tieBreakStepLabel } from "./tie-break";
+import { compareTieBreakKeys, firstKeyDifference, tieBreakKey, tieBreakStepLabel } from "./tie-break";
 
 export interface TeamMemberScore {
   athlete: Athlete;
@@ -87,7 +87,7 @@ function scoreTeam(team: Team, cardOf: Map<string, MatchResult>, count: number, 
   const ranked = members
     .filter((member) => member.total !== null)
     .map((member) => ({ member, key: memberTieBreakKey(member.result as MatchResult, startCourse) }))
-    .sort((p, q) => compareTieBreakKeys(p.key, q.key).order);
+    .sort((p, q) => Math.sign(firstKeyDifference(p.key, q.key)));
   const counted = ranked.slice(0, Math.max(0, count));
   for (const { member } of counted) member.counted = true;
   const total =

@@ -44,37 +44,31 @@ export function tieBreakStepLabels(startCourse = "A"): string[] {
   return Array.from({ length: 1 + 2 * uiConfig.gates }, (_, position) => tieBreakStepLabel(position, startCourse));
 }
 
-/**
- * The strokes of gates 1 to `gates` of one course, the first entry of each gate counting;
- * index 0 is unused and a gate without an entry holds positive infinity.
- */
-function courseStrokes(gates: readonly GateEntry[], course: string, gateCount: number): number[] {
-  const strokes = new Array<number>(gateCount + 1).fill(Infinity);
-  const seen = new Array<boolean>(gateCount + 1).fill(false);
-  for (const gate of gates) {
-    const number = gate.gateNumber;
-    if (gate.course !== course || !Number.isInteger(number) || number < 1 || number > gateCount || seen[number]) {
-      continue;
-    }
-    seen[number] = true;
-    strokes[number] = gate.strokes;
-  }
-  return strokes;
-}
+// A key of all infinities for the configured number of gates, copied for every card (a copy of
+// a ready array is several times faster than filling a new one).
+let blankKey: number[] = [];
 
-/** The tie-break key of a card's gates: 1 + 2 × gates numbers (see the top of this file). */
+/**
+ * The tie-break key of a card's gates: 1 + 2 × gates numbers (see the top of this file). One
+ * pass over the card puts each gate's strokes at its key position; the first entry of a gate
+ * wins, and a position no entry reaches stays infinite.
+ */
 export function tieBreakKey(gates: readonly GateEntry[], startCourse = "A"): number[] {
   const gateCount = uiConfig.gates;
+  if (blankKey.length !== 1 + 2 * gateCount) blankKey = new Array<number>(1 + 2 * gateCount).fill(Infinity);
   const [second, first] = tieBreakCourseOrder(startCourse);
-  const secondStrokes = courseStrokes(gates, second, gateCount);
-  const firstStrokes = courseStrokes(gates, first, gateCount);
-  const key = new Array<number>(1 + 2 * gateCount);
-  let sum = 0;
-  for (let g = gateCount; g >= 1; g--) {
-    sum += secondStrokes[g];
-    key[1 + gateCount - g] = secondStrokes[g];
-    key[1 + 2 * gateCount - g] = firstStrokes[g];
+  const key = blankKey.slice();
+  for (let i = 0; i < gates.length; i++) {
+    const gate = gates[i];
+    const number = gate.gateNumber;
+    if (!(number >= 1 && number <= gateCount && number % 1 === 0)) continue;
+    // Gate g of the second course sits at 1 + gates - g, of the first course gates positions later.
+    const course = gate.course;
+    const position = course === second ? 1 + gateCount - number : course === first ? 1 + 2 * gateCount - number : 0;
+    if (position !== 0 && key[position] === Infinity) key[position] = gate.strokes;
   }
+  let sum = 0;
+  for (let position = 1; position <= gateCount; position++) sum += key[position];
   key[0] = sum;
   return key;
 }
@@ -82,21 +76,34 @@ export function tieBreakKey(gates: readonly GateEntry[], startCourse = "A"): num
 /** The mean of each position over all keys, unrounded; empty for no keys. A missing position counts as infinity. */
 export function meanTieBreakKey(keys: readonly (readonly number[])[]): number[] {
   if (keys.length === 0) return [];
-  return keys[0].map((_, position) => {
-    let sum = 0;
-    for (const key of keys) sum += key[position] ?? Infinity;
-    return sum / keys.length;
-  });
+  const length = keys[0].length;
+  const mean = new Array<number>(length).fill(0);
+  for (const key of keys) {
+    for (let i = 0; i < length; i++) mean[i] += i < key.length ? key[i] : Infinity;
+  }
+  for (let i = 0; i < length; i++) mean[i] /= keys.length;
+  return mean;
+}
+
+/**
+ * Where two keys first differ: -(i + 1) when a is better at position i, i + 1 when worse, 0 when
+ * equal. A key shorter than the other reads infinity past its end; two infinities are equal.
+ * Sorts use the sign alone, without building a comparison record for every pair.
+ */
+export function firstKeyDifference(a: readonly number[], b: readonly number[]): number {
+  const length = a.length > b.length ? a.length : b.length;
+  for (let i = 0; i < length; i++) {
+    const x = i < a.length ? a[i] : Infinity;
+    const y = i < b.length ? b[i] : Infinity;
+    if (x < y) return -(i + 1);
+    if (x > y) return i + 1;
+  }
+  return 0;
 }
 
 /** Position by position, smaller better; a key shorter than the other reads infinity past its end. */
 export function compareTieBreakKeys(a: readonly number[], b: readonly number[]): TieBreakComparison {
-  const length = Math.max(a.length, b.length);
-  for (let i = 0; i < length; i++) {
-    const x = i < a.length ? a[i] : Infinity;
-    const y = i < b.length ? b[i] : Infinity;
-    if (x < y) return { order: -1, decidedAt: i };
-    if (x > y) return { order: 1, decidedAt: i };
-  }
-  return { order: 0, decidedAt: null };
+  const difference = firstKeyDifference(a, b);
+  if (difference === 0) return { order: 0, decidedAt: null };
+  return difference < 0 ? { order: -1, decidedAt: -difference - 1 } : { order: 1, decidedAt: difference - 1 };
 }
