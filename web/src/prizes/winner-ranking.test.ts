@@ -1,33 +1,14 @@
 import { describe, expect, it } from "vitest";
-import type { Athlete, GateScore, MatchResult, PracticeRound, Team } from "../domain/records";
+import type { Athlete, MatchResult, PracticeRound, Team } from "../domain/records";
 import { athleteRecord, tournamentRecord } from "../domain/test-fixtures";
+import { fullCard } from "../scoring/test-cards";
 import { winnerGroupRanking, winnerRankings, type RankedWinner, type WinnerRankingInputs } from "./winner-ranking";
 
 const DAY = "2026-03-01";
 
-/** A complete card of 3 strokes at every gate of both courses, but for the given gates. */
-function card(athleteId: string, extra: Partial<MatchResult> = {}, changed: Record<string, number> = {}): MatchResult {
-  const gates: GateScore[] = [];
-  for (const course of ["A", "B"]) {
-    for (let gate = 1; gate <= 12; gate++) {
-      const strokes = changed[`${course}${gate}`] ?? 3;
-      gates.push({ course, gateNumber: gate, strokes, gateInOne: strokes === 1 });
-    }
-  }
-  const sum = (course: string) => gates.filter((g) => g.course === course).reduce((s, g) => s + g.strokes, 0);
-  return {
-    id: `card-${athleteId}`,
-    tournamentId: "t1",
-    athleteId,
-    matchDate: DAY,
-    event: "",
-    teamId: null,
-    courseATotal: sum("A"),
-    courseBTotal: sum("B"),
-    total: sum("A") + sum("B"),
-    gates,
-    ...extra,
-  };
+/** A complete card of 4 strokes at every gate on the day, but for the gates changed in A and B. */
+function card(athleteId: string, extra: Partial<MatchResult> = {}, a: Record<number, number> = {}, b = {}) {
+  return fullCard({ id: `card-${athleteId}`, athleteId, matchDate: DAY, ...extra }, a, b);
 }
 
 function inputs(extra: Partial<WinnerRankingInputs>): WinnerRankingInputs {
@@ -59,13 +40,13 @@ describe("winner places of an individual category paid per sex", () => {
     athleteRecord({ id: "หญิง", name: "หญิง", sex: "female" }),
   ];
   const results = [
-    card("ก"), // 72
-    card("ข", {}, { B12: 2, B11: 4 }), // 72, better at B12
-    card("ค", {}, { A1: 4 }), // 73
+    card("ก"), // 96
+    card("ข", {}, {}, { 12: 3, 11: 5 }), // 96, better at B12
+    card("ค", {}, { 1: 5 }), // 97
     card("ง", { matchDate: "2026-03-02" }),
     card("จ"),
     card("หญิง"),
-    card("ก", { event: "ทีม" }, { A1: 1 }), // a team card does not count for individuals
+    card("ก", { event: "ทีม" }, { 1: 1 }), // a team card does not count for individuals
   ];
   const practice: PracticeRound[] = [
     { athleteId: "ก", tournamentId: "t1", roundNumber: 1, score: 40 },
@@ -76,9 +57,9 @@ describe("winner places of an individual category paid per sex", () => {
   it("separates equal totals by the course played second and gives every place its own entry", () => {
     const ranking = winnerGroupRanking("male", inputs({ athletes, results, tournament: tournamentRecord({ format: "open" }) }));
     expect(places(ranking)).toEqual([
-      ["ข", 72, 0, 72, "ตัดสินที่คอร์ส B เกท 12"],
-      ["ก", 72, 0, 72, "ตัดสินที่คอร์ส B เกท 12"],
-      ["ค", 73, 0, 73, null],
+      ["ข", 96, 0, 96, "ตัดสินที่คอร์ส B เกท 12"],
+      ["ก", 96, 0, 96, "ตัดสินที่คอร์ส B เกท 12"],
+      ["ค", 97, 0, 97, null],
     ]);
   });
 
@@ -86,17 +67,17 @@ describe("winner places of an individual category paid per sex", () => {
     // ค's practice mean 46.5 is 6.5 (rounded up to 7) behind ก's 40: handicap 4.
     const ranking = winnerGroupRanking("male", inputs({ athletes, results, practiceRounds: practice }));
     expect(places(ranking)).toEqual([
-      ["ค", 73, 4, 69, null],
-      ["ข", 72, 0, 72, "ตัดสินที่คอร์ส B เกท 12"],
-      ["ก", 72, 0, 72, "ตัดสินที่คอร์ส B เกท 12"],
+      ["ค", 97, 4, 93, null],
+      ["ข", 96, 0, 96, "ตัดสินที่คอร์ส B เกท 12"],
+      ["ก", 96, 0, 96, "ตัดสินที่คอร์ส B เกท 12"],
     ]);
   });
 
   it("keeps fully tied athletes on consecutive places in the loaded order", () => {
     const ranking = winnerGroupRanking("male", inputs({ athletes, results: [card("ข"), card("ก")] }));
     expect(places(ranking)).toEqual([
-      ["ก", 72, 0, 72, "เสมอทุกเกท"],
-      ["ข", 72, 0, 72, "เสมอทุกเกท"],
+      ["ก", 96, 0, 96, "เสมอทุกเกท"],
+      ["ข", 96, 0, 96, "เสมอทุกเกท"],
     ]);
   });
 
@@ -138,7 +119,7 @@ describe("winner places of pairs and teams", () => {
   });
   const teams = [team("T1", "ทีม", young), team("T2", "ทีม", mixed), team("P1", "คู่ผสม", young.slice(0, 2))];
   const results = [
-    ...young.map((a) => card(a.id, { event: "ทีม" }, { A1: 4 })),
+    ...young.map((a) => card(a.id, { event: "ทีม" }, { 1: 5 })),
     ...mixed.map((a) => card(a.id, { event: "ทีม" })),
     card("y1", { event: "คู่ผสม", teamId: "P1" }),
   ];
@@ -147,8 +128,8 @@ describe("winner places of pairs and teams", () => {
   it("ranks teams by their counted members' total, shown as one record with the members' provinces", () => {
     const ranking = winnerGroupRanking("all", teamInputs);
     expect(places(ranking)).toEqual([
-      ["ทีม T2", 288, 0, 288, null],
-      ["ทีม T1", 292, 0, 292, null],
+      ["ทีม T2", 384, 0, 384, null],
+      ["ทีม T1", 388, 0, 388, null],
     ]);
     expect(ranking?.[1].athlete).toMatchObject({ id: "T1", province: "เชียงใหม่ / ลำปาง", age: 30 });
     expect(ranking?.[1].gates).toEqual([]);
@@ -162,7 +143,7 @@ describe("winner places of pairs and teams", () => {
   it("ranks pairs by their shared card, and gives no ranking to a pair key with a division", () => {
     const pairInputs = { ...teamInputs, category: "คู่ผสม" };
     const ranking = winnerGroupRanking("all", pairInputs);
-    expect(places(ranking)).toEqual([["ทีม P1", 72, 0, 72, null]]);
+    expect(places(ranking)).toEqual([["ทีม P1", 96, 0, 96, null]]);
     expect(ranking?.[0].gates).toHaveLength(24);
     expect(winnerGroupRanking("all@u54", pairInputs)).toEqual([]);
   });
