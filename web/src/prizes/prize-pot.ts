@@ -79,7 +79,7 @@ export function bucketPercentByLabel(buckets: readonly PotBucket[], label: strin
   return buckets.find((bucket) => bucket.label.includes(label))?.percentage ?? 0;
 }
 
-export const POT_GROUP_LABELS: Readonly<Record<string, string>> = {
+const POT_GROUP_LABELS: Readonly<Record<string, string>> = {
   male: "ชาย",
   female: "หญิง",
   all: "รวม",
