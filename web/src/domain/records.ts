@@ -64,3 +64,79 @@ export interface PracticeRound {
   roundNumber: number;
   score: number;
 }
+
+/** A sponsor of the tournament; `amount` in whole baht. */
+export interface Sponsor {
+  id: string;
+  name: string;
+  amount: number;
+}
+
+/** One labelled share of a category's money, in percent. */
+export interface PrizeBucket {
+  id: string;
+  label: string;
+  percentage: number;
+  editable: boolean;
+  removable: boolean;
+}
+
+/** A prize category's money: its sponsor share, its entry fee and its bucket split. */
+export interface PrizeConfig {
+  id: string;
+  tournamentId: string;
+  category: string;
+  sponsorAmount: number;
+  feePerPerson: number;
+  registrationFeeTotal: number;
+  athleteCount: number;
+  buckets: PrizeBucket[];
+}
+
+/**
+ * One stored prize row. `rankGroup` is a winner group key ("male", "female" or
+ * "all", optionally followed by "@" and an age-division key) or one of the
+ * markers "gate-in-one", "gate-in-one-none" and "prize-sheet"; `gates` lists
+ * gate codes such as "A1,B12" (null: every gate); `sheet` null is the unnamed
+ * prize sheet.
+ */
+export interface Prize {
+  id: string;
+  category: string;
+  name: string;
+  amount: number;
+  source: string;
+  rankGroup: string | null;
+  rank: number | null;
+  recipient: string | null;
+  gates: string | null;
+  sheet: string | null;
+}
+
+/** A prize row as save_prizes takes it; absent optional keys read as null. */
+export interface PrizeInput {
+  name: string;
+  amount: number;
+  source: string;
+  rankGroup?: string | null;
+  rank?: number | null;
+  recipient?: string | null;
+  gates?: string | null;
+  sheet?: string | null;
+}
+
+/** One prize of a formula: a fixed amount, or a percent of the budget it is paid from. */
+export interface FormulaPrize {
+  name: string;
+  rank: number | null;
+  /** "male", "female" or "each". */
+  sex: string | null;
+  percent: number | null;
+  amount: number | null;
+  source: string;
+}
+
+export interface PrizeFormula {
+  name: string;
+  prizes: FormulaPrize[];
+}
