@@ -274,8 +274,10 @@ test("the sign-in sheet and the group lists keep every column on the page and st
   assert.deepEqual(await linesOfNames("[data-print-mode]"), SPLIT_NAMES.map((name) => [name]));
   // The men fill two pages; the women start the third.
   const pages = await printToPdf("prints-sign-in.pdf", { landscape: false, marginMm: 12 });
-  assert.equal(pages.length, 3);
-  assert.ok(pages[2].words.some((w) => w.text === "หญิง"));
+  assert.deepEqual(
+    pages.map((p) => p.words.some((w) => w.text === "หญิง")),
+    [false, false, true],
+  );
   await printed();
 
   // Out of any print mode the page prints its group lists, the women again from a new page.
