@@ -65,6 +65,17 @@ describe("AthletePicker", () => {
     expect(screen.queryByRole("button", { name: "ล้างการเลือก" })).toBeNull();
   });
 
+  it("starts a new search with what is typed after a choice", () => {
+    render(<Holder />);
+    fireEvent.focus(box());
+    fireEvent.keyDown(box(), { key: "Enter" });
+    expect(box().value).toBe("สมชาย");
+    fireEvent.change(box(), { target: { value: "สมชายตาก" } });
+    expect(box().value).toBe("ตาก");
+    expect(lines()).toEqual(["สมหญิง (หญิง) — ทีม A", "มานี (หญิง)"]);
+    expect(chosenId()).toBe("a");
+  });
+
   it("chooses a line with a click", () => {
     render(<Holder />);
     fireEvent.focus(box());

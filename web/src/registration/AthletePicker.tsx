@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import type { Athlete } from "../domain/records";
-import { offeredAthletes, sexLabel } from "./athlete-picker";
+import { offeredAthletes, sexLabel, typedText } from "./athlete-picker";
 
 export interface AthletePickerProps {
   /** The athletes that may be chosen, in the order to offer them. */
@@ -85,7 +85,8 @@ export function AthletePicker({
         placeholder={chosen?.name ?? placeholder}
         onFocus={() => setOpen(true)}
         onChange={(e) => {
-          setQuery(e.target.value);
+          // While closed the box shows the chosen name: only what is typed now is the query.
+          setQuery(open ? e.target.value : typedText(chosen?.name ?? "", e.target.value));
           setOpen(true);
         }}
         onKeyDown={onKeyDown}

@@ -1,6 +1,7 @@
 import type { ReactNode } from "react";
 import type { Athlete } from "../domain/records";
 import { parseMatchTypeList } from "../domain/match-types";
+import { NameWords } from "./NameWords";
 import { RowActions } from "./RowActions";
 import { sexLabel } from "./athlete-picker";
 
@@ -18,6 +19,12 @@ export interface AthleteTableProps {
 }
 
 const COLUMNS = 10;
+/** A word of a name longer than this breaks inside it, so that it cannot push the list off the paper. */
+const LONGEST_WORD = "45mm";
+// On paper the cells are closer, and the short columns are exactly as wide as their texts, so
+// that the names get the rest of the width.
+const CELL = "px-3 py-2 print:px-1.5";
+const SHORT = `${CELL} print:w-px print:whitespace-nowrap`;
 
 /**
  * The athlete list with a signature column for print. The medical condition and the actions
@@ -27,7 +34,8 @@ export function AthleteTable(props: AthleteTableProps) {
   const { heading, controls, exportTitle, athletes, duplicates, editingId, emptyText, onEdit, onDelete } = props;
   return (
     <section className="rounded-lg bg-white p-6 shadow print:p-0 print:shadow-none">
-      <div className="mb-4 flex flex-wrap items-center justify-between gap-3">
+      {/* On paper the heading goes with the list, not alone at the foot of a page. */}
+      <div className="mb-4 flex flex-wrap items-center justify-between gap-3 break-after-avoid">
         <h2 className="text-lg font-bold text-gray-800">{heading}</h2>
         <div className="flex flex-wrap items-start gap-2 print:hidden">{controls}</div>
       </div>
@@ -35,15 +43,15 @@ export function AthleteTable(props: AthleteTableProps) {
         <table data-export-title={exportTitle} className="w-full text-sm">
           <thead>
             <tr className="border-b-2 border-gray-200 text-left text-gray-600">
-              <th className="w-14 px-3 py-2">ลำดับ</th>
-              <th className="px-3 py-2">ชื่อ</th>
-              <th className="px-3 py-2">อายุ</th>
-              <th className="px-3 py-2">เพศ</th>
-              <th className="px-3 py-2">จังหวัด</th>
-              <th className="px-3 py-2">เบอร์โทร</th>
-              <th className="px-3 py-2">ประเภทแข่งขัน</th>
+              <th className={`w-14 ${SHORT}`}>ลำดับ</th>
+              <th className={CELL}>ชื่อ</th>
+              <th className={SHORT}>อายุ</th>
+              <th className={SHORT}>เพศ</th>
+              <th className={SHORT}>จังหวัด</th>
+              <th className={SHORT}>เบอร์โทร</th>
+              <th className={CELL}>ประเภทแข่งขัน</th>
               <th className="px-3 py-2 print:hidden">โรคประจำตัว</th>
-              <th className="hidden w-40 px-3 py-2 print:table-cell">ลงชื่อ</th>
+              <th className={`hidden w-40 ${CELL} print:table-cell`}>ลงชื่อ</th>
               <th className="w-28 px-3 py-2 print:hidden">จัดการ</th>
             </tr>
           </thead>
@@ -60,9 +68,11 @@ export function AthleteTable(props: AthleteTableProps) {
                   key={athlete.id}
                   className={`border-b border-gray-100${athlete.id === editingId ? " bg-amber-50" : ""}`}
                 >
-                  <td className="px-3 py-2">{i + 1}</td>
-                  <td className="px-3 py-2" data-export-value={athlete.name}>
-                    <span className="font-medium">{athlete.name}</span>
+                  <td className={SHORT}>{i + 1}</td>
+                  <td className={CELL} data-export-value={athlete.name}>
+                    <span className="font-medium">
+                      <NameWords name={athlete.name} longWord="wrap" maxWordWidth={LONGEST_WORD} />
+                    </span>
                     {duplicates.has(athlete.id) && (
                       <span
                         title="ชื่อนี้ลงทะเบียนไว้มากกว่า 1 ครั้ง — ลบคนที่เกินออก"
@@ -72,11 +82,11 @@ export function AthleteTable(props: AthleteTableProps) {
                       </span>
                     )}
                   </td>
-                  <td className="px-3 py-2">{athlete.age}</td>
-                  <td className="px-3 py-2">{sexLabel(athlete.sex)}</td>
-                  <td className="px-3 py-2">{athlete.province}</td>
-                  <td className="px-3 py-2">{athlete.phone ? athlete.phone : "-"}</td>
-                  <td className="px-3 py-2" data-export-value={athlete.matchType}>
+                  <td className={SHORT}>{athlete.age}</td>
+                  <td className={SHORT}>{sexLabel(athlete.sex)}</td>
+                  <td className={SHORT}>{athlete.province}</td>
+                  <td className={SHORT}>{athlete.phone ? athlete.phone : "-"}</td>
+                  <td className={CELL} data-export-value={athlete.matchType}>
                     <div className="flex flex-wrap gap-1">
                       {parseMatchTypeList(athlete.matchType).map((type) => (
                         <span key={type} className="rounded-full bg-green-50 px-2 py-0.5 text-xs text-primary">
@@ -86,7 +96,7 @@ export function AthleteTable(props: AthleteTableProps) {
                     </div>
                   </td>
                   <td className="px-3 py-2 print:hidden">{athlete.medicalCondition}</td>
-                  <td className="hidden h-10 border-b border-gray-400 px-3 py-2 print:table-cell"></td>
+                  <td className={`hidden h-10 border-b border-gray-400 ${CELL} print:table-cell`}></td>
                   <RowActions onEdit={() => onEdit(athlete)} onDelete={() => onDelete(athlete)} />
                 </tr>
               ))

@@ -11,6 +11,7 @@ import {
   SHEET_HEIGHT,
   SHEET_WIDTH,
   TALLY_BORDER,
+  cellInnerHeight,
   footerGap,
   mm,
   rowCount,
@@ -20,6 +21,7 @@ import {
   tallyMeasures,
   type ScoreCardGroup,
 } from "./score-card-geometry";
+import { NameWords } from "./NameWords";
 
 interface CardInputs {
   title: string;
@@ -54,6 +56,7 @@ export interface ScoreCardSheetProps extends CardInputs {
 }
 
 const cell: CSSProperties = { border: CELL_BORDER, padding: 0, verticalAlign: "top" };
+const centred: CSSProperties = { display: "flex", alignItems: "center", justifyContent: "center" };
 const headCell: CSSProperties = {
   ...cell,
   height: mm(HEAD_ROW_HEIGHT),
@@ -79,6 +82,8 @@ export function ScoreCardSheet({
 }: ScoreCardSheetProps) {
   const rows = rowCount(minRows, group.players.length);
   const height = rowHeight(rows);
+  // Every body cell holds one box of the height inside it, so no content makes a row taller.
+  const inside: CSSProperties = { height: mm(cellInnerHeight(height)), overflow: "hidden" };
   const signatures = signatureNames(group.players, rows, namesPerRow);
   const gateNumbers = Array.from({ length: Math.max(0, gates) }, (_, i) => i + 1);
 
@@ -158,27 +163,22 @@ export function ScoreCardSheet({
             const names = player && player.names.length > 0 ? player.names : [""];
             return (
               <tr key={i} style={{ height: mm(height) }}>
-                <td style={{ ...cell, textAlign: "center", verticalAlign: "middle", fontSize: mm(5) }}>{i + 1}</td>
-                <td style={{ ...cell, verticalAlign: "middle", padding: `0 ${mm(1)}` }}>
-                  <div style={{ maxHeight: mm(height), overflow: "hidden" }}>
-                    {names.map((name, k) => (
-                      <div
-                        key={k}
-                        style={{
-                          fontWeight: 700,
-                          fontSize: mm(3.6),
-                          lineHeight: 1.25,
-                          wordBreak: "keep-all",
-                          overflowWrap: "normal",
-                          minHeight: "1.25em",
-                        }}
-                      >
-                        {name}
-                      </div>
-                    ))}
-                    {player?.note ? (
-                      <div style={{ fontSize: mm(3), color: "#444", lineHeight: 1.2 }}>{player.note}</div>
-                    ) : null}
+                <td style={cell}>
+                  <div style={{ ...inside, ...centred, fontSize: mm(5) }}>{i + 1}</div>
+                </td>
+                <td style={{ ...cell, padding: `0 ${mm(1)}` }}>
+                  <div style={{ ...inside, display: "flex", flexDirection: "column" }}>
+                    {/* Centred while the names fit; from the top, cut at the bottom, when they do not. */}
+                    <div style={{ margin: "auto 0" }}>
+                      {names.map((name, k) => (
+                        <div key={k} style={{ fontWeight: 700, fontSize: mm(3.6), lineHeight: 1.25, minHeight: "1.25em" }}>
+                          <NameWords name={name} />
+                        </div>
+                      ))}
+                      {player?.note ? (
+                        <div style={{ fontSize: mm(3), color: "#444", lineHeight: 1.2 }}>{player.note}</div>
+                      ) : null}
+                    </div>
                   </div>
                 </td>
                 {gateNumbers.map((n) => (
@@ -243,7 +243,7 @@ export function TallyGrid({ rowMm }: { rowMm: number }) {
     overflow: "hidden",
   });
   return (
-    <div style={{ height: mm(rowMm), overflow: "hidden" }}>
+    <div style={{ height: mm(cellInnerHeight(rowMm)), overflow: "hidden" }}>
       <div style={{ height: mm(spacer) }} />
       <div style={{ display: "grid", gridTemplateColumns: "repeat(4, 1fr)" }}>
         {Array.from({ length: 10 }, (_, k) => (

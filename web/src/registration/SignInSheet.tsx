@@ -5,13 +5,15 @@ import type { CSSProperties } from "react";
 import { PrintHeader } from "../export/PrintHeader";
 import { sexText, type TabView } from "./grouping-logic";
 import { printSections } from "./grouping-print";
-import { nameRuns, signInGroups, signInSubtitle, signInTitle, type SignInRow } from "./sign-in-rows";
+import { NameWords } from "./NameWords";
+import { signInGroups, signInSubtitle, signInTitle, type SignInRow } from "./sign-in-rows";
 
 export interface SignInSheetProps {
   view: TabView;
   eventDate: string | null;
 }
 
+const SIGNATURE_WIDTH = "45mm";
 const HEAVY_RULE = "2px solid #1f2937";
 const THIN_RULE = "1px solid #d1d5db";
 
@@ -28,7 +30,15 @@ export function SignInSheet({ view, eventDate }: SignInSheetProps) {
         return (
           <div key={section.sex ?? "all"} data-sign-in-block="" style={i > 0 ? { breakBefore: "page" } : undefined}>
             <PrintHeader title={signInTitle(view.type, section.sex)} subtitle={signInSubtitle(eventDate, section)} />
-            <table className="w-full border-collapse text-sm">
+            <table className="w-full table-fixed border-collapse text-sm">
+              <colgroup>
+                <col style={{ width: "34mm" }} />
+                <col style={{ width: "9mm" }} />
+                <col />
+                {showSexColumn && <col style={{ width: "12mm" }} />}
+                <col style={{ width: "32mm" }} />
+                <col style={{ width: SIGNATURE_WIDTH }} />
+              </colgroup>
               <thead>
                 <tr className="whitespace-nowrap text-left text-xs" style={{ borderBottom: HEAVY_RULE }}>
                   <th className="px-2 py-1">กลุ่ม</th>
@@ -36,9 +46,7 @@ export function SignInSheet({ view, eventDate }: SignInSheetProps) {
                   <th className="px-2 py-1">ชื่อ-สกุล</th>
                   {showSexColumn && <th className="px-2 py-1">เพศ</th>}
                   <th className="px-2 py-1">จังหวัด</th>
-                  <th className="px-2 py-1" style={{ width: "45mm" }}>
-                    ลายมือชื่อ
-                  </th>
+                  <th className="px-2 py-1">ลายมือชื่อ</th>
                 </tr>
               </thead>
               {signInGroups(view, section).map((rows) => (
@@ -48,21 +56,17 @@ export function SignInSheet({ view, eventDate }: SignInSheetProps) {
                     return (
                       <tr key={row.key} style={rule}>
                         {row.groupStart && (
-                          <td rowSpan={rows.length} className="whitespace-nowrap px-2 py-1 align-top">
-                            <div className="font-bold">{row.groupName}</div>
-                            {row.division !== null && <div className="text-xs text-gray-500">{row.division}</div>}
+                          <td rowSpan={rows.length} className="px-2 py-1 align-top">
+                            <div className="truncate font-bold">{row.groupName}</div>
+                            {row.division !== null && <div className="truncate text-xs text-gray-500">{row.division}</div>}
                           </td>
                         )}
                         <td className="px-2 py-1 text-center">{row.number ?? ""}</td>
                         <td className="px-2 py-1">
-                          {nameRuns(row.athlete?.name ?? "").map((run, k) => (
-                            <span key={k} className="inline-block whitespace-pre">
-                              {run}
-                            </span>
-                          ))}
+                          <NameWords name={row.athlete?.name ?? ""} />
                         </td>
                         {showSexColumn && <td className="whitespace-nowrap px-2 py-1">{sexText(row.athlete?.sex)}</td>}
-                        <td className="whitespace-nowrap px-2 py-1">{row.athlete?.province ?? ""}</td>
+                        <td className="truncate px-2 py-1">{row.athlete?.province ?? ""}</td>
                         <td className="px-2 pb-1">
                           <div style={{ height: "1.5rem" }} />
                           <div className="border-b border-dotted border-gray-400" />

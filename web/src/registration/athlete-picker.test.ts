@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { offeredAthletes, sexLabel } from "./athlete-picker";
+import { offeredAthletes, sexLabel, typedText } from "./athlete-picker";
 
 const athletes = [
   { id: "1", name: "Somchai Dee", province: "เชียงใหม่", matchType: "บุคคล" },
@@ -20,6 +20,21 @@ describe("offeredAthletes", () => {
     ["nobody", []],
   ])("%j offers %j in the given order", (query, ids) => {
     expect(offeredAthletes(athletes, query).map((a) => a.id)).toEqual(ids);
+  });
+});
+
+describe("typedText", () => {
+  it.each([
+    ["", "วีระ", "วีระ"],
+    ["ธนากร แก้วมณี", "ธนากร แก้วมณีวีระ", "วีระ"], // typed after the name
+    ["ธนากร แก้วมณี", "วีธนากร แก้วมณี", "วี"], // typed before it
+    ["ธนากร แก้วมณี", "ธนากร วแก้วมณี", "ว"], // typed inside it
+    ["ธนากร แก้วมณี", "ส", "ส"], // typed over the whole name, selected
+    ["ธนากร แก้วมณี", "ธนากร แก้วมณ", ""], // a deletion types nothing
+    ["abc", "abbc", "b"], // a letter like its neighbour
+    ["abc", "abcabc", "abc"], // pasted
+  ])("%j becoming %j typed %j", (shown, next, typed) => {
+    expect(typedText(shown, next)).toBe(typed);
   });
 });
 

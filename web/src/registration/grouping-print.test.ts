@@ -4,7 +4,7 @@ import type { Team } from "../domain/records";
 import { athleteRecord } from "../domain/test-fixtures";
 import { buildTabView, type GroupEntry } from "./grouping-logic";
 import { listRows, printSections, scoreCardGroups, scoreCardTitle } from "./grouping-print";
-import { nameRuns, signInGroups, signInSubtitle, signInTitle } from "./sign-in-rows";
+import { signInGroups, signInSubtitle, signInTitle } from "./sign-in-rows";
 
 const SINGLE = "บุคคล";
 const PAIR = "คู่ผสม";
@@ -111,9 +111,8 @@ describe("sign-in sheet", () => {
     expect(signInSubtitle("2026-03-15", section)).toBe("วันที่ 15 มีนาคม 2569 · 2 กลุ่ม · 4 คน");
   });
 
-  it("titles each side and keeps a name's words whole", () => {
+  it("titles each side", () => {
     expect(signInTitle(SINGLE, "female")).toBe("ใบลงทะเบียนผู้มาแข่งขัน — บุคคล หญิง");
     expect(signInTitle(PAIR, null)).toBe("ใบลงทะเบียนผู้มาแข่งขัน — คู่ผสม");
-    expect(nameRuns("สมชาย ใจดี  มาก")).toEqual(["สมชาย", " ใจดี", " ", " มาก"]);
   });
 });

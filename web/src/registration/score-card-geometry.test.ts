@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import {
   BODY_HEIGHT,
+  CELL_BORDER_WIDTH,
   FOOTER_HEIGHT,
   HEAD_ROW_HEIGHT,
   HEADER_HEIGHT,
@@ -36,7 +37,8 @@ describe("sheet measures", () => {
     const tally = tallyMeasures(rowHeight(rows));
     expect(tally.box).toBeCloseTo(box, 10);
     expect(tally.fontSize).toBeCloseTo(font, 10);
-    expect(tally.spacer).toBeCloseTo(height - 3 * box, 10);
+    // The boxes end at the bottom of the cell, inside its border.
+    expect(tally.spacer).toBeCloseTo(height - CELL_BORDER_WIDTH - 3 * box, 10);
   });
 
   it("fits every row count on one landscape page", () => {

@@ -28,7 +28,9 @@ export const MAX_TALLY_BOX = 6.5;
 /** 13 + 3 × 6.5 */
 export const MAX_ROW_HEIGHT = 32.5;
 
-export const CELL_BORDER = "0.35mm solid #111";
+/** The table's cell border, collapsed: half of it lies inside each of the two cells it parts. */
+export const CELL_BORDER_WIDTH = 0.35;
+export const CELL_BORDER = `${CELL_BORDER_WIDTH}mm solid #111`;
 export const TALLY_BORDER = "0.2mm solid #555";
 export const DOTTED_LINE = "0.3mm dotted #333";
 
@@ -58,17 +60,25 @@ export function rowHeight(rows: number): number {
   return rows > 0 ? Math.min(MAX_ROW_HEIGHT, BODY_HEIGHT / rows) : MAX_ROW_HEIGHT;
 }
 
+/**
+ * The height inside a body cell: the row height less its share of the borders above and below.
+ * Contents of exactly this height leave the row at its own height, borders included.
+ */
+export function cellInnerHeight(row: number): number {
+  return row - CELL_BORDER_WIDTH;
+}
+
 export interface TallyMeasures {
   /** Height of one tally box (and its line height). */
   box: number;
   fontSize: number;
-  /** Empty space above the three rows of boxes. */
+  /** Empty space above the three rows of boxes, which end at the bottom of the cell. */
   spacer: number;
 }
 
 export function tallyMeasures(row: number): TallyMeasures {
   const box = Math.min(MAX_TALLY_BOX, row * 0.24);
-  return { box, fontSize: Math.min(4.2, box * 0.62), spacer: row - 3 * box };
+  return { box, fontSize: Math.min(4.2, box * 0.62), spacer: Math.max(0, cellInnerHeight(row) - 3 * box) };
 }
 
 /**

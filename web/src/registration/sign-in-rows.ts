@@ -52,8 +52,3 @@ export function signInSubtitle(eventDate: string | null | undefined, section: Pr
   parts.push(countsText(section.groups.length, section.playerCount));
   return parts.join(" · ");
 }
-
-/** The words of a name, each to be kept on one line; later words carry their blank in front. */
-export function nameRuns(name: string): string[] {
-  return name.split(" ").map((word, i) => (i === 0 ? word : ` ${word}`));
-}

@@ -1,6 +1,7 @@
 // The registration page against the test host: athletes registered through the form (a taken
 // name refused by the page and by the program), a pair and a team formed with the athlete
-// picker, and the page kept across a reload. Screenshots are kept in web/test-results/.
+// picker, the picker starting a new search when typed into after a choice, and the page kept
+// across a reload. Screenshots are kept in web/test-results/.
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
@@ -220,5 +221,39 @@ test("registers athletes, refuses taken names and forms a pair and a team", asyn
   await page.getByText("ยังไม่มีคู่").waitFor();
   assert.equal(await errorBox(page).count(), 0);
   assert.deepEqual(questions, ['ลบ "คู่ที่ 1" ออกจากรายการ? (ตัวนักกีฬายังอยู่ครบ) ใบคะแนนของคู่นี้จะถูกลบด้วย']);
+  await page.close();
+});
+
+test("typing after a choice in the athlete picker starts a new search", async () => {
+  const page = await session.newPage("/");
+  await page.locator("aside nav a").first().waitFor();
+  const { id: tournamentId } = await session.invoke("create_tournament", {
+    name: "ชิงแชมป์ตาก",
+    eventDate: null,
+    venue: null,
+    format: "hat",
+  });
+  for (const name of ["ธนากร แก้วมณี", "วีระ ทองคำ"]) {
+    await session.invoke("add_athlete", {
+      tournamentId,
+      name,
+      age: 30,
+      sex: "male",
+      province: "ตาก",
+      matchType: "ทีม",
+      medicalCondition: "ไม่มี",
+    });
+  }
+  await session.selectTournament(page, tournamentId, "/register");
+  await page.getByRole("button", { name: /^แบบทีม/ }).click();
+  const slot = page.locator("form ol > li").first().locator("input");
+  await pickMember(page, 0, "ธนากร");
+  assert.equal(await slot.inputValue(), "ธนากร แก้วมณี");
+  // Still in the box, the official types the next name.
+  await slot.pressSequentially("วีระ");
+  assert.equal(await slot.inputValue(), "วีระ");
+  const offered = await page.locator("form ol [role=option]").allInnerTexts();
+  assert.equal(offered.length, 1);
+  assert.match(offered[0], /^วีระ ทองคำ \(ชาย\)/);
   await page.close();
 });
