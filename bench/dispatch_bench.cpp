@@ -8,8 +8,9 @@
 #include <cstdio>
 #include <future>
 
+#include "app/setup.h"
 #include "ratio_reporter.h"
-#include "shell/dispatcher.h"
+#include "core/dispatcher.h"
 #include "testing/test_support.h"
 
 namespace tallyrook {

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "shell/app.h"
-#include "shell/app_state.h"
+#include "core/host.h"
+#include "core/app_state.h"
 
 namespace tallyrook::bench {
 

@@ -18,11 +18,11 @@
 #include "bare_sqlite.h"
 #include "fixtures.h"
 #include "model/records.h"
-#include "model/text.h"
+#include "core/text.h"
 #include "model/uuid.h"
 #include "ratio_reporter.h"
 #include "registration/commands.h"
-#include "shell/dispatcher.h"
+#include "core/dispatcher.h"
 #include "store/tournament_db.h"
 
 namespace tallyrook {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/config.h"
-#include "model/json_read.h"
+#include "core/json_read.h"
 
 namespace tallyrook {
 

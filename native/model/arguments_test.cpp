@@ -1,4 +1,5 @@
 #include "model/arguments.h"
+#include "core/json_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "model/config.h"
+#include "core/json_writer.h"
 
 #include <algorithm>
 

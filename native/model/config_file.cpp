@@ -1,4 +1,5 @@
 #include "model/config_file.h"
+#include "core/json_writer.h"
 
 #include <algorithm>
 #include <mutex>
@@ -7,8 +8,8 @@
 #include "model/file_io.h"
 #include "model/json_text.h"
 #include "model/records.h"
-#include "model/text.h"
-#include "store/data_dir.h"
+#include "core/text.h"
+#include "model/data_dir.h"
 
 namespace tallyrook {
 

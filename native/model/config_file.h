@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "model/config.h"
-#include "shell/app.h"
-#include "shell/outcome.h"
+#include "core/host.h"
+#include "core/outcome.h"
 
 namespace tallyrook {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/arguments.h"
-#include "shell/outcome.h"
+#include "core/outcome.h"
 
 namespace tallyrook {
 
@@ -173,14 +173,6 @@ void to_json(nlohmann::ordered_json& j, const SheetRows& v);
 void to_json(nlohmann::ordered_json& j, const AthleteImportResult& v);
 void to_json(nlohmann::ordered_json& j, const FormulaPrize& v);
 void to_json(nlohmann::ordered_json& j, const PrizeFormula& v);
-
-// A value as the JSON text of a reply: compact, UTF-8 unescaped, a non-finite real as null.
-std::string compact_json(const nlohmann::ordered_json& value);
-// The same value laid out with two spaces per level, one member per line, "[]" and "{}" for
-// empty containers, no line break after the last bracket.
-std::string pretty_json(const nlohmann::ordered_json& value);
-// A generic value in the same layout; its object keys come sorted by bytes.
-std::string pretty_json(const nlohmann::json& value);
 
 // One prize formula in the two-space-indented form of the prize-formula file.
 std::string write_prize_formula_pretty(const PrizeFormula& formula);

@@ -1,4 +1,5 @@
 #include "model/records.h"
+#include "core/json_writer.h"
 
 #include <gtest/gtest.h>
 

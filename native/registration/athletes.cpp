@@ -1,6 +1,6 @@
 #include "registration/athletes.h"
 
-#include "model/text.h"
+#include "core/text.h"
 #include "model/uuid.h"
 #include "store/connection_cache.h"
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <unordered_set>
 
-#include "model/text.h"
+#include "core/text.h"
 #include "model/uuid.h"
 #include "store/connection_cache.h"
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "model/records.h"
-#include "shell/app.h"
-#include "shell/outcome.h"
+#include "core/host.h"
+#include "core/outcome.h"
 
 namespace tallyrook {
 

@@ -2,7 +2,7 @@
 
 #include <unordered_set>
 
-#include "model/text.h"
+#include "core/text.h"
 #include "model/uuid.h"
 #include "registration/athletes.h"
 #include "store/connection_cache.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "model/records.h"
-#include "shell/app.h"
-#include "shell/outcome.h"
+#include "core/host.h"
+#include "core/outcome.h"
 #include "store/connection.h"
 
 namespace tallyrook {

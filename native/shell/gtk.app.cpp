@@ -1,7 +1,7 @@
 #include <glib.h>
 
-#include "gtk.shell.h"
-#include "shell/identity.h"
+#include "shell/gtk.shell.h"
+#include "core/identity.h"
 
 namespace tallyrook {
 

@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
-#include "shell/app.h"
-#include "shell/command.h"
-#include "shell/dispatcher.h"
+#include "core/host.h"
+#include "core/command.h"
+#include "core/dispatcher.h"
 #include "shell/plugin_calls.h"
 #include "shell/shell_context.h"
 

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "model/json_read.h"
+#include "core/json_read.h"
 
 namespace tallyrook {
 

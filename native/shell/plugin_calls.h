@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/command.h"
-#include "shell/outcome.h"
+#include "core/command.h"
+#include "core/outcome.h"
 
 namespace tallyrook {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <ostream>
 
-#include "shell/identity.h"
+#include "core/identity.h"
 #include "shell/plugin_calls.h"
 #include "shell/window_icon.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/assets.h"
-#include "shell/outcome.h"
-#include "shell/permissions.h"
+#include "core/assets.h"
+#include "core/outcome.h"
+#include "core/permissions.h"
 
 namespace tallyrook {
 

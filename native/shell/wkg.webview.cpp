@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "gtk.shell.h"
-#include "shell/identity.h"
-#include "shell/permissions.h"
+#include "shell/gtk.shell.h"
+#include "core/identity.h"
+#include "core/permissions.h"
 
 namespace tallyrook {
 

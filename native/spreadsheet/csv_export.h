@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "shell/app.h"
-#include "shell/outcome.h"
+#include "core/host.h"
+#include "core/outcome.h"
 
 namespace tallyrook {
 

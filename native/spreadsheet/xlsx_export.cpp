@@ -14,7 +14,7 @@
 #include <random>
 #include <system_error>
 
-#include "model/text.h"
+#include "core/text.h"
 #include "spreadsheet/sheet_names.h"
 #include "spreadsheet/unicode_text.h"
 

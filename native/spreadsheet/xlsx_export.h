@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "model/arguments.h"
-#include "shell/app.h"
-#include "shell/outcome.h"
+#include "core/host.h"
+#include "core/outcome.h"
 
 namespace tallyrook {
 

@@ -1,6 +1,6 @@
 #include "store/commands.h"
 
-#include "store/data_dir.h"
+#include "store/tournament_paths.h"
 #include "store/tournament_files.h"
 #include "store/tournaments.h"
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "model/text.h"
+#include "core/text.h"
 
 namespace tallyrook {
 

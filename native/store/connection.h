@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "shell/outcome.h"
+#include "core/outcome.h"
 
 namespace tallyrook {
 

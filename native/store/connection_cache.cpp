@@ -1,6 +1,6 @@
 #include "store/connection_cache.h"
 
-#include "store/data_dir.h"
+#include "store/tournament_paths.h"
 #include "store/tournament_db.h"
 
 namespace tallyrook {
@@ -17,12 +17,12 @@ Outcome<Connection*> get_connection(const App& app, CacheGuard& cache, const std
     auto conn = open_tournament_db(*path);
     if (!conn) return conn.failure();
     Connection* borrowed = conn->get();
-    cache->insert_or_assign(id, std::move(*conn));
+    cache->insert_or_assign(id, Owned<Connection>(std::move(*conn)));
     return borrowed;
 }
 
 void cache_insert(CacheGuard& cache, const std::string& id, std::unique_ptr<Connection> conn) {
-    cache->insert_or_assign(id, std::move(conn));
+    cache->insert_or_assign(id, Owned<Connection>(std::move(conn)));
 }
 
 void cache_remove(CacheGuard& cache, const std::string& id) { cache->erase(id); }

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "shell/app.h"
-#include "shell/app_state.h"
-#include "shell/outcome.h"
+#include "core/host.h"
+#include "core/app_state.h"
+#include "core/outcome.h"
 #include "store/connection.h"
 
 namespace tallyrook {

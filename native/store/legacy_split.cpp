@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "model/text.h"
-#include "store/data_dir.h"
+#include "core/text.h"
+#include "model/data_dir.h"
+#include "store/tournament_paths.h"
 #include "store/tournament_db.h"
 
 namespace tallyrook {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/app.h"
-#include "shell/outcome.h"
+#include "core/host.h"
+#include "core/outcome.h"
 
 namespace tallyrook {
 

@@ -1,4 +1,5 @@
 #include "store/legacy_split.h"
+#include "app/setup.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/outcome.h"
+#include "core/outcome.h"
 #include "store/connection.h"
 
 namespace tallyrook {

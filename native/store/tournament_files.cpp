@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "model/text.h"
+#include "core/text.h"
 #include "model/uuid.h"
 #include "store/connection_cache.h"
-#include "store/data_dir.h"
+#include "store/tournament_paths.h"
 #include "store/tournament_db.h"
 
 namespace tallyrook {

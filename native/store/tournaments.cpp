@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "model/text.h"
+#include "core/text.h"
 #include "model/uuid.h"
 #include "store/connection_cache.h"
-#include "store/data_dir.h"
+#include "store/tournament_paths.h"
 #include "store/tournament_db.h"
 
 namespace tallyrook {

@@ -1,4 +1,5 @@
 #include "store/tournaments.h"
+#include "app/setup.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

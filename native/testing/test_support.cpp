@@ -8,8 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "shell/command_table.h"
-#include "shell/dispatcher.h"
+#include "app/command_table.h"
+#include "core/dispatcher.h"
 
 namespace tallyrook::testing {
 

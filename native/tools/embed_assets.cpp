@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     std::sort(files.begin(), files.end());
 
     std::ostringstream src;
-    src << "// Generated from the web build; do not edit.\n#include \"shell/assets.h\"\n\nnamespace tallyrook {\nnamespace {\n";
+    src << "// Generated from the web build; do not edit.\n#include \"core/assets.h\"\n\nnamespace tallyrook {\nnamespace {\n";
     std::ostringstream table;
     for (std::size_t n = 0; n < files.size(); ++n) {
         std::ifstream in(files[n], std::ios::binary);

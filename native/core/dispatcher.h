@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "shell/app.h"
-#include "shell/command.h"
+#include "core/host.h"
+#include "core/command.h"
 
 namespace tallyrook {
 

@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "shell/outcome.h"
+#include "core/outcome.h"
 
 namespace tallyrook {
 

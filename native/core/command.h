@@ -13,9 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "model/json_read.h"
-#include "shell/app.h"
-#include "shell/outcome.h"
+#include "core/json_read.h"
+#include "core/host.h"
+#include "core/outcome.h"
 
 namespace tallyrook {
 

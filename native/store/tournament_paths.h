@@ -3,15 +3,10 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/app.h"
-#include "shell/outcome.h"
+#include "core/host.h"
+#include "core/outcome.h"
 
 namespace tallyrook {
-
-// The folder that holds every file the program keeps for itself: "data" beside the program
-// when it can be created and written, otherwise the per-user folder. Resolved anew, write
-// probe included, on every call.
-Outcome<std::filesystem::path> resolve_data_dir(const App& app);
 
 // The data directory's `tournaments` folder, created with its parents when absent.
 Outcome<std::filesystem::path> tournaments_dir(const App& app);

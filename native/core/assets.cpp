@@ -1,4 +1,4 @@
-#include "shell/assets.h"
+#include "core/assets.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 
 #include <brotli/decode.h>
 
-#include "model/text.h"
+#include "core/text.h"
 
 namespace tallyrook {
 

@@ -1,4 +1,4 @@
-#include "shell/permissions.h"
+#include "core/permissions.h"
 
 #include <initializer_list>
 

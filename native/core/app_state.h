@@ -6,10 +6,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
-#include "shell/outcome.h"
-#include "store/connection.h"
-#include "update/asset.h"
+#include "core/outcome.h"
 
 namespace tallyrook {
 
@@ -64,11 +63,48 @@ class MarkedLock {
     T value_{};
 };
 
-using ConnectionCache = std::map<std::string, std::unique_ptr<Connection>>;
+// Sole ownership of a value whose type the core only declares: the layer that knows the type
+// hands it over (and with it the way to destroy it), so the core never needs its definition.
+template <class T>
+class Owned {
+  public:
+    Owned() = default;
+    explicit Owned(std::unique_ptr<T> value) : ptr_(value.release()), destroy_([](T* p) { delete p; }) {}
+    Owned(Owned&& other) noexcept : ptr_(std::exchange(other.ptr_, nullptr)), destroy_(other.destroy_) {}
+    Owned& operator=(Owned&& other) noexcept {
+        if (this != &other) {
+            reset();
+            ptr_ = std::exchange(other.ptr_, nullptr);
+            destroy_ = other.destroy_;
+        }
+        return *this;
+    }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    ~Owned() { reset(); }
+
+    void reset() {
+        if (ptr_) destroy_(std::exchange(ptr_, nullptr));
+    }
+    T* get() const { return ptr_; }
+    T& operator*() const { return *ptr_; }
+    T* operator->() const { return ptr_; }
+    explicit operator bool() const { return ptr_ != nullptr; }
+
+  private:
+    T* ptr_ = nullptr;
+    void (*destroy_)(T*) = nullptr;
+};
+
+class Connection;  // store/connection.h
+struct Asset;      // update/asset.h
+
+// Open tournament databases by tournament id.
+using ConnectionCache = std::map<std::string, Owned<Connection>>;
 
 // The state shared by all commands, registered once by setup_app and kept for the whole run.
 struct AppState {
-    MarkedLock<std::optional<Asset>> pending_update;
+    MarkedLock<Owned<Asset>> pending_update;
     MarkedLock<ConnectionCache> connections;
 };
 

@@ -1,4 +1,5 @@
-#include "shell/dispatcher.h"
+#include "core/dispatcher.h"
+#include "app/setup.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -8,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/command_table.h"
+#include "app/command_table.h"
 #include "testing/test_support.h"
 
 namespace tallyrook {

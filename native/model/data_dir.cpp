@@ -1,8 +1,8 @@
-#include "store/data_dir.h"
+#include "model/data_dir.h"
 
 #include <fstream>
 
-#include "model/text.h"
+#include "core/text.h"
 
 namespace tallyrook {
 
@@ -63,37 +63,6 @@ Outcome<fs::path> resolve_data_dir(const App& app) {
     fs::create_directories(*per_user, ec);
     if (ec) return fail(os_error_text(ec));
     return *per_user;
-}
-
-Outcome<fs::path> tournaments_dir(const App& app) {
-    auto data = resolve_data_dir(app);
-    if (!data) return data;
-    fs::path dir = *data / "tournaments";
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) return fail(os_error_text(ec));
-    return dir;
-}
-
-Outcome<void> validate_tournament_id(const std::string& id) {
-    // A NUL would cut the file name short at the operating system, naming another file.
-    if (id.empty() || id.find('/') != std::string::npos || id.find('\\') != std::string::npos ||
-        id.find("..") != std::string::npos || id.find('\0') != std::string::npos)
-        return fail("tournament id ไม่ถูกต้อง: " + id);
-    return {};
-}
-
-Outcome<fs::path> tournament_db_path(const App& app, const std::string& id) {
-    auto dir = tournaments_dir(app);
-    if (!dir) return dir;
-    if (auto valid = validate_tournament_id(id); !valid) return valid.failure();
-    return *dir / (id + ".db");
-}
-
-Outcome<void> initialize_database(App& app) {
-    auto dir = tournaments_dir(app);
-    if (!dir) return dir.failure();
-    return {};
 }
 
 }  // namespace tallyrook

@@ -21,10 +21,11 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "shell/assets.h"
-#include "shell/command_table.h"
-#include "shell/dispatcher.h"
-#include "shell/identity.h"
+#include "core/assets.h"
+#include "app/setup.h"
+#include "app/command_table.h"
+#include "core/dispatcher.h"
+#include "core/identity.h"
 
 namespace tallyrook {
 namespace {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "shell/app_state.h"
-#include "shell/outcome.h"
+#include "core/app_state.h"
+#include "core/outcome.h"
 
 namespace tallyrook {
 
@@ -30,9 +30,5 @@ class App {
   private:
     std::unique_ptr<AppState> state_;
 };
-
-// The start-up steps that run once the first window exists and before any page call is
-// served. A failure is fatal: the caller prints it and exits with code 101.
-Outcome<void> setup_app(App& app);
 
 }  // namespace tallyrook

@@ -1,4 +1,4 @@
-#include "model/text.h"
+#include "core/text.h"
 
 namespace tallyrook {
 

@@ -4,8 +4,9 @@
 #include <exception>
 #include <iostream>
 
-#include "gtk.shell.h"
-#include "shell/command_table.h"
+#include "shell/gtk.shell.h"
+#include "app/setup.h"
+#include "app/command_table.h"
 
 namespace tallyrook {
 

@@ -1,4 +1,4 @@
-#include "model/json_read.h"
+#include "core/json_read.h"
 
 #include <charconv>
 #include <limits>

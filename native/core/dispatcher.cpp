@@ -1,4 +1,4 @@
-#include "shell/dispatcher.h"
+#include "core/dispatcher.h"
 
 #include <memory>
 #include <stdexcept>
@@ -7,7 +7,7 @@
 #include <asio/post.hpp>
 #include <asio/thread_pool.hpp>
 
-#include "model/records.h"
+#include "core/json_writer.h"
 
 namespace tallyrook {
 

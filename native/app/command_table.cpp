@@ -1,4 +1,4 @@
-#include "shell/command_table.h"
+#include "app/command_table.h"
 
 #include "model/commands.h"
 #include "registration/commands.h"
