@@ -4,10 +4,10 @@
 
 namespace tallyrook {
 
-Outcome<void> setup_app(App& app) {
+Outcome<void> setup_app(Host& host) {
     // The combined database of older versions is split before any command can run.
-    if (auto split = split_legacy_database(app); !split) return split;
-    app.register_state(std::make_unique<AppState>());
+    if (auto split = split_legacy_database(host); !split) return split;
+    host.register_state(std::make_unique<AppState>());
     return {};
 }
 

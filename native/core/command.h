@@ -22,11 +22,14 @@ namespace tallyrook {
 using Bytes = std::vector<std::uint8_t>;
 
 // One call of a page: the command name exactly as sent, the request body (one JSON value,
-// or raw bytes), and the label of the calling window.
+// or raw bytes), the label of the calling window, the origin of the calling page, and the
+// message as the page sent it when it came as one text (the bridge's script messages).
 struct Call {
     std::string name;
     std::variant<nlohmann::json, Bytes> body;
     std::string window = "main";
+    std::string origin = {};
+    std::string text = {};
 
     bool has_bytes() const { return body.index() == 1; }
     const Bytes& bytes() const { return std::get<1>(body); }
@@ -44,7 +47,7 @@ struct Reply {
 struct Command {
     std::string_view name;
     std::vector<std::string_view> keys;
-    std::function<Outcome<nlohmann::ordered_json>(App&, const Call&)> run;
+    std::function<Outcome<nlohmann::ordered_json>(Host&, const Call&)> run;
 };
 
 std::string argument_failure(std::string_view key, std::string_view command, std::string_view reason);
@@ -85,7 +88,7 @@ Outcome<nlohmann::ordered_json> to_reply_value(Outcome<R>&& result) {
 namespace detail {
 
 template <class R, class... A, std::size_t... I>
-Outcome<nlohmann::ordered_json> decode_and_run(Outcome<R> (*fn)(App&, A...), App& app, const Call& call,
+Outcome<nlohmann::ordered_json> decode_and_run(Outcome<R> (*fn)(Host&, A...), Host& host, const Call& call,
                                               std::string_view name, const std::vector<std::string_view>& keys,
                                               std::index_sequence<I...>) {
     std::tuple<std::optional<std::decay_t<A>>...> args;
@@ -101,19 +104,19 @@ Outcome<nlohmann::ordered_json> decode_and_run(Outcome<R> (*fn)(App&, A...), App
     };
     (decode_one(std::integral_constant<std::size_t, I>{}), ...);
     if (failure) return *failure;
-    return to_reply_value(fn(app, std::move(*std::get<I>(args))...));
+    return to_reply_value(fn(host, std::move(*std::get<I>(args))...));
 }
 
 template <auto Fn>
 struct Binder;
 
-template <class R, class... A, Outcome<R> (*Fn)(App&, A...)>
+template <class R, class... A, Outcome<R> (*Fn)(Host&, A...)>
 struct Binder<Fn> {
     static Command make(std::string_view name, std::vector<std::string_view> keys) {
         if (keys.size() != sizeof...(A)) throw std::logic_error("argument keys do not match " + std::string(name));
         Command c{name, keys, {}};
-        c.run = [name, keys = std::move(keys)](App& app, const Call& call) {
-            return decode_and_run<R, A...>(Fn, app, call, name, keys, std::index_sequence_for<A...>{});
+        c.run = [name, keys = std::move(keys)](Host& host, const Call& call) {
+            return decode_and_run<R, A...>(Fn, host, call, name, keys, std::index_sequence_for<A...>{});
         };
         return c;
     }
@@ -121,7 +124,7 @@ struct Binder<Fn> {
 
 }  // namespace detail
 
-// Binds a command function `Outcome<R> fn(App&, A...)` to its name and argument keys; every
+// Binds a command function `Outcome<R> fn(Host&, A...)` to its name and argument keys; every
 // argument is decoded by its key, in key order, before the body runs.
 template <auto Fn>
 Command command(std::string_view name, std::vector<std::string_view> keys = {}) {
@@ -130,9 +133,9 @@ Command command(std::string_view name, std::vector<std::string_view> keys = {}) 
 
 // A command that takes the request body itself (raw bytes) instead of named arguments.
 template <class R>
-Command raw_command(std::string_view name, Outcome<R> (*fn)(App&, const Call&)) {
+Command raw_command(std::string_view name, Outcome<R> (*fn)(Host&, const Call&)) {
     Command c{name, {}, {}};
-    c.run = [fn](App& app, const Call& call) { return to_reply_value(fn(app, call)); };
+    c.run = [fn](Host& host, const Call& call) { return to_reply_value(fn(host, call)); };
     return c;
 }
 

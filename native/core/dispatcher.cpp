@@ -35,16 +35,14 @@ const nlohmann::json* argument_member(const Call& call, std::string_view key) {
     return it == body.end() ? nullptr : &*it;
 }
 
-std::string not_found_text(std::string_view name) { return "Command " + std::string(name) + " not found"; }
-
 std::string reply_json(const nlohmann::ordered_json& value) {
     // Reals in their shortest round-trip text, invalid UTF-8 replaced.
     return compact_json(value);
 }
 
-Reply run_command(App& app, const Command& command, const Call& call) {
+Reply run_command(Host& host, const Command& command, const Call& call) {
     try {
-        auto result = command.run(app, call);
+        auto result = command.run(host, call);
         if (result) return Reply{true, reply_json(result.value())};
         return Reply{false, reply_json(result.error())};
     } catch (const std::exception& e) {
@@ -54,14 +52,14 @@ Reply run_command(App& app, const Command& command, const Call& call) {
     }
 }
 
-Dispatcher::Dispatcher(App& app, std::vector<Command> table) : app_(app), table_(std::move(table)) {
+Dispatcher::Dispatcher(Host& host, std::vector<Command> table) : app_(host), table_(std::move(table)) {
     for (const auto& c : table_) {
         if (!by_name_.emplace(c.name, &c).second)
             throw std::logic_error("command registered twice: " + std::string(c.name));
     }
 }
 
-bool Dispatcher::dispatch(Call call, ReplyFn reply) {
+bool Dispatcher::dispatch(Call&& call, ReplyFn&& reply) {
     auto it = by_name_.find(call.name);
     if (it == by_name_.end()) return false;
     const Command* command = it->second;

@@ -13,31 +13,28 @@ namespace tallyrook {
 
 using ReplyFn = std::function<void(Reply)>;
 
-// "Command <name> not found", the shell's answer to a name that no command takes.
-std::string not_found_text(std::string_view name);
-
 // Matches a call's name byte for byte against the command table and runs the command as one
 // task on the worker pool. The task decodes the arguments, runs the body and replies exactly
 // once, also when the body ends abnormally.
 class Dispatcher {
   public:
     // Refuses a table that names one command twice (std::logic_error).
-    Dispatcher(App& app, std::vector<Command> table);
+    Dispatcher(Host& host, std::vector<Command> table);
 
     // True when a task now owns the call and will reply; false when no command has that name
-    // (nothing is replied: the shell answers with not_found_text).
-    bool dispatch(Call call, ReplyFn reply);
+    // (nothing is replied, and neither argument is moved from).
+    bool dispatch(Call&& call, ReplyFn&& reply);
 
     std::vector<std::string_view> names() const;
 
   private:
-    App& app_;
+    Host& app_;
     std::vector<Command> table_;
     std::unordered_map<std::string_view, const Command*> by_name_;
 };
 
 // Runs one call to its reply on the calling thread (the worker side of dispatch).
-Reply run_command(App& app, const Command& command, const Call& call);
+Reply run_command(Host& host, const Command& command, const Call& call);
 
 // Serialises a reply value; text that is not valid UTF-8 gets replacement characters.
 std::string reply_json(const nlohmann::ordered_json& value);

@@ -1,4 +1,5 @@
 #include "core/dispatcher.h"
+#include "core/call_texts.h"
 #include "app/setup.h"
 
 #include <atomic>
@@ -19,32 +20,32 @@ using nlohmann::json;
 
 std::atomic<int> body_runs = 0;
 
-Outcome<std::string> echo(App&, std::string name, std::int64_t age, std::optional<std::string> note) {
+Outcome<std::string> echo(Host&, std::string name, std::int64_t age, std::optional<std::string> note) {
     ++body_runs;
     return name + ":" + std::to_string(age) + ":" + note.value_or("none");
 }
 
-Outcome<void> nothing(App&) { return {}; }
+Outcome<void> nothing(Host&) { return {}; }
 
-Outcome<std::string> hold_connections_and_throw(App& app) {
-    auto cache = app.state()->connections.lock();
+Outcome<std::string> hold_connections_and_throw(Host& host) {
+    auto cache = host.state()->connections.lock();
     if (!cache) return cache.failure();
     throw std::runtime_error("boom");
 }
 
-Outcome<std::string> touch_connections(App& app) {
-    auto cache = app.state()->connections.lock();
+Outcome<std::string> touch_connections(Host& host) {
+    auto cache = host.state()->connections.lock();
     if (!cache) return cache.failure();
     return std::string("ok");
 }
 
-Outcome<std::string> touch_pending_update(App& app) {
-    auto pending = app.state()->pending_update.lock();
+Outcome<std::string> touch_pending_update(Host& host) {
+    auto pending = host.state()->pending_update.lock();
     if (!pending) return pending.failure();
     return std::string("ok");
 }
 
-Outcome<std::string> broken_text(App&) { return std::string("bad \xFF byte"); }
+Outcome<std::string> broken_text(Host&) { return std::string("bad \xFF byte"); }
 
 std::vector<Command> test_table() {
     return {
@@ -60,8 +61,8 @@ std::vector<Command> test_table() {
 class DispatcherTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        app.per_user = data.path();  // setup_app looks for a legacy database in the data directory
-        ASSERT_TRUE(setup_app(app).ok());
+        host.per_user = data.path();  // setup_app looks for a legacy database in the data directory
+        ASSERT_TRUE(setup_app(host).ok());
     }
 
     Reply call(std::string name, std::variant<json, Bytes> body) {
@@ -74,8 +75,8 @@ class DispatcherTest : public ::testing::Test {
     }
 
     testing::TempDir data;
-    testing::FakeApp app;
-    Dispatcher dispatcher{app, test_table()};
+    testing::FakeHost host;
+    Dispatcher dispatcher{host, test_table()};
 };
 
 TEST_F(DispatcherTest, names_match_byte_for_byte) {
@@ -135,8 +136,8 @@ TEST_F(DispatcherTest, abnormal_end_replies_once_and_marks_only_the_held_lock) {
     EXPECT_NE(crashed.json.find("boom"), std::string::npos);
     EXPECT_EQ(call("touch_connections", json::object()).json, R"("poisoned lock: another task failed inside")");
     EXPECT_EQ(call("touch_pending_update", json::object()).json, R"("ok")");
-    EXPECT_TRUE(app.state()->connections.marked());
-    EXPECT_FALSE(app.state()->pending_update.marked());
+    EXPECT_TRUE(host.state()->connections.marked());
+    EXPECT_FALSE(host.state()->pending_update.marked());
 }
 
 TEST_F(DispatcherTest, invalid_utf8_in_a_reply_is_replaced) {
@@ -225,17 +226,17 @@ const std::map<std::string_view, std::vector<std::string_view>>& command_surface
 }
 
 TEST(CommandTable, registered_commands_match_the_command_surface) {
-    testing::FakeApp app;
+    testing::FakeHost host;
     auto table = all_commands();
     for (const auto& c : table) {
         auto known = command_surface().find(c.name);
         ASSERT_NE(known, command_surface().end()) << c.name;
         EXPECT_EQ(c.keys, known->second) << c.name;
     }
-    EXPECT_NO_THROW(Dispatcher(app, std::move(table)));
+    EXPECT_NO_THROW(Dispatcher(host, std::move(table)));
     auto doubled = test_table();
     doubled.push_back(test_table()[0]);
-    EXPECT_THROW(Dispatcher(app, std::move(doubled)), std::logic_error);
+    EXPECT_THROW(Dispatcher(host, std::move(doubled)), std::logic_error);
 }
 
 }  // namespace

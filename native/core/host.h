@@ -9,12 +9,15 @@
 
 namespace tallyrook {
 
-// What the commands need of the running application, whichever shell hosts them: where
-// the data lives, the running program's own path, the registered shared state and a way
-// to end the process. The desktop shell and the loopback test host each provide one.
-class App {
+// The exit code of a start that failed: the reason goes to standard error.
+inline constexpr int kFatalExitCode = 101;
+
+// The program that hosts the commands, as the commands see it: where the data lives, the
+// running program's own path, the shared state registered at start-up and a way to end the
+// process. The desktop program and the loopback test host each provide one.
+class Host {
   public:
-    virtual ~App() = default;
+    virtual ~Host() = default;
 
     // The running program's file, when the platform can tell.
     virtual std::optional<std::filesystem::path> executable_path() const = 0;

@@ -148,12 +148,4 @@ PermissionSet window_permissions() {
     return PermissionSet(std::move(granted));
 }
 
-Route route_call(const PermissionSet& permissions, std::string_view command, std::string_view label, bool own_origin) {
-    if (!own_origin) return Route::Refused;
-    if (!command.starts_with(kShellPrefix)) return Route::Dispatcher;
-    return permissions.allows(command, label) ? Route::Shell : Route::Refused;
-}
-
-std::string refused_text(std::string_view command) { return "Command " + std::string(command) + " not allowed by ACL"; }
-
 }  // namespace tallyrook

@@ -47,18 +47,4 @@ class PermissionSet {
 // "ranking-display" or matching "ranking-display-*". No operation named confirm or ask is granted.
 PermissionSet window_permissions();
 
-// Where a call of a page goes.
-enum class Route {
-    Dispatcher,  // an application command: the dispatcher takes it, whatever the window
-    Shell,       // a granted shell operation
-    Refused,     // answered with refused_text()
-};
-
-// The gate every call of a page passes first. `own_origin` tells whether the calling page lies
-// under the application origin; a page from anywhere else may call nothing.
-Route route_call(const PermissionSet& permissions, std::string_view command, std::string_view label, bool own_origin);
-
-// "Command <command> not allowed by ACL"
-std::string refused_text(std::string_view command);
-
 }  // namespace tallyrook

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <map>
+
+#include "core/call_router.h"
+#include "core/call_texts.h"
+#include "core/identity.h"
 
 namespace tallyrook {
 namespace {
@@ -10,6 +15,41 @@ namespace {
 const PermissionSet& permissions() {
     static const PermissionSet set = window_permissions();
     return set;
+}
+
+// The sender check as every call meets it: through the call router, with a shell operation
+// for every granted key and one command.
+class NoHost final : public Host {
+  public:
+    std::optional<std::filesystem::path> executable_path() const override { return std::nullopt; }
+    Outcome<std::filesystem::path> per_user_data_dir() const override { return fail("none"); }
+    void request_exit(int) override {}
+};
+
+Outcome<std::string> a_command(Host&) { return std::string("command"); }
+
+enum class Route { Shell, Dispatcher, Refused, Other };
+
+Route route_call(const PermissionSet&, std::string_view name, std::string_view label, bool own_origin) {
+    static NoHost host;
+    static CallRouter router = [] {
+        CallRouter r(host, {command<&a_command>("get_athletes")}, window_permissions(), std::string(kAppOrigin));
+        ShellOperations operations;
+        for (const auto& [key, grants] : permissions().granted())
+            operations.emplace(key, [](const Call&, ReplyFn reply) { reply(value_reply("shell")); });
+        r.set_shell_operations(std::move(operations));
+        return r;
+    }();
+    std::promise<Reply> answered;
+    Call call{std::string(name), nlohmann::json::object(), std::string(label),
+              own_origin ? std::string(kAppOrigin) + "/register" : "http://evil.example", {}};
+    router.answer(std::move(call), [&](Reply r) { answered.set_value(std::move(r)); });
+    Reply reply = answered.get_future().get();
+    if (reply.ok && reply.json == R"("shell")") return Route::Shell;
+    if ((reply.ok && reply.json == R"("command")") || reply.json == failure_reply(not_found_text(name)).json)
+        return Route::Dispatcher;
+    if (!reply.ok && reply.json == failure_reply(refused_text(name)).json) return Route::Refused;
+    return Route::Other;
 }
 
 TEST(Permissions, grants_exactly_the_hundred_shell_operations_by_plugin) {
@@ -75,6 +115,15 @@ TEST(Permissions, application_commands_go_to_the_dispatcher_unchecked_from_own_p
 TEST(Permissions, pages_from_another_origin_may_call_nothing) {
     for (const char* command : {"get_athletes", "initialize_database", "plugin:app|version", "plugin:dialog|open"})
         EXPECT_EQ(route_call(permissions(), command, "main", false), Route::Refused) << command;
+}
+
+TEST(Permissions, only_the_own_origin_itself_counts_as_own) {
+    for (std::string_view origin : {"tallyrook://localhost", "tallyrook://localhost/", "tallyrook://localhost?x",
+                                    "tallyrook://localhost#top", "tallyrook://localhost/register"})
+        EXPECT_TRUE(is_under_origin(origin, kAppOrigin)) << origin;
+    for (std::string_view origin : {"", "tallyrook://localhost.evil", "tallyrook://localhost:8080", "tallyrook://local",
+                                    "http://localhost", "TALLYROOK://localhost"})
+        EXPECT_FALSE(is_under_origin(origin, kAppOrigin)) << origin;
 }
 
 TEST(Permissions, refusal_names_the_command_exactly_as_sent) {

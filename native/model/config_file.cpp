@@ -34,8 +34,8 @@ constexpr std::string_view old_bonus_label = "โบนัส Top 5";
 // starting together cannot interleave their reads and replacements.
 std::mutex config_file_lock;
 
-Outcome<fs::path> config_path(const App& app) {
-    auto dir = resolve_data_dir(app);
+Outcome<fs::path> config_path(const Host& host) {
+    auto dir = resolve_data_dir(host);
     if (!dir) return dir.failure();
     return *dir / config_file_name;
 }
@@ -90,8 +90,8 @@ bool migrate_app_config(AppConfig& config) {
     return changed;
 }
 
-Outcome<AppConfig> get_app_config(App& app) {
-    auto path = config_path(app);
+Outcome<AppConfig> get_app_config(Host& host) {
+    auto path = config_path(host);
     if (!path) return path.failure();
 
     std::lock_guard lock(config_file_lock);
@@ -138,9 +138,9 @@ std::optional<std::string> validate_age_divisions(const std::vector<AgeDivision>
     return std::nullopt;
 }
 
-Outcome<std::vector<AgeDivision>> save_age_divisions(App& app, std::vector<AgeDivision> divisions) {
+Outcome<std::vector<AgeDivision>> save_age_divisions(Host& host, std::vector<AgeDivision> divisions) {
     if (auto problem = validate_age_divisions(divisions)) return fail(*problem);
-    auto path = config_path(app);
+    auto path = config_path(host);
     if (!path) return path.failure();
 
     std::lock_guard lock(config_file_lock);

@@ -33,8 +33,8 @@ std::optional<fs::path> portable_base(const fs::path& exe) {
     }
 }
 
-std::optional<fs::path> portable_data_dir(const App& app) {
-    auto exe = app.executable_path();
+std::optional<fs::path> portable_data_dir(const Host& host) {
+    auto exe = host.executable_path();
     if (!exe) return std::nullopt;
     auto base = portable_base(*exe);
     if (!base) return std::nullopt;
@@ -55,9 +55,9 @@ std::optional<fs::path> portable_data_dir(const App& app) {
 
 }  // namespace
 
-Outcome<fs::path> resolve_data_dir(const App& app) {
-    if (auto portable = portable_data_dir(app)) return *portable;
-    auto per_user = app.per_user_data_dir();
+Outcome<fs::path> resolve_data_dir(const Host& host) {
+    if (auto portable = portable_data_dir(host)) return *portable;
+    auto per_user = host.per_user_data_dir();
     if (!per_user) return fail("failed to resolve app data dir: " + per_user.error());
     std::error_code ec;
     fs::create_directories(*per_user, ec);

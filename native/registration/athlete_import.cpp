@@ -54,10 +54,10 @@ Outcome<AthleteImportResult> import_athlete_rows(Connection& conn, const std::st
     return result;
 }
 
-Outcome<AthleteImportResult> import_athletes(App& app, std::string tournament_id, std::vector<NewAthlete> athletes) {
-    auto cache = app.state()->connections.lock();
+Outcome<AthleteImportResult> import_athletes(Host& host, std::string tournament_id, std::vector<NewAthlete> athletes) {
+    auto cache = host.state()->connections.lock();
     if (!cache) return cache.failure();
-    auto conn = get_connection(app, *cache, tournament_id);
+    auto conn = get_connection(host, *cache, tournament_id);
     if (!conn) return conn.failure();
     return import_athlete_rows(**conn, tournament_id, athletes);
 }

@@ -19,6 +19,6 @@ inline constexpr const char* kImportBadSexMiddle = "\" ไม่ถูกต้�
 Outcome<AthleteImportResult> import_athlete_rows(Connection& conn, const std::string& tournament_id,
                                                  const std::vector<NewAthlete>& athletes);
 
-Outcome<AthleteImportResult> import_athletes(App& app, std::string tournament_id, std::vector<NewAthlete> athletes);
+Outcome<AthleteImportResult> import_athletes(Host& host, std::string tournament_id, std::vector<NewAthlete> athletes);
 
 }  // namespace tallyrook

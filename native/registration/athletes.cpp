@@ -75,10 +75,10 @@ Outcome<Athlete> map_athlete_row(const StatementRef& row) {
     return a;
 }
 
-Outcome<std::vector<Athlete>> get_athletes(App& app, std::string tournament_id) {
-    auto cache = app.state()->connections.lock();
+Outcome<std::vector<Athlete>> get_athletes(Host& host, std::string tournament_id) {
+    auto cache = host.state()->connections.lock();
     if (!cache) return cache.failure();
-    auto conn = get_connection(app, *cache, tournament_id);
+    auto conn = get_connection(host, *cache, tournament_id);
     if (!conn) return conn.failure();
     auto st = (*conn)->cached(kListAthletes);
     if (!st) return st.failure();
@@ -98,10 +98,10 @@ namespace {
 
 // Checks the athlete's name against the others of its tournament and writes the athlete:
 // inserted when `is_new`, else the row with its id is updated. Answers the record as stored.
-Outcome<Athlete> save_athlete(App& app, Athlete a, bool is_new) {
-    auto cache = app.state()->connections.lock();
+Outcome<Athlete> save_athlete(Host& host, Athlete a, bool is_new) {
+    auto cache = host.state()->connections.lock();
     if (!cache) return cache.failure();
-    auto conn = get_connection(app, *cache, a.tournament_id);
+    auto conn = get_connection(host, *cache, a.tournament_id);
     if (!conn) return conn.failure();
     // The name is checked before the row is looked for: a clash is reported even for an
     // unknown id.
@@ -118,32 +118,32 @@ Outcome<Athlete> save_athlete(App& app, Athlete a, bool is_new) {
 
 }  // namespace
 
-Outcome<Athlete> add_athlete(App& app, std::string tournament_id, std::string name, std::int64_t age, std::string sex,
+Outcome<Athlete> add_athlete(Host& host, std::string tournament_id, std::string name, std::int64_t age, std::string sex,
                              std::optional<std::string> address, std::string province, std::optional<std::string> phone,
                              std::optional<std::string> id_card, std::string match_type,
                              std::string medical_condition) {
-    return save_athlete(app,
+    return save_athlete(host,
                         Athlete{new_uuid(), std::move(tournament_id), std::move(name), age, std::move(sex),
                                 std::move(address), std::move(province), std::move(phone), std::move(id_card),
                                 std::move(match_type), std::move(medical_condition)},
                         true);
 }
 
-Outcome<Athlete> update_athlete(App& app, std::string tournament_id, std::string id, std::string name, std::int64_t age,
+Outcome<Athlete> update_athlete(Host& host, std::string tournament_id, std::string id, std::string name, std::int64_t age,
                                 std::string sex, std::optional<std::string> address, std::string province,
                                 std::optional<std::string> phone, std::optional<std::string> id_card,
                                 std::string match_type, std::string medical_condition) {
-    return save_athlete(app,
+    return save_athlete(host,
                         Athlete{std::move(id), std::move(tournament_id), std::move(name), age, std::move(sex),
                                 std::move(address), std::move(province), std::move(phone), std::move(id_card),
                                 std::move(match_type), std::move(medical_condition)},
                         false);
 }
 
-Outcome<void> delete_athlete(App& app, std::string tournament_id, std::string id) {
-    auto cache = app.state()->connections.lock();
+Outcome<void> delete_athlete(Host& host, std::string tournament_id, std::string id) {
+    auto cache = host.state()->connections.lock();
     if (!cache) return cache.failure();
-    auto conn = get_connection(app, *cache, tournament_id);
+    auto conn = get_connection(host, *cache, tournament_id);
     if (!conn) return conn.failure();
     // The tournament id only chooses the file; the foreign keys take the athlete's cards
     // (with their gates), practice rounds and memberships in the same statement.

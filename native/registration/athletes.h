@@ -34,16 +34,16 @@ inline constexpr const char* kJoinedAthleteColumns =
     "a.id, a.tournament_id, a.name, COALESCE(a.age, 0), COALESCE(a.sex, ''), a.address, COALESCE(a.province, ''), "
     "a.phone, a.id_card, COALESCE(a.match_type, ''), COALESCE(a.medical_condition, '')";
 
-Outcome<std::vector<Athlete>> get_athletes(App& app, std::string tournament_id);
-Outcome<Athlete> add_athlete(App& app, std::string tournament_id, std::string name, std::int64_t age, std::string sex,
+Outcome<std::vector<Athlete>> get_athletes(Host& host, std::string tournament_id);
+Outcome<Athlete> add_athlete(Host& host, std::string tournament_id, std::string name, std::int64_t age, std::string sex,
                              std::optional<std::string> address, std::string province, std::optional<std::string> phone,
                              std::optional<std::string> id_card, std::string match_type, std::string medical_condition);
-Outcome<Athlete> update_athlete(App& app, std::string tournament_id, std::string id, std::string name, std::int64_t age,
+Outcome<Athlete> update_athlete(Host& host, std::string tournament_id, std::string id, std::string name, std::int64_t age,
                                 std::string sex, std::optional<std::string> address, std::string province,
                                 std::optional<std::string> phone, std::optional<std::string> id_card,
                                 std::string match_type, std::string medical_condition);
 // Removes the athlete with every row that hangs on it (score cards with their gates,
 // practice rounds, team and play-group memberships) through the schema's cascades.
-Outcome<void> delete_athlete(App& app, std::string tournament_id, std::string id);
+Outcome<void> delete_athlete(Host& host, std::string tournament_id, std::string id);
 
 }  // namespace tallyrook

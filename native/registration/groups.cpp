@@ -36,10 +36,10 @@ Outcome<void> check_groups(const std::vector<GroupInput>& groups) {
 
 }  // namespace
 
-Outcome<std::vector<PlayGroup>> get_groups(App& app, std::string tournament_id) {
-    auto cache = app.state()->connections.lock();
+Outcome<std::vector<PlayGroup>> get_groups(Host& host, std::string tournament_id) {
+    auto cache = host.state()->connections.lock();
     if (!cache) return cache.failure();
-    auto conn = get_connection(app, *cache, tournament_id);
+    auto conn = get_connection(host, *cache, tournament_id);
     if (!conn) return conn.failure();
     Connection& db = **conn;
 
@@ -97,12 +97,12 @@ Outcome<std::vector<PlayGroup>> get_groups(App& app, std::string tournament_id) 
     return groups;
 }
 
-Outcome<void> save_groups(App& app, std::string tournament_id, std::string match_type, std::vector<GroupInput> groups) {
+Outcome<void> save_groups(Host& host, std::string tournament_id, std::string match_type, std::vector<GroupInput> groups) {
     if (auto r = check_groups(groups); !r) return r;
 
-    auto cache = app.state()->connections.lock();
+    auto cache = host.state()->connections.lock();
     if (!cache) return cache.failure();
-    auto conn = get_connection(app, *cache, tournament_id);
+    auto conn = get_connection(host, *cache, tournament_id);
     if (!conn) return conn.failure();
     Connection& db = **conn;
 

@@ -96,15 +96,15 @@ Outcome<void> add_athlete_match_type(Connection& conn, const std::string& athlet
     return conn.execute("UPDATE athletes SET match_type = ?2 WHERE id = ?1", athlete_id, joined);
 }
 
-Outcome<std::vector<Team>> get_teams(App& app, std::string tournament_id) {
-    auto cache = app.state()->connections.lock();
+Outcome<std::vector<Team>> get_teams(Host& host, std::string tournament_id) {
+    auto cache = host.state()->connections.lock();
     if (!cache) return cache.failure();
-    auto conn = get_connection(app, *cache, tournament_id);
+    auto conn = get_connection(host, *cache, tournament_id);
     if (!conn) return conn.failure();
     return list_teams_with_members(**conn, tournament_id);
 }
 
-Outcome<Team> save_team(App& app, std::string tournament_id, std::optional<std::string> id, std::string name,
+Outcome<Team> save_team(Host& host, std::string tournament_id, std::optional<std::string> id, std::string name,
                         std::string match_type, std::vector<std::string> athlete_ids) {
     std::string trimmed(trim_whitespace(name));
     if (trimmed.empty()) return fail(kEmptyTeamNameText);
@@ -115,9 +115,9 @@ Outcome<Team> save_team(App& app, std::string tournament_id, std::optional<std::
             if (!seen.insert(a).second) return fail(kRepeatedMemberText);
     }
 
-    auto cache = app.state()->connections.lock();
+    auto cache = host.state()->connections.lock();
     if (!cache) return cache.failure();
-    auto conn = get_connection(app, *cache, tournament_id);
+    auto conn = get_connection(host, *cache, tournament_id);
     if (!conn) return conn.failure();
     Connection& db = **conn;
 
@@ -160,10 +160,10 @@ Outcome<Team> save_team(App& app, std::string tournament_id, std::optional<std::
     return fail(kTeamNotSavedText);
 }
 
-Outcome<void> delete_team(App& app, std::string tournament_id, std::string id) {
-    auto cache = app.state()->connections.lock();
+Outcome<void> delete_team(Host& host, std::string tournament_id, std::string id) {
+    auto cache = host.state()->connections.lock();
     if (!cache) return cache.failure();
-    auto conn = get_connection(app, *cache, tournament_id);
+    auto conn = get_connection(host, *cache, tournament_id);
     if (!conn) return conn.failure();
     Connection& db = **conn;
     // Both deletes or neither: a pair is never gone while its shared cards stay.

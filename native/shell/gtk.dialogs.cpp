@@ -58,12 +58,6 @@ GtkWidget* file_chooser(GtkWindow* parent, GtkFileChooserAction action, const st
     return dialog;
 }
 
-std::string take_string(gchar* owned) {
-    std::string out = owned ? owned : "";
-    g_free(owned);
-    return out;
-}
-
 }  // namespace
 
 void DialogFacility::message(GtkWindow* parent, const std::string& text, const std::optional<std::string>& title) {

@@ -13,6 +13,6 @@ inline constexpr const char* kCsvSaveFailedAfter = ") — ถ้าไฟล์�
 // Stores a CSV text the page composed: the UTF-8 byte-order mark (so spreadsheet programs read
 // the Thai text as UTF-8), then the text byte for byte. The file replaces `path` whole, through a
 // temporary file in the same folder, so a failure leaves an earlier file there as it was.
-Outcome<void> export_csv(App& app, std::string path, std::string content);
+Outcome<void> export_csv(Host& host, std::string path, std::string content);
 
 }  // namespace tallyrook

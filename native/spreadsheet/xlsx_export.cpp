@@ -206,7 +206,7 @@ std::size_t number_display_width(double value) {
     return ec == std::errc() ? static_cast<std::size_t>(end - buffer) : 0;
 }
 
-Outcome<void> export_xlsx(App&, std::string path, std::vector<ExportSheet> sheets) {
+Outcome<void> export_xlsx(Host&, std::string path, std::vector<ExportSheet> sheets) {
     if (sheets.empty()) return fail(kNoTablesToExport);
 
     fs::path target(path);

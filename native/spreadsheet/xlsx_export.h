@@ -27,6 +27,6 @@ std::size_t number_display_width(double value);
 // widths fitted to the content. The workbook is laid out in memory first; the file is written
 // under a temporary name in the same folder and renamed over `path` only when complete, so a
 // failure at any step leaves an earlier file at `path` as it was.
-Outcome<void> export_xlsx(App& app, std::string path, std::vector<ExportSheet> sheets);
+Outcome<void> export_xlsx(Host& host, std::string path, std::vector<ExportSheet> sheets);
 
 }  // namespace tallyrook

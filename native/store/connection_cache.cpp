@@ -7,10 +7,10 @@ namespace tallyrook {
 
 namespace fs = std::filesystem;
 
-Outcome<Connection*> get_connection(const App& app, CacheGuard& cache, const std::string& id) {
+Outcome<Connection*> get_connection(const Host& host, CacheGuard& cache, const std::string& id) {
     if (auto valid = validate_tournament_id(id); !valid) return valid.failure();
     if (auto found = cache->find(id); found != cache->end()) return found->second.get();
-    auto path = tournament_db_path(app, id);
+    auto path = tournament_db_path(host, id);
     if (!path) return path.failure();
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(*path, ec))) return fail(kTournamentFileMissingText + id + ".db)");

@@ -19,11 +19,11 @@ inline constexpr const char* kTournamentFileMissingText = "ไม่พบไฟ
 // connection (no file-system access), or opens, migrates and caches the tournament's file;
 // a missing file is never created here. The connection is borrowed while the lock is held:
 //
-//   auto cache = app.state()->connections.lock();
+//   auto cache = host.state()->connections.lock();
 //   if (!cache) return cache.failure();
-//   auto db = get_connection(app, *cache, tournament_id);
+//   auto db = get_connection(host, *cache, tournament_id);
 //   if (!db) return db.failure();
-Outcome<Connection*> get_connection(const App& app, CacheGuard& cache, const std::string& id);
+Outcome<Connection*> get_connection(const Host& host, CacheGuard& cache, const std::string& id);
 
 // Stores a connection under the id; one already stored there is closed and replaced.
 void cache_insert(CacheGuard& cache, const std::string& id, std::unique_ptr<Connection> conn);

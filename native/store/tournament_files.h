@@ -13,14 +13,14 @@ inline constexpr const char* kNotTournamentFileText = "ไฟล์นี้ไ�
 inline constexpr const char* kRelativePathText = "ตำแหน่งไฟล์ต้องเป็นพาธเต็ม: ";
 
 // Removes the tournament's file (its cached connection closed first); no file is no error.
-Outcome<void> delete_tournament(App& app, std::string id);
+Outcome<void> delete_tournament(Host& host, std::string id);
 
 // Copies the tournament's file to `dest_path`, creating or replacing it. The cached
 // connection is closed first, so the next command reopens and re-migrates the file.
-Outcome<void> backup_database(App& app, std::string tournament_id, std::string dest_path);
+Outcome<void> backup_database(Host& host, std::string tournament_id, std::string dest_path);
 
 // Restores a chosen tournament file under the id of its first tournament row. The chosen
 // file is never written: a copy of it is migrated inside `tournaments` and renamed into place.
-Outcome<void> restore_database(App& app, std::string src_path);
+Outcome<void> restore_database(Host& host, std::string src_path);
 
 }  // namespace tallyrook

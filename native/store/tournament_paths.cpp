@@ -7,8 +7,8 @@ namespace tallyrook {
 
 namespace fs = std::filesystem;
 
-Outcome<fs::path> tournaments_dir(const App& app) {
-    auto data = resolve_data_dir(app);
+Outcome<fs::path> tournaments_dir(const Host& host) {
+    auto data = resolve_data_dir(host);
     if (!data) return data;
     fs::path dir = *data / "tournaments";
     std::error_code ec;
@@ -25,15 +25,15 @@ Outcome<void> validate_tournament_id(const std::string& id) {
     return {};
 }
 
-Outcome<fs::path> tournament_db_path(const App& app, const std::string& id) {
-    auto dir = tournaments_dir(app);
+Outcome<fs::path> tournament_db_path(const Host& host, const std::string& id) {
+    auto dir = tournaments_dir(host);
     if (!dir) return dir;
     if (auto valid = validate_tournament_id(id); !valid) return valid.failure();
     return *dir / (id + ".db");
 }
 
-Outcome<void> initialize_database(App& app) {
-    auto dir = tournaments_dir(app);
+Outcome<void> initialize_database(Host& host) {
+    auto dir = tournaments_dir(host);
     if (!dir) return dir.failure();
     return {};
 }

@@ -9,13 +9,13 @@
 namespace tallyrook {
 
 // The data directory's `tournaments` folder, created with its parents when absent.
-Outcome<std::filesystem::path> tournaments_dir(const App& app);
+Outcome<std::filesystem::path> tournaments_dir(const Host& host);
 
 Outcome<void> validate_tournament_id(const std::string& id);
 
 // The tournament's database file; the file itself may or may not exist.
-Outcome<std::filesystem::path> tournament_db_path(const App& app, const std::string& id);
+Outcome<std::filesystem::path> tournament_db_path(const Host& host, const std::string& id);
 
-Outcome<void> initialize_database(App& app);
+Outcome<void> initialize_database(Host& host);
 
 }  // namespace tallyrook

@@ -10,7 +10,7 @@ namespace tallyrook {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FakeApp;
+using testing::FakeHost;
 using testing::TempDir;
 
 TEST(TournamentId, refuses_empty_slashes_and_double_dots) {
@@ -25,23 +25,23 @@ TEST(TournamentId, refuses_empty_slashes_and_double_dots) {
 
 TEST(TournamentPaths, initialize_database_creates_the_tournaments_folder_and_repeats_quietly) {
     TempDir tmp;
-    FakeApp app;
-    app.per_user = tmp.path() / "a" / "b";
+    FakeHost host;
+    host.per_user = tmp.path() / "a" / "b";
     for (int i = 0; i < 2; ++i) {
-        auto r = testing::invoke(app, "initialize_database");
+        auto r = testing::invoke(host, "initialize_database");
         EXPECT_TRUE(r.ok);
         EXPECT_EQ(r.json, "null");
     }
     EXPECT_TRUE(fs::is_directory(tmp.path() / "a" / "b" / "tournaments"));
-    EXPECT_EQ(*tournament_db_path(app, "."), tmp.path() / "a" / "b" / "tournaments" / "..db");
+    EXPECT_EQ(*tournament_db_path(host, "."), tmp.path() / "a" / "b" / "tournaments" / "..db");
 }
 
 TEST(TournamentPaths, a_blocked_tournaments_folder_answers_the_os_text) {
     TempDir tmp;
-    FakeApp app;
-    app.per_user = tmp.path();
+    FakeHost host;
+    host.per_user = tmp.path();
     std::ofstream(tmp.path() / "tournaments") << "not a folder";
-    auto r = testing::invoke(app, "initialize_database");
+    auto r = testing::invoke(host, "initialize_database");
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.json.find("(os error "), std::string::npos) << r.json;
 }

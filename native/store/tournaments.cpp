@@ -70,10 +70,10 @@ void remove_file_quietly(const fs::path& file) {
 
 }  // namespace
 
-Outcome<std::vector<Tournament>> list_tournaments(App& app) {
-    auto dir = tournaments_dir(app);
+Outcome<std::vector<Tournament>> list_tournaments(Host& host) {
+    auto dir = tournaments_dir(host);
     if (!dir) return dir.failure();
-    auto cache = app.state()->connections.lock();
+    auto cache = host.state()->connections.lock();
     if (!cache) return cache.failure();
 
     std::vector<Tournament> list;
@@ -82,7 +82,7 @@ Outcome<std::vector<Tournament>> list_tournaments(App& app) {
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         auto stem = tournament_stem(it->path().filename().string());
         if (!stem) continue;
-        auto conn = get_connection(app, *cache, utf8_lossy(*stem));
+        auto conn = get_connection(host, *cache, utf8_lossy(*stem));
         if (!conn) return conn.failure();
         auto row = first_tournament(**conn);
         if (!row) return row.failure();
@@ -98,11 +98,11 @@ Outcome<std::vector<Tournament>> list_tournaments(App& app) {
     return list;
 }
 
-Outcome<Tournament> create_tournament(App& app, std::string name, std::optional<std::string> event_date,
+Outcome<Tournament> create_tournament(Host& host, std::string name, std::optional<std::string> event_date,
                                       std::optional<std::string> venue, std::string format) {
     if (!valid_format(format)) return fail(kBadFormatText + format);
     std::string id = new_uuid();
-    auto path = tournament_db_path(app, id);
+    auto path = tournament_db_path(host, id);
     if (!path) return path.failure();
 
     // The new file is made and filled outside the lock: nobody else can name it yet. A
@@ -122,7 +122,7 @@ Outcome<Tournament> create_tournament(App& app, std::string name, std::optional<
         return inserted.failure();
     }
     {
-        auto cache = app.state()->connections.lock();
+        auto cache = host.state()->connections.lock();
         if (!cache) {
             conn->reset();
             remove_file_quietly(*path);
@@ -139,28 +139,28 @@ Outcome<Tournament> create_tournament(App& app, std::string name, std::optional<
     return t;
 }
 
-Outcome<void> update_tournament(App& app, std::string tournament_id, std::string name,
+Outcome<void> update_tournament(Host& host, std::string tournament_id, std::string name,
                                 std::optional<std::string> event_date, std::optional<std::string> venue) {
     std::string trimmed(trim_whitespace(name));
     if (trimmed.empty()) return fail(kEmptyTournamentNameText);
-    auto cache = app.state()->connections.lock();
+    auto cache = host.state()->connections.lock();
     if (!cache) return cache.failure();
-    auto conn = get_connection(app, *cache, tournament_id);
+    auto conn = get_connection(host, *cache, tournament_id);
     if (!conn) return conn.failure();
     return (*conn)->execute("UPDATE tournaments SET name = ?1, event_date = ?2, venue = ?3 WHERE id = ?4", trimmed,
                             event_date, venue, tournament_id);
 }
 
-Outcome<void> set_tournament_format(App& app, std::string tournament_id, std::string format) {
+Outcome<void> set_tournament_format(Host& host, std::string tournament_id, std::string format) {
     if (!valid_format(format)) return fail(kBadFormatText + format);
-    auto cache = app.state()->connections.lock();
+    auto cache = host.state()->connections.lock();
     if (!cache) return cache.failure();
-    auto conn = get_connection(app, *cache, tournament_id);
+    auto conn = get_connection(host, *cache, tournament_id);
     if (!conn) return conn.failure();
     return (*conn)->execute("UPDATE tournaments SET format = ?1 WHERE id = ?2", format, tournament_id);
 }
 
-Outcome<void> set_start_course(App& app, std::string tournament_id, std::string sex, std::string course) {
+Outcome<void> set_start_course(Host& host, std::string tournament_id, std::string sex, std::string course) {
     // The column name comes only from this fixed pair.
     const char* sql;
     if (sex == "male")
@@ -170,9 +170,9 @@ Outcome<void> set_start_course(App& app, std::string tournament_id, std::string 
     else
         return fail(kBadSexText + sex);
     if (course != "A" && course != "B") return fail(kBadCoursePrefix + course + ")");
-    auto cache = app.state()->connections.lock();
+    auto cache = host.state()->connections.lock();
     if (!cache) return cache.failure();
-    auto conn = get_connection(app, *cache, tournament_id);
+    auto conn = get_connection(host, *cache, tournament_id);
     if (!conn) return conn.failure();
     return (*conn)->execute(sql, course, tournament_id);
 }

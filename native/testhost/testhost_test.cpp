@@ -5,6 +5,8 @@
 #include <httplib.h>
 #include <gtest/gtest.h>
 
+#include "core/call_texts.h"
+#include "core/identity.h"
 #include "testing/test_support.h"
 
 namespace tallyrook {
@@ -70,6 +72,34 @@ TEST_F(TestHostTest, runs_setup_and_commands_against_its_data_dir) {
     // A body that is no object counts as empty, and raw bytes reach a command without keys.
     EXPECT_EQ(client.Post("/invoke/initialize_database", "[1,2]", "application/json")->status, 200);
     EXPECT_EQ(client.Post("/invoke/initialize_database", "\x01\x02", "application/octet-stream")->status, 200);
+}
+
+TEST_F(TestHostTest, calls_pass_the_sender_check_of_the_one_call_path) {
+    const std::string own = "http://127.0.0.1:" + std::to_string(host.port());
+    struct Case {
+        std::string command, origin, window;
+        int status;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"plugin:app|version", "", "", 200, "\"" + std::string(kVersion) + "\""},
+        {"plugin:app|version", own, "ranking-display-2", 200, "\"" + std::string(kVersion) + "\""},
+        {"initialize_database", own, "", 200, "null"},
+        {"initialize_database", "http://evil.example", "", 400, failure_reply(refused_text("initialize_database")).json},
+        {"initialize_database", own + ".evil.example", "", 400, failure_reply(refused_text("initialize_database")).json},
+        {"plugin:app|version", "", "settings", 400, failure_reply(refused_text("plugin:app|version")).json},
+        {"plugin:dialog|confirm", "", "", 400, failure_reply(refused_text("plugin:dialog|confirm")).json},
+        {"plugin:dialog|open", "", "", 400, failure_reply(not_available_text("plugin:dialog|open")).json},
+    };
+    for (const auto& c : cases) {
+        httplib::Headers headers;
+        if (!c.origin.empty()) headers.emplace("Origin", c.origin);
+        if (!c.window.empty()) headers.emplace("X-Tallyrook-Window", c.window);
+        auto res = client.Post(("/invoke/" + c.command).c_str(), headers, "{}", "application/json");
+        ASSERT_TRUE(res) << c.command;
+        EXPECT_EQ(res->status, c.status) << c.command << " from " << c.origin << " " << c.window;
+        EXPECT_EQ(res->body, c.text) << c.command << " from " << c.origin << " " << c.window;
+    }
 }
 
 TEST_F(TestHostTest, serves_the_web_ui_for_every_path) {

@@ -42,7 +42,7 @@ struct WindowIcon {
 };
 
 // The immutable value the shell runs with, built once at start.
-struct AppContext {
+struct ShellConfig {
     std::string product_name;
     std::string version;
     std::string identifier;
@@ -56,19 +56,18 @@ struct AppContext {
 // Parses "MAJOR.MINOR.PATCH" (no pre-release or build part).
 Outcome<SemanticVersion> parse_version(std::string_view text);
 
-// Builds the application context over the embedded asset table.
-Outcome<AppContext> app_context(AssetTable assets);
+// Builds the configuration over the embedded asset table.
+Outcome<ShellConfig> make_shell_config(AssetTable assets);
 
 // Runs `build` on a thread of its own with an 8 MiB stack while the calling thread waits.
-// Answers the context, or the exit code 101 after writing the reason to `err`: the thread could
+// Answers the configuration, or the exit code 101 after writing the reason to `err`: the thread could
 // not be created, or building failed (a failure or an exception).
-struct ContextOrExit {
-    std::optional<AppContext> context;
+struct ConfigOrExit {
+    std::optional<ShellConfig> config;
     int exit_code = 0;
 };
-ContextOrExit build_on_context_thread(const std::function<Outcome<AppContext>()>& build, std::ostream& err);
+ConfigOrExit build_on_config_thread(const std::function<Outcome<ShellConfig>()>& build, std::ostream& err);
 
-inline constexpr std::size_t kContextThreadStack = 8 * 1024 * 1024;
-inline constexpr int kFatalExitCode = 101;
+inline constexpr std::size_t kConfigThreadStack = 8 * 1024 * 1024;
 
 }  // namespace tallyrook

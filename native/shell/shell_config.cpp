@@ -1,4 +1,4 @@
-#include "shell/shell_context.h"
+#include "shell/shell_config.h"
 
 #include <pthread.h>
 
@@ -33,12 +33,12 @@ Outcome<SemanticVersion> parse_version(std::string_view text) {
     return version;
 }
 
-Outcome<AppContext> app_context(AssetTable assets) {
+Outcome<ShellConfig> make_shell_config(AssetTable assets) {
     auto main_page = app_url("index.html");
     if (!main_page) return fail("the main window's page is not on the application origin");
     auto version = parse_version(kVersion);
     if (!version) return version.failure();
-    return AppContext{
+    return ShellConfig{
         .product_name = kProductName,
         .version = kVersion,
         .identifier = kIdentifier,
@@ -63,17 +63,17 @@ Outcome<AppContext> app_context(AssetTable assets) {
 namespace {
 
 struct ThreadWork {
-    const std::function<Outcome<AppContext>()>* build;
-    std::optional<AppContext> context;
+    const std::function<Outcome<ShellConfig>()>* build;
+    std::optional<ShellConfig> config;
     std::string failure;
 };
 
-void* context_thread(void* arg) {
+void* config_thread(void* arg) {
     auto* work = static_cast<ThreadWork*>(arg);
     try {
         auto built = (*work->build)();
         if (built)
-            work->context.emplace(std::move(built).value());
+            work->config.emplace(std::move(built).value());
         else
             work->failure = built.error();
     } catch (const std::exception& e) {
@@ -86,24 +86,24 @@ void* context_thread(void* arg) {
 
 }  // namespace
 
-ContextOrExit build_on_context_thread(const std::function<Outcome<AppContext>()>& build, std::ostream& err) {
+ConfigOrExit build_on_config_thread(const std::function<Outcome<ShellConfig>()>& build, std::ostream& err) {
     ThreadWork work{&build, std::nullopt, {}};
     pthread_attr_t attr;
     pthread_attr_init(&attr);
-    int rc = pthread_attr_setstacksize(&attr, kContextThreadStack);
+    int rc = pthread_attr_setstacksize(&attr, kConfigThreadStack);
     pthread_t thread;
-    if (rc == 0) rc = pthread_create(&thread, &attr, &context_thread, &work);
+    if (rc == 0) rc = pthread_create(&thread, &attr, &config_thread, &work);
     pthread_attr_destroy(&attr);
     if (rc != 0) {
         err << "unable to create thread with 8MiB stack: " << std::strerror(rc) << " (os error " << rc << ")\n";
         return {std::nullopt, kFatalExitCode};
     }
     pthread_join(thread, nullptr);
-    if (!work.context) {
+    if (!work.config) {
         err << "the generated shell context failed during creation: " << work.failure << "\n";
         return {std::nullopt, kFatalExitCode};
     }
-    return {std::move(work.context), 0};
+    return {std::move(work.config), 0};
 }
 
 }  // namespace tallyrook
