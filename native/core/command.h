@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/json_read.h"
+#include "core/json_writer.h"
 #include "core/host.h"
 #include "core/outcome.h"
 
@@ -47,7 +48,7 @@ struct Reply {
 struct Command {
     std::string_view name;
     std::vector<std::string_view> keys;
-    std::function<Outcome<nlohmann::ordered_json>(Host&, const Call&)> run;
+    std::function<Outcome<std::string>(Host&, const Call&)> run;  // the reply's JSON text
 };
 
 std::string argument_failure(std::string_view key, std::string_view command, std::string_view reason);
@@ -75,20 +76,43 @@ Outcome<T> decode_argument(const Call& call, std::string_view command, std::stri
     return value;
 }
 
+template <class T>
+struct is_list : std::false_type {};
+template <class T>
+struct is_list<std::vector<T>> : std::true_type {};
+
+// The JSON text of a command's answer, written straight from the value into one buffer. A text
+// answered on its own is checked (a command may have composed it from anything); the texts
+// inside records were checked where they entered. A value without a writer of its own (the
+// configuration) is written through its JSON tree.
 template <class R>
-Outcome<nlohmann::ordered_json> to_reply_value(Outcome<R>&& result) {
+std::string reply_text(const R& value) {
+    std::string out;
+    if constexpr (is_list<R>::value) out.reserve(64 + value.size() * 192);
+    JsonWriter w(out);
+    if constexpr (std::is_same_v<R, std::string>)
+        w.any_text(value);
+    else if constexpr (JsonWritable<R>)
+        write_json(w, value);
+    else
+        write_json(w, nlohmann::ordered_json(value));
+    return out;
+}
+
+template <class R>
+Outcome<std::string> to_reply_text(Outcome<R>&& result) {
     if (!result) return result.failure();
     if constexpr (std::is_void_v<R>) {
-        return nlohmann::ordered_json(nullptr);
+        return std::string("null");
     } else {
-        return nlohmann::ordered_json(std::move(result).value());
+        return reply_text(result.value());
     }
 }
 
 namespace detail {
 
 template <class R, class... A, std::size_t... I>
-Outcome<nlohmann::ordered_json> decode_and_run(Outcome<R> (*fn)(Host&, A...), Host& host, const Call& call,
+Outcome<std::string> decode_and_run(Outcome<R> (*fn)(Host&, A...), Host& host, const Call& call,
                                               std::string_view name, const std::vector<std::string_view>& keys,
                                               std::index_sequence<I...>) {
     std::tuple<std::optional<std::decay_t<A>>...> args;
@@ -104,7 +128,7 @@ Outcome<nlohmann::ordered_json> decode_and_run(Outcome<R> (*fn)(Host&, A...), Ho
     };
     (decode_one(std::integral_constant<std::size_t, I>{}), ...);
     if (failure) return *failure;
-    return to_reply_value(fn(host, std::move(*std::get<I>(args))...));
+    return to_reply_text(fn(host, std::move(*std::get<I>(args))...));
 }
 
 template <auto Fn>
@@ -135,7 +159,7 @@ Command command(std::string_view name, std::vector<std::string_view> keys = {}) 
 template <class R>
 Command raw_command(std::string_view name, Outcome<R> (*fn)(Host&, const Call&)) {
     Command c{name, {}, {}};
-    c.run = [fn](Host& host, const Call& call) { return to_reply_value(fn(host, call)); };
+    c.run = [fn](Host& host, const Call& call) { return to_reply_text(fn(host, call)); };
     return c;
 }
 

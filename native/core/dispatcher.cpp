@@ -43,7 +43,7 @@ std::string reply_json(const nlohmann::ordered_json& value) {
 Reply run_command(Host& host, const Command& command, const Call& call) {
     try {
         auto result = command.run(host, call);
-        if (result) return Reply{true, reply_json(result.value())};
+        if (result) return Reply{true, std::move(result).value()};
         return Reply{false, reply_json(result.error())};
     } catch (const std::exception& e) {
         return Reply{false, reply_json("command " + std::string(command.name) + " ended abnormally: " + e.what())};

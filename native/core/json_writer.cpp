@@ -7,8 +7,6 @@
 
 namespace tallyrook {
 
-using ojson = nlohmann::ordered_json;
-
 namespace {
 
 // A real as the shortest digits that read back to the same value (the library's own writer
@@ -64,14 +62,101 @@ void write_real(std::string& out, double value) {
     }
 }
 
-// Escapes only the quote, the backslash and the controls; everything else is written as its
-// UTF-8 bytes (ill-formed bytes become U+FFFD).
-void write_string(std::string& out, std::string_view text) {
-    std::string repaired;
-    if (!is_utf8(text)) {
-        repaired = utf8_lossy(text);
-        text = repaired;
+}  // namespace
+
+void JsonWriter::before_item() {
+    if (after_key_) {
+        after_key_ = false;
+        return;
     }
+    if (filled_.empty()) return;
+    if (filled_.back()) out_ += ',';
+    filled_.back() = true;
+    if (indent_ >= 0) {
+        out_ += '\n';
+        out_.append(static_cast<std::size_t>(indent_) * filled_.size(), ' ');
+    }
+}
+
+void JsonWriter::open(char bracket) {
+    before_item();
+    out_ += bracket;
+    filled_.push_back(false);
+}
+
+void JsonWriter::close(char bracket) {
+    bool filled = filled_.back();
+    filled_.pop_back();
+    if (filled && indent_ >= 0) {
+        out_ += '\n';
+        out_.append(static_cast<std::size_t>(indent_) * filled_.size(), ' ');
+    }
+    out_ += bracket;
+}
+
+JsonWriter& JsonWriter::key(std::string_view name) {
+    before_item();
+    out_ += '"';
+    out_ += name;
+    out_ += indent_ >= 0 ? "\": " : "\":";
+    after_key_ = true;
+    return *this;
+}
+
+JsonWriter& JsonWriter::any_key(std::string_view name) {
+    before_item();
+    if (is_utf8(name))
+        escaped(name);
+    else
+        escaped(utf8_lossy(name));
+    out_ += indent_ >= 0 ? ": " : ":";
+    after_key_ = true;
+    return *this;
+}
+
+void JsonWriter::text(std::string_view well_formed) {
+    before_item();
+    escaped(well_formed);
+}
+
+void JsonWriter::any_text(std::string_view bytes) {
+    if (is_utf8(bytes)) return text(bytes);
+    text(utf8_lossy(bytes));
+}
+
+void JsonWriter::integer(std::int64_t value) {
+    before_item();
+    char buf[24];
+    auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    out_.append(buf, end);
+}
+
+void JsonWriter::unsigned_integer(std::uint64_t value) {
+    before_item();
+    char buf[24];
+    auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    out_.append(buf, end);
+}
+
+void JsonWriter::real(double value) {
+    before_item();
+    write_real(out_, value);
+}
+
+void JsonWriter::boolean(bool value) {
+    before_item();
+    out_ += value ? "true" : "false";
+}
+
+void JsonWriter::null() {
+    before_item();
+    out_ += "null";
+}
+
+// Escapes only the quote, the backslash and the controls; everything else is written as its
+// UTF-8 bytes.
+void JsonWriter::escaped(std::string_view text) {
+    std::string& out = out_;
     out += '"';
     for (std::size_t i = 0; i < text.size(); ++i) {
         std::size_t run = i;
@@ -116,96 +201,56 @@ void write_string(std::string& out, std::string_view text) {
     out += '"';
 }
 
-// Compact when `indent` is negative, else laid out with `indent` spaces per level, one member
-// per line, "[]" and "{}" for empty containers.
+namespace {
+
 template <class Json>
-void write_value(std::string& out, const Json& v, int indent, int depth) {
+void write_tree(JsonWriter& w, const Json& v) {
     using T = nlohmann::json::value_t;
-    auto line_break = [&](int level) {
-        if (indent < 0) return;
-        out += '\n';
-        out.append(static_cast<std::size_t>(indent * level), ' ');
-    };
     switch (v.type()) {
         case T::null:
-            out += "null";
-            return;
-        case T::boolean:
-            out += v.template get<bool>() ? "true" : "false";
-            return;
-        case T::number_integer:
-            out += std::to_string(v.template get<std::int64_t>());
-            return;
-        case T::number_unsigned:
-            out += std::to_string(v.template get<std::uint64_t>());
-            return;
-        case T::number_float:
-            write_real(out, v.template get<double>());
-            return;
-        case T::string:
-            write_string(out, v.template get_ref<const std::string&>());
-            return;
-        case T::array: {
-            if (v.empty()) {
-                out += "[]";
-                return;
-            }
-            out += '[';
-            bool first = true;
-            for (const auto& element : v) {
-                if (!first) out += ',';
-                first = false;
-                line_break(depth + 1);
-                write_value(out, element, indent, depth + 1);
-            }
-            line_break(depth);
-            out += ']';
-            return;
-        }
-        case T::object: {
-            if (v.empty()) {
-                out += "{}";
-                return;
-            }
-            out += '{';
-            bool first = true;
-            for (const auto& [key, member] : v.items()) {
-                if (!first) out += ',';
-                first = false;
-                line_break(depth + 1);
-                write_string(out, key);
-                out += indent < 0 ? ":" : ": ";
-                write_value(out, member, indent, depth + 1);
-            }
-            line_break(depth);
-            out += '}';
-            return;
-        }
-        case T::binary:
         case T::discarded:
-            out += v.dump(indent, ' ', false, Json::error_handler_t::replace);
-            return;
+            return w.null();
+        case T::boolean:
+            return w.boolean(v.template get<bool>());
+        case T::number_integer:
+            return w.integer(v.template get<std::int64_t>());
+        case T::number_unsigned:
+            return w.unsigned_integer(v.template get<std::uint64_t>());
+        case T::number_float:
+            return w.real(v.template get<double>());
+        case T::string:
+            return w.any_text(v.template get_ref<const std::string&>());
+        case T::array:
+            w.begin_array();
+            for (const auto& element : v) write_tree(w, element);
+            return w.end_array();
+        case T::object:
+            w.begin_object();
+            for (const auto& [key, member] : v.items()) {
+                w.any_key(key);
+                write_tree(w, member);
+            }
+            return w.end_object();
+        case T::binary:
+            return w.null();
     }
+}
+
+template <class Json>
+std::string tree_text(const Json& value, int indent) {
+    std::string out;
+    JsonWriter w(out, indent);
+    write_tree(w, value);
+    return out;
 }
 
 }  // namespace
 
-std::string compact_json(const ojson& value) {
-    std::string out;
-    write_value(out, value, -1, 0);
-    return out;
-}
+void write_json(JsonWriter& w, const nlohmann::ordered_json& v) { write_tree(w, v); }
+void write_json(JsonWriter& w, const nlohmann::json& v) { write_tree(w, v); }
 
-std::string pretty_json(const ojson& value) {
-    std::string out;
-    write_value(out, value, 2, 0);
-    return out;
-}
-
-std::string pretty_json(const nlohmann::json& value) {
-    std::string out;
-    write_value(out, value, 2, 0);
-    return out;
-}
+std::string compact_json(const nlohmann::ordered_json& value) { return tree_text(value, -1); }
+std::string pretty_json(const nlohmann::ordered_json& value) { return tree_text(value, 2); }
+std::string pretty_json(const nlohmann::json& value) { return tree_text(value, 2); }
 
 }  // namespace tallyrook

@@ -9,170 +9,174 @@
 
 namespace tallyrook {
 
-using ojson = nlohmann::ordered_json;
-
-namespace {
-
-template <class T>
-ojson nullable(const std::optional<T>& value) {
-    if (!value) return nullptr;
-    return ojson(*value);
+void write_json(JsonWriter& w, const Tournament& v) {
+    w.begin_object();
+    w.member("id", v.id);
+    w.member("name", v.name);
+    w.member("eventDate", v.event_date);
+    w.member("venue", v.venue);
+    w.member("startCourseMale", v.start_course_male);
+    w.member("startCourseFemale", v.start_course_female);
+    w.member("format", v.format);
+    w.end_object();
 }
 
-}  // namespace
-
-void to_json(ojson& j, const Tournament& v) {
-    j = ojson::object();
-    j["id"] = v.id;
-    j["name"] = v.name;
-    j["eventDate"] = nullable(v.event_date);
-    j["venue"] = nullable(v.venue);
-    j["startCourseMale"] = v.start_course_male;
-    j["startCourseFemale"] = v.start_course_female;
-    j["format"] = v.format;
+void write_json(JsonWriter& w, const Athlete& v) {
+    w.begin_object();
+    w.member("id", v.id);
+    w.member("tournamentId", v.tournament_id);
+    w.member("name", v.name);
+    w.member("age", v.age);
+    w.member("sex", v.sex);
+    w.member("address", v.address);
+    w.member("province", v.province);
+    w.member("phone", v.phone);
+    w.member("idCard", v.id_card);
+    w.member("matchType", v.match_type);
+    w.member("medicalCondition", v.medical_condition);
+    w.end_object();
 }
 
-void to_json(ojson& j, const Athlete& v) {
-    j = ojson::object();
-    j["id"] = v.id;
-    j["tournamentId"] = v.tournament_id;
-    j["name"] = v.name;
-    j["age"] = v.age;
-    j["sex"] = v.sex;
-    j["address"] = nullable(v.address);
-    j["province"] = v.province;
-    j["phone"] = nullable(v.phone);
-    j["idCard"] = nullable(v.id_card);
-    j["matchType"] = v.match_type;
-    j["medicalCondition"] = v.medical_condition;
+void write_json(JsonWriter& w, const Team& v) {
+    w.begin_object();
+    w.member("id", v.id);
+    w.member("tournamentId", v.tournament_id);
+    w.member("name", v.name);
+    w.member("matchType", v.match_type);
+    w.member("members", v.members);
+    w.end_object();
 }
 
-void to_json(ojson& j, const Team& v) {
-    j = ojson::object();
-    j["id"] = v.id;
-    j["tournamentId"] = v.tournament_id;
-    j["name"] = v.name;
-    j["matchType"] = v.match_type;
-    j["members"] = ojson::array();
-    for (const auto& m : v.members) j["members"].push_back(m);
+void write_json(JsonWriter& w, const PlayGroup& v) {
+    w.begin_object();
+    w.member("matchType", v.match_type);
+    w.member("groupNumber", v.group_number);
+    w.member("startCourse", v.start_course);
+    w.member("startGate", v.start_gate);
+    w.member("sex", v.sex);
+    w.member("ageDivision", v.age_division);
+    w.member("name", v.name);
+    w.member("athleteIds", v.athlete_ids);
+    w.end_object();
 }
 
-void to_json(ojson& j, const PlayGroup& v) {
-    j = ojson::object();
-    j["matchType"] = v.match_type;
-    j["groupNumber"] = v.group_number;
-    j["startCourse"] = v.start_course;
-    j["startGate"] = v.start_gate;
-    j["sex"] = nullable(v.sex);
-    j["ageDivision"] = nullable(v.age_division);
-    j["name"] = nullable(v.name);
-    j["athleteIds"] = v.athlete_ids;
+void write_json(JsonWriter& w, const GateScore& v) {
+    w.begin_object();
+    w.member("gateNumber", v.gate_number);
+    w.member("course", v.course);
+    w.member("strokes", v.strokes);
+    w.member("gateInOne", v.gate_in_one);
+    w.end_object();
 }
 
-void to_json(ojson& j, const GateScore& v) {
-    j = ojson::object();
-    j["gateNumber"] = v.gate_number;
-    j["course"] = v.course;
-    j["strokes"] = v.strokes;
-    j["gateInOne"] = v.gate_in_one;
+void write_json(JsonWriter& w, const MatchResult& v) {
+    w.begin_object();
+    w.member("id", v.id);
+    w.member("tournamentId", v.tournament_id);
+    w.member("athleteId", v.athlete_id);
+    w.member("matchDate", v.match_date);
+    w.member("event", v.event);
+    w.member("teamId", v.team_id);
+    w.member("courseATotal", v.course_a_total);
+    w.member("courseBTotal", v.course_b_total);
+    w.member("total", v.total);
+    w.member("gates", v.gates);
+    w.end_object();
 }
 
-void to_json(ojson& j, const MatchResult& v) {
-    j = ojson::object();
-    j["id"] = v.id;
-    j["tournamentId"] = v.tournament_id;
-    j["athleteId"] = v.athlete_id;
-    j["matchDate"] = v.match_date;
-    j["event"] = v.event;
-    j["teamId"] = nullable(v.team_id);
-    j["courseATotal"] = v.course_a_total;
-    j["courseBTotal"] = v.course_b_total;
-    j["total"] = v.total;
-    j["gates"] = ojson::array();
-    for (const auto& g : v.gates) j["gates"].push_back(g);
+void write_json(JsonWriter& w, const PracticeRound& v) {
+    w.begin_object();
+    w.member("athleteId", v.athlete_id);
+    w.member("tournamentId", v.tournament_id);
+    w.member("roundNumber", v.round_number);
+    w.member("score", v.score);
+    w.end_object();
 }
 
-void to_json(ojson& j, const PracticeRound& v) {
-    j = ojson::object();
-    j["athleteId"] = v.athlete_id;
-    j["tournamentId"] = v.tournament_id;
-    j["roundNumber"] = v.round_number;
-    j["score"] = v.score;
+void write_json(JsonWriter& w, const Sponsor& v) {
+    w.begin_object();
+    w.member("id", v.id);
+    w.member("name", v.name);
+    w.member("amount", v.amount);
+    w.end_object();
 }
 
-void to_json(ojson& j, const Sponsor& v) {
-    j = ojson::object();
-    j["id"] = v.id;
-    j["name"] = v.name;
-    j["amount"] = v.amount;
+void write_json(JsonWriter& w, const PrizeBucket& v) {
+    w.begin_object();
+    w.member("id", v.id);
+    w.member("label", v.label);
+    w.member("percentage", v.percentage);
+    w.member("editable", v.editable);
+    w.member("removable", v.removable);
+    w.end_object();
 }
 
-void to_json(ojson& j, const PrizeBucket& v) {
-    j = ojson::object();
-    j["id"] = v.id;
-    j["label"] = v.label;
-    j["percentage"] = v.percentage;
-    j["editable"] = v.editable;
-    j["removable"] = v.removable;
+void write_json(JsonWriter& w, const PrizeConfig& v) {
+    w.begin_object();
+    w.member("id", v.id);
+    w.member("tournamentId", v.tournament_id);
+    w.member("category", v.category);
+    w.member("sponsorAmount", v.sponsor_amount);
+    w.member("feePerPerson", v.fee_per_person);
+    w.member("registrationFeeTotal", v.registration_fee_total);
+    w.member("athleteCount", v.athlete_count);
+    w.member("buckets", v.buckets);
+    w.end_object();
 }
 
-void to_json(ojson& j, const PrizeConfig& v) {
-    j = ojson::object();
-    j["id"] = v.id;
-    j["tournamentId"] = v.tournament_id;
-    j["category"] = v.category;
-    j["sponsorAmount"] = v.sponsor_amount;
-    j["feePerPerson"] = v.fee_per_person;
-    j["registrationFeeTotal"] = v.registration_fee_total;
-    j["athleteCount"] = v.athlete_count;
-    j["buckets"] = ojson::array();
-    for (const auto& b : v.buckets) j["buckets"].push_back(b);
+void write_json(JsonWriter& w, const Prize& v) {
+    w.begin_object();
+    w.member("id", v.id);
+    w.member("category", v.category);
+    w.member("name", v.name);
+    w.member("amount", v.amount);
+    w.member("source", v.source);
+    w.member("rankGroup", v.rank_group);
+    w.member("rank", v.rank);
+    w.member("recipient", v.recipient);
+    w.member("gates", v.gates);
+    w.member("sheet", v.sheet);
+    w.end_object();
 }
 
-void to_json(ojson& j, const Prize& v) {
-    j = ojson::object();
-    j["id"] = v.id;
-    j["category"] = v.category;
-    j["name"] = v.name;
-    j["amount"] = v.amount;
-    j["source"] = v.source;
-    j["rankGroup"] = nullable(v.rank_group);
-    j["rank"] = nullable(v.rank);
-    j["recipient"] = nullable(v.recipient);
-    j["gates"] = nullable(v.gates);
-    j["sheet"] = nullable(v.sheet);
+void write_json(JsonWriter& w, const SheetRows& v) {
+    w.begin_object();
+    w.member("name", v.name);
+    w.member("rows", v.rows);
+    w.end_object();
 }
 
-void to_json(ojson& j, const SheetRows& v) {
-    j = ojson::object();
-    j["name"] = v.name;
-    j["rows"] = v.rows;
+void write_json(JsonWriter& w, const AthleteImportResult& v) {
+    w.begin_object();
+    w.member("added", v.added);
+    w.member("skipped", v.skipped);
+    w.end_object();
 }
 
-void to_json(ojson& j, const AthleteImportResult& v) {
-    j = ojson::object();
-    j["added"] = v.added;
-    j["skipped"] = v.skipped;
+void write_json(JsonWriter& w, const FormulaPrize& v) {
+    w.begin_object();
+    w.member("name", v.name);
+    w.member("rank", v.rank);
+    w.member("sex", v.sex);
+    w.member("percent", v.percent);
+    w.member("amount", v.amount);
+    w.member("source", v.source);
+    w.end_object();
 }
 
-void to_json(ojson& j, const FormulaPrize& v) {
-    j = ojson::object();
-    j["name"] = v.name;
-    j["rank"] = nullable(v.rank);
-    j["sex"] = nullable(v.sex);
-    j["percent"] = nullable(v.percent);
-    j["amount"] = nullable(v.amount);
-    j["source"] = v.source;
+void write_json(JsonWriter& w, const PrizeFormula& v) {
+    w.begin_object();
+    w.member("name", v.name);
+    w.member("prizes", v.prizes);
+    w.end_object();
 }
 
-void to_json(ojson& j, const PrizeFormula& v) {
-    j = ojson::object();
-    j["name"] = v.name;
-    j["prizes"] = ojson::array();
-    for (const auto& p : v.prizes) j["prizes"].push_back(p);
+std::string write_prize_formula_pretty(const PrizeFormula& formula) {
+    std::string out;
+    JsonWriter w(out, 2);
+    write_json(w, formula);
+    return out;
 }
-
-std::string write_prize_formula_pretty(const PrizeFormula& formula) { return pretty_json(ojson(formula)); }
 
 namespace {
 
