@@ -9,8 +9,8 @@
 #include <future>
 
 #include "app/setup.h"
-#include "ratio_reporter.h"
 #include "core/dispatcher.h"
+#include "ratio_reporter.h"
 #include "testing/test_support.h"
 
 namespace tallyrook {

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "core/host.h"
 #include "core/app_state.h"
+#include "core/host.h"
 
 namespace tallyrook::bench {
 

@@ -17,13 +17,13 @@
 
 #include "bare_json.h"
 #include "bare_sqlite.h"
+#include "core/dispatcher.h"
+#include "core/text.h"
 #include "fixtures.h"
 #include "model/records.h"
-#include "core/text.h"
 #include "model/uuid.h"
 #include "ratio_reporter.h"
 #include "registration/commands.h"
-#include "core/dispatcher.h"
 #include "store/tournament_db.h"
 
 namespace tallyrook {

@@ -17,9 +17,9 @@ int run() {
     // worker threads when the event loop returns.
     auto& host = *new DesktopHost();
 
-    ShellParts parts;                                      // 1. the shell's parts
-    parts.dialogs = std::make_unique<DialogFacility>();    // 2. the dialog facility
-    parts.setup = [](Host& h) -> Outcome<void> {           // 3. the setup hook
+    ShellParts parts;                                    // 1. the shell's parts
+    parts.dialogs = std::make_unique<DialogFacility>();  // 2. the dialog facility
+    parts.setup = [](Host& h) -> Outcome<void> {         // 3. the setup hook
         if (auto setup = setup_app(h); !setup) return fail(setup_failure_text(setup.error()));
         return {};
     };

@@ -1,4 +1,5 @@
 #include "app/setup.h"
+
 #include "core/app_state.h"
 #include "store/legacy_split.h"
 

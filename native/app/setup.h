@@ -13,6 +13,8 @@ namespace tallyrook {
 Outcome<void> setup_app(Host& host);
 
 // "failed to split legacy database: <reason>"
-inline std::string setup_failure_text(const std::string& reason) { return "failed to split legacy database: " + reason; }
+inline std::string setup_failure_text(const std::string& reason) {
+    return "failed to split legacy database: " + reason;
+}
 
 }  // namespace tallyrook

@@ -1,10 +1,10 @@
 #include "core/assets.h"
 
+#include <brotli/decode.h>
+
 #include <algorithm>
 #include <array>
 #include <memory>
-
-#include <brotli/decode.h>
 
 #include "core/text.h"
 
@@ -23,10 +23,10 @@ std::optional<std::string> decompress(const EmbeddedFile& file) {
     for (;;) {
         std::uint8_t* next_out = chunk.data();
         std::size_t avail_out = chunk.size();
-        auto result =
-            BrotliDecoderDecompressStream(state.get(), &avail_in, &next_in, &avail_out, &next_out, nullptr);
+        auto result = BrotliDecoderDecompressStream(state.get(), &avail_in, &next_in, &avail_out, &next_out, nullptr);
         out.append(reinterpret_cast<const char*>(chunk.data()), chunk.size() - avail_out);
-        if (result == BROTLI_DECODER_RESULT_SUCCESS) return avail_in == 0 ? std::optional(std::move(out)) : std::nullopt;
+        if (result == BROTLI_DECODER_RESULT_SUCCESS)
+            return avail_in == 0 ? std::optional(std::move(out)) : std::nullopt;
         if (result == BROTLI_DECODER_RESULT_ERROR) return std::nullopt;
         if (result == BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT) return std::nullopt;
     }
@@ -74,10 +74,17 @@ bool starts_with_ci(std::string_view s, std::string_view prefix) {
 // binary formats. Nothing (or plain text) recognised gives an empty answer.
 std::string sniff(std::string_view bytes) {
     static constexpr std::pair<std::string_view, std::string_view> kSignatures[] = {
-        {"\x89PNG\r\n\x1a\n", "image/png"},   {"\xFF\xD8\xFF", "image/jpeg"},   {"GIF87a", "image/gif"},
-        {"GIF89a", "image/gif"},              {"%PDF-", "application/pdf"},     {"PK\x03\x04", "application/zip"},
-        {"\x1F\x8B\x08", "application/gzip"}, {"wOFF", "font/woff"},            {"wOF2", "font/woff2"},
-        {"RIFF", "image/webp"},               {std::string_view("\x00\x00\x01\x00", 4), "image/x-icon"},
+        {"\x89PNG\r\n\x1a\n", "image/png"},
+        {"\xFF\xD8\xFF", "image/jpeg"},
+        {"GIF87a", "image/gif"},
+        {"GIF89a", "image/gif"},
+        {"%PDF-", "application/pdf"},
+        {"PK\x03\x04", "application/zip"},
+        {"\x1F\x8B\x08", "application/gzip"},
+        {"wOFF", "font/woff"},
+        {"wOF2", "font/woff2"},
+        {"RIFF", "image/webp"},
+        {std::string_view("\x00\x00\x01\x00", 4), "image/x-icon"},
     };
     for (auto [sig, type] : kSignatures)
         if (bytes.substr(0, sig.size()) == sig) return std::string(type);
@@ -87,9 +94,9 @@ std::string sniff(std::string_view bytes) {
     while (i < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[i]))) ++i;
     std::string_view rest = bytes.substr(i);
     if (starts_with_ci(rest, "<?xml")) return "text/xml";
-    static constexpr std::string_view kHtmlStarts[] = {"<!doctype html", "<html", "<head", "<script", "<iframe",
-                                                       "<h1", "<div", "<font", "<table", "<a", "<style",
-                                                       "<title", "<b", "<body", "<br", "<p", "<!--"};
+    static constexpr std::string_view kHtmlStarts[] = {
+        "<!doctype html", "<html",  "<head", "<script", "<iframe", "<h1", "<div", "<font", "<table", "<a",
+        "<style",         "<title", "<b",    "<body",   "<br",     "<p",  "<!--"};
     for (auto tag : kHtmlStarts) {
         if (!starts_with_ci(rest, tag)) continue;
         if (tag == "<!--") return "text/html";
@@ -107,11 +114,10 @@ std::string type_by_extension(std::string_view path) {
     std::string ext(name.substr(dot + 1));
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     static constexpr std::pair<std::string_view, std::string_view> kTypes[] = {
-        {"js", "text/javascript"},  {"mjs", "text/javascript"},       {"css", "text/css"},
-        {"html", "text/html"},      {"htm", "text/html"},              {"json", "application/json"},
-        {"svg", "image/svg+xml"},   {"png", "image/png"},              {"ico", "image/x-icon"},
-        {"woff", "font/woff"},      {"woff2", "font/woff2"},           {"txt", "text/plain"},
-        {"jpg", "image/jpeg"},      {"jpeg", "image/jpeg"},            {"webp", "image/webp"},
+        {"js", "text/javascript"}, {"mjs", "text/javascript"},   {"css", "text/css"},      {"html", "text/html"},
+        {"htm", "text/html"},      {"json", "application/json"}, {"svg", "image/svg+xml"}, {"png", "image/png"},
+        {"ico", "image/x-icon"},   {"woff", "font/woff"},        {"woff2", "font/woff2"},  {"txt", "text/plain"},
+        {"jpg", "image/jpeg"},     {"jpeg", "image/jpeg"},       {"webp", "image/webp"},
     };
     for (auto [e, type] : kTypes)
         if (ext == e) return std::string(type);

@@ -25,8 +25,7 @@ Reply failure_reply(std::string_view text) { return Reply{false, reply_json(std:
 
 CallRouter::CallRouter(Host& host, std::vector<Command> commands, PermissionSet permissions, std::string own_origin)
     : dispatcher_(host, std::move(commands)), permissions_(std::move(permissions)), own_origin_(std::move(own_origin)) {
-    shell_operations_.emplace("plugin:app|version",
-                              [](const Call&, ReplyFn reply) { reply(value_reply(kVersion)); });
+    shell_operations_.emplace("plugin:app|version", [](const Call&, ReplyFn reply) { reply(value_reply(kVersion)); });
 }
 
 void CallRouter::set_shell_operations(ShellOperations operations) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,11 +12,9 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "core/host.h"
 #include "core/json_read.h"
 #include "core/json_writer.h"
-#include "core/host.h"
 #include "core/outcome.h"
 
 namespace tallyrook {
@@ -112,9 +111,8 @@ Outcome<std::string> to_reply_text(Outcome<R>&& result) {
 namespace detail {
 
 template <class R, class... A, std::size_t... I>
-Outcome<std::string> decode_and_run(Outcome<R> (*fn)(Host&, A...), Host& host, const Call& call,
-                                              std::string_view name, const std::vector<std::string_view>& keys,
-                                              std::index_sequence<I...>) {
+Outcome<std::string> decode_and_run(Outcome<R> (*fn)(Host&, A...), Host& host, const Call& call, std::string_view name,
+                                    const std::vector<std::string_view>& keys, std::index_sequence<I...>) {
     std::tuple<std::optional<std::decay_t<A>>...> args;
     std::optional<Failure> failure;
     [[maybe_unused]] auto decode_one = [&]<std::size_t K>(std::integral_constant<std::size_t, K>) {

@@ -1,11 +1,10 @@
 #include "core/dispatcher.h"
 
+#include <asio/post.hpp>
+#include <asio/thread_pool.hpp>
 #include <memory>
 #include <stdexcept>
 #include <thread>
-
-#include <asio/post.hpp>
-#include <asio/thread_pool.hpp>
 
 #include "core/json_writer.h"
 

@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/host.h"
 #include "core/command.h"
+#include "core/host.h"
 
 namespace tallyrook {
 

@@ -1,6 +1,6 @@
 #include "core/dispatcher.h"
-#include "core/call_texts.h"
-#include "app/setup.h"
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -8,9 +8,9 @@
 #include <map>
 #include <mutex>
 
-#include <gtest/gtest.h>
-
 #include "app/command_table.h"
+#include "app/setup.h"
+#include "core/call_texts.h"
 #include "testing/test_support.h"
 
 namespace tallyrook {
@@ -49,12 +49,9 @@ Outcome<std::string> broken_text(Host&) { return std::string("bad \xFF byte"); }
 
 std::vector<Command> test_table() {
     return {
-        command<&echo>("echo", {"name", "age", "note"}),
-        command<&nothing>("nothing"),
-        command<&hold_connections_and_throw>("crash"),
-        command<&touch_connections>("touch_connections"),
-        command<&touch_pending_update>("touch_pending_update"),
-        command<&broken_text>("broken_text"),
+        command<&echo>("echo", {"name", "age", "note"}),        command<&nothing>("nothing"),
+        command<&hold_connections_and_throw>("crash"),          command<&touch_connections>("touch_connections"),
+        command<&touch_pending_update>("touch_pending_update"), command<&broken_text>("broken_text"),
     };
 }
 
@@ -98,11 +95,14 @@ TEST_F(DispatcherTest, arguments_decode_by_key_with_the_bridge_texts) {
         {json::object(), false, R"("invalid args `name` for command `echo`: command echo missing required key name")"},
         {{{"age", "x"}}, false, R"("invalid args `name` for command `echo`: command echo missing required key name")"},
         {{{"name", "Ann"}}, false, R"("invalid args `age` for command `echo`: command echo missing required key age")"},
-        {{{"name", nullptr}, {"age", 1}}, false,
+        {{{"name", nullptr}, {"age", 1}},
+         false,
          R"("invalid args `name` for command `echo`: invalid type: null, expected a string")"},
-        {{{"name", "Ann"}, {"age", 2.5}}, false,
+        {{{"name", "Ann"}, {"age", 2.5}},
+         false,
          R"("invalid args `age` for command `echo`: invalid type: floating point `2.5`, expected i64")"},
-        {{{"name", "Ann"}, {"age", 1}, {"note", 7}}, false,
+        {{{"name", "Ann"}, {"age", 1}, {"note", 7}},
+         false,
          R"("invalid args `note` for command `echo`: invalid type: integer `7`, expected a string")"},
         {json::array({"Ann", 30}), false,
          R"("invalid args `name` for command `echo`: command echo missing required key name")"},
@@ -151,15 +151,14 @@ TEST_F(DispatcherTest, many_calls_at_once_each_get_one_reply) {
     std::vector<int> replies(kCalls, 0);
     int answered = 0;
     for (int i = 0; i < kCalls; ++i) {
-        ASSERT_TRUE(dispatcher.dispatch(Call{"echo", json{{"name", std::to_string(i)}, {"age", i}}, "main"},
-                                        [&, i](Reply r) {
-                                            std::lock_guard<std::mutex> hold(m);
-                                            EXPECT_EQ(r.json, "\"" + std::to_string(i) + ":" + std::to_string(i) +
-                                                                  ":none\"");
-                                            ++replies[i];
-                                            ++answered;
-                                            done.notify_all();
-                                        }));
+        ASSERT_TRUE(
+            dispatcher.dispatch(Call{"echo", json{{"name", std::to_string(i)}, {"age", i}}, "main"}, [&, i](Reply r) {
+                std::lock_guard<std::mutex> hold(m);
+                EXPECT_EQ(r.json, "\"" + std::to_string(i) + ":" + std::to_string(i) + ":none\"");
+                ++replies[i];
+                ++answered;
+                done.notify_all();
+            }));
     }
     std::unique_lock<std::mutex> hold(m);
     ASSERT_TRUE(done.wait_for(hold, std::chrono::seconds(20), [&] { return answered == kCalls; }));
@@ -182,10 +181,12 @@ const std::map<std::string_view, std::vector<std::string_view>>& command_surface
         {"backup_database", {"tournamentId", "destPath"}},
         {"restore_database", {"srcPath"}},
         {"get_athletes", {"tournamentId"}},
-        {"add_athlete", {"tournamentId", "name", "age", "sex", "address", "province", "phone", "idCard", "matchType",
-                         "medicalCondition"}},
-        {"update_athlete", {"tournamentId", "id", "name", "age", "sex", "address", "province", "phone", "idCard",
-                            "matchType", "medicalCondition"}},
+        {"add_athlete",
+         {"tournamentId", "name", "age", "sex", "address", "province", "phone", "idCard", "matchType",
+          "medicalCondition"}},
+        {"update_athlete",
+         {"tournamentId", "id", "name", "age", "sex", "address", "province", "phone", "idCard", "matchType",
+          "medicalCondition"}},
         {"delete_athlete", {"tournamentId", "id"}},
         {"import_athletes", {"tournamentId", "athletes"}},
         {"get_teams", {"tournamentId"}},
@@ -199,8 +200,8 @@ const std::map<std::string_view, std::vector<std::string_view>>& command_surface
         {"get_match_results", {"tournamentId"}},
         {"save_match_result", {"tournamentId", "athleteId", "matchDate", "event", "teamId", "gates"}},
         {"delete_match_result", {"tournamentId", "athleteId", "matchDate", "event", "teamId"}},
-        {"set_gate_score", {"tournamentId", "athleteId", "matchDate", "event", "teamId", "course", "gateNumber",
-                            "strokes"}},
+        {"set_gate_score",
+         {"tournamentId", "athleteId", "matchDate", "event", "teamId", "course", "gateNumber", "strokes"}},
         {"delete_gate_score", {"tournamentId", "athleteId", "matchDate", "event", "teamId", "course", "gateNumber"}},
         {"get_practice_rounds", {"tournamentId"}},
         {"set_practice_score", {"tournamentId", "athleteId", "roundNumber", "score"}},

@@ -66,7 +66,9 @@ void write_json(JsonWriter& w, const nlohmann::json& v);
 
 // Whether values of T have a writer.
 template <class T>
-concept JsonWritable = requires(JsonWriter& w, const T& v) { write_json(w, v); };
+concept JsonWritable = requires(JsonWriter& w, const T& v) {
+    write_json(w, v);
+};
 
 template <JsonWritable T>
 void write_json(JsonWriter& w, const std::optional<T>& v) {

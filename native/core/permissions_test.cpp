@@ -41,8 +41,11 @@ Route route_call(const PermissionSet&, std::string_view name, std::string_view l
         return r;
     }();
     std::promise<Reply> answered;
-    Call call{std::string(name), nlohmann::json::object(), std::string(label),
-              own_origin ? std::string(kAppOrigin) + "/register" : "http://evil.example", {}};
+    Call call{std::string(name),
+              nlohmann::json::object(),
+              std::string(label),
+              own_origin ? std::string(kAppOrigin) + "/register" : "http://evil.example",
+              {}};
     router.answer(std::move(call), [&](Reply r) { answered.set_value(std::move(r)); });
     Reply reply = answered.get_future().get();
     if (reply.ok && reply.json == R"("shell")") return Route::Shell;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "model/config.h"
 #include "core/json_read.h"
+#include "model/config.h"
 
 namespace tallyrook {
 

@@ -1,8 +1,8 @@
 #include "model/arguments.h"
-#include "core/json_writer.h"
 
 #include <gtest/gtest.h>
 
+#include "core/json_writer.h"
 #include "model/records.h"
 
 namespace tallyrook {

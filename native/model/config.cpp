@@ -1,8 +1,8 @@
 #include "model/config.h"
-#include "core/json_writer.h"
 
 #include <algorithm>
 
+#include "core/json_writer.h"
 #include "model/json_text.h"
 #include "model/records.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "model/config.h"
 #include "core/host.h"
 #include "core/outcome.h"
+#include "model/config.h"
 
 namespace tallyrook {
 

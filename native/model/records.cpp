@@ -1,11 +1,11 @@
 #include "model/records.h"
-#include "core/json_writer.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "model/json_text.h"
+#include "core/json_writer.h"
 #include "core/text.h"
+#include "model/json_text.h"
 
 namespace tallyrook {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/json_writer.h"
-#include "model/arguments.h"
 #include "core/outcome.h"
+#include "model/arguments.h"
 
 namespace tallyrook {
 

@@ -1,11 +1,12 @@
 #include "model/records.h"
-#include "core/json_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <random>
+
+#include "core/json_writer.h"
 
 namespace tallyrook {
 namespace {

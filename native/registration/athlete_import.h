@@ -3,15 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "model/records.h"
 #include "core/host.h"
 #include "core/outcome.h"
+#include "model/records.h"
+#include "registration/texts.h"
 #include "store/connection.h"
 
 namespace tallyrook {
-
-inline constexpr const char* kImportBadSexPrefix = "เพศของ \"";
-inline constexpr const char* kImportBadSexMiddle = "\" ไม่ถูกต้อง: ";
 
 // Registers the list in one transaction: names are normalised, empty names passed over,
 // names already registered (or added earlier in the list) skipped and reported; a bad sex

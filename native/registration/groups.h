@@ -3,16 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "model/records.h"
 #include "core/host.h"
 #include "core/outcome.h"
+#include "model/records.h"
+#include "registration/texts.h"
 
 namespace tallyrook {
-
-inline constexpr const char* kAthleteInTwoGroupsText = "มีนักกีฬาอยู่มากกว่าหนึ่งกลุ่ม";
-inline constexpr const char* kBadStartCoursePrefix = "คอร์สเริ่มต้องเป็น A หรือ B (ได้ ";
-inline constexpr const char* kBadStartGatePrefix = "เกทเริ่มไม่ถูกต้อง (";
-inline constexpr const char* kBadGroupSexPrefix = "เพศของกลุ่มไม่ถูกต้อง (";
 
 // Every play group of the tournament by match type (bytewise), then group number, each with
 // its members in playing order.
@@ -20,6 +16,7 @@ Outcome<std::vector<PlayGroup>> get_groups(Host& host, std::string tournament_id
 
 // Replaces all play groups of the match type by the list, in one transaction: groups are
 // numbered 1, 2, ... and members positioned 0, 1, ... in list order.
-Outcome<void> save_groups(Host& host, std::string tournament_id, std::string match_type, std::vector<GroupInput> groups);
+Outcome<void> save_groups(Host& host, std::string tournament_id, std::string match_type,
+                          std::vector<GroupInput> groups);
 
 }  // namespace tallyrook

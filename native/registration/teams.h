@@ -4,18 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "model/records.h"
 #include "core/host.h"
 #include "core/outcome.h"
+#include "model/records.h"
+#include "registration/texts.h"
 #include "store/connection.h"
 
 namespace tallyrook {
-
-inline constexpr const char* kEmptyTeamNameText = "กรุณาตั้งชื่อทีม/คู่";
-inline constexpr const char* kNoMembersText = "กรุณาเลือกสมาชิกอย่างน้อย 1 คน";
-inline constexpr const char* kRepeatedMemberText = "มีนักกีฬาซ้ำกันในรายการ กรุณาเลือกคนละคน";
-inline constexpr const char* kMemberNotInTournamentText = "มีสมาชิกที่ไม่อยู่ในทัวร์นาเมนต์นี้แล้ว กรุณาเลือกใหม่";
-inline constexpr const char* kTeamNotSavedText = "บันทึกทีมไม่สำเร็จ";
 
 // Every team of the tournament, newest first, each with its members in the order of its
 // last save.

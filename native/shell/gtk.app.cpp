@@ -1,7 +1,7 @@
 #include <glib.h>
 
-#include "shell/gtk.shell.h"
 #include "core/identity.h"
+#include "shell/gtk.shell.h"
 
 namespace tallyrook {
 

@@ -1,7 +1,7 @@
 // Native dialogs of the desktop shell: message boxes, the yes/no question behind
 // window.confirm, and the open and save file choosers. All labels are Thai.
-#include "shell/gtk.shell.h"
 #include "core/identity.h"
+#include "shell/gtk.shell.h"
 
 namespace tallyrook {
 

@@ -1,7 +1,7 @@
 // Start-up of the desktop shell: the configured windows, the setup hook, then serving.
-#include <iostream>
-
 #include "shell/wkg.shell.h"
+
+#include <iostream>
 
 namespace tallyrook {
 
@@ -32,8 +32,7 @@ Shell::Shell(ShellParts parts, ShellConfig config, DesktopHost& host)
 int Shell::run() {
     if (!gtk_init_check(nullptr, nullptr)) {
         const char* display = g_getenv("DISPLAY");
-        std::cerr << "error while running shell application: cannot open display: " << (display ? display : "")
-                  << "\n";
+        std::cerr << "error while running shell application: cannot open display: " << (display ? display : "") << "\n";
         return kFatalExitCode;
     }
     auto gtk_app = adopt(gtk_application_new(config_.identifier.c_str(), G_APPLICATION_NON_UNIQUE));
@@ -93,8 +92,8 @@ void Shell::quit(int code) {
 void Shell::set_default_icon() {
     const auto& icon = config_.icon;
     // The pixels stay constant data of the program; the pixbuf only points at them.
-    auto pixbuf = adopt(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
-                                                 icon.height, icon.width * 4, nullptr, nullptr));
+    auto pixbuf = adopt(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height,
+                                                 icon.width * 4, nullptr, nullptr));
     gtk_window_set_default_icon(pixbuf.get());
 }
 

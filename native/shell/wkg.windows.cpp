@@ -60,9 +60,9 @@ Outcome<View*> Shell::create_window(const WindowOptions& options, int min_width,
     auto settings = adopt(webkit_settings_new_with_settings("enable-developer-extras", FALSE,
                                                             "javascript-can-open-windows-automatically", FALSE,
                                                             "enable-back-forward-navigation-gestures", FALSE, nullptr));
-    GtkWidget* web_view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(),
-                                                  "user-content-manager", content.get(), "settings", settings.get(),
-                                                  nullptr));
+    GtkWidget* web_view =
+        GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(), "user-content-manager",
+                                content.get(), "settings", settings.get(), nullptr));
     if (web_view == nullptr) return fail("the web view of window " + options.label + " could not be created");
     // Ours until the window's container takes its own reference below.
     auto web_view_ref = adopt(static_cast<GtkWidget*>(g_object_ref_sink(web_view)));
@@ -83,7 +83,8 @@ Outcome<View*> Shell::create_window(const WindowOptions& options, int min_width,
     gtk_window_set_default_size(view->window, options.width ? static_cast<int>(*options.width) : 800,
                                 options.height ? static_cast<int>(*options.height) : 600);
     if (min_width > 0 || min_height > 0) gtk_widget_set_size_request(web_view, min_width, min_height);
-    if (options.x && options.y) gtk_window_move(view->window, static_cast<int>(*options.x), static_cast<int>(*options.y));
+    if (options.x && options.y)
+        gtk_window_move(view->window, static_cast<int>(*options.x), static_cast<int>(*options.y));
     gtk_container_add(GTK_CONTAINER(window), web_view);
     g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
                          auto* view = static_cast<View*>(data);

@@ -148,7 +148,7 @@ Outcome<void> lay_out_sheet(lxw_workbook* workbook, const ExportSheet& table, co
     return {};
 }
 
-std::string save_failure(const std::string& detail) { return kExcelSaveFailedBefore + detail + kExcelSaveFailedAfter; }
+std::string save_failure(const std::string& detail) { return excel_save_failed_text(detail); }
 
 std::string errno_text(int code) { return os_error_text(std::error_code(code, std::system_category())); }
 

@@ -5,15 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "model/arguments.h"
 #include "core/host.h"
 #include "core/outcome.h"
+#include "model/arguments.h"
+#include "spreadsheet/texts.h"
 
 namespace tallyrook {
-
-inline constexpr const char* kNoTablesToExport = "ไม่มีตารางให้ส่งออก";
-inline constexpr const char* kExcelSaveFailedBefore = "บันทึกไฟล์ Excel ไม่สำเร็จ (";
-inline constexpr const char* kExcelSaveFailedAfter = ") — ถ้าไฟล์เปิดอยู่ใน Excel ให้ปิดก่อน";
 
 // The workbook writer's own message for one of its results, unchanged.
 std::string xlsx_error_text(lxw_error error);

@@ -1,7 +1,7 @@
 #include "store/connection_cache.h"
 
-#include "store/tournament_paths.h"
 #include "store/tournament_db.h"
+#include "store/tournament_paths.h"
 
 namespace tallyrook {
 
@@ -13,7 +13,7 @@ Outcome<Connection*> get_connection(const Host& host, CacheGuard& cache, const s
     auto path = tournament_db_path(host, id);
     if (!path) return path.failure();
     std::error_code ec;
-    if (!fs::exists(fs::symlink_status(*path, ec))) return fail(kTournamentFileMissingText + id + ".db)");
+    if (!fs::exists(fs::symlink_status(*path, ec))) return fail(tournament_file_missing_text(id));
     auto conn = open_tournament_db(*path);
     if (!conn) return conn.failure();
     Connection* borrowed = conn->get();

@@ -5,8 +5,8 @@
 
 #include "core/text.h"
 #include "model/data_dir.h"
-#include "store/tournament_paths.h"
 #include "store/tournament_db.h"
+#include "store/tournament_paths.h"
 
 namespace tallyrook {
 

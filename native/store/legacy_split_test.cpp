@@ -1,8 +1,8 @@
 #include "store/legacy_split.h"
-#include "app/setup.h"
 
 #include <gtest/gtest.h>
 
+#include "app/setup.h"
 #include "store/test_sql.h"
 #include "store/tournament_db.h"
 #include "testing/test_support.h"

@@ -8,8 +8,8 @@
 #include "core/text.h"
 #include "model/uuid.h"
 #include "store/connection_cache.h"
-#include "store/tournament_paths.h"
 #include "store/tournament_db.h"
+#include "store/tournament_paths.h"
 
 namespace tallyrook {
 
@@ -53,7 +53,7 @@ Outcome<void> backup_database(Host& host, std::string tournament_id, std::string
     auto path = tournament_db_path(host, tournament_id);
     if (!path) return path.failure();
     fs::path dest(dest_path);
-    if (!dest.is_absolute()) return fail(kRelativePathText + dest_path);
+    if (!dest.is_absolute()) return fail(relative_path_text(dest_path));
     auto cache = host.state()->connections.lock();
     if (!cache) return cache.failure();
     cache_remove(*cache, tournament_id);
@@ -67,7 +67,7 @@ Outcome<void> backup_database(Host& host, std::string tournament_id, std::string
 
 Outcome<void> restore_database(Host& host, std::string src_path) {
     fs::path src(src_path);
-    if (!src.is_absolute()) return fail(kRelativePathText + src_path);
+    if (!src.is_absolute()) return fail(relative_path_text(src_path));
     auto dir = tournaments_dir(host);
     if (!dir) return dir.failure();
 

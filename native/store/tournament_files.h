@@ -4,13 +4,9 @@
 
 #include "core/host.h"
 #include "core/outcome.h"
+#include "store/texts.h"
 
 namespace tallyrook {
-
-inline constexpr const char* kNotTournamentFileText = "ไฟล์นี้ไม่ใช่ไฟล์ทัวร์นาเมนต์ของ Tallyrook";
-// A backup or restore path that is not absolute would be taken relative to wherever the
-// program happens to run; it is refused.
-inline constexpr const char* kRelativePathText = "ตำแหน่งไฟล์ต้องเป็นพาธเต็ม: ";
 
 // Removes the tournament's file (its cached connection closed first); no file is no error.
 Outcome<void> delete_tournament(Host& host, std::string id);

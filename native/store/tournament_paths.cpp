@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "model/data_dir.h"
+#include "store/texts.h"
 
 namespace tallyrook {
 
@@ -21,7 +22,7 @@ Outcome<void> validate_tournament_id(const std::string& id) {
     // A NUL would cut the file name short at the operating system, naming another file.
     if (id.empty() || id.find('/') != std::string::npos || id.find('\\') != std::string::npos ||
         id.find("..") != std::string::npos || id.find('\0') != std::string::npos)
-        return fail("tournament id ไม่ถูกต้อง: " + id);
+        return fail(bad_tournament_id_text(id));
     return {};
 }
 

@@ -4,16 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "model/records.h"
 #include "core/host.h"
 #include "core/outcome.h"
+#include "model/records.h"
+#include "store/texts.h"
 
 namespace tallyrook {
-
-inline constexpr const char* kBadFormatText = "รูปแบบการแข่งขันไม่ถูกต้อง: ";
-inline constexpr const char* kEmptyTournamentNameText = "กรุณาใส่ชื่อทัวร์นาเมนต์";
-inline constexpr const char* kBadSexText = "เพศไม่ถูกต้อง: ";
-inline constexpr const char* kBadCoursePrefix = "คอร์สต้องเป็น A หรือ B (ได้ ";
 
 // Every tournament file of the `tournaments` folder with its tournament row: dated ones
 // first, later dates first (compared as bytes), then by name (bytes); ties keep folder order.

@@ -1,11 +1,11 @@
 #include "store/tournaments.h"
-#include "app/setup.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <regex>
 
+#include "app/setup.h"
 #include "store/connection_cache.h"
 #include "store/test_sql.h"
 #include "testing/test_support.h"

@@ -1,4 +1,8 @@
 // The loopback test host's HTTP transport on cpp-httplib.
+#include <httplib.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -7,10 +11,6 @@
 #include <iostream>
 #include <string>
 #include <thread>
-
-#include <httplib.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include "core/call_router.h"
 #include "core/call_texts.h"

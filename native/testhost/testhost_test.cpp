@@ -1,9 +1,9 @@
 // Black-box checks of the loopback test host: the same command core over HTTP.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
 #include <atomic>
 #include <thread>
-
-#include <httplib.h>
-#include <gtest/gtest.h>
 
 #include "core/call_texts.h"
 #include "core/identity.h"
@@ -85,8 +85,10 @@ TEST_F(TestHostTest, calls_pass_the_sender_check_of_the_one_call_path) {
         {"plugin:app|version", "", "", 200, "\"" + std::string(kVersion) + "\""},
         {"plugin:app|version", own, "ranking-display-2", 200, "\"" + std::string(kVersion) + "\""},
         {"initialize_database", own, "", 200, "null"},
-        {"initialize_database", "http://evil.example", "", 400, failure_reply(refused_text("initialize_database")).json},
-        {"initialize_database", own + ".evil.example", "", 400, failure_reply(refused_text("initialize_database")).json},
+        {"initialize_database", "http://evil.example", "", 400,
+         failure_reply(refused_text("initialize_database")).json},
+        {"initialize_database", own + ".evil.example", "", 400,
+         failure_reply(refused_text("initialize_database")).json},
         {"plugin:app|version", "", "settings", 400, failure_reply(refused_text("plugin:app|version")).json},
         {"plugin:dialog|confirm", "", "", 400, failure_reply(refused_text("plugin:dialog|confirm")).json},
         {"plugin:dialog|open", "", "", 400, failure_reply(not_available_text("plugin:dialog|open")).json},

@@ -1,13 +1,13 @@
 #include "testing/test_support.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <future>
 #include <random>
 #include <stdexcept>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "app/command_table.h"
 #include "app/setup.h"
