@@ -127,13 +127,17 @@ std::string type_by_extension(std::string_view path) {
 
 }  // namespace
 
-std::optional<std::string> lookup_asset(AssetTable table, std::string_view key) {
+namespace {
+
+const EmbeddedFile* find_file(AssetTable table, std::string_view key) {
     auto it = std::find_if(table.begin(), table.end(), [&](const EmbeddedFile& f) { return f.key == key; });
-    if (it == table.end()) return std::nullopt;
-    return decompress(*it);
+    return it == table.end() ? nullptr : &*it;
 }
 
-ServedAsset resolve_asset(AssetTable table, std::string_view address) {
+// The candidate files of an address in order, each answered by the first one whose stored
+// stream decodes; `decode(file)` gives the decoded bytes or nothing.
+template <class Decode>
+ServedAsset resolve_with(AssetTable table, std::string_view address, Decode&& decode) {
     std::string_view raw = address.substr(0, address.find_first_of("?#"));
     if (!raw.empty() && raw.back() == '/') raw.remove_suffix(1);
     std::string path = percent_decode(raw);
@@ -145,15 +149,39 @@ ServedAsset resolve_asset(AssetTable table, std::string_view address) {
     const std::string candidates[] = {path, path + ".html", path + "/index.html", "index.html"};
     for (const auto& candidate : candidates) {
         std::string key = key_of(candidate);
-        auto bytes = lookup_asset(table, key);
+        const EmbeddedFile* file = find_file(table, key);
+        if (file == nullptr) continue;
+        auto bytes = decode(*file);
         if (!bytes) continue;
         ServedAsset served;
-        served.body = key.ends_with(".html") ? utf8_lossy(*bytes) : std::move(*bytes);
+        served.body = key.ends_with(".html") ? utf8_lossy(*bytes) : std::string(*bytes);
         served.content_type = sniff(served.body);
         if (served.content_type.empty()) served.content_type = type_by_extension(path);
+        served.file = file;
         return served;
     }
-    return ServedAsset{"", "text/html"};
+    return ServedAsset{"", "text/html", nullptr};
+}
+
+}  // namespace
+
+std::optional<std::string> lookup_asset(AssetTable table, std::string_view key) {
+    const EmbeddedFile* file = find_file(table, key);
+    if (file == nullptr) return std::nullopt;
+    return decompress(*file);
+}
+
+ServedAsset resolve_asset(AssetTable table, std::string_view address) {
+    return resolve_with(table, address, [](const EmbeddedFile& file) { return decompress(file); });
+}
+
+ServedAsset AssetCache::resolve(std::string_view address) {
+    return resolve_with(table_, address, [this](const EmbeddedFile& file) -> const std::optional<std::string>& {
+        std::lock_guard<std::mutex> hold(mutex_);
+        auto [it, added] = decoded_.try_emplace(&file);
+        if (added) it->second = decompress(file);
+        return it->second;
+    });
 }
 
 }  // namespace tallyrook

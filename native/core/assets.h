@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,6 +25,7 @@ AssetTable embedded_assets();
 struct ServedAsset {
     std::string body;
     std::string content_type;
+    const EmbeddedFile* file = nullptr;  // the stored file answered; none for the empty answer
 };
 
 // The decompressed bytes of the file under exactly this key, or nothing (also when the
@@ -33,5 +36,18 @@ std::optional<std::string> lookup_asset(AssetTable table, std::string_view key);
 // (path, query and fragment). Every address is answered: a path that names no file gets the
 // entry page. The caller adds Access-Control-Allow-Origin with the requesting page's origin.
 ServedAsset resolve_asset(AssetTable table, std::string_view address);
+
+// The same answers for a host that serves many requests: every file is decoded once, on first
+// use, and kept. Safe to use from several threads.
+class AssetCache {
+  public:
+    explicit AssetCache(AssetTable table) : table_(table) {}
+    ServedAsset resolve(std::string_view address);
+
+  private:
+    AssetTable table_;
+    std::mutex mutex_;
+    std::map<const EmbeddedFile*, std::optional<std::string>> decoded_;
+};
 
 }  // namespace tallyrook

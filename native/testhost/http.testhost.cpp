@@ -9,12 +9,14 @@
 #include <csignal>
 #include <future>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "core/call_router.h"
 #include "core/call_texts.h"
 #include "core/permissions.h"
+#include "core/text.h"
 #include "testhost/testhost.h"
 
 namespace tallyrook {
@@ -42,9 +44,54 @@ std::optional<TestHostOptions> parse_testhost_options(int argc, char** argv) {
 
 namespace {
 
-void answer(httplib::Response& res, const Reply& reply) {
+// A body of known length, sent as it is: the library compresses only bodies it is handed
+// whole, and a reply or a stored file is never compressed per request.
+void send_as_is(httplib::Response& res, std::shared_ptr<const std::string> owner, std::string_view bytes,
+                const std::string& content_type) {
+    res.set_content_provider(bytes.size(), content_type,
+                             [owner, bytes](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                 sink.write(bytes.data() + offset, std::min(length, bytes.size() - offset));
+                                 return true;
+                             });
+}
+
+void answer(httplib::Response& res, Reply reply) {
     res.status = reply.ok ? 200 : 400;
-    res.set_content(reply.json, "application/json");
+    auto body = std::make_shared<const std::string>(std::move(reply.json));
+    send_as_is(res, body, *body, "application/json");
+}
+
+// Whether the request's Accept-Encoding takes brotli (a "br" coding without q=0).
+bool accepts_brotli(const httplib::Request& req) {
+    const std::string value = req.get_header_value("Accept-Encoding");
+    std::string_view header = value;
+    while (!header.empty()) {
+        auto comma = header.find(',');
+        std::string_view coding = header.substr(0, comma);
+        header = comma == std::string_view::npos ? std::string_view() : header.substr(comma + 1);
+        auto semicolon = coding.find(';');
+        std::string_view name = trim_whitespace(coding.substr(0, semicolon));
+        if (name != "br") continue;
+        if (semicolon == std::string_view::npos) return true;
+        std::string params(coding.substr(semicolon + 1));
+        std::erase(params, ' ');
+        return !(params.starts_with("q=0") && params.find_first_not_of("0.", 2) == std::string::npos);
+    }
+    return false;
+}
+
+// The stored brotli stream as it is to a client that takes brotli; the file decoded once
+// otherwise.
+void serve_asset(AssetCache& assets, const std::string& origin, const httplib::Request& req, httplib::Response& res) {
+    auto served = std::make_shared<const ServedAsset>(assets.resolve(req.target.empty() ? "/" : req.target));
+    res.set_header("Access-Control-Allow-Origin", origin);
+    res.set_header("Vary", "Accept-Encoding");
+    if (served->file != nullptr && accepts_brotli(req)) {
+        res.set_header("Content-Encoding", "br");
+        std::string_view stored(reinterpret_cast<const char*>(served->file->data), served->file->size);
+        return send_as_is(res, nullptr, stored, served->content_type);
+    }
+    send_as_is(res, std::shared_ptr<const std::string>(served, &served->body), served->body, served->content_type);
 }
 
 // Translates one POST /invoke/<command> into a call and its answer back.
@@ -94,14 +141,14 @@ int serve_loopback(const TestHostOptions& options, Host& host, std::vector<Comma
     server.new_task_queue = [] { return new httplib::ThreadPool(64); };
     // Headers and body go out in separate writes: without this every answer waits for a delayed ACK.
     server.set_tcp_nodelay(true);
+    // A page keeps its connections for its whole test: the library's default closes them after
+    // five requests.
+    server.set_keep_alive_max_count(100000);
     server.Post(R"(/invoke/(.*))",
                 [&](const httplib::Request& req, httplib::Response& res) { handle_invoke(router, req, res); });
-    server.Get(R"(/.*)", [&](const httplib::Request& req, httplib::Response& res) {
-        std::string address = req.target.empty() ? "/" : req.target;
-        auto served = resolve_asset(assets, address);
-        res.set_header("Access-Control-Allow-Origin", origin);
-        res.set_content(std::move(served.body), served.content_type);
-    });
+    AssetCache cache(assets);
+    server.Get(R"(/.*)",
+               [&](const httplib::Request& req, httplib::Response& res) { serve_asset(cache, origin, req, res); });
     std::cout << "listening on " << origin << std::endl;
 
     // A signal can arrive before listen_after_bind has started, when stop() would do nothing:

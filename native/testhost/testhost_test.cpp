@@ -1,4 +1,5 @@
 // Black-box checks of the loopback test host: the same command core over HTTP.
+#include <brotli/decode.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -112,6 +113,29 @@ TEST_F(TestHostTest, serves_the_web_ui_for_every_path) {
         EXPECT_EQ(res->get_header_value("Content-Type"), "text/html") << path;
         EXPECT_NE(res->body.find("<div id=\"root\">"), std::string::npos);
     }
+}
+
+TEST_F(TestHostTest, stored_brotli_goes_out_as_it_is_and_replies_are_never_compressed) {
+    auto plain = client.Get("/", httplib::Headers{{"Accept-Encoding", "gzip"}});
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->has_header("Content-Encoding"));
+    httplib::Client raw("127.0.0.1", host.port());
+    raw.set_decompress(false);
+    auto stored = raw.Get("/", httplib::Headers{{"Accept-Encoding", "gzip, deflate, br"}});
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->get_header_value("Content-Encoding"), "br");
+    std::string decoded(plain->body.size() + 1, '\0');
+    std::size_t size = decoded.size();
+    ASSERT_EQ(BrotliDecoderDecompress(stored->body.size(), reinterpret_cast<const std::uint8_t*>(stored->body.data()),
+                                      &size, reinterpret_cast<std::uint8_t*>(decoded.data())),
+              BROTLI_DECODER_RESULT_SUCCESS);
+    decoded.resize(size);
+    EXPECT_EQ(decoded, plain->body);
+    auto reply = raw.Post("/invoke/list_tournaments", httplib::Headers{{"Accept-Encoding", "gzip, br"}}, "{}",
+                          "application/json");
+    ASSERT_TRUE(reply);
+    EXPECT_FALSE(reply->has_header("Content-Encoding"));
+    EXPECT_EQ(reply->body, "[]");
 }
 
 TEST_F(TestHostTest, a_thousand_calls_from_several_threads_each_get_one_answer) {

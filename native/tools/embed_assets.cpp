@@ -45,7 +45,9 @@ int main(int argc, char** argv) {
         src << "const unsigned char f" << n << "[] = {";
         for (std::size_t i = 0; i < out_size; ++i) src << (i % 24 == 0 ? "\n" : "") << unsigned(out[i]) << ",";
         src << "};\n";
-        std::string key = "/" + fs::relative(files[n], dist).generic_string();
+        // Appended rather than "/" + text: GCC 12 at -O3 reports a false overlap (-Wrestrict) there.
+        std::string key = "/";
+        key += fs::relative(files[n], dist).generic_string();
         table << "    {\"" << key << "\", f" << n << ", sizeof f" << n << "},\n";
     }
     src << "const EmbeddedFile kFiles[] = {\n"
