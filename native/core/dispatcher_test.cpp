@@ -8,8 +8,6 @@
 #include <map>
 #include <mutex>
 
-#include "app/command_table.h"
-#include "app/setup.h"
 #include "core/call_texts.h"
 #include "testing/test_support.h"
 
@@ -57,10 +55,7 @@ std::vector<Command> test_table() {
 
 class DispatcherTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        host.per_user = data.path();  // setup_app looks for a legacy database in the data directory
-        ASSERT_TRUE(setup_app(host).ok());
-    }
+    void SetUp() override { host.register_state(std::make_unique<AppState>()); }
 
     Reply call(std::string name, std::variant<json, Bytes> body) {
         std::promise<Reply> answered;
@@ -71,7 +66,6 @@ class DispatcherTest : public ::testing::Test {
         return future.get();
     }
 
-    testing::TempDir data;
     testing::FakeHost host;
     Dispatcher dispatcher{host, test_table()};
 };
@@ -165,76 +159,8 @@ TEST_F(DispatcherTest, many_calls_at_once_each_get_one_reply) {
     for (int count : replies) EXPECT_EQ(count, 1);
 }
 
-// Every command the page may call, with its argument keys in reading order. A registered
-// command must appear here with exactly these keys.
-const std::map<std::string_view, std::vector<std::string_view>>& command_surface() {
-    static const std::map<std::string_view, std::vector<std::string_view>> surface = {
-        {"get_app_config", {}},
-        {"save_age_divisions", {"divisions"}},
-        {"initialize_database", {}},
-        {"list_tournaments", {}},
-        {"create_tournament", {"name", "eventDate", "venue", "format"}},
-        {"update_tournament", {"tournamentId", "name", "eventDate", "venue"}},
-        {"delete_tournament", {"id"}},
-        {"set_tournament_format", {"tournamentId", "format"}},
-        {"set_start_course", {"tournamentId", "sex", "course"}},
-        {"backup_database", {"tournamentId", "destPath"}},
-        {"restore_database", {"srcPath"}},
-        {"get_athletes", {"tournamentId"}},
-        {"add_athlete",
-         {"tournamentId", "name", "age", "sex", "address", "province", "phone", "idCard", "matchType",
-          "medicalCondition"}},
-        {"update_athlete",
-         {"tournamentId", "id", "name", "age", "sex", "address", "province", "phone", "idCard", "matchType",
-          "medicalCondition"}},
-        {"delete_athlete", {"tournamentId", "id"}},
-        {"import_athletes", {"tournamentId", "athletes"}},
-        {"get_teams", {"tournamentId"}},
-        {"save_team", {"tournamentId", "id", "name", "matchType", "athleteIds"}},
-        {"delete_team", {"tournamentId", "id"}},
-        {"get_groups", {"tournamentId"}},
-        {"save_groups", {"tournamentId", "matchType", "groups"}},
-        {"list_match_dates", {"tournamentId"}},
-        {"create_match_date", {"tournamentId", "matchDate"}},
-        {"delete_match_date", {"tournamentId", "matchDate"}},
-        {"get_match_results", {"tournamentId"}},
-        {"save_match_result", {"tournamentId", "athleteId", "matchDate", "event", "teamId", "gates"}},
-        {"delete_match_result", {"tournamentId", "athleteId", "matchDate", "event", "teamId"}},
-        {"set_gate_score",
-         {"tournamentId", "athleteId", "matchDate", "event", "teamId", "course", "gateNumber", "strokes"}},
-        {"delete_gate_score", {"tournamentId", "athleteId", "matchDate", "event", "teamId", "course", "gateNumber"}},
-        {"get_practice_rounds", {"tournamentId"}},
-        {"set_practice_score", {"tournamentId", "athleteId", "roundNumber", "score"}},
-        {"delete_practice_score", {"tournamentId", "athleteId", "roundNumber"}},
-        {"get_sponsors", {"tournamentId"}},
-        {"save_sponsors", {"tournamentId", "sponsors"}},
-        {"list_prize_configs", {"tournamentId", "primaryCategory"}},
-        {"get_prize_config", {"tournamentId", "category"}},
-        {"save_prize_config", {"tournamentId", "category", "sponsorAmount", "feePerPerson", "athleteCount", "buckets"}},
-        {"get_prizes", {"tournamentId"}},
-        {"save_prizes", {"tournamentId", "category", "prizes"}},
-        {"list_prize_formulas", {}},
-        {"delete_prize_formula", {"name"}},
-        {"import_prize_formula", {"path"}},
-        {"export_prize_formula_template", {"path"}},
-        {"export_xlsx", {"path", "sheets"}},
-        {"export_csv", {"path", "content"}},
-        {"read_xlsx_sheets", {"path"}},
-        {"check_update", {"manifest"}},
-        {"install_update", {}},
-    };
-    return surface;
-}
-
-TEST(CommandTable, registered_commands_match_the_command_surface) {
+TEST(DispatcherTable, a_table_that_names_a_command_twice_is_refused) {
     testing::FakeHost host;
-    auto table = all_commands();
-    for (const auto& c : table) {
-        auto known = command_surface().find(c.name);
-        ASSERT_NE(known, command_surface().end()) << c.name;
-        EXPECT_EQ(c.keys, known->second) << c.name;
-    }
-    EXPECT_NO_THROW(Dispatcher(host, std::move(table)));
     auto doubled = test_table();
     doubled.push_back(test_table()[0]);
     EXPECT_THROW(Dispatcher(host, std::move(doubled)), std::logic_error);

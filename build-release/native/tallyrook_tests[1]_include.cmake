@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt-house/build-release/native/tallyrook_tests[1]_tests.cmake")
-  include("/work/wt-house/build-release/native/tallyrook_tests[1]_tests.cmake")
-else()
-  add_test(tallyrook_tests_NOT_BUILT tallyrook_tests_NOT_BUILT)
-endif()
