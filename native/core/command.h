@@ -87,7 +87,7 @@ struct is_list<std::vector<T>> : std::true_type {};
 template <class R>
 std::string reply_text(const R& value) {
     std::string out;
-    if constexpr (is_list<R>::value) out.reserve(64 + value.size() * 192);
+    if constexpr (is_list<R>::value) out.reserve(64 + value.size() * 320);
     JsonWriter w(out);
     if constexpr (std::is_same_v<R, std::string>)
         w.any_text(value);

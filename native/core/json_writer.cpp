@@ -71,7 +71,7 @@ void JsonWriter::before_item() {
     }
     if (filled_.empty()) return;
     if (filled_.back()) out_ += ',';
-    filled_.back() = true;
+    filled_.back() = 1;
     if (indent_ >= 0) {
         out_ += '\n';
         out_.append(static_cast<std::size_t>(indent_) * filled_.size(), ' ');
@@ -81,7 +81,7 @@ void JsonWriter::before_item() {
 void JsonWriter::open(char bracket) {
     before_item();
     out_ += bracket;
-    filled_.push_back(false);
+    filled_.push_back(0);
 }
 
 void JsonWriter::close(char bracket) {

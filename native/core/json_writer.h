@@ -51,7 +51,7 @@ class JsonWriter {
 
     std::string& out_;
     int indent_;
-    std::vector<bool> filled_;  // per open container: whether it has an item yet
+    std::vector<char> filled_;  // per open container: whether it has an item yet (0 or 1)
     bool after_key_ = false;
 };
 

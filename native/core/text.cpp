@@ -1,5 +1,8 @@
 #include "core/text.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace tallyrook {
 
 namespace {
@@ -54,7 +57,31 @@ std::string utf8_lossy(std::string_view bytes) {
 }
 
 bool is_utf8(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size();) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    for (std::size_t i = 0; i < size;) {
+        // Runs of ASCII eight bytes at a time, and the three-byte sequences of Thai and most other
+        // scripts inline: nearly all stored text is checked without the general step.
+        if (i + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, sizeof word);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (c >= 0xE0 && c <= 0xEF && i + 2 < size) {
+            unsigned char lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+            if (p[i + 1] >= lo && p[i + 1] <= hi && (p[i + 2] & 0xC0) == 0x80) {
+                i += 3;
+                continue;
+            }
+        }
         int n = sequence_length(bytes, i);
         if (n <= 0) return false;
         i += static_cast<std::size_t>(n);
