@@ -8,29 +8,30 @@
 #include <cstdio>
 #include <future>
 
+#include "app/setup.h"
+#include "core/dispatcher.h"
 #include "ratio_reporter.h"
-#include "shell/dispatcher.h"
 #include "testing/test_support.h"
 
 namespace tallyrook {
 namespace {
 
-Outcome<void> no_work(App&, std::string, std::int64_t) { return {}; }
+Outcome<void> no_work(Host&, std::string, std::int64_t) { return {}; }
 
 const nlohmann::json kArgs = {{"tournamentId", "3f2c0c8e-0d1f-4f55-a1c2-9d6f0f3f5a11"}, {"gateNumber", 7}};
 
 void BM_DecodeAndRun(benchmark::State& state) {
-    testing::FakeApp app;
+    testing::FakeHost host;
     Command c = command<&no_work>("no_work", {"tournamentId", "gateNumber"});
     Call call{"no_work", kArgs, "main"};
-    for (auto _ : state) benchmark::DoNotOptimize(run_command(app, c, call));
+    for (auto _ : state) benchmark::DoNotOptimize(run_command(host, c, call));
 }
 BENCHMARK(BM_DecodeAndRun);
 
 void BM_DispatchInProcess(benchmark::State& state) {
-    testing::FakeApp app;
-    (void)setup_app(app);
-    Dispatcher dispatcher(app, {command<&no_work>("no_work", {"tournamentId", "gateNumber"})});
+    testing::FakeHost host;
+    (void)setup_app(host);
+    Dispatcher dispatcher(host, {command<&no_work>("no_work", {"tournamentId", "gateNumber"})});
     for (auto _ : state) {
         std::promise<Reply> answered;
         auto future = answered.get_future();
@@ -43,9 +44,9 @@ BENCHMARK(BM_DispatchInProcess)->UseRealTime();
 // Cost per call when many calls are in flight, as when a page loads its data: a batch is
 // dispatched at once and the time to the last reply is shared out over the batch.
 void BM_DispatchBatch(benchmark::State& state) {
-    testing::FakeApp app;
-    (void)setup_app(app);
-    Dispatcher dispatcher(app, {command<&no_work>("no_work", {"tournamentId", "gateNumber"})});
+    testing::FakeHost host;
+    (void)setup_app(host);
+    Dispatcher dispatcher(host, {command<&no_work>("no_work", {"tournamentId", "gateNumber"})});
     constexpr int kBatch = 1000;
     for (auto _ : state) {
         std::atomic<int> left = kBatch;
@@ -76,10 +77,10 @@ BENCHMARK(BM_ThroughTestHost)->UseRealTime();
 
 void BM_InitializeDatabaseInProcess(benchmark::State& state) {
     testing::TempDir dir;
-    testing::FakeApp app;
-    app.per_user = dir.path();
-    (void)setup_app(app);
-    for (auto _ : state) benchmark::DoNotOptimize(testing::invoke(app, "initialize_database"));
+    testing::FakeHost host;
+    host.per_user = dir.path();
+    (void)setup_app(host);
+    for (auto _ : state) benchmark::DoNotOptimize(testing::invoke(host, "initialize_database"));
 }
 BENCHMARK(BM_InitializeDatabaseInProcess);
 

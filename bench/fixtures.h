@@ -7,14 +7,14 @@
 #include <optional>
 #include <string>
 
-#include "shell/app.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
+#include "core/host.h"
 
 namespace tallyrook::bench {
 
-// An app whose per-user data folder is `data`, with its state (an empty connection cache)
+// An host whose per-user data folder is `data`, with its state (an empty connection cache)
 // registered; a benchmark that wants every file opened again registers a fresh state.
-class BenchApp final : public App {
+class BenchApp final : public Host {
   public:
     explicit BenchApp(std::filesystem::path data) : data_(std::move(data)) {
         register_state(std::make_unique<AppState>());

@@ -1,28 +1,29 @@
 // The registration commands through the command core (arguments decoded from JSON, the body
-// run under the connection lock, the reply serialised) against the bare SQLite C API running
-// the same SQL in the same run. Both sides produce the same reply text: get_athletes answers
-// about 300 KB of JSON, whose serialisation costs more than the query itself, so the bare
-// side serialises its records the same way and the ratio measures the core's own overhead.
+// run under the connection lock, the reply written) against the bare SQLite C API running the
+// same SQL in the same run, with none of the program's own code. get_athletes answers about
+// 300 KB of JSON: the bare side writes the same reply text by hand straight from the columns.
 // The work:
 // - get_athletes of 1,000 athletes;
 // - import_athletes of 1,000 new athletes into an empty tournament;
 // - save_groups of 200 groups of five over the 1,000 athletes;
 // - delete_athlete of athletes with full cards (three days of 24 gates), practice rounds, a
 //   pair and a play group, every row removed through the cascades.
-// Prints each command figure beside its bare figure with the ratio; the budget is 3x.
+// Prints each command figure beside its bare figure with the ratio; the budget is 3x, and 2x
+// for get_athletes.
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <unordered_set>
 
+#include "bare_json.h"
 #include "bare_sqlite.h"
+#include "core/dispatcher.h"
+#include "core/text.h"
 #include "fixtures.h"
 #include "model/records.h"
-#include "model/text.h"
 #include "model/uuid.h"
 #include "ratio_reporter.h"
 #include "registration/commands.h"
-#include "shell/dispatcher.h"
 #include "store/tournament_db.h"
 
 namespace tallyrook {
@@ -188,21 +189,43 @@ void BM_GetAthletes_Command(benchmark::State& state) {
 }
 BENCHMARK(BM_GetAthletes_Command)->Unit(benchmark::kMillisecond);
 
+// The same SQL on the bare C API, the reply written by hand straight from the columns.
+std::string bare_get_athletes(sqlite3_stmt* st, const std::string& tid) {
+    std::string reply;
+    reply.reserve(256 * 1024);
+    reply += '[';
+    bind_text(st, 1, tid);
+    bool first = true;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        if (!first) reply += ',';
+        first = false;
+        bench::bare_text_member(reply, "{\"id\":", st, 0);
+        bench::bare_text_member(reply, ",\"tournamentId\":", st, 1);
+        bench::bare_text_member(reply, ",\"name\":", st, 2);
+        bench::bare_integer_member(reply, ",\"age\":", st, 3);
+        bench::bare_text_member(reply, ",\"sex\":", st, 4);
+        bench::bare_text_member(reply, ",\"address\":", st, 5);
+        bench::bare_text_member(reply, ",\"province\":", st, 6);
+        bench::bare_text_member(reply, ",\"phone\":", st, 7);
+        bench::bare_text_member(reply, ",\"idCard\":", st, 8);
+        bench::bare_text_member(reply, ",\"matchType\":", st, 9);
+        bench::bare_text_member(reply, ",\"medicalCondition\":", st, 10);
+        reply += '}';
+    }
+    sqlite3_reset(st);
+    reply += ']';
+    return reply;
+}
+
 void BM_GetAthletes_Bare(benchmark::State& state) {
     sqlite3* db = bare_open(fixtures().file("read-bare", fixtures().scored_id));
     sqlite3_stmt* st = bare_prepare(db, kListAthletes);
+    // Both sides answer the same text.
+    auto reply = CommandRunner("read-command").run("get_athletes", {{"tournamentId", fixtures().scored_id}});
+    if (bare_get_athletes(st, fixtures().scored_id) != reply.json) state.SkipWithError("the replies differ");
     for (auto _ : state) {
-        std::vector<Athlete> list;
-        bind_text(st, 1, fixtures().scored_id);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            list.push_back(Athlete{column_text(st, 0), column_text(st, 1), column_text(st, 2),
-                                   sqlite3_column_int64(st, 3), column_text(st, 4), column_optional(st, 5),
-                                   column_text(st, 6), column_optional(st, 7), column_optional(st, 8),
-                                   column_text(st, 9), column_text(st, 10)});
-        sqlite3_reset(st);
-        // The page gets the same reply text either way.
-        std::string reply = reply_json(nlohmann::ordered_json(list));
-        benchmark::DoNotOptimize(reply);
+        std::string text = bare_get_athletes(st, fixtures().scored_id);
+        benchmark::DoNotOptimize(text);
     }
     sqlite3_finalize(st);
     sqlite3_close_v2(db);
@@ -420,7 +443,8 @@ BENCHMARK(BM_DeleteAthlete_Bare)->Unit(benchmark::kMillisecond)->Iterations(kDel
 
 // Each command figure beside its bare figure.
 void print_ratios(const bench::RatioReporter& ms) {
-    ms.print_against_bare("command", "_Command", {"GetAthletes", "ImportAthletes", "SaveGroups", "DeleteAthlete"}, 16);
+    ms.print_against_bare("command", "_Command", {"GetAthletes"}, 16, 2.0);
+    ms.print_against_bare("command", "_Command", {"ImportAthletes", "SaveGroups", "DeleteAthlete"}, 16);
 }
 
 }  // namespace

@@ -147,12 +147,12 @@ void close_all(std::map<std::string, BareFile>& open) {
 // ---- listing ----
 
 void BM_ListTournaments_Cold_Store(benchmark::State& state) {
-    BenchApp app(fixtures().listing);
+    BenchApp host(fixtures().listing);
     for (auto _ : state) {
         state.PauseTiming();
-        app.register_state(std::make_unique<AppState>());  // an empty cache: every file is opened again
+        host.register_state(std::make_unique<AppState>());  // an empty cache: every file is opened again
         state.ResumeTiming();
-        auto list = list_tournaments(app);
+        auto list = list_tournaments(host);
         if (!list || list->size() != 200) state.SkipWithError("listing failed");
         benchmark::DoNotOptimize(list);
     }
@@ -173,10 +173,10 @@ void BM_ListTournaments_Cold_Bare(benchmark::State& state) {
 BENCHMARK(BM_ListTournaments_Cold_Bare)->Unit(benchmark::kMillisecond);
 
 void BM_ListTournaments_Cached_Store(benchmark::State& state) {
-    BenchApp app(fixtures().listing);
-    (void)list_tournaments(app);
+    BenchApp host(fixtures().listing);
+    (void)list_tournaments(host);
     for (auto _ : state) {
-        auto list = list_tournaments(app);
+        auto list = list_tournaments(host);
         if (!list || list->size() != 200) state.SkipWithError("listing failed");
         benchmark::DoNotOptimize(list);
     }
@@ -207,10 +207,10 @@ void add_to_totals(MatchResult& card, const GateScore& gate) {
     if (gate.course == "B") card.course_b_total += gate.strokes;
 }
 
-Outcome<std::vector<MatchResult>> read_cards_store(App& app, const std::string& tournament_id) {
-    auto cache = app.state()->connections.lock();
+Outcome<std::vector<MatchResult>> read_cards_store(Host& host, const std::string& tournament_id) {
+    auto cache = host.state()->connections.lock();
     if (!cache) return cache.failure();
-    auto conn = get_connection(app, *cache, tournament_id);
+    auto conn = get_connection(host, *cache, tournament_id);
     if (!conn) return conn.failure();
     std::vector<MatchResult> cards;
     {
@@ -293,10 +293,10 @@ std::vector<MatchResult> read_cards_bare(sqlite3_stmt* cards_st, sqlite3_stmt* g
 }
 
 void BM_ReadAllCards_Store(benchmark::State& state) {
-    BenchApp app(fixtures().scored);
+    BenchApp host(fixtures().scored);
     std::size_t gates = 0;
     for (auto _ : state) {
-        auto cards = read_cards_store(app, fixtures().scored_id);
+        auto cards = read_cards_store(host, fixtures().scored_id);
         if (!cards) {
             state.SkipWithError(cards.error().c_str());
             break;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/json_read.h"
 #include "model/config.h"
-#include "model/json_read.h"
 
 namespace tallyrook {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "shell/command.h"
+#include "core/command.h"
 
 namespace tallyrook {
 

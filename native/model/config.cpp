@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/json_writer.h"
 #include "model/json_text.h"
 #include "model/records.h"
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/json_read.h"
-#include "shell/outcome.h"
+#include "core/json_read.h"
+#include "core/outcome.h"
 
 namespace tallyrook {
 

@@ -4,11 +4,13 @@
 #include <mutex>
 #include <set>
 
+#include "core/json_writer.h"
+#include "core/text.h"
+#include "model/data_dir.h"
 #include "model/file_io.h"
 #include "model/json_text.h"
 #include "model/records.h"
-#include "model/text.h"
-#include "store/data_dir.h"
+#include "model/texts.h"
 
 namespace tallyrook {
 
@@ -17,14 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view config_file_name = "config.json";
-constexpr std::string_view unreadable_config = "อ่านไฟล์ config.json ไม่ได้ (";
-constexpr std::string_view unreadable_config_advice = ") — แก้ไฟล์ให้ถูกต้อง หรือลบทิ้งแล้วเปิดแอปใหม่เพื่อสร้างค่าเริ่มต้น";
-constexpr std::string_view config_not_object = "config.json ต้องเป็น object";
-constexpr std::string_view bad_division_key = "รหัสรุ่นอายุไม่ถูกต้องหรือซ้ำ: ";
-constexpr std::string_view division_needs_label = "รุ่นอายุต้องมีชื่อ";
-constexpr std::string_view division_needs_bound = ": ต้องมีอายุต่ำสุดหรือสูงสุด";
-constexpr std::string_view division_age_range = ": อายุต้องอยู่ระหว่าง 0-150 ปี";
-constexpr std::string_view division_bounds_reversed = ": อายุต่ำสุดมากกว่าอายุสูงสุด";
 
 // The bonus label of versions that named the prize bucket after the top five.
 constexpr std::string_view old_bonus_label = "โบนัส Top 5";
@@ -33,8 +27,8 @@ constexpr std::string_view old_bonus_label = "โบนัส Top 5";
 // starting together cannot interleave their reads and replacements.
 std::mutex config_file_lock;
 
-Outcome<fs::path> config_path(const App& app) {
-    auto dir = resolve_data_dir(app);
+Outcome<fs::path> config_path(const Host& host) {
+    auto dir = resolve_data_dir(host);
     if (!dir) return dir.failure();
     return *dir / config_file_name;
 }
@@ -89,8 +83,8 @@ bool migrate_app_config(AppConfig& config) {
     return changed;
 }
 
-Outcome<AppConfig> get_app_config(App& app) {
-    auto path = config_path(app);
+Outcome<AppConfig> get_app_config(Host& host) {
+    auto path = config_path(host);
     if (!path) return path.failure();
 
     std::lock_guard lock(config_file_lock);
@@ -106,7 +100,7 @@ Outcome<AppConfig> get_app_config(App& app) {
     auto text = read_text_file(*path);
     if (!text) return text.failure();
     auto config = read_app_config(*text);
-    if (!config) return fail(std::string(unreadable_config) + config.error() + std::string(unreadable_config_advice));
+    if (!config) return fail(unreadable_config_text(config.error()));
 
     bool changed = migrate_app_config(*config);
 
@@ -127,19 +121,19 @@ std::optional<std::string> validate_age_divisions(const std::vector<AgeDivision>
     for (const auto& d : divisions) {
         if (trim_whitespace(d.key).empty() || d.key.find_first_of("@:") != std::string::npos ||
             !keys.insert(d.key).second)
-            return std::string(bad_division_key) + d.key;
-        if (trim_whitespace(d.label).empty()) return std::string(division_needs_label);
-        if (!d.min_age && !d.max_age) return d.label + std::string(division_needs_bound);
+            return bad_division_key_text(d.key);
+        if (trim_whitespace(d.label).empty()) return std::string(kDivisionNeedsLabelText);
+        if (!d.min_age && !d.max_age) return division_needs_bound_text(d.label);
         auto outside = [](const std::optional<std::int64_t>& age) { return age && (*age < 0 || *age > 150); };
-        if (outside(d.min_age) || outside(d.max_age)) return d.label + std::string(division_age_range);
-        if (d.min_age && d.max_age && *d.max_age < *d.min_age) return d.label + std::string(division_bounds_reversed);
+        if (outside(d.min_age) || outside(d.max_age)) return division_age_range_text(d.label);
+        if (d.min_age && d.max_age && *d.max_age < *d.min_age) return division_bounds_reversed_text(d.label);
     }
     return std::nullopt;
 }
 
-Outcome<std::vector<AgeDivision>> save_age_divisions(App& app, std::vector<AgeDivision> divisions) {
+Outcome<std::vector<AgeDivision>> save_age_divisions(Host& host, std::vector<AgeDivision> divisions) {
     if (auto problem = validate_age_divisions(divisions)) return fail(*problem);
-    auto path = config_path(app);
+    auto path = config_path(host);
     if (!path) return path.failure();
 
     std::lock_guard lock(config_file_lock);
@@ -152,8 +146,8 @@ Outcome<std::vector<AgeDivision>> save_age_divisions(App& app, std::vector<AgeDi
         auto text = read_text_file(*path);
         if (!text) return text.failure();
         auto parsed = json_text::parse_generic(*text);
-        if (!parsed) return fail(std::string(unreadable_config) + parsed.error() + ")");
-        if (!parsed->is_object()) return fail(std::string(config_not_object));
+        if (!parsed) return fail(unreadable_config_on_save_text(parsed.error()));
+        if (!parsed->is_object()) return fail(kConfigNotObjectText);
         document = std::move(parsed).value();
     }
     document["ageDivisions"] = divisions;

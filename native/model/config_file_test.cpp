@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 using nlohmann::ordered_json;
-using testing::FakeApp;
+using testing::FakeHost;
 using testing::TempDir;
 
 const std::string long_frame_end = ") — แก้ไฟล์ให้ถูกต้อง หรือลบทิ้งแล้วเปิดแอปใหม่เพื่อสร้างค่าเริ่มต้น";
@@ -26,14 +26,14 @@ const std::string long_frame_end = ") — แก้ไฟล์ให้ถู�
 // A program in a temporary folder, so its data directory is the "data" folder beside it.
 struct Fixture {
     TempDir tmp;
-    FakeApp app;
+    FakeHost host;
     fs::path data;
     fs::path config;
 
     Fixture() {
         fs::create_directories(tmp.path() / "bin");
-        app.exe = tmp.path() / "bin" / "tallyrook";
-        app.per_user = tmp.path() / "user";
+        host.exe = tmp.path() / "bin" / "tallyrook";
+        host.per_user = tmp.path() / "user";
         data = tmp.path() / "bin" / "data";
         config = data / "config.json";
     }
@@ -205,7 +205,7 @@ TEST(GetAppConfig, migrations_faults_and_when_the_file_is_rewritten) {
         Fixture f;
         f.write(c.file);
         ino_t before = f.inode();
-        EXPECT_EQ(reply_text(testing::invoke(f.app, "get_app_config")), c.reply) << c.name;
+        EXPECT_EQ(reply_text(testing::invoke(f.host, "get_app_config")), c.reply) << c.name;
         EXPECT_EQ(f.inode() != before, c.rewritten) << c.name;
         if (c.rewritten) {
             AppConfig expected = *read_app_config(c.reply.substr(3));
@@ -218,11 +218,11 @@ TEST(GetAppConfig, migrations_faults_and_when_the_file_is_rewritten) {
 
 TEST(GetAppConfig, creates_a_missing_file_once) {
     Fixture f;
-    EXPECT_EQ(reply_text(testing::invoke(f.app, "get_app_config")), "ok " + defaults_reply());
+    EXPECT_EQ(reply_text(testing::invoke(f.host, "get_app_config")), "ok " + defaults_reply());
     EXPECT_EQ(f.read(), write_app_config_pretty(AppConfig{}));
     EXPECT_EQ(f.read(), record_form());
     ino_t created = f.inode();
-    EXPECT_EQ(reply_text(testing::invoke(f.app, "get_app_config")), "ok " + defaults_reply());
+    EXPECT_EQ(reply_text(testing::invoke(f.host, "get_app_config")), "ok " + defaults_reply());
     EXPECT_EQ(f.inode(), created);
     EXPECT_EQ(std::distance(fs::directory_iterator(f.data), fs::directory_iterator()), 1) << "no temporary left";
 }
@@ -231,16 +231,16 @@ TEST(GetAppConfig, metadata_failure_other_than_not_found_keeps_the_file) {
     Fixture f;
     fs::create_directories(f.data);
     fs::create_symlink("config.json", f.config);  // a loop: the metadata cannot be read
-    EXPECT_EQ(reply_text(testing::invoke(f.app, "get_app_config")),
+    EXPECT_EQ(reply_text(testing::invoke(f.host, "get_app_config")),
               "err \"Too many levels of symbolic links (os error 40)\"");
     EXPECT_TRUE(fs::is_symlink(f.config));
-    EXPECT_EQ(reply_text(testing::invoke(f.app, "save_age_divisions", {{"divisions", json::array()}})),
+    EXPECT_EQ(reply_text(testing::invoke(f.host, "save_age_divisions", {{"divisions", json::array()}})),
               "err \"Too many levels of symbolic links (os error 40)\"");
     EXPECT_TRUE(fs::is_symlink(f.config));
 
     fs::remove(f.config);
     fs::create_directory(f.config);
-    EXPECT_EQ(reply_text(testing::invoke(f.app, "get_app_config")), "err \"Is a directory (os error 21)\"");
+    EXPECT_EQ(reply_text(testing::invoke(f.host, "get_app_config")), "err \"Is a directory (os error 21)\"");
 }
 
 TEST(GetAppConfig, read_only_file_needing_a_migration_is_answered_and_left_alone) {
@@ -249,7 +249,7 @@ TEST(GetAppConfig, read_only_file_needing_a_migration_is_answered_and_left_alone
     std::string file = record_form([](auto& j) { j["groupMaxSize"] = 4; });
     f.write(file);
     fs::permissions(f.config, fs::perms::owner_read);
-    EXPECT_EQ(reply_text(testing::invoke(f.app, "get_app_config")), "ok " + defaults_reply());
+    EXPECT_EQ(reply_text(testing::invoke(f.host, "get_app_config")), "ok " + defaults_reply());
     EXPECT_EQ(f.read(), file);
 }
 
@@ -258,7 +258,7 @@ TEST(GetAppConfig, windows_starting_together_never_see_a_torn_file) {
     std::vector<std::thread> threads;
     std::vector<std::string> replies(8);
     for (std::size_t i = 0; i < replies.size(); ++i)
-        threads.emplace_back([&, i] { replies[i] = reply_text(testing::invoke(f.app, "get_app_config")); });
+        threads.emplace_back([&, i] { replies[i] = reply_text(testing::invoke(f.host, "get_app_config")); });
     for (auto& t : threads) t.join();
     for (const auto& r : replies) EXPECT_EQ(r, "ok " + defaults_reply());
     EXPECT_EQ(f.read(), record_form());
@@ -292,7 +292,7 @@ TEST(SaveAgeDivisions, checks_in_order_and_leaves_the_file_alone_on_failure) {
         for (bool with_file : {false, true}) {
             Fixture f;
             if (with_file) f.write("{\"gates\": 12}");
-            EXPECT_EQ(reply_text(testing::invoke(f.app, "save_age_divisions", {{"divisions", c.divisions}})), c.reply)
+            EXPECT_EQ(reply_text(testing::invoke(f.host, "save_age_divisions", {{"divisions", c.divisions}})), c.reply)
                 << c.divisions.dump();
             if (with_file)
                 EXPECT_EQ(f.read(), "{\"gates\": 12}");
@@ -334,7 +334,7 @@ TEST(SaveAgeDivisions, writes_the_generic_form_and_answers_the_list) {
     for (const auto& c : cases) {
         Fixture f;
         if (c.file) f.write(*c.file);
-        EXPECT_EQ(reply_text(testing::invoke(f.app, "save_age_divisions", {{"divisions", c.divisions}})), c.reply)
+        EXPECT_EQ(reply_text(testing::invoke(f.host, "save_age_divisions", {{"divisions", c.divisions}})), c.reply)
             << c.name;
         EXPECT_EQ(f.read(), c.written.value_or(c.file.value_or(""))) << c.name;
     }
@@ -343,7 +343,7 @@ TEST(SaveAgeDivisions, writes_the_generic_form_and_answers_the_list) {
 TEST(SaveAgeDivisions, without_a_file_writes_every_default_key_in_byte_order) {
     Fixture f;
     json divisions = json::parse(R"([{"key":"k","label":"L","minAge":3}])");
-    EXPECT_EQ(reply_text(testing::invoke(f.app, "save_age_divisions", {{"divisions", divisions}})),
+    EXPECT_EQ(reply_text(testing::invoke(f.host, "save_age_divisions", {{"divisions", divisions}})),
               R"(ok [{"key":"k","label":"L","minAge":3,"maxAge":null}])");
     json expected = app_config_to_value(AppConfig{});
     expected["ageDivisions"] = json::parse(R"([{"key":"k","label":"L","minAge":3,"maxAge":null}])");
@@ -354,7 +354,7 @@ TEST(SaveAgeDivisions, without_a_file_writes_every_default_key_in_byte_order) {
                              "\"awardsBonusBucketLabel\": "));
     // The next read completes nothing: every key is there.
     ino_t before = f.inode();
-    auto reply = testing::invoke(f.app, "get_app_config");
+    auto reply = testing::invoke(f.host, "get_app_config");
     EXPECT_TRUE(reply.ok);
     EXPECT_EQ(f.inode(), before);
 }
@@ -369,7 +369,7 @@ TEST(GetAppConfig, built_in_defaults_match_the_committed_fixture) {
     std::stringstream text;
     text << in.rdbuf();
     Fixture f;
-    auto reply = testing::invoke(f.app, "get_app_config");
+    auto reply = testing::invoke(f.host, "get_app_config");
     ASSERT_TRUE(reply.ok);
     EXPECT_EQ(ordered_json::parse(reply.json).dump(2) + "\n", text.str());
 }

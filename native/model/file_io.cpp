@@ -9,7 +9,7 @@
 #include <random>
 #include <system_error>
 
-#include "model/text.h"
+#include "core/text.h"
 
 namespace tallyrook {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/outcome.h"
+#include "core/outcome.h"
 
 namespace tallyrook {
 

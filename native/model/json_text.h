@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "model/json_read.h"
-#include "shell/outcome.h"
+#include "core/json_read.h"
+#include "core/outcome.h"
 
 namespace tallyrook::json_text {
 

@@ -7,15 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "core/json_writer.h"
+#include "core/outcome.h"
 #include "model/arguments.h"
-#include "shell/outcome.h"
 
 namespace tallyrook {
 
 // The records that commands answer with (the records they take as arguments come with
-// model/arguments.h, included here so one header brings every record). Each is written as a JSON object whose keys come
-// in the fixed order of its to_json; an absent optional value is written as the key with null. Reals are written in
-// their shortest round-trip form with ".0" on whole values; a value that is not finite is written as null.
+// model/arguments.h, included here so one header brings every record). Each writes itself as a JSON object whose keys
+// come in the fixed order of its write_json; an absent optional value is written as the key with null.
 
 struct Tournament {
     std::string id;
@@ -158,29 +158,21 @@ struct PrizeFormula {
     bool operator==(const PrizeFormula&) const = default;
 };
 
-void to_json(nlohmann::ordered_json& j, const Tournament& v);
-void to_json(nlohmann::ordered_json& j, const Athlete& v);
-void to_json(nlohmann::ordered_json& j, const Team& v);
-void to_json(nlohmann::ordered_json& j, const PlayGroup& v);
-void to_json(nlohmann::ordered_json& j, const GateScore& v);
-void to_json(nlohmann::ordered_json& j, const MatchResult& v);
-void to_json(nlohmann::ordered_json& j, const PracticeRound& v);
-void to_json(nlohmann::ordered_json& j, const Sponsor& v);
-void to_json(nlohmann::ordered_json& j, const PrizeBucket& v);
-void to_json(nlohmann::ordered_json& j, const PrizeConfig& v);
-void to_json(nlohmann::ordered_json& j, const Prize& v);
-void to_json(nlohmann::ordered_json& j, const SheetRows& v);
-void to_json(nlohmann::ordered_json& j, const AthleteImportResult& v);
-void to_json(nlohmann::ordered_json& j, const FormulaPrize& v);
-void to_json(nlohmann::ordered_json& j, const PrizeFormula& v);
-
-// A value as the JSON text of a reply: compact, UTF-8 unescaped, a non-finite real as null.
-std::string compact_json(const nlohmann::ordered_json& value);
-// The same value laid out with two spaces per level, one member per line, "[]" and "{}" for
-// empty containers, no line break after the last bracket.
-std::string pretty_json(const nlohmann::ordered_json& value);
-// A generic value in the same layout; its object keys come sorted by bytes.
-std::string pretty_json(const nlohmann::json& value);
+void write_json(JsonWriter& w, const Tournament& v);
+void write_json(JsonWriter& w, const Athlete& v);
+void write_json(JsonWriter& w, const Team& v);
+void write_json(JsonWriter& w, const PlayGroup& v);
+void write_json(JsonWriter& w, const GateScore& v);
+void write_json(JsonWriter& w, const MatchResult& v);
+void write_json(JsonWriter& w, const PracticeRound& v);
+void write_json(JsonWriter& w, const Sponsor& v);
+void write_json(JsonWriter& w, const PrizeBucket& v);
+void write_json(JsonWriter& w, const PrizeConfig& v);
+void write_json(JsonWriter& w, const Prize& v);
+void write_json(JsonWriter& w, const SheetRows& v);
+void write_json(JsonWriter& w, const AthleteImportResult& v);
+void write_json(JsonWriter& w, const FormulaPrize& v);
+void write_json(JsonWriter& w, const PrizeFormula& v);
 
 // One prize formula in the two-space-indented form of the prize-formula file.
 std::string write_prize_formula_pretty(const PrizeFormula& formula);

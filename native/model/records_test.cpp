@@ -6,6 +6,8 @@
 #include <cstring>
 #include <random>
 
+#include "core/json_writer.h"
+
 namespace tallyrook {
 namespace {
 
@@ -13,7 +15,7 @@ using nlohmann::ordered_json;
 
 template <class T>
 std::string written(const T& value) {
-    return compact_json(ordered_json(value));
+    return to_json_text(value);
 }
 
 TEST(RecordWriters, absent_optionals_are_written_as_null_in_key_order) {

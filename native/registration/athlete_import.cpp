@@ -2,7 +2,7 @@
 
 #include <unordered_set>
 
-#include "model/text.h"
+#include "core/text.h"
 #include "model/uuid.h"
 #include "registration/athletes.h"
 #include "store/connection_cache.h"
@@ -34,8 +34,7 @@ Outcome<AthleteImportResult> import_athlete_rows(Connection& conn, const std::st
     for (const auto& athlete : athletes) {
         std::string n = normalize_name(athlete.name);
         if (n.empty()) continue;
-        if (athlete.sex != "male" && athlete.sex != "female")
-            return fail(kImportBadSexPrefix + n + kImportBadSexMiddle + athlete.sex);
+        if (athlete.sex != "male" && athlete.sex != "female") return fail(import_bad_sex_text(n, athlete.sex));
         if (names.contains(n)) {
             result.skipped.push_back(std::move(n));
             continue;
@@ -54,12 +53,10 @@ Outcome<AthleteImportResult> import_athlete_rows(Connection& conn, const std::st
     return result;
 }
 
-Outcome<AthleteImportResult> import_athletes(App& app, std::string tournament_id, std::vector<NewAthlete> athletes) {
-    auto cache = app.state()->connections.lock();
-    if (!cache) return cache.failure();
-    auto conn = get_connection(app, *cache, tournament_id);
-    if (!conn) return conn.failure();
-    return import_athlete_rows(**conn, tournament_id, athletes);
+Outcome<AthleteImportResult> import_athletes(Host& host, std::string tournament_id, std::vector<NewAthlete> athletes) {
+    return with_tournament(host, tournament_id, [&](Connection& db) -> Outcome<AthleteImportResult> {
+        return import_athlete_rows(db, tournament_id, athletes);
+    });
 }
 
 }  // namespace tallyrook

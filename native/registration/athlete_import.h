@@ -3,15 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "core/host.h"
+#include "core/outcome.h"
 #include "model/records.h"
-#include "shell/app.h"
-#include "shell/outcome.h"
+#include "registration/texts.h"
 #include "store/connection.h"
 
 namespace tallyrook {
-
-inline constexpr const char* kImportBadSexPrefix = "เพศของ \"";
-inline constexpr const char* kImportBadSexMiddle = "\" ไม่ถูกต้อง: ";
 
 // Registers the list in one transaction: names are normalised, empty names passed over,
 // names already registered (or added earlier in the list) skipped and reported; a bad sex
@@ -19,6 +17,6 @@ inline constexpr const char* kImportBadSexMiddle = "\" ไม่ถูกต้�
 Outcome<AthleteImportResult> import_athlete_rows(Connection& conn, const std::string& tournament_id,
                                                  const std::vector<NewAthlete>& athletes);
 
-Outcome<AthleteImportResult> import_athletes(App& app, std::string tournament_id, std::vector<NewAthlete> athletes);
+Outcome<AthleteImportResult> import_athletes(Host& host, std::string tournament_id, std::vector<NewAthlete> athletes);
 
 }  // namespace tallyrook

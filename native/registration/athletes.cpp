@@ -1,6 +1,6 @@
 #include "registration/athletes.h"
 
-#include "model/text.h"
+#include "core/text.h"
 #include "model/uuid.h"
 #include "store/connection_cache.h"
 
@@ -10,10 +10,11 @@ namespace {
 
 // Athletes of one tournament, newest first; athletes created in the same second come in
 // reverse insertion order, so the latest registration is always on top.
-constexpr const char* kListAthletes =
-    "SELECT id, tournament_id, name, COALESCE(age, 0), COALESCE(sex, ''), address, COALESCE(province, ''), phone, "
-    "id_card, COALESCE(match_type, ''), COALESCE(medical_condition, '') FROM athletes WHERE tournament_id = ?1 "
-    "ORDER BY created_at DESC, rowid DESC";
+const std::string& list_athletes_sql() {
+    static const std::string sql = "SELECT " + athlete_columns("") +
+                                   " FROM athletes WHERE tournament_id = ?1 ORDER BY created_at DESC, rowid DESC";
+    return sql;
+}
 
 constexpr const char* kAthleteNames = "SELECT id, name FROM athletes WHERE tournament_id = ?1";
 
@@ -25,13 +26,6 @@ constexpr const char* kInsertAthlete =
 constexpr const char* kUpdateAthlete =
     "UPDATE athletes SET name = ?3, age = ?4, sex = ?5, gender = ?5, address = ?6, province = ?7, phone = ?8, "
     "id_card = ?9, match_type = ?10, medical_condition = ?11 WHERE id = ?1 AND tournament_id = ?2";
-
-template <class T>
-Outcome<void> take(Outcome<T>&& read, T& into) {
-    if (!read) return read.failure();
-    into = std::move(read).value();
-    return {};
-}
 
 }  // namespace
 
@@ -53,101 +47,115 @@ Outcome<std::string> check_athlete_name(Connection& conn, const std::string& tou
         auto stored = st->text(1);
         if (!stored) return stored.failure();
         if (skip_id && *id == *skip_id) continue;
-        if (normalize_name(*stored) == n) return fail(kDuplicateNamePrefix + n + kDuplicateNameSuffix);
+        if (normalize_name(*stored) == n) return fail(duplicate_name_text(n));
     }
     return n;
 }
 
-Outcome<Athlete> map_athlete_row(const StatementRef& row) {
+std::string athlete_columns(std::string_view prefix) {
+    struct Column {
+        std::string_view name;
+        std::string_view fallback;  // what an empty (NULL) value reads as; none for nullable fields
+    };
+    static constexpr Column kColumns[] = {
+        {"id", ""},
+        {"tournament_id", ""},
+        {"name", ""},
+        {"age", "0"},
+        {"sex", "''"},
+        {"address", ""},
+        {"province", "''"},
+        {"phone", ""},
+        {"id_card", ""},
+        {"match_type", "''"},
+        {"medical_condition", "''"},
+    };
+    std::string list;
+    for (const auto& column : kColumns) {
+        if (!list.empty()) list += ", ";
+        std::string name = std::string(prefix) + std::string(column.name);
+        list += column.fallback.empty() ? name : "COALESCE(" + name + ", " + std::string(column.fallback) + ")";
+    }
+    return list;
+}
+
+Outcome<Athlete> read_athlete(const StatementRef& row) {
     Athlete a;
-    Outcome<void> r;
-    if (r = take(row.text(0), a.id); !r) return r.failure();
-    if (r = take(row.text(1), a.tournament_id); !r) return r.failure();
-    if (r = take(row.text(2), a.name); !r) return r.failure();
-    if (r = take(row.integer(3), a.age); !r) return r.failure();
-    if (r = take(row.text(4), a.sex); !r) return r.failure();
-    if (r = take(row.optional_text(5), a.address); !r) return r.failure();
-    if (r = take(row.text(6), a.province); !r) return r.failure();
-    if (r = take(row.optional_text(7), a.phone); !r) return r.failure();
-    if (r = take(row.optional_text(8), a.id_card); !r) return r.failure();
-    if (r = take(row.text(9), a.match_type); !r) return r.failure();
-    if (r = take(row.text(10), a.medical_condition); !r) return r.failure();
+    RowReader read(row);
+    read >> a.id >> a.tournament_id >> a.name >> a.age >> a.sex >> a.address >> a.province >> a.phone >> a.id_card >>
+        a.match_type >> a.medical_condition;
+    if (auto r = read.result(); !r) return r.failure();
     return a;
 }
 
-Outcome<std::vector<Athlete>> get_athletes(App& app, std::string tournament_id) {
-    auto cache = app.state()->connections.lock();
-    if (!cache) return cache.failure();
-    auto conn = get_connection(app, *cache, tournament_id);
-    if (!conn) return conn.failure();
-    auto st = (*conn)->cached(kListAthletes);
-    if (!st) return st.failure();
-    if (auto b = st->bind(tournament_id); !b) return b.failure();
-    std::vector<Athlete> list;
-    auto walked = st->each_row([&]() -> Outcome<void> {
-        auto athlete = map_athlete_row(*st);
-        if (!athlete) return athlete.failure();
-        list.push_back(std::move(athlete).value());
-        return {};
+Outcome<std::vector<Athlete>> get_athletes(Host& host, std::string tournament_id) {
+    return with_tournament(host, tournament_id, [&](Connection& db) -> Outcome<std::vector<Athlete>> {
+        auto st = db.cached(list_athletes_sql());
+        if (!st) return st.failure();
+        if (auto b = st->bind(tournament_id); !b) return b.failure();
+        std::vector<Athlete> list;
+        auto walked = st->each_row([&]() -> Outcome<void> {
+            auto athlete = read_athlete(*st);
+            if (!athlete) return athlete.failure();
+            list.push_back(std::move(athlete).value());
+            return {};
+        });
+        if (!walked) return walked.failure();
+        return list;
     });
-    if (!walked) return walked.failure();
-    return list;
 }
 
 namespace {
 
 // Checks the athlete's name against the others of its tournament and writes the athlete:
 // inserted when `is_new`, else the row with its id is updated. Answers the record as stored.
-Outcome<Athlete> save_athlete(App& app, Athlete a, bool is_new) {
-    auto cache = app.state()->connections.lock();
-    if (!cache) return cache.failure();
-    auto conn = get_connection(app, *cache, a.tournament_id);
-    if (!conn) return conn.failure();
-    // The name is checked before the row is looked for: a clash is reported even for an
-    // unknown id.
-    auto n = check_athlete_name(**conn, a.tournament_id, a.name, is_new ? std::nullopt : std::optional(a.id));
-    if (!n) return n.failure();
-    a.name = std::move(*n);
-    if (auto r = (*conn)->execute(is_new ? kInsertAthlete : kUpdateAthlete, a.id, a.tournament_id, a.name, a.age, a.sex,
-                                  a.address, a.province, a.phone, a.id_card, a.match_type, a.medical_condition);
-        !r)
-        return r.failure();
-    if (!is_new && (*conn)->changes() == 0) return fail(kAthleteNotFoundText);
-    return a;
+Outcome<Athlete> save_athlete(Host& host, Athlete a, bool is_new) {
+    return with_tournament(host, a.tournament_id, [&](Connection& db) -> Outcome<Athlete> {
+        // The name is checked before the row is looked for: a clash is reported even for an
+        // unknown id.
+        auto n = check_athlete_name(db, a.tournament_id, a.name, is_new ? std::nullopt : std::optional(a.id));
+        if (!n) return n.failure();
+        a.name = std::move(*n);
+        if (auto r = db.execute(is_new ? kInsertAthlete : kUpdateAthlete, a.id, a.tournament_id, a.name, a.age, a.sex,
+                                a.address, a.province, a.phone, a.id_card, a.match_type, a.medical_condition);
+            !r)
+            return r.failure();
+        if (!is_new && db.changes() == 0) return fail(kAthleteNotFoundText);
+        return a;
+    });
 }
 
 }  // namespace
 
-Outcome<Athlete> add_athlete(App& app, std::string tournament_id, std::string name, std::int64_t age, std::string sex,
+Outcome<Athlete> add_athlete(Host& host, std::string tournament_id, std::string name, std::int64_t age, std::string sex,
                              std::optional<std::string> address, std::string province, std::optional<std::string> phone,
                              std::optional<std::string> id_card, std::string match_type,
                              std::string medical_condition) {
-    return save_athlete(app,
+    return save_athlete(host,
                         Athlete{new_uuid(), std::move(tournament_id), std::move(name), age, std::move(sex),
                                 std::move(address), std::move(province), std::move(phone), std::move(id_card),
                                 std::move(match_type), std::move(medical_condition)},
                         true);
 }
 
-Outcome<Athlete> update_athlete(App& app, std::string tournament_id, std::string id, std::string name, std::int64_t age,
-                                std::string sex, std::optional<std::string> address, std::string province,
-                                std::optional<std::string> phone, std::optional<std::string> id_card,
-                                std::string match_type, std::string medical_condition) {
-    return save_athlete(app,
+Outcome<Athlete> update_athlete(Host& host, std::string tournament_id, std::string id, std::string name,
+                                std::int64_t age, std::string sex, std::optional<std::string> address,
+                                std::string province, std::optional<std::string> phone,
+                                std::optional<std::string> id_card, std::string match_type,
+                                std::string medical_condition) {
+    return save_athlete(host,
                         Athlete{std::move(id), std::move(tournament_id), std::move(name), age, std::move(sex),
                                 std::move(address), std::move(province), std::move(phone), std::move(id_card),
                                 std::move(match_type), std::move(medical_condition)},
                         false);
 }
 
-Outcome<void> delete_athlete(App& app, std::string tournament_id, std::string id) {
-    auto cache = app.state()->connections.lock();
-    if (!cache) return cache.failure();
-    auto conn = get_connection(app, *cache, tournament_id);
-    if (!conn) return conn.failure();
-    // The tournament id only chooses the file; the foreign keys take the athlete's cards
-    // (with their gates), practice rounds and memberships in the same statement.
-    return (*conn)->execute("DELETE FROM athletes WHERE id = ?1", id);
+Outcome<void> delete_athlete(Host& host, std::string tournament_id, std::string id) {
+    return with_tournament(host, tournament_id, [&](Connection& db) -> Outcome<void> {
+        // The tournament id only chooses the file; the foreign keys take the athlete's cards
+        // (with their gates), practice rounds and memberships in the same statement.
+        return db.execute("DELETE FROM athletes WHERE id = ?1", id);
+    });
 }
 
 }  // namespace tallyrook

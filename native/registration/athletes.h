@@ -5,17 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "core/host.h"
+#include "core/outcome.h"
 #include "model/records.h"
-#include "shell/app.h"
-#include "shell/outcome.h"
+#include "registration/texts.h"
 #include "store/connection.h"
 
 namespace tallyrook {
-
-inline constexpr const char* kEmptyAthleteNameText = "กรุณากรอกชื่อนักกีฬา";
-inline constexpr const char* kDuplicateNamePrefix = "มีชื่อ \"";
-inline constexpr const char* kDuplicateNameSuffix = "\" ในรายชื่อแล้ว — ห้ามลงทะเบียนชื่อซ้ำ";
-inline constexpr const char* kAthleteNotFoundText = "ไม่พบนักกีฬาที่ต้องการแก้ไข";
 
 // The stored form of an athlete name: split at Unicode white space, empty pieces dropped,
 // joined with one space. Names are stored, compared and answered in this form.
@@ -26,24 +22,24 @@ std::string normalize_name(std::string_view name);
 Outcome<std::string> check_athlete_name(Connection& conn, const std::string& tournament_id, std::string_view name,
                                         const std::optional<std::string>& skip_id);
 
-// One athlete from a row whose eleven columns come in the order of the Athlete record.
-Outcome<Athlete> map_athlete_row(const StatementRef& row);
+// The athlete columns in the order of the Athlete record, each column name after `prefix` (a
+// table alias with its dot, or nothing), with the defaults of columns older rows leave empty.
+std::string athlete_columns(std::string_view prefix);
 
-// The athlete columns of a query that joins athletes as "a", in record order.
-inline constexpr const char* kJoinedAthleteColumns =
-    "a.id, a.tournament_id, a.name, COALESCE(a.age, 0), COALESCE(a.sex, ''), a.address, COALESCE(a.province, ''), "
-    "a.phone, a.id_card, COALESCE(a.match_type, ''), COALESCE(a.medical_condition, '')";
+// One athlete from a row that begins with athlete_columns().
+Outcome<Athlete> read_athlete(const StatementRef& row);
 
-Outcome<std::vector<Athlete>> get_athletes(App& app, std::string tournament_id);
-Outcome<Athlete> add_athlete(App& app, std::string tournament_id, std::string name, std::int64_t age, std::string sex,
+Outcome<std::vector<Athlete>> get_athletes(Host& host, std::string tournament_id);
+Outcome<Athlete> add_athlete(Host& host, std::string tournament_id, std::string name, std::int64_t age, std::string sex,
                              std::optional<std::string> address, std::string province, std::optional<std::string> phone,
                              std::optional<std::string> id_card, std::string match_type, std::string medical_condition);
-Outcome<Athlete> update_athlete(App& app, std::string tournament_id, std::string id, std::string name, std::int64_t age,
-                                std::string sex, std::optional<std::string> address, std::string province,
-                                std::optional<std::string> phone, std::optional<std::string> id_card,
-                                std::string match_type, std::string medical_condition);
+Outcome<Athlete> update_athlete(Host& host, std::string tournament_id, std::string id, std::string name,
+                                std::int64_t age, std::string sex, std::optional<std::string> address,
+                                std::string province, std::optional<std::string> phone,
+                                std::optional<std::string> id_card, std::string match_type,
+                                std::string medical_condition);
 // Removes the athlete with every row that hangs on it (score cards with their gates,
 // practice rounds, team and play-group memberships) through the schema's cascades.
-Outcome<void> delete_athlete(App& app, std::string tournament_id, std::string id);
+Outcome<void> delete_athlete(Host& host, std::string tournament_id, std::string id);
 
 }  // namespace tallyrook

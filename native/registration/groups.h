@@ -3,23 +3,20 @@
 #include <string>
 #include <vector>
 
+#include "core/host.h"
+#include "core/outcome.h"
 #include "model/records.h"
-#include "shell/app.h"
-#include "shell/outcome.h"
+#include "registration/texts.h"
 
 namespace tallyrook {
 
-inline constexpr const char* kAthleteInTwoGroupsText = "มีนักกีฬาอยู่มากกว่าหนึ่งกลุ่ม";
-inline constexpr const char* kBadStartCoursePrefix = "คอร์สเริ่มต้องเป็น A หรือ B (ได้ ";
-inline constexpr const char* kBadStartGatePrefix = "เกทเริ่มไม่ถูกต้อง (";
-inline constexpr const char* kBadGroupSexPrefix = "เพศของกลุ่มไม่ถูกต้อง (";
-
 // Every play group of the tournament by match type (bytewise), then group number, each with
 // its members in playing order.
-Outcome<std::vector<PlayGroup>> get_groups(App& app, std::string tournament_id);
+Outcome<std::vector<PlayGroup>> get_groups(Host& host, std::string tournament_id);
 
 // Replaces all play groups of the match type by the list, in one transaction: groups are
 // numbered 1, 2, ... and members positioned 0, 1, ... in list order.
-Outcome<void> save_groups(App& app, std::string tournament_id, std::string match_type, std::vector<GroupInput> groups);
+Outcome<void> save_groups(Host& host, std::string tournament_id, std::string match_type,
+                          std::vector<GroupInput> groups);
 
 }  // namespace tallyrook

@@ -4,18 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "core/host.h"
+#include "core/outcome.h"
 #include "model/records.h"
-#include "shell/app.h"
-#include "shell/outcome.h"
+#include "registration/texts.h"
 #include "store/connection.h"
 
 namespace tallyrook {
-
-inline constexpr const char* kEmptyTeamNameText = "กรุณาตั้งชื่อทีม/คู่";
-inline constexpr const char* kNoMembersText = "กรุณาเลือกสมาชิกอย่างน้อย 1 คน";
-inline constexpr const char* kRepeatedMemberText = "มีนักกีฬาซ้ำกันในรายการ กรุณาเลือกคนละคน";
-inline constexpr const char* kMemberNotInTournamentText = "มีสมาชิกที่ไม่อยู่ในทัวร์นาเมนต์นี้แล้ว กรุณาเลือกใหม่";
-inline constexpr const char* kTeamNotSavedText = "บันทึกทีมไม่สำเร็จ";
 
 // Every team of the tournament, newest first, each with its members in the order of its
 // last save.
@@ -24,13 +19,13 @@ Outcome<std::vector<Team>> list_teams_with_members(Connection& conn, const std::
 // Adds the match type to the athlete's list of match types unless it is already there.
 Outcome<void> add_athlete_match_type(Connection& conn, const std::string& athlete_id, const std::string& match_type);
 
-Outcome<std::vector<Team>> get_teams(App& app, std::string tournament_id);
+Outcome<std::vector<Team>> get_teams(Host& host, std::string tournament_id);
 // Creates the team (no id) or renames it, sets its match type and replaces its members, in
 // one transaction; answers the team as read back.
-Outcome<Team> save_team(App& app, std::string tournament_id, std::optional<std::string> id, std::string name,
+Outcome<Team> save_team(Host& host, std::string tournament_id, std::optional<std::string> id, std::string name,
                         std::string match_type, std::vector<std::string> athlete_ids);
 // Removes the team with its memberships and the shared score cards it played as a pair, in
 // one transaction.
-Outcome<void> delete_team(App& app, std::string tournament_id, std::string id);
+Outcome<void> delete_team(Host& host, std::string tournament_id, std::string id);
 
 }  // namespace tallyrook

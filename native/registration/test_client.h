@@ -1,11 +1,10 @@
 #pragma once
 
-// The registration commands as the page calls them: through one loopback test host per test
-// suite, each test in a tournament of its own, with raw SQLite access to that tournament's
+// The registration commands as the page calls them: through the call router of one set-up host
+// per test suite, in process, each test in a tournament of its own, with raw SQLite access to that tournament's
 // file for fixtures and for looking at what was stored.
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <memory>
 #include <string>
@@ -26,12 +25,10 @@ class RegistrationTest : public ::testing::Test {
 
     static void SetUpTestSuite() {
         tmp_ = std::make_unique<TempDir>();
-        host_ = std::make_unique<TestHost>(tmp_->path());
-        client_ = std::make_unique<httplib::Client>("127.0.0.1", host_->port());
+        program_ = std::make_unique<SetUpHost>(tmp_->path());
     }
     static void TearDownTestSuite() {
-        client_.reset();
-        host_.reset();
+        program_.reset();
         tmp_.reset();
     }
     void SetUp() override {
@@ -42,9 +39,8 @@ class RegistrationTest : public ::testing::Test {
     // Arguments are sent with the tournament id filled in unless they name one.
     Answer call(const std::string& name, json args = json::object()) {
         if (!args.contains("tournamentId") && name != "create_tournament") args["tournamentId"] = tid;
-        auto res = client_->Post("/invoke/" + name, args.dump(), "application/json");
-        if (!res) return {false, "no answer"};
-        return {res->status == 200, json::parse(res->body)};
+        auto reply = program_->call(name, args);
+        return {reply.ok, json::parse(reply.json)};
     }
     json ok(const std::string& name, json args = json::object()) {
         auto a = call(name, std::move(args));
@@ -75,8 +71,7 @@ class RegistrationTest : public ::testing::Test {
 
   private:
     static inline std::unique_ptr<TempDir> tmp_;
-    static inline std::unique_ptr<TestHost> host_;
-    static inline std::unique_ptr<httplib::Client> client_;
+    static inline std::unique_ptr<SetUpHost> program_;
 };
 
 }  // namespace tallyrook::testing

@@ -1,7 +1,7 @@
 #include <glib.h>
 
-#include "gtk.shell.h"
-#include "shell/identity.h"
+#include "core/identity.h"
+#include "shell/gtk.shell.h"
 
 namespace tallyrook {
 
@@ -11,14 +11,20 @@ namespace {
 thread_local std::optional<int> t_requested_exit;
 }
 
-std::optional<fs::path> DesktopApp::executable_path() const {
+std::string take_string(gchar* owned) {
+    std::string out = owned ? owned : "";
+    g_free(owned);
+    return out;
+}
+
+std::optional<fs::path> DesktopHost::executable_path() const {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec || exe.empty()) return std::nullopt;
     return exe;
 }
 
-Outcome<fs::path> DesktopApp::per_user_data_dir() const {
+Outcome<fs::path> DesktopHost::per_user_data_dir() const {
     // GLib follows the XDG rules: $XDG_DATA_HOME when it is an absolute path, else
     // ~/.local/share (the home folder from $HOME or the password database).
     const char* base = g_get_user_data_dir();
@@ -26,7 +32,7 @@ Outcome<fs::path> DesktopApp::per_user_data_dir() const {
     return fs::path(base) / kIdentifier;
 }
 
-void DesktopApp::request_exit(int code) {
+void DesktopHost::request_exit(int code) {
     if (g_main_context_is_owner(g_main_context_default())) {
         if (on_main_thread_exit) on_main_thread_exit(code);
         return;
@@ -34,6 +40,6 @@ void DesktopApp::request_exit(int code) {
     t_requested_exit = code;
 }
 
-std::optional<int> DesktopApp::take_requested_exit() { return std::exchange(t_requested_exit, std::nullopt); }
+std::optional<int> DesktopHost::take_requested_exit() { return std::exchange(t_requested_exit, std::nullopt); }
 
 }  // namespace tallyrook

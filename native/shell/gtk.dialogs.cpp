@@ -1,7 +1,7 @@
 // Native dialogs of the desktop shell: message boxes, the yes/no question behind
 // window.confirm, and the open and save file choosers. All labels are Thai.
-#include "gtk.shell.h"
-#include "shell/identity.h"
+#include "core/identity.h"
+#include "shell/gtk.shell.h"
 
 namespace tallyrook {
 
@@ -56,12 +56,6 @@ GtkWidget* file_chooser(GtkWindow* parent, GtkFileChooserAction action, const st
     gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
     gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
     return dialog;
-}
-
-std::string take_string(gchar* owned) {
-    std::string out = owned ? owned : "";
-    g_free(owned);
-    return out;
 }
 
 }  // namespace

@@ -11,16 +11,18 @@
 #include <optional>
 #include <string>
 
-#include "shell/app.h"
-#include "shell/command.h"
-#include "shell/dispatcher.h"
+#include "core/call_router.h"
+#include "core/host.h"
 #include "shell/plugin_calls.h"
-#include "shell/shell_context.h"
+#include "shell/shell_config.h"
 
 namespace tallyrook {
 
-// The application as the commands see it in the desktop program.
-class DesktopApp final : public App {
+// A string that GLib allocated, as a std::string; the original is freed.
+std::string take_string(gchar* owned);
+
+// The host of the commands in the desktop program.
+class DesktopHost final : public Host {
   public:
     // /proc/self/exe
     std::optional<std::filesystem::path> executable_path() const override;
@@ -53,21 +55,21 @@ class DialogFacility {
                    std::function<void(nlohmann::ordered_json)> answered);
 };
 
-// Hands one call of a page to the command dispatcher; false when no command has its name.
-using InvokeHandler = std::function<bool(Call, ReplyFn)>;
-// Runs once after the configured windows exist and before any page call is served.
-using SetupHook = std::function<Outcome<void>(App&)>;
+// Runs once after the configured windows exist and before any page call is served; its
+// failure text is printed as it is.
+using SetupHook = std::function<Outcome<void>(Host&)>;
 
-// What the shell is assembled from before its context exists.
-struct ShellBuilder {
+// What the shell is assembled from before its configuration exists.
+struct ShellParts {
     std::unique_ptr<DialogFacility> dialogs;
     SetupHook setup;
-    InvokeHandler invoke;
+    // Answers every call of a page; the shell adds its shell operations to it.
+    CallRouter* router = nullptr;
 };
 
-// Builds the shell from the builder and the context and runs its event loop on the calling
+// Builds the shell from its parts and the configuration and runs its event loop on the calling
 // (main) thread. Answers the process exit code: 0 when the last window has closed or a command
 // asked to end, 101 after a fatal start-up failure (its text written to standard error).
-int run_shell(ShellBuilder builder, AppContext context, DesktopApp& app);
+int run_shell(ShellParts parts, ShellConfig config, DesktopHost& host);
 
 }  // namespace tallyrook

@@ -2,7 +2,8 @@
 
 #include <cctype>
 
-#include "model/json_read.h"
+#include "core/call_router.h"
+#include "core/json_read.h"
 
 namespace tallyrook {
 
@@ -166,12 +167,7 @@ std::optional<std::string> app_url(std::string_view page) {
     return root + std::string(page);
 }
 
-bool is_app_origin(std::string_view uri) {
-    if (!uri.starts_with(kAppOrigin)) return false;
-    if (uri.size() == kAppOrigin.size()) return true;
-    char next = uri[kAppOrigin.size()];
-    return next == '/' || next == '?' || next == '#';
-}
+bool is_app_origin(std::string_view uri) { return is_under_origin(uri, kAppOrigin); }
 
 std::string extension_pattern(std::string_view extension) {
     if (extension == "*") return "*";

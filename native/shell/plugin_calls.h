@@ -6,16 +6,15 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/command.h"
-#include "shell/outcome.h"
+#include "core/command.h"
+#include "core/identity.h"
+#include "core/outcome.h"
 
 namespace tallyrook {
 
 // The arguments of the shell operations that pages call ("plugin:<plugin>|<command>"), decoded
 // without a display so that the desktop backend only carries them out. Failures use the
 // bridge's argument failure text, "invalid args `<key>` for command `<command>`: <reason>".
-
-inline constexpr std::string_view kAppOrigin = "tallyrook://localhost";
 
 struct FileFilter {
     std::string name;

@@ -17,11 +17,11 @@ std::string file_bytes(const fs::path& path) {
 }
 
 TEST(SpreadsheetCommands, exports_arrive_through_the_command_bridge) {
-    testing::FakeApp app;
+    testing::FakeHost host;
     testing::TempDir dir;
 
     auto csv = dir.path() / "list.csv";
-    auto reply = testing::invoke(app, "export_csv", {{"path", csv.string()}, {"content", "a,b\r\n"}});
+    auto reply = testing::invoke(host, "export_csv", {{"path", csv.string()}, {"content", "a,b\r\n"}});
     EXPECT_TRUE(reply.ok) << reply.json;
     EXPECT_EQ(reply.json, "null");
     EXPECT_EQ(file_bytes(csv),
@@ -30,7 +30,7 @@ TEST(SpreadsheetCommands, exports_arrive_through_the_command_bridge) {
 
     auto xlsx = dir.path() / "list.xlsx";
     reply = testing::invoke(
-        app, "export_xlsx",
+        host, "export_xlsx",
         {{"path", xlsx.string()},
          {"sheets",
           json::array({{{"name", "S"}, {"title", {"T"}}, {"headers", {"a"}}, {"rows", {{1, "x", nullptr}}}}})}});
@@ -38,7 +38,7 @@ TEST(SpreadsheetCommands, exports_arrive_through_the_command_bridge) {
     EXPECT_EQ(reply.json, "null");
     EXPECT_EQ(file_bytes(xlsx).substr(0, 2), "PK");
 
-    reply = testing::invoke(app, "export_xlsx", {{"path", xlsx.string()}, {"sheets", json::array()}});
+    reply = testing::invoke(host, "export_xlsx", {{"path", xlsx.string()}, {"sheets", json::array()}});
     EXPECT_FALSE(reply.ok);
     EXPECT_EQ(reply.json, R"("ไม่มีตารางให้ส่งออก")");
 }

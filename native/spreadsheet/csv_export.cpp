@@ -4,10 +4,9 @@
 
 namespace tallyrook {
 
-Outcome<void> export_csv(App&, std::string path, std::string content) {
+Outcome<void> export_csv(Host&, std::string path, std::string content) {
     content.insert(0, "\xEF\xBB\xBF");
-    if (auto written = replace_file(path, content); !written)
-        return fail(kCsvSaveFailedBefore + written.error() + kCsvSaveFailedAfter);
+    if (auto written = replace_file(path, content); !written) return fail(csv_save_failed_text(written.error()));
     return {};
 }
 

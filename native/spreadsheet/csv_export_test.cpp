@@ -18,7 +18,7 @@ std::string file_bytes(const fs::path& path) {
 }
 
 TEST(CsvExport, writes_the_byte_order_mark_then_the_content_byte_for_byte) {
-    testing::FakeApp app;
+    testing::FakeHost host;
     testing::TempDir dir;
     const std::string bom = "\xEF\xBB\xBF";
     const std::string contents[] = {
@@ -29,7 +29,7 @@ TEST(CsvExport, writes_the_byte_order_mark_then_the_content_byte_for_byte) {
     };
     fs::path path = dir.path() / "export.csv";
     for (const auto& content : contents) {
-        ASSERT_TRUE(export_csv(app, path.string(), content).ok());
+        ASSERT_TRUE(export_csv(host, path.string(), content).ok());
         EXPECT_EQ(file_bytes(path), bom + content);
     }
     // Each export replaced the file whole and left nothing else in the folder.
@@ -37,9 +37,9 @@ TEST(CsvExport, writes_the_byte_order_mark_then_the_content_byte_for_byte) {
 }
 
 TEST(CsvExport, a_missing_folder_fails_with_the_system_message) {
-    testing::FakeApp app;
+    testing::FakeHost host;
     testing::TempDir dir;
-    auto result = export_csv(app, (dir.path() / "missing" / "x.csv").string(), "a");
+    auto result = export_csv(host, (dir.path() / "missing" / "x.csv").string(), "a");
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(),
               "บันทึกไฟล์ CSV ไม่สำเร็จ (No such file or directory (os error 2)) — ถ้าไฟล์เปิดอยู่ในโปรแกรมอื่นให้ปิดก่อน");

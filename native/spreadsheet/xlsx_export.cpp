@@ -14,7 +14,7 @@
 #include <random>
 #include <system_error>
 
-#include "model/text.h"
+#include "core/text.h"
 #include "spreadsheet/sheet_names.h"
 #include "spreadsheet/unicode_text.h"
 
@@ -148,7 +148,7 @@ Outcome<void> lay_out_sheet(lxw_workbook* workbook, const ExportSheet& table, co
     return {};
 }
 
-std::string save_failure(const std::string& detail) { return kExcelSaveFailedBefore + detail + kExcelSaveFailedAfter; }
+std::string save_failure(const std::string& detail) { return excel_save_failed_text(detail); }
 
 std::string errno_text(int code) { return os_error_text(std::error_code(code, std::system_category())); }
 
@@ -206,7 +206,7 @@ std::size_t number_display_width(double value) {
     return ec == std::errc() ? static_cast<std::size_t>(end - buffer) : 0;
 }
 
-Outcome<void> export_xlsx(App&, std::string path, std::vector<ExportSheet> sheets) {
+Outcome<void> export_xlsx(Host&, std::string path, std::vector<ExportSheet> sheets) {
     if (sheets.empty()) return fail(kNoTablesToExport);
 
     fs::path target(path);

@@ -5,15 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "core/host.h"
+#include "core/outcome.h"
 #include "model/arguments.h"
-#include "shell/app.h"
-#include "shell/outcome.h"
+#include "spreadsheet/texts.h"
 
 namespace tallyrook {
-
-inline constexpr const char* kNoTablesToExport = "ไม่มีตารางให้ส่งออก";
-inline constexpr const char* kExcelSaveFailedBefore = "บันทึกไฟล์ Excel ไม่สำเร็จ (";
-inline constexpr const char* kExcelSaveFailedAfter = ") — ถ้าไฟล์เปิดอยู่ใน Excel ให้ปิดก่อน";
 
 // The workbook writer's own message for one of its results, unchanged.
 std::string xlsx_error_text(lxw_error error);
@@ -27,6 +24,6 @@ std::size_t number_display_width(double value);
 // widths fitted to the content. The workbook is laid out in memory first; the file is written
 // under a temporary name in the same folder and renamed over `path` only when complete, so a
 // failure at any step leaves an earlier file at `path` as it was.
-Outcome<void> export_xlsx(App& app, std::string path, std::vector<ExportSheet> sheets);
+Outcome<void> export_xlsx(Host& host, std::string path, std::vector<ExportSheet> sheets);
 
 }  // namespace tallyrook

@@ -173,9 +173,9 @@ std::string file_bytes(const fs::path& path) {
 
 class WorkbookExport : public ::testing::Test {
   protected:
-    Outcome<void> run(std::vector<ExportSheet> sheets) { return export_xlsx(app, path.string(), std::move(sheets)); }
+    Outcome<void> run(std::vector<ExportSheet> sheets) { return export_xlsx(host, path.string(), std::move(sheets)); }
 
-    testing::FakeApp app;
+    testing::FakeHost host;
     testing::TempDir dir;
     fs::path path = dir.path() / "export.xlsx";
 };
@@ -349,14 +349,14 @@ TEST_F(WorkbookExport, saving_replaces_the_file_whole_or_reports_the_failure) {
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
-    auto missing = export_xlsx(app, (dir.path() / "missing" / "x.xlsx").string(), {table("s", {}, {}, {})});
+    auto missing = export_xlsx(host, (dir.path() / "missing" / "x.xlsx").string(), {table("s", {}, {}, {})});
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error(),
               "บันทึกไฟล์ Excel ไม่สำเร็จ (No such file or directory (os error 2)) — ถ้าไฟล์เปิดอยู่ใน Excel ให้ปิดก่อน");
 
     // A folder in the way of the file: the rename fails and nothing is left behind.
     fs::create_directory(dir.path() / "taken.xlsx");
-    auto blocked = export_xlsx(app, (dir.path() / "taken.xlsx").string(), {table("s", {}, {}, {})});
+    auto blocked = export_xlsx(host, (dir.path() / "taken.xlsx").string(), {table("s", {}, {}, {})});
     ASSERT_FALSE(blocked.ok());
     EXPECT_TRUE(blocked.error().starts_with("บันทึกไฟล์ Excel ไม่สำเร็จ (")) << blocked.error();
     EXPECT_EQ(folder_listing(dir.path()), (std::vector<std::string>{"export.xlsx", "taken.xlsx"}));

@@ -1,7 +1,7 @@
 #include "store/commands.h"
 
-#include "store/data_dir.h"
 #include "store/tournament_files.h"
+#include "store/tournament_paths.h"
 #include "store/tournaments.h"
 
 namespace tallyrook {

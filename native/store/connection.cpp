@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "model/text.h"
+#include "core/text.h"
 
 namespace tallyrook {
 
@@ -248,7 +248,7 @@ Transaction::~Transaction() {
 }
 
 Outcome<void> Transaction::commit() {
-    if (!open_) return begun_.ok() ? Outcome<void>(fail("transaction already ended")) : begun_;
+    if (!open_) return begun_.ok() ? Outcome<void>(fail(kTransactionEndedText)) : begun_;
     auto done = conn_.execute_batch("COMMIT");
     // A COMMIT that fails (for example SQLITE_BUSY) leaves the transaction open; the
     // destructor then rolls it back.

@@ -12,13 +12,10 @@
 #include <unordered_map>
 #include <utility>
 
-#include "shell/outcome.h"
+#include "core/outcome.h"
+#include "store/texts.h"
 
 namespace tallyrook {
-
-// Texts of the program's own use of SQLite (the rest of sql_error_text's family).
-inline constexpr const char* kNoRowsText = "Query returned no rows";
-inline constexpr const char* kExecuteReturnedResultsText = "Execute returned results - did you mean to call query?";
 
 // The one place where a SQLite failure becomes text: SQLite's message for the connection
 // at that moment, unchanged; "Error code <extended code>: <description>" when there is no
@@ -91,6 +88,43 @@ class StatementRef {
     StatementRef(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Reads the current row's columns in order into a record's fields (column 0 first), with the
+// strict readers above; the first column that does not read stops the reading, and its failure
+// is the result. One reader per record keeps its column order in one place:
+//
+//   Athlete a;
+//   RowReader(row) >> a.id >> a.tournament_id >> ... >> a.medical_condition;
+class RowReader {
+  public:
+    explicit RowReader(const StatementRef& row) : row_(row) {}
+    RowReader& operator>>(std::string& out) { return take(row_.text(column_), out); }
+    RowReader& operator>>(std::optional<std::string>& out) { return take(row_.optional_text(column_), out); }
+    RowReader& operator>>(std::int64_t& out) { return take(row_.integer(column_), out); }
+    RowReader& operator>>(std::optional<std::int64_t>& out) { return take(row_.optional_integer(column_), out); }
+    RowReader& operator>>(double& out) { return take(row_.real(column_), out); }
+    RowReader& operator>>(bool& out) { return take(row_.boolean(column_), out); }
+    // Whether every column read, or the first failure.
+    Outcome<void> result() const {
+        if (failure_) return *failure_;
+        return {};
+    }
+
+  private:
+    template <class T>
+    RowReader& take(Outcome<T>&& value, T& out) {
+        if (failure_) return *this;
+        if (!value)
+            failure_ = value.failure();
+        else
+            out = std::move(value).value();
+        ++column_;
+        return *this;
+    }
+    const StatementRef& row_;
+    int column_ = 0;
+    std::optional<Failure> failure_;
 };
 
 // A statement owned alone; finalized when dropped. Move-only.

@@ -3,27 +3,34 @@
 #include <memory>
 #include <string>
 
-#include "shell/app.h"
-#include "shell/app_state.h"
-#include "shell/outcome.h"
+#include "core/app_state.h"
+#include "core/host.h"
+#include "core/outcome.h"
 #include "store/connection.h"
+#include "store/texts.h"
 
 namespace tallyrook {
 
 // The connection cache as held: only a command that has taken the `connections` lock has one.
 using CacheGuard = MarkedLock<ConnectionCache>::Guard;
 
-inline constexpr const char* kTournamentFileMissingText = "ไม่พบไฟล์ข้อมูลของทัวร์นาเมนต์นี้ (";
-
 // The one way into a tournament's database. Validates the id, answers the cached
 // connection (no file-system access), or opens, migrates and caches the tournament's file;
-// a missing file is never created here. The connection is borrowed while the lock is held:
-//
-//   auto cache = app.state()->connections.lock();
-//   if (!cache) return cache.failure();
-//   auto db = get_connection(app, *cache, tournament_id);
-//   if (!db) return db.failure();
-Outcome<Connection*> get_connection(const App& app, CacheGuard& cache, const std::string& id);
+// a missing file is never created here. The connection is borrowed while the lock is held;
+// commands reach it through with_tournament.
+Outcome<Connection*> get_connection(const Host& host, CacheGuard& cache, const std::string& id);
+
+// Runs `body(Connection&)` on the tournament's connection while the connection lock is held:
+// the lock, the connection and their failures in one place. Answers what the body answers.
+template <class F>
+auto with_tournament(Host& host, const std::string& tournament_id, F&& body)
+    -> decltype(body(std::declval<Connection&>())) {
+    auto cache = host.state()->connections.lock();
+    if (!cache) return cache.failure();
+    auto conn = get_connection(host, *cache, tournament_id);
+    if (!conn) return conn.failure();
+    return body(**conn);
+}
 
 // Stores a connection under the id; one already stored there is closed and replaced.
 void cache_insert(CacheGuard& cache, const std::string& id, std::unique_ptr<Connection> conn);

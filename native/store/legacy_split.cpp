@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "model/text.h"
-#include "store/data_dir.h"
+#include "core/text.h"
+#include "model/data_dir.h"
 #include "store/tournament_db.h"
+#include "store/tournament_paths.h"
 
 namespace tallyrook {
 
@@ -102,8 +103,8 @@ fs::path retired_path(const fs::path& data_dir) {
 
 }  // namespace
 
-Outcome<void> split_legacy_database(App& app) {
-    auto data_dir = resolve_data_dir(app);
+Outcome<void> split_legacy_database(Host& host) {
+    auto data_dir = resolve_data_dir(host);
     if (!data_dir) return data_dir.failure();
     fs::path legacy = *data_dir / kLegacyDatabaseName;
     std::error_code ec;
@@ -120,7 +121,7 @@ Outcome<void> split_legacy_database(App& app) {
     std::string legacy_text = legacy.string();
 
     for (const auto& id : ids) {
-        auto dir = tournaments_dir(app);
+        auto dir = tournaments_dir(host);
         if (!dir) return dir.failure();
         if (auto valid = validate_tournament_id(id); !valid) return valid.failure();
         fs::path target = *dir / (id + ".db");

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/app.h"
-#include "shell/outcome.h"
+#include "core/host.h"
+#include "core/outcome.h"
 
 namespace tallyrook {
 
@@ -15,6 +15,6 @@ inline constexpr const char* kRetiredLegacyStem = "tallyrook-old-combined";
 // so on when that name is taken). Each tournament file is built under a temporary name and
 // renamed into place only when all its rows are in. A failure is fatal for start-up; the
 // next start tries again.
-Outcome<void> split_legacy_database(App& app);
+Outcome<void> split_legacy_database(Host& host);
 
 }  // namespace tallyrook

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/setup.h"
 #include "store/test_sql.h"
 #include "store/tournament_db.h"
 #include "testing/test_support.h"
@@ -55,24 +56,24 @@ INSERT INTO sponsors VALUES ('s1', 't1', 'Shop', 100, 0);
 
 class LegacySplit : public ::testing::Test {
   protected:
-    void SetUp() override { app.per_user = tmp.path(); }
+    void SetUp() override { host.per_user = tmp.path(); }
     fs::path data() const { return tmp.path(); }
     fs::path tournaments() const { return tmp.path() / "tournaments"; }
 
     TempDir tmp;
-    testing::FakeApp app;
+    testing::FakeHost host;
 };
 
 TEST_F(LegacySplit, without_a_legacy_file_only_the_data_directory_exists) {
-    app.per_user = tmp.path() / "fresh";
-    ASSERT_TRUE(split_legacy_database(app).ok());
+    host.per_user = tmp.path() / "fresh";
+    ASSERT_TRUE(split_legacy_database(host).ok());
     EXPECT_TRUE(fs::is_directory(tmp.path() / "fresh"));
     EXPECT_FALSE(fs::exists(tmp.path() / "fresh" / "tournaments"));
 }
 
 TEST_F(LegacySplit, each_tournament_gets_its_own_file_and_the_combined_file_is_retired) {
     testing::write_sql_file(data() / "tallyrook.db", kCombined);
-    ASSERT_TRUE(setup_app(app).ok());
+    ASSERT_TRUE(setup_app(host).ok());
 
     EXPECT_FALSE(fs::exists(data() / "tallyrook.db"));
     ASSERT_TRUE(fs::exists(data() / "tallyrook-old-combined.db"));
@@ -100,7 +101,7 @@ TEST_F(LegacySplit, each_tournament_gets_its_own_file_and_the_combined_file_is_r
     EXPECT_EQ(two.rows("SELECT id FROM gate_scores"), Rows{"g2"});
 
     // The rows without a tournament went to an "ข้อมูลเก่า" tournament of their own.
-    auto list = testing::invoke(app, "list_tournaments");
+    auto list = testing::invoke(host, "list_tournaments");
     ASSERT_TRUE(list.ok) << list.json;
     auto parsed = nlohmann::json::parse(list.json);
     ASSERT_EQ(parsed.size(), 3u);
@@ -122,7 +123,7 @@ TEST_F(LegacySplit, an_existing_tournament_file_is_kept_and_a_taken_retired_name
     testing::write_sql_file(data() / "tallyrook-old-combined.db", "CREATE TABLE earlier (v);");
     std::string earlier = testing::file_bytes(data() / "tallyrook-old-combined.db");
 
-    ASSERT_TRUE(split_legacy_database(app).ok());
+    ASSERT_TRUE(split_legacy_database(host).ok());
     EXPECT_EQ(testing::file_bytes(tournaments() / "t2.db"), kept);
     EXPECT_EQ(testing::file_bytes(data() / "tallyrook-old-combined.db"), earlier);
     EXPECT_TRUE(fs::exists(data() / "tallyrook-old-combined-2.db"));
@@ -136,17 +137,17 @@ TEST_F(LegacySplit, a_failed_tournament_leaves_no_partial_file_and_the_next_star
         .exec(
             "INSERT INTO practice_rounds (id, athlete_id, round_number, score, "
             "tournament_id) VALUES ('bad', 'a1', 2, 50, 't2');");
-    auto split = setup_app(app);
+    auto split = setup_app(host);
     ASSERT_FALSE(split.ok());
     EXPECT_EQ(split.error(), "FOREIGN KEY constraint failed");
-    EXPECT_EQ(app.state(), nullptr) << "start-up stops before the state is registered";
+    EXPECT_EQ(host.state(), nullptr) << "start-up stops before the state is registered";
     EXPECT_TRUE(fs::exists(data() / "tallyrook.db"));
     EXPECT_TRUE(fs::exists(tournaments() / "t1.db"));
     EXPECT_FALSE(fs::exists(tournaments() / "t2.db"));
     EXPECT_FALSE(fs::exists(tournaments() / "t2.db-split"));
 
     RawDb(data() / "tallyrook.db").exec("DELETE FROM practice_rounds WHERE id = 'bad';");
-    ASSERT_TRUE(split_legacy_database(app).ok());
+    ASSERT_TRUE(split_legacy_database(host).ok());
     EXPECT_EQ(RawDb(tournaments() / "t2.db").rows("SELECT id FROM athletes"), Rows{"a2"});
     EXPECT_FALSE(fs::exists(data() / "tallyrook.db"));
 }

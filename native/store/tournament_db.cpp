@@ -185,7 +185,8 @@ Outcome<void> add_missing_columns(Connection& conn, std::string_view table, std:
     return {};
 }
 
-Outcome<void> run_once(Connection& conn, std::string_view sql) {
+// Prepares and runs one statement that is not kept (a migration step runs once per open).
+Outcome<void> run_statement(Connection& conn, std::string_view sql) {
     auto st = conn.prepare(sql);
     if (!st) return st.failure();
     return st->run();
@@ -204,11 +205,11 @@ Outcome<void> take_safety_copy(Connection& conn, const fs::path& path) {
     auto st = conn.prepare("VACUUM INTO ?1");
     Outcome<void> done = st ? st->bind(copy.string()) : Outcome<void>(st.failure());
     if (done) done = st->run();
-    if (!done) return fail(kSafetyCopyFailedText + done.error() + ")");
+    if (!done) return fail(safety_copy_failed_text(done.error()));
     return {};
 }
 
-// Step 5: rows without a tournament go to one "ข้อมูลเก่า" tournament made on first need.
+// Rows without a tournament go to one "ข้อมูลเก่า" tournament made on first need.
 Outcome<void> adopt_rows_without_tournament(Connection& conn) {
     std::optional<std::string> legacy_id;
     for (const char* table : {"athletes", "practice_rounds", "match_results", "prize_config"}) {
@@ -231,17 +232,17 @@ Outcome<void> adopt_rows_without_tournament(Connection& conn) {
     return {};
 }
 
-Outcome<void> migrate(Connection& conn) {
-    // 1
-    if (auto r =
-            add_missing_columns(conn, "tournaments",
-                                {{"venue", "ALTER TABLE tournaments ADD COLUMN venue TEXT"},
-                                 {"start_course_male", "ALTER TABLE tournaments ADD COLUMN start_course_male TEXT"},
-                                 {"start_course_female", "ALTER TABLE tournaments ADD COLUMN start_course_female TEXT"},
-                                 {"format", "ALTER TABLE tournaments ADD COLUMN format TEXT"}});
-        !r)
-        return r;
-    // 2
+// Venue, start courses and format of a tournament.
+Outcome<void> add_tournament_details(Connection& conn) {
+    return add_missing_columns(conn, "tournaments",
+                               {{"venue", "ALTER TABLE tournaments ADD COLUMN venue TEXT"},
+                                {"start_course_male", "ALTER TABLE tournaments ADD COLUMN start_course_male TEXT"},
+                                {"start_course_female", "ALTER TABLE tournaments ADD COLUMN start_course_female TEXT"},
+                                {"format", "ALTER TABLE tournaments ADD COLUMN format TEXT"}});
+}
+
+// The registration details of an athlete; sex taken from the old gender.
+Outcome<void> add_athlete_details(Connection& conn) {
     if (auto r = add_missing_columns(conn, "athletes",
                                      {{"age", "ALTER TABLE athletes ADD COLUMN age INTEGER"},
                                       {"sex", "ALTER TABLE athletes ADD COLUMN sex TEXT"},
@@ -253,73 +254,109 @@ Outcome<void> migrate(Connection& conn) {
                                       {"medical_condition", "ALTER TABLE athletes ADD COLUMN medical_condition TEXT"}});
         !r)
         return r;
-    if (auto r = run_once(conn, "UPDATE athletes SET sex = gender WHERE sex IS NULL"); !r) return r;
-    // 3
+    if (auto r = run_statement(conn, "UPDATE athletes SET sex = gender WHERE sex IS NULL"); !r) return r;
+    return {};
+}
+
+// Fee columns of the prize configuration, zero where empty.
+Outcome<void> add_prize_fee_columns(Connection& conn) {
     if (auto r = add_missing_columns(
             conn, "prize_config",
             {{"registration_fee_total", "ALTER TABLE prize_config ADD COLUMN registration_fee_total INTEGER"},
              {"athlete_count", "ALTER TABLE prize_config ADD COLUMN athlete_count INTEGER"}});
         !r)
         return r;
-    if (auto r =
-            run_once(conn, "UPDATE prize_config SET registration_fee_total = 0 WHERE registration_fee_total IS NULL");
+    if (auto r = run_statement(
+            conn, "UPDATE prize_config SET registration_fee_total = 0 WHERE registration_fee_total IS NULL");
         !r)
         return r;
-    if (auto r = run_once(conn, "UPDATE prize_config SET athlete_count = 0 WHERE athlete_count IS NULL"); !r) return r;
+    if (auto r = run_statement(conn, "UPDATE prize_config SET athlete_count = 0 WHERE athlete_count IS NULL"); !r)
+        return r;
     if (auto r = add_missing_columns(
             conn, "prize_config", {{"fee_per_person", "ALTER TABLE prize_config ADD COLUMN fee_per_person INTEGER"}});
         !r)
         return r;
-    if (auto r = run_once(conn, "UPDATE prize_config SET fee_per_person = 0 WHERE fee_per_person IS NULL"); !r)
+    if (auto r = run_statement(conn, "UPDATE prize_config SET fee_per_person = 0 WHERE fee_per_person IS NULL"); !r)
         return r;
-    // 4
+    return {};
+}
+
+// The tournament id on rows of older single-tournament files.
+Outcome<void> add_tournament_ids(Connection& conn) {
     for (const char* table : {"athletes", "practice_rounds", "match_results", "prize_config"}) {
         std::string alter = std::string("ALTER TABLE ") + table + " ADD COLUMN tournament_id TEXT";
         if (auto r = add_missing_columns(conn, table, {{"tournament_id", alter.c_str()}}); !r) return r;
     }
-    // 5
-    if (auto r = adopt_rows_without_tournament(conn); !r) return r;
-    // 6: the built-in bonus bucket's old label
-    {
-        auto st = conn.prepare("UPDATE prize_buckets SET label = ?1 WHERE label = ?2");
-        if (!st) return st.failure();
-        if (auto r = st->bind("รางวัล", "โบนัส Top 5"); !r) return r;
-        if (auto r = st->run(); !r) return r;
-    }
-    // 7
-    if (auto r = run_once(conn, "DROP TABLE IF EXISTS group_members"); !r) return r;
-    // 8
-    if (auto r = add_missing_columns(
-            conn, "play_groups",
-            {{"start_course", "ALTER TABLE play_groups ADD COLUMN start_course TEXT NOT NULL DEFAULT 'A'"},
-             {"start_gate", "ALTER TABLE play_groups ADD COLUMN start_gate INTEGER NOT NULL DEFAULT 1"},
-             {"sex", "ALTER TABLE play_groups ADD COLUMN sex TEXT"},
-             {"age_division", "ALTER TABLE play_groups ADD COLUMN age_division TEXT"},
-             {"name", "ALTER TABLE play_groups ADD COLUMN name TEXT"}});
-        !r)
-        return r;
-    // 9
-    if (auto r = add_missing_columns(conn, "match_results",
-                                     {{"event", "ALTER TABLE match_results ADD COLUMN event TEXT NOT NULL DEFAULT ''"},
-                                      {"team_id", "ALTER TABLE match_results ADD COLUMN team_id TEXT"}});
-        !r)
-        return r;
-    // 10
-    if (auto r = add_missing_columns(conn, "prizes",
-                                     {{"gates", "ALTER TABLE prizes ADD COLUMN gates TEXT"},
-                                      {"sheet", "ALTER TABLE prizes ADD COLUMN sheet TEXT"}});
-        !r)
-        return r;
-    // 11
-    if (auto r =
-            run_once(conn, "UPDATE gate_scores SET gate_in_one = (strokes = 1) WHERE gate_in_one IS NOT (strokes = 1)");
-        !r)
-        return r;
-    // 12
-    return run_once(conn,
-                    "INSERT OR IGNORE INTO match_dates (id, tournament_id, match_date) "
-                    "SELECT lower(hex(randomblob(16))), tournament_id, match_date FROM match_results "
-                    "WHERE tournament_id IN (SELECT id FROM tournaments)");
+    return {};
+}
+
+// The built-in bonus bucket's old label.
+Outcome<void> rename_old_bonus_bucket(Connection& conn) {
+    auto st = conn.prepare("UPDATE prize_buckets SET label = ?1 WHERE label = ?2");
+    if (!st) return st.failure();
+    if (auto r = st->bind("รางวัล", "โบนัส Top 5"); !r) return r;
+    if (auto r = st->run(); !r) return r;
+    return {};
+}
+
+// The group member table of older versions.
+Outcome<void> drop_old_group_members(Connection& conn) {
+    return run_statement(conn, "DROP TABLE IF EXISTS group_members");
+}
+
+// Start course, start gate, sex, age division and name of a play group.
+Outcome<void> add_play_group_details(Connection& conn) {
+    return add_missing_columns(
+        conn, "play_groups",
+        {{"start_course", "ALTER TABLE play_groups ADD COLUMN start_course TEXT NOT NULL DEFAULT 'A'"},
+         {"start_gate", "ALTER TABLE play_groups ADD COLUMN start_gate INTEGER NOT NULL DEFAULT 1"},
+         {"sex", "ALTER TABLE play_groups ADD COLUMN sex TEXT"},
+         {"age_division", "ALTER TABLE play_groups ADD COLUMN age_division TEXT"},
+         {"name", "ALTER TABLE play_groups ADD COLUMN name TEXT"}});
+}
+
+// The event of a score card and the pair that shares it.
+Outcome<void> add_card_event_and_team(Connection& conn) {
+    return add_missing_columns(conn, "match_results",
+                               {{"event", "ALTER TABLE match_results ADD COLUMN event TEXT NOT NULL DEFAULT ''"},
+                                {"team_id", "ALTER TABLE match_results ADD COLUMN team_id TEXT"}});
+}
+
+// The gates and sheet of a prize.
+Outcome<void> add_prize_gates_and_sheet(Connection& conn) {
+    return add_missing_columns(
+        conn, "prizes",
+        {{"gates", "ALTER TABLE prizes ADD COLUMN gates TEXT"}, {"sheet", "ALTER TABLE prizes ADD COLUMN sheet TEXT"}});
+}
+
+// A gate in one is a gate of one stroke.
+Outcome<void> mark_gates_in_one(Connection& conn) {
+    return run_statement(conn,
+                         "UPDATE gate_scores SET gate_in_one = (strokes = 1) WHERE gate_in_one IS NOT (strokes = 1)");
+}
+
+// Every match date that has cards, recorded as a match day.
+Outcome<void> record_match_dates(Connection& conn) {
+    return run_statement(conn,
+                         "INSERT OR IGNORE INTO match_dates (id, tournament_id, match_date) "
+                         "SELECT lower(hex(randomblob(16))), tournament_id, match_date FROM match_results "
+                         "WHERE tournament_id IN (SELECT id FROM tournaments)");
+}
+
+// The schema changes of earlier versions, in the order they run. Each is guarded or repeatable,
+// so it changes nothing on a file that already has it.
+using Migration = Outcome<void> (*)(Connection&);
+
+const Migration kMigrations[] = {
+    add_tournament_details,        add_athlete_details,       add_prize_fee_columns,  add_tournament_ids,
+    adopt_rows_without_tournament, rename_old_bonus_bucket,   drop_old_group_members, add_play_group_details,
+    add_card_event_and_team,       add_prize_gates_and_sheet, mark_gates_in_one,      record_match_dates,
+};
+
+Outcome<void> migrate(Connection& conn) {
+    for (Migration migration : kMigrations)
+        if (auto r = migration(conn); !r) return r;
+    return {};
 }
 
 }  // namespace

@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "shell/outcome.h"
+#include "core/outcome.h"
 #include "store/connection.h"
+#include "store/texts.h"
 
 namespace tallyrook {
 
-inline constexpr const char* kSafetyCopyFailedText = "สำรองไฟล์ทัวร์ก่อนอัปเดตไม่สำเร็จ (";
 inline constexpr const char* kLegacyTournamentName = "ข้อมูลเก่า";
 
 // The CREATE batch of the fourteen tables, and the index batch that runs after the migrations.

@@ -5,11 +5,11 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "model/text.h"
+#include "core/text.h"
 #include "model/uuid.h"
 #include "store/connection_cache.h"
-#include "store/data_dir.h"
 #include "store/tournament_db.h"
+#include "store/tournament_paths.h"
 
 namespace tallyrook {
 
@@ -38,10 +38,10 @@ Outcome<std::string> first_tournament_id(Connection& conn) {
 
 }  // namespace
 
-Outcome<void> delete_tournament(App& app, std::string id) {
-    auto path = tournament_db_path(app, id);
+Outcome<void> delete_tournament(Host& host, std::string id) {
+    auto path = tournament_db_path(host, id);
     if (!path) return path.failure();
-    auto cache = app.state()->connections.lock();
+    auto cache = host.state()->connections.lock();
     if (!cache) return cache.failure();
     cache_remove(*cache, id);
     if (!exists_at(*path)) return {};
@@ -49,12 +49,12 @@ Outcome<void> delete_tournament(App& app, std::string id) {
     return {};
 }
 
-Outcome<void> backup_database(App& app, std::string tournament_id, std::string dest_path) {
-    auto path = tournament_db_path(app, tournament_id);
+Outcome<void> backup_database(Host& host, std::string tournament_id, std::string dest_path) {
+    auto path = tournament_db_path(host, tournament_id);
     if (!path) return path.failure();
     fs::path dest(dest_path);
-    if (!dest.is_absolute()) return fail(kRelativePathText + dest_path);
-    auto cache = app.state()->connections.lock();
+    if (!dest.is_absolute()) return fail(relative_path_text(dest_path));
+    auto cache = host.state()->connections.lock();
     if (!cache) return cache.failure();
     cache_remove(*cache, tournament_id);
     std::error_code ec;
@@ -65,10 +65,10 @@ Outcome<void> backup_database(App& app, std::string tournament_id, std::string d
     return {};
 }
 
-Outcome<void> restore_database(App& app, std::string src_path) {
+Outcome<void> restore_database(Host& host, std::string src_path) {
     fs::path src(src_path);
-    if (!src.is_absolute()) return fail(kRelativePathText + src_path);
-    auto dir = tournaments_dir(app);
+    if (!src.is_absolute()) return fail(relative_path_text(src_path));
+    auto dir = tournaments_dir(host);
     if (!dir) return dir.failure();
 
     // Work on a copy under a name the listing passes over, so the chosen file stays as it was.
@@ -98,12 +98,12 @@ Outcome<void> restore_database(App& app, std::string src_path) {
         }
         id = std::move(first).value();
     }
-    auto path = tournament_db_path(app, id);
+    auto path = tournament_db_path(host, id);
     if (!path) {
         remove_quietly(temp);
         return path.failure();
     }
-    auto cache = app.state()->connections.lock();
+    auto cache = host.state()->connections.lock();
     if (!cache) {
         remove_quietly(temp);
         return cache.failure();

@@ -2,25 +2,21 @@
 
 #include <string>
 
-#include "shell/app.h"
-#include "shell/outcome.h"
+#include "core/host.h"
+#include "core/outcome.h"
+#include "store/texts.h"
 
 namespace tallyrook {
 
-inline constexpr const char* kNotTournamentFileText = "ไฟล์นี้ไม่ใช่ไฟล์ทัวร์นาเมนต์ของ Tallyrook";
-// A backup or restore path that is not absolute would be taken relative to wherever the
-// program happens to run; it is refused.
-inline constexpr const char* kRelativePathText = "ตำแหน่งไฟล์ต้องเป็นพาธเต็ม: ";
-
 // Removes the tournament's file (its cached connection closed first); no file is no error.
-Outcome<void> delete_tournament(App& app, std::string id);
+Outcome<void> delete_tournament(Host& host, std::string id);
 
 // Copies the tournament's file to `dest_path`, creating or replacing it. The cached
 // connection is closed first, so the next command reopens and re-migrates the file.
-Outcome<void> backup_database(App& app, std::string tournament_id, std::string dest_path);
+Outcome<void> backup_database(Host& host, std::string tournament_id, std::string dest_path);
 
 // Restores a chosen tournament file under the id of its first tournament row. The chosen
 // file is never written: a copy of it is migrated inside `tournaments` and renamed into place.
-Outcome<void> restore_database(App& app, std::string src_path);
+Outcome<void> restore_database(Host& host, std::string src_path);
 
 }  // namespace tallyrook

@@ -1,7 +1,6 @@
 #include "store/tournament_files.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <fstream>
 
@@ -17,15 +16,13 @@ using testing::file_bytes;
 using testing::RawDb;
 using testing::TempDir;
 
-// Delete, backup and restore as the page calls them: through the loopback test host.
+// Delete, backup and restore as the page calls them: through the call router, in process.
 class TournamentFiles : public ::testing::Test {
   protected:
     json call(const std::string& name, const json& args, bool expect_ok = true) {
-        auto res = client.Post("/invoke/" + name, args.dump(), "application/json");
-        EXPECT_TRUE(res) << name;
-        if (!res) return nullptr;
-        EXPECT_EQ(res->status == 200, expect_ok) << name << " " << args << ": " << res->body;
-        return json::parse(res->body);
+        auto reply = program.call(name, args);
+        EXPECT_EQ(reply.ok, expect_ok) << name << " " << args << ": " << reply.json;
+        return json::parse(reply.json);
     }
     std::string fails(const std::string& name, const json& args) {
         json answer = call(name, args, false);
@@ -38,8 +35,7 @@ class TournamentFiles : public ::testing::Test {
 
     TempDir data;
     TempDir outside;  // the user's own folders
-    testing::TestHost host{data.path()};
-    httplib::Client client{"127.0.0.1", host.port()};
+    testing::SetUpHost program{data.path()};
 };
 
 TEST_F(TournamentFiles, delete_backup_restore_round_trip_is_byte_equal) {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "model/text.h"
+#include "core/text.h"
 #include "model/uuid.h"
 #include "store/connection_cache.h"
-#include "store/data_dir.h"
 #include "store/tournament_db.h"
+#include "store/tournament_paths.h"
 
 namespace tallyrook {
 
@@ -38,27 +38,9 @@ Outcome<std::optional<Tournament>> first_tournament(Connection& conn) {
     if (!row) return row.failure();
     if (!*row) return std::optional<Tournament>{};
     Tournament t;
-    auto id = st->text(0);
-    if (!id) return id.failure();
-    auto name = st->text(1);
-    if (!name) return name.failure();
-    auto date = st->optional_text(2);
-    if (!date) return date.failure();
-    auto venue = st->optional_text(3);
-    if (!venue) return venue.failure();
-    auto male = st->text(4);
-    if (!male) return male.failure();
-    auto female = st->text(5);
-    if (!female) return female.failure();
-    auto format = st->text(6);
-    if (!format) return format.failure();
-    t.id = std::move(*id);
-    t.name = std::move(*name);
-    t.event_date = std::move(*date);
-    t.venue = std::move(*venue);
-    t.start_course_male = std::move(*male);
-    t.start_course_female = std::move(*female);
-    t.format = std::move(*format);
+    RowReader read(*st);
+    read >> t.id >> t.name >> t.event_date >> t.venue >> t.start_course_male >> t.start_course_female >> t.format;
+    if (auto r = read.result(); !r) return r.failure();
     return std::optional<Tournament>(std::move(t));
 }
 
@@ -70,10 +52,10 @@ void remove_file_quietly(const fs::path& file) {
 
 }  // namespace
 
-Outcome<std::vector<Tournament>> list_tournaments(App& app) {
-    auto dir = tournaments_dir(app);
+Outcome<std::vector<Tournament>> list_tournaments(Host& host) {
+    auto dir = tournaments_dir(host);
     if (!dir) return dir.failure();
-    auto cache = app.state()->connections.lock();
+    auto cache = host.state()->connections.lock();
     if (!cache) return cache.failure();
 
     std::vector<Tournament> list;
@@ -82,7 +64,7 @@ Outcome<std::vector<Tournament>> list_tournaments(App& app) {
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         auto stem = tournament_stem(it->path().filename().string());
         if (!stem) continue;
-        auto conn = get_connection(app, *cache, utf8_lossy(*stem));
+        auto conn = get_connection(host, *cache, utf8_lossy(*stem));
         if (!conn) return conn.failure();
         auto row = first_tournament(**conn);
         if (!row) return row.failure();
@@ -98,11 +80,11 @@ Outcome<std::vector<Tournament>> list_tournaments(App& app) {
     return list;
 }
 
-Outcome<Tournament> create_tournament(App& app, std::string name, std::optional<std::string> event_date,
+Outcome<Tournament> create_tournament(Host& host, std::string name, std::optional<std::string> event_date,
                                       std::optional<std::string> venue, std::string format) {
-    if (!valid_format(format)) return fail(kBadFormatText + format);
+    if (!valid_format(format)) return fail(bad_format_text(format));
     std::string id = new_uuid();
-    auto path = tournament_db_path(app, id);
+    auto path = tournament_db_path(host, id);
     if (!path) return path.failure();
 
     // The new file is made and filled outside the lock: nobody else can name it yet. A
@@ -122,7 +104,7 @@ Outcome<Tournament> create_tournament(App& app, std::string name, std::optional<
         return inserted.failure();
     }
     {
-        auto cache = app.state()->connections.lock();
+        auto cache = host.state()->connections.lock();
         if (!cache) {
             conn->reset();
             remove_file_quietly(*path);
@@ -139,28 +121,24 @@ Outcome<Tournament> create_tournament(App& app, std::string name, std::optional<
     return t;
 }
 
-Outcome<void> update_tournament(App& app, std::string tournament_id, std::string name,
+Outcome<void> update_tournament(Host& host, std::string tournament_id, std::string name,
                                 std::optional<std::string> event_date, std::optional<std::string> venue) {
     std::string trimmed(trim_whitespace(name));
     if (trimmed.empty()) return fail(kEmptyTournamentNameText);
-    auto cache = app.state()->connections.lock();
-    if (!cache) return cache.failure();
-    auto conn = get_connection(app, *cache, tournament_id);
-    if (!conn) return conn.failure();
-    return (*conn)->execute("UPDATE tournaments SET name = ?1, event_date = ?2, venue = ?3 WHERE id = ?4", trimmed,
-                            event_date, venue, tournament_id);
+    return with_tournament(host, tournament_id, [&](Connection& db) -> Outcome<void> {
+        return db.execute("UPDATE tournaments SET name = ?1, event_date = ?2, venue = ?3 WHERE id = ?4", trimmed,
+                          event_date, venue, tournament_id);
+    });
 }
 
-Outcome<void> set_tournament_format(App& app, std::string tournament_id, std::string format) {
-    if (!valid_format(format)) return fail(kBadFormatText + format);
-    auto cache = app.state()->connections.lock();
-    if (!cache) return cache.failure();
-    auto conn = get_connection(app, *cache, tournament_id);
-    if (!conn) return conn.failure();
-    return (*conn)->execute("UPDATE tournaments SET format = ?1 WHERE id = ?2", format, tournament_id);
+Outcome<void> set_tournament_format(Host& host, std::string tournament_id, std::string format) {
+    if (!valid_format(format)) return fail(bad_format_text(format));
+    return with_tournament(host, tournament_id, [&](Connection& db) -> Outcome<void> {
+        return db.execute("UPDATE tournaments SET format = ?1 WHERE id = ?2", format, tournament_id);
+    });
 }
 
-Outcome<void> set_start_course(App& app, std::string tournament_id, std::string sex, std::string course) {
+Outcome<void> set_start_course(Host& host, std::string tournament_id, std::string sex, std::string course) {
     // The column name comes only from this fixed pair.
     const char* sql;
     if (sex == "male")
@@ -168,13 +146,10 @@ Outcome<void> set_start_course(App& app, std::string tournament_id, std::string 
     else if (sex == "female")
         sql = "UPDATE tournaments SET start_course_female = ?1 WHERE id = ?2";
     else
-        return fail(kBadSexText + sex);
-    if (course != "A" && course != "B") return fail(kBadCoursePrefix + course + ")");
-    auto cache = app.state()->connections.lock();
-    if (!cache) return cache.failure();
-    auto conn = get_connection(app, *cache, tournament_id);
-    if (!conn) return conn.failure();
-    return (*conn)->execute(sql, course, tournament_id);
+        return fail(bad_sex_text(sex));
+    if (course != "A" && course != "B") return fail(bad_course_text(course));
+    return with_tournament(host, tournament_id,
+                           [&](Connection& db) -> Outcome<void> { return db.execute(sql, course, tournament_id); });
 }
 
 }  // namespace tallyrook

@@ -4,30 +4,26 @@
 #include <string>
 #include <vector>
 
+#include "core/host.h"
+#include "core/outcome.h"
 #include "model/records.h"
-#include "shell/app.h"
-#include "shell/outcome.h"
+#include "store/texts.h"
 
 namespace tallyrook {
 
-inline constexpr const char* kBadFormatText = "รูปแบบการแข่งขันไม่ถูกต้อง: ";
-inline constexpr const char* kEmptyTournamentNameText = "กรุณาใส่ชื่อทัวร์นาเมนต์";
-inline constexpr const char* kBadSexText = "เพศไม่ถูกต้อง: ";
-inline constexpr const char* kBadCoursePrefix = "คอร์สต้องเป็น A หรือ B (ได้ ";
-
 // Every tournament file of the `tournaments` folder with its tournament row: dated ones
 // first, later dates first (compared as bytes), then by name (bytes); ties keep folder order.
-Outcome<std::vector<Tournament>> list_tournaments(App& app);
+Outcome<std::vector<Tournament>> list_tournaments(Host& host);
 
 // A new tournament in a new file named by a new version-4 UUID; the name is stored as received.
-Outcome<Tournament> create_tournament(App& app, std::string name, std::optional<std::string> event_date,
+Outcome<Tournament> create_tournament(Host& host, std::string name, std::optional<std::string> event_date,
                                       std::optional<std::string> venue, std::string format);
 
-Outcome<void> update_tournament(App& app, std::string tournament_id, std::string name,
+Outcome<void> update_tournament(Host& host, std::string tournament_id, std::string name,
                                 std::optional<std::string> event_date, std::optional<std::string> venue);
 
-Outcome<void> set_tournament_format(App& app, std::string tournament_id, std::string format);
+Outcome<void> set_tournament_format(Host& host, std::string tournament_id, std::string format);
 
-Outcome<void> set_start_course(App& app, std::string tournament_id, std::string sex, std::string course);
+Outcome<void> set_start_course(Host& host, std::string tournament_id, std::string sex, std::string course);
 
 }  // namespace tallyrook

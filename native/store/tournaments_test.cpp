@@ -1,11 +1,11 @@
 #include "store/tournaments.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <fstream>
 #include <regex>
 
+#include "app/setup.h"
 #include "store/connection_cache.h"
 #include "store/test_sql.h"
 #include "testing/test_support.h"
@@ -18,7 +18,7 @@ using nlohmann::json;
 using testing::RawDb;
 using testing::TempDir;
 
-// The tournament commands as the page calls them: through the loopback test host.
+// The tournament commands as the page calls them: through the call router, in process.
 class TournamentCommands : public ::testing::Test {
   protected:
     struct Answer {
@@ -27,9 +27,8 @@ class TournamentCommands : public ::testing::Test {
     };
 
     Answer call(const std::string& name, const json& args = json::object()) {
-        auto res = client.Post("/invoke/" + name, args.dump(), "application/json");
-        if (!res) return {false, "no answer"};
-        return {res->status == 200, json::parse(res->body)};
+        auto reply = program.call(name, args);
+        return {reply.ok, json::parse(reply.json)};
     }
     json ok(const std::string& name, const json& args = json::object()) {
         auto a = call(name, args);
@@ -53,8 +52,7 @@ class TournamentCommands : public ::testing::Test {
     fs::path tournaments() const { return tmp.path() / "tournaments"; }
 
     TempDir tmp;
-    testing::TestHost host{tmp.path()};
-    httplib::Client client{"127.0.0.1", host.port()};
+    testing::SetUpHost program{tmp.path()};
 };
 
 TEST_F(TournamentCommands, listing_orders_by_date_descending_then_name_with_undated_last) {
@@ -157,15 +155,15 @@ TEST_F(TournamentCommands, a_file_with_several_tournament_rows_is_the_tournament
 
 TEST(TournamentCreate, a_failure_after_the_file_was_made_removes_it) {
     TempDir tmp;
-    testing::FakeApp app;
-    app.per_user = tmp.path();
-    ASSERT_TRUE(setup_app(app).ok());
+    testing::FakeHost host;
+    host.per_user = tmp.path();
+    ASSERT_TRUE(setup_app(host).ok());
     try {
-        auto held = app.state()->connections.lock();
+        auto held = host.state()->connections.lock();
         throw std::runtime_error("a command ends abnormally while holding the lock");
     } catch (const std::runtime_error&) {
     }
-    auto r = testing::invoke(app, "create_tournament", {{"name", "Cup"}, {"format", "hat"}});
+    auto r = testing::invoke(host, "create_tournament", {{"name", "Cup"}, {"format", "hat"}});
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.json, "\"poisoned lock: another task failed inside\"");
     EXPECT_TRUE(fs::is_empty(tmp.path() / "tournaments"));

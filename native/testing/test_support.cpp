@@ -1,15 +1,17 @@
 #include "testing/test_support.h"
 
-#include <csignal>
-#include <cstdio>
-#include <random>
-#include <stdexcept>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "shell/command_table.h"
-#include "shell/dispatcher.h"
+#include <csignal>
+#include <cstdio>
+#include <future>
+#include <random>
+#include <stdexcept>
+
+#include "app/command_table.h"
+#include "app/setup.h"
+#include "core/permissions.h"
 
 namespace tallyrook::testing {
 
@@ -27,11 +29,34 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ec);
 }
 
-Reply invoke(App& app, const std::string& name, nlohmann::json args) {
-    static const std::vector<Command> table = all_commands();
-    for (const auto& c : table)
-        if (c.name == name) return run_command(app, c, Call{name, std::move(args), "main"});
-    return Reply{false, reply_json(not_found_text(name))};
+Caller::Caller(Host& host) : router_(host, all_commands(), window_permissions(), std::string(kAppOrigin)) {}
+
+namespace {
+
+Reply answer_of(CallRouter& router, Call call) {
+    std::promise<Reply> answered;
+    auto reply = answered.get_future();
+    router.answer(std::move(call), [&answered](Reply r) { answered.set_value(std::move(r)); });
+    return reply.get();
+}
+
+}  // namespace
+
+Reply Caller::call(const std::string& name, nlohmann::json args, const Sender& from) {
+    return answer_of(router_, Call{name, std::move(args), from.window, from.origin, {}});
+}
+
+Reply Caller::call_bytes(const std::string& name, Bytes bytes, const Sender& from) {
+    return answer_of(router_, Call{name, std::move(bytes), from.window, from.origin, {}});
+}
+
+Reply invoke(Host& host, const std::string& name, nlohmann::json args) {
+    return Caller(host).call(name, std::move(args));
+}
+
+SetUpHost::SetUpHost(const fs::path& data_dir) {
+    host_.per_user = data_dir;
+    if (auto setup = setup_app(host_); !setup) throw std::runtime_error(setup.error());
 }
 
 TestHost::TestHost(const fs::path& data_dir) {

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
-#include "shell/app.h"
-#include "shell/command.h"
+#include "core/call_router.h"
+#include "core/host.h"
+#include "core/identity.h"
 
 namespace tallyrook::testing {
 
@@ -24,8 +24,8 @@ class TempDir {
     std::filesystem::path path_;
 };
 
-// An application whose program file and per-user folder the test chooses.
-class FakeApp final : public App {
+// A host whose program file and per-user folder the test chooses.
+class FakeHost final : public Host {
   public:
     std::optional<std::filesystem::path> exe;
     std::optional<std::filesystem::path> per_user;
@@ -39,8 +39,42 @@ class FakeApp final : public App {
     void request_exit(int code) override { exit_code = code; }
 };
 
-// Runs the named command of the full table synchronously, JSON in and JSON text out.
-Reply invoke(App& app, const std::string& name, nlohmann::json args = nlohmann::json::object());
+// Where a test call comes from: the window label and the origin of the calling page.
+struct Sender {
+    std::string window = "main";
+    std::string origin = std::string(kAppOrigin);
+};
+
+// The program's commands called in process the way a page calls them: through the call router
+// (sender check, shell operations, dispatcher) of the desktop program, answered on the worker
+// pool, waited for here.
+class Caller {
+  public:
+    explicit Caller(Host& host);
+    Reply call(const std::string& name, nlohmann::json args = nlohmann::json::object(), const Sender& from = {});
+    Reply call_bytes(const std::string& name, Bytes bytes, const Sender& from = {});
+    CallRouter& router() { return router_; }
+
+  private:
+    CallRouter router_;
+};
+
+// One call of the named command through a caller of its own, JSON in and JSON text out.
+Reply invoke(Host& host, const std::string& name, nlohmann::json args = nlohmann::json::object());
+
+// A host over a data folder, set up as the program is at start (setup_app), with a caller.
+class SetUpHost {
+  public:
+    explicit SetUpHost(const std::filesystem::path& data_dir);
+    Reply call(const std::string& name, nlohmann::json args = nlohmann::json::object()) {
+        return caller_.call(name, std::move(args));
+    }
+    FakeHost& host() { return host_; }
+
+  private:
+    FakeHost host_;
+    Caller caller_{host_};
+};
 
 // The loopback test host as a child process on a free port, stopped with SIGTERM.
 class TestHost {

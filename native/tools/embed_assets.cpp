@@ -1,5 +1,7 @@
 // Build-time generator: compresses every file of the web build with brotli and writes the
 // C++ source of the embedded asset table. Usage: embed_assets <dist-dir> <output.cpp>
+#include <brotli/encode.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -8,8 +10,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <brotli/encode.h>
 
 namespace fs = std::filesystem;
 
@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
     std::sort(files.begin(), files.end());
 
     std::ostringstream src;
-    src << "// Generated from the web build; do not edit.\n#include \"shell/assets.h\"\n\nnamespace tallyrook {\nnamespace {\n";
+    src << "// Generated from the web build; do not edit.\n#include \"core/assets.h\"\n\nnamespace tallyrook "
+           "{\nnamespace {\n";
     std::ostringstream table;
     for (std::size_t n = 0; n < files.size(); ++n) {
         std::ifstream in(files[n], std::ios::binary);
@@ -44,10 +45,13 @@ int main(int argc, char** argv) {
         src << "const unsigned char f" << n << "[] = {";
         for (std::size_t i = 0; i < out_size; ++i) src << (i % 24 == 0 ? "\n" : "") << unsigned(out[i]) << ",";
         src << "};\n";
-        std::string key = "/" + fs::relative(files[n], dist).generic_string();
+        // Appended rather than "/" + text: GCC 12 at -O3 reports a false overlap (-Wrestrict) there.
+        std::string key = "/";
+        key += fs::relative(files[n], dist).generic_string();
         table << "    {\"" << key << "\", f" << n << ", sizeof f" << n << "},\n";
     }
-    src << "const EmbeddedFile kFiles[] = {\n" << table.str() << "};\n}  // namespace\n\n"
+    src << "const EmbeddedFile kFiles[] = {\n"
+        << table.str() << "};\n}  // namespace\n\n"
         << "AssetTable embedded_assets() { return kFiles; }\n\n}  // namespace tallyrook\n";
 
     std::string text = src.str();

@@ -76,7 +76,9 @@ describe("desktop bridge", () => {
       throw new Error("Command nope not found");
     });
     const p = await load();
-    await expect(p.invoke("nope")).rejects.toBe("Command nope not found");
+    // A name outside the command map, as a page of an older build could send it.
+    const untyped = p.invoke as unknown as (cmd: string) => Promise<unknown>;
+    await expect(untyped("nope")).rejects.toBe("Command nope not found");
     const created = p.createWindow("ranking-display", { url: "index.html?view=ranking-display", width: 800 });
     const payload = await new Promise((resolve) => created.onCreationError((e) => resolve(e.payload)));
     expect(payload).toBe("label already in use");
@@ -113,7 +115,9 @@ describe("test host transport", () => {
     vi.stubGlobal("fetch", fetchMock);
     const p = await load();
     const bytes = new Uint8Array([1, 2, 3]);
-    await p.invoke("install_update", bytes);
+    // The byte transport, for the command that takes the request body itself.
+    const untyped = p.invoke as unknown as (cmd: string, args: Uint8Array) => Promise<unknown>;
+    await untyped("install_update", bytes);
     await p.getAppVersion();
     expect(fetchMock.mock.calls[0][1].body).toBe(bytes);
     expect(fetchMock.mock.calls[0][1].headers).toEqual({

@@ -11,6 +11,7 @@
 // Every failure reaches the caller as a plain text (never an Error object), as the desktop
 // bridge delivers a command's failure.
 
+import type { AnswerOf, ArgsOf, CommandName, NoArgs } from "./commands";
 import { errorText } from "./error-text";
 
 /** Arguments of a command: one JSON object, or raw bytes for the one command that takes them. */
@@ -296,11 +297,15 @@ function shell(): Shell {
 }
 
 /**
- * Runs a command of the program (or, for names beginning with "plugin:", an operation of the
- * shell). Resolves with the command's JSON value; rejects with its failure text.
+ * Runs a command of the program: only names of the command map, with their arguments (none for
+ * a command without arguments). Resolves with the command's JSON value; rejects with its
+ * failure text. Pages call it through their area's api module, never directly.
  */
-export function invoke<T = unknown>(cmd: string, args: InvokeArgs = {}): Promise<T> {
-  return shell().invoke(cmd, args) as Promise<T>;
+export function invoke<K extends CommandName>(
+  cmd: K,
+  ...args: ArgsOf<K> extends NoArgs ? [args?: NoArgs] : [args: ArgsOf<K>]
+): Promise<AnswerOf<K>> {
+  return shell().invoke(cmd, args[0] ?? {}) as Promise<AnswerOf<K>>;
 }
 
 /** The native open dialog: the chosen path, a list of paths with `multiple`, or null. */
@@ -320,7 +325,7 @@ export async function messageDialog(message: string): Promise<void> {
 
 /** The program's version text, from the shell's package information. */
 export function getAppVersion(): Promise<string> {
-  return invoke<string>("plugin:app|version");
+  return shell().invoke("plugin:app|version", {}) as Promise<string>;
 }
 
 function windowHandle(label: string): AppWindow {

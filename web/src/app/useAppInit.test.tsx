@@ -11,7 +11,9 @@ async function load() {
   const platform = await import("./platform");
   const { useAppInit } = await import("./useAppInit");
   const { uiConfig, builtInAppConfig } = await import("../domain/config");
-  return { invoke: vi.mocked(platform.invoke), useAppInit, uiConfig, builtInAppConfig };
+  // The mock answers any name, as the tests' tables do.
+  const invoke = vi.mocked(platform.invoke as unknown as (cmd: string, args?: unknown) => Promise<unknown>);
+  return { invoke, useAppInit, uiConfig, builtInAppConfig };
 }
 
 function answers(table: Record<string, () => Promise<unknown>>) {

@@ -1,7 +1,7 @@
 import { useEffect, useState } from "react";
-import { applyAppConfig, type AppConfig } from "../domain/config";
+import { applyAppConfig } from "../domain/config";
+import { getAppConfig, initializeDatabase } from "./api";
 import { errorText } from "./error-text";
-import { invoke } from "./platform";
 
 export interface AppInitState {
   /** True once the data folder is ready and the configuration call has answered either way. */
@@ -19,14 +19,14 @@ let startup: Promise<AppInitState> | null = null;
 /** The start sequence of a window: strictly one call after the other, run once per page load. */
 async function runStartup(): Promise<AppInitState> {
   try {
-    await invoke("initialize_database", {});
+    await initializeDatabase();
   } catch (failure) {
     console.error("Database initialization failed:", failure);
     return { ready: false, error: errorText(failure), configWarning: null };
   }
   let configWarning: string | null = null;
   try {
-    applyAppConfig(await invoke<AppConfig>("get_app_config", {}));
+    applyAppConfig(await getAppConfig());
   } catch (failure) {
     configWarning = errorText(failure);
   }

@@ -1,6 +1,6 @@
 import { useState } from "react";
 import { errorText } from "../app/error-text";
-import { invoke } from "../app/platform";
+import { saveAgeDivisions } from "../app/api";
 import {
   MAX_DIVISIONS,
   confirmationText,
@@ -13,7 +13,7 @@ import {
   resizeCuts,
 } from "./age-division-editor";
 import { cutsFromAgeDivisions } from "./age-divisions";
-import { setAgeDivisions, uiConfig, type AgeDivision } from "./config";
+import { setAgeDivisions, uiConfig } from "./config";
 import { digitsOnly } from "./number-input";
 
 export interface AgeDivisionEditorProps {
@@ -52,7 +52,7 @@ export function AgeDivisionEditor({ onSaved }: AgeDivisionEditorProps) {
     if (!window.confirm(confirmationText(cutTexts))) return;
     setBusy(true);
     try {
-      const saved = await invoke<AgeDivision[]>("save_age_divisions", { divisions: divisionsToSave(cutTexts) });
+      const saved = await saveAgeDivisions(divisionsToSave(cutTexts));
       setAgeDivisions(saved);
       setEditing(false);
       setError(null);

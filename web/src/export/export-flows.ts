@@ -2,7 +2,8 @@
 // Each flow reads the page at the moment it runs and answers what the menu shows under it.
 // A failed command rejects with its text; the menu turns that into its failure line.
 
-import { invoke, saveDialog } from "../app/platform";
+import { saveDialog } from "../app/platform";
+import { exportCsv, exportXlsx } from "./api";
 import { csvText } from "./csv-text";
 import {
   NOTHING_TO_EXPORT,
@@ -58,7 +59,7 @@ export async function runExcelExport(request: ExportRequest): Promise<ExportOutc
   });
   if (chosen === null) return null;
   const path = withExtension(chosen, ".xlsx");
-  await invoke("export_xlsx", { path, sheets });
+  await exportXlsx(path, sheets);
   return { ok: true, text: SAVED_PREFIX + fileNameOf(path) };
 }
 
@@ -73,7 +74,7 @@ export async function runCsvExport({ title, extraSheets, tournament }: ExportReq
   });
   if (chosen === null) return null;
   const path = withExtension(chosen, ".csv");
-  await invoke("export_csv", { path, content: csvText(sheets) });
+  await exportCsv(path, csvText(sheets));
   return { ok: true, text: SAVED_PREFIX + fileNameOf(path) };
 }
 

@@ -1,8 +1,8 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { errorText } from "../app/error-text";
-import { invoke } from "../app/platform";
+import * as api from "./api";
 import type { Athlete, Team } from "../domain/records";
-import { groupsByTypeFrom, type GroupEntry, type GroupsByType, type PlayGroup } from "./grouping-logic";
+import { groupsByTypeFrom, type GroupEntry, type GroupsByType } from "./grouping-logic";
 import { createSaveChain } from "./grouping-save-chain";
 
 export interface GroupsPageData {
@@ -41,8 +41,7 @@ export function useGroupsPageData(tournamentId: string | null): GroupsPageData {
 
   const [chain] = useState(() =>
     createSaveChain<GroupEntry[]>({
-      send: (job) =>
-        invoke("save_groups", { tournamentId: job.tournamentId, matchType: job.matchType, groups: job.groups }),
+      send: (job) => api.saveGroups(job.tournamentId, job.matchType, job.groups),
       stored: (job) => {
         if (stored.current.tournamentId !== job.tournamentId) return;
         const groupsByType = new Map(stored.current.groupsByType).set(job.matchType, job.groups);
@@ -74,9 +73,9 @@ export function useGroupsPageData(tournamentId: string | null): GroupsPageData {
       if (!live) return;
       try {
         const [athletes, teams, groups] = await Promise.all([
-          invoke<Athlete[]>("get_athletes", { tournamentId }),
-          invoke<Team[]>("get_teams", { tournamentId }),
-          invoke<PlayGroup[]>("get_groups", { tournamentId }),
+          api.getAthletes(tournamentId),
+          api.getTeams(tournamentId),
+          api.getGroups(tournamentId),
         ]);
         if (!live) return;
         const groupsByType = groupsByTypeFrom(groups);

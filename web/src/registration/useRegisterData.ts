@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { errorText } from "../app/error-text";
-import { invoke } from "../app/platform";
+import * as api from "./api";
 import type { Athlete, Team } from "../domain/records";
 import type { AthleteArgs } from "./athlete-form";
 import type { SaveTeamArgs } from "./team-form";
@@ -34,8 +34,8 @@ export function useRegisterData(tournamentId: string | null, report: (error: str
   const loadBoth = useCallback(async (id: string) => {
     try {
       const [loadedAthletes, loadedTeams] = await Promise.all([
-        invoke<Athlete[]>("get_athletes", { tournamentId: id }),
-        invoke<Team[]>("get_teams", { tournamentId: id }),
+        api.getAthletes(id),
+        api.getTeams(id),
       ]);
       if (!stillCurrent(id)) return;
       setAthletes(loadedAthletes);
@@ -48,7 +48,7 @@ export function useRegisterData(tournamentId: string | null, report: (error: str
 
   const loadTeams = async (id: string) => {
     try {
-      const loaded = await invoke<Team[]>("get_teams", { tournamentId: id });
+      const loaded = await api.getTeams(id);
       if (stillCurrent(id)) setTeams(loaded);
     } catch (failure) {
       if (stillCurrent(id)) reportRef.current(errorText(failure));
@@ -68,29 +68,29 @@ export function useRegisterData(tournamentId: string | null, report: (error: str
     athletes,
     teams,
     async addAthlete(args) {
-      const added = await invoke<Athlete>("add_athlete", { ...args });
+      const added = await api.addAthlete(args);
       if (stillCurrent(args.tournamentId)) setAthletes((list) => [added, ...list]);
     },
     async updateAthlete(args) {
-      const updated = await invoke<Athlete>("update_athlete", { ...args });
+      const updated = await api.updateAthlete(args);
       if (!stillCurrent(args.tournamentId)) return;
       setAthletes((list) => list.map((a) => (a.id === updated.id ? updated : a)));
       void loadTeams(args.tournamentId);
     },
     async deleteAthlete(id) {
       const tid = tournamentId!;
-      await invoke("delete_athlete", { tournamentId: tid, id });
+      await api.deleteAthlete(tid, id);
       if (!stillCurrent(tid)) return;
       setAthletes((list) => list.filter((a) => a.id !== id));
       void loadTeams(tid);
     },
     async saveTeam(args) {
-      await invoke<Team>("save_team", { ...args });
+      await api.saveTeam(args);
       if (stillCurrent(args.tournamentId)) void loadBoth(args.tournamentId);
     },
     async deleteTeam(id) {
       const tid = tournamentId!;
-      await invoke("delete_team", { tournamentId: tid, id });
+      await api.deleteTeam(tid, id);
       if (stillCurrent(tid)) setTeams((list) => list.filter((t) => t.id !== id));
     },
   };

@@ -6,7 +6,7 @@ import { useTournaments } from "./useTournaments";
 /** The first page: the current tournament, its counters and the way to the other pages. */
 export function DashboardPage() {
   const { current, tournaments } = useTournaments();
-  const data = useDashboardData(current?.id ?? null);
+  const { data, errors } = useDashboardData(current?.id ?? null);
   const counters = dashboardCounters(current !== null, data, tournaments.length);
 
   return (
@@ -31,6 +31,14 @@ export function DashboardPage() {
           <h2 className="mt-2 text-2xl font-bold">ยังไม่ได้เลือกทัวร์นาเมนต์ — เลือกหรือสร้างได้ที่แถบด้านบน</h2>
         )}
       </section>
+
+      {current && errors.length > 0 && (
+        <div role="alert" className="rounded border border-red-300 bg-red-50 px-4 py-3 text-sm text-red-700">
+          {errors.map((text) => (
+            <p key={text}>{text}</p>
+          ))}
+        </div>
+      )}
 
       <section className="grid grid-cols-2 gap-4 md:grid-cols-5">
         {counters.map((counter) => (

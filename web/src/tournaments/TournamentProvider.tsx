@@ -1,6 +1,6 @@
 import { createContext, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { errorText } from "../app/error-text";
-import { invoke } from "../app/platform";
+import * as api from "./api";
 import type { Tournament } from "../domain/records";
 import { readStoredTournamentId, writeStoredTournamentId } from "./stored-tournament-id";
 import {
@@ -55,7 +55,7 @@ export function TournamentProvider({ children }: { children: ReactNode }) {
 
   const refresh = useCallback(async () => {
     try {
-      const tournaments = await invoke<Tournament[]>("list_tournaments");
+      const tournaments = await api.listTournaments();
       setState((s) => listed(s, tournaments));
     } catch (failure) {
       setState((s) => listFailed(s, errorText(failure)));
@@ -74,7 +74,7 @@ export function TournamentProvider({ children }: { children: ReactNode }) {
 
   const create = useCallback(
     async (name: string, eventDate?: string | null, venue?: string | null, format = "hat") => {
-      const tournament = await invoke<Tournament>("create_tournament", {
+      const tournament = await api.createTournament({
         name,
         eventDate: eventDate ?? null,
         venue: venue ?? null,
@@ -87,26 +87,26 @@ export function TournamentProvider({ children }: { children: ReactNode }) {
   );
 
   const remove = useCallback(async (id: string) => {
-    await invoke("delete_tournament", { id });
+    await api.deleteTournament(id);
     setState((s) => removed(s, id));
   }, []);
 
   const setStartCourse = useCallback(async (sex: Sex, course: string) => {
     const tournamentId = latest.current.currentId;
     if (!tournamentId) return;
-    await invoke("set_start_course", { tournamentId, sex, course });
+    await api.setStartCourse(tournamentId, sex, course);
     setState((s) => startCourseSet(s, tournamentId, sex, course));
   }, []);
 
   const setFormat = useCallback(async (tournamentId: string, format: string) => {
-    await invoke("set_tournament_format", { tournamentId, format });
+    await api.setTournamentFormat(tournamentId, format);
     setState((s) => formatSet(s, tournamentId, format));
   }, []);
 
   const update = useCallback(
     async (tournamentId: string, name: string, eventDate?: string | null, venue?: string | null) => {
       const details = detailsToSend(name, eventDate, venue);
-      await invoke("update_tournament", { tournamentId, ...details });
+      await api.updateTournament({ tournamentId, ...details });
       setState((s) => detailsSet(s, tournamentId, details));
     },
     [],

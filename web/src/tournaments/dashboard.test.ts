@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { tournamentRecord } from "../domain/test-fixtures";
-import { EMPTY_DASHBOARD_DATA, dashboardCounters, tournamentChips } from "./dashboard";
+import { EMPTY_DASHBOARD_DATA, dashboardCounters, dashboardLoad, tournamentChips } from "./dashboard";
 
 const t = tournamentRecord;
 
@@ -22,6 +22,27 @@ describe("counters", () => {
 
   it("without a current tournament only the tournament count is shown", () => {
     expect(dashboardCounters(false, EMPTY_DASHBOARD_DATA, 2).map((c) => c.value)).toEqual(["-", "-", "-", "-", "2"]);
+  });
+});
+
+describe("a read of several lists", () => {
+  const got = <T>(value: T): PromiseSettledResult<T> => ({ status: "fulfilled", value });
+  const failed = (reason: unknown): PromiseRejectedResult => ({ status: "rejected", reason });
+
+  it("shows each list it got and the failure text of each it did not", () => {
+    const load = dashboardLoad(
+      got([{ sex: "male" }, { sex: "female" }, { sex: "female" }]),
+      failed("Command list_match_dates not found"),
+      got([{ event: "" }, { event: "ทีม" }]),
+    );
+    expect(load.errors).toEqual(["Command list_match_dates not found"]);
+    expect(dashboardCounters(true, load.data, 1).map((c) => c.value)).toEqual(["3", "1 / 2", "-", "1", "1"]);
+  });
+
+  it("keeps every failure, each once per list, with the athletes still counted", () => {
+    const load = dashboardLoad(got([]), failed("a"), failed(new Error("b")));
+    expect(load.errors).toEqual(["a", "b"]);
+    expect(dashboardCounters(true, load.data, 0).map((c) => c.value)).toEqual(["0", "0 / 0", "-", "-", "0"]);
   });
 });
 

@@ -1,16 +1,44 @@
 // What the dashboard shows: its counters, its chips and its link cards.
 
+import { errorText } from "../app/error-text";
 import { thaiLongDate } from "../domain/dates";
-import type { Athlete, Tournament } from "../domain/records";
+import { individualResults } from "../domain/match-types";
+import type { Athlete, MatchResult, Tournament } from "../domain/records";
 
+/** The lists the counters count; a list that could not be read is null. */
 export interface DashboardData {
-  athletes: Pick<Athlete, "sex">[];
-  matchDates: unknown[];
+  athletes: Pick<Athlete, "sex">[] | null;
+  matchDates: unknown[] | null;
   /** The individual score cards only. */
-  individualCards: unknown[];
+  individualCards: unknown[] | null;
 }
 
 export const EMPTY_DASHBOARD_DATA: DashboardData = { athletes: [], matchDates: [], individualCards: [] };
+
+/** What one read of the three lists gave: each list it got, and the failure text of each it did not. */
+export interface DashboardLoad {
+  data: DashboardData;
+  errors: string[];
+}
+
+/** The settled reads of the athletes, the match days and the score cards, as the dashboard shows them. */
+export function dashboardLoad(
+  athletes: PromiseSettledResult<Pick<Athlete, "sex">[]>,
+  matchDates: PromiseSettledResult<unknown[]>,
+  cards: PromiseSettledResult<Pick<MatchResult, "event">[]>,
+): DashboardLoad {
+  const errors: string[] = [];
+  const got = <T>(read: PromiseSettledResult<T>): T | null => {
+    if (read.status === "fulfilled") return read.value;
+    errors.push(errorText(read.reason));
+    return null;
+  };
+  const data = { athletes: got(athletes), matchDates: got(matchDates), individualCards: got(cards) };
+  return {
+    data: { ...data, individualCards: data.individualCards && individualResults(data.individualCards) },
+    errors,
+  };
+}
 
 export interface Counter {
   label: string;
@@ -19,13 +47,15 @@ export interface Counter {
 
 /** The five counters in order; without a current tournament only the tournament count is shown. */
 export function dashboardCounters(hasCurrent: boolean, data: DashboardData, tournamentCount: number): Counter[] {
-  const shown = (value: string) => (hasCurrent ? value : "-");
-  const count = (sex: string) => data.athletes.filter((a) => a.sex === sex).length;
+  // A list that could not be read shows "-" (its failure is on the page's error line).
+  const shown = (list: unknown[] | null, value: () => string) => (hasCurrent && list !== null ? value() : "-");
+  const athletes = data.athletes ?? [];
+  const count = (sex: string) => athletes.filter((a) => a.sex === sex).length;
   return [
-    { label: "นักกีฬาทั้งหมด", value: shown(String(data.athletes.length)) },
-    { label: "ชาย / หญิง", value: shown(`${count("male")} / ${count("female")}`) },
-    { label: "วันแข่ง", value: shown(String(data.matchDates.length)) },
-    { label: "ใบคะแนนที่บันทึก", value: shown(String(data.individualCards.length)) },
+    { label: "นักกีฬาทั้งหมด", value: shown(data.athletes, () => String(athletes.length)) },
+    { label: "ชาย / หญิง", value: shown(data.athletes, () => `${count("male")} / ${count("female")}`) },
+    { label: "วันแข่ง", value: shown(data.matchDates, () => String(data.matchDates?.length)) },
+    { label: "ใบคะแนนที่บันทึก", value: shown(data.individualCards, () => String(data.individualCards?.length)) },
     { label: "ทัวร์นาเมนต์ทั้งหมด", value: String(tournamentCount) },
   ];
 }

@@ -1,37 +1,36 @@
 import { useEffect, useState } from "react";
-import { invoke } from "../app/platform";
-import { individualResults } from "../domain/match-types";
-import type { Athlete, MatchResult } from "../domain/records";
-import { EMPTY_DASHBOARD_DATA, type DashboardData } from "./dashboard";
+import { getAthletes } from "../registration/api";
+import { getMatchResults, listMatchDates } from "./api";
+import { EMPTY_DASHBOARD_DATA, dashboardLoad, type DashboardLoad } from "./dashboard";
+
+const NOTHING: DashboardLoad = { data: EMPTY_DASHBOARD_DATA, errors: [] };
 
 /**
  * The athletes, match days and individual score cards of a tournament, read whenever the id
- * changes; empty without a tournament. A failed read keeps what was shown before, and the
- * answers of a read that a later change of tournament has overtaken are dropped.
+ * changes; empty without a tournament. The page changes once all three reads have settled: it
+ * shows each list it got and the failure text of each it did not. The answers of a read that a
+ * later change of tournament has overtaken are dropped.
  */
-export function useDashboardData(tournamentId: string | null): DashboardData {
-  const [data, setData] = useState<DashboardData>(EMPTY_DASHBOARD_DATA);
+export function useDashboardData(tournamentId: string | null): DashboardLoad {
+  const [load, setLoad] = useState<DashboardLoad>(NOTHING);
 
   useEffect(() => {
     if (tournamentId === null) {
-      setData(EMPTY_DASHBOARD_DATA);
+      setLoad(NOTHING);
       return;
     }
     let current = true;
-    Promise.all([
-      invoke<Athlete[]>("get_athletes", { tournamentId }),
-      invoke<string[]>("list_match_dates", { tournamentId }),
-      invoke<MatchResult[]>("get_match_results", { tournamentId }),
-    ]).then(
-      ([athletes, matchDates, results]) => {
-        if (current) setData({ athletes, matchDates, individualCards: individualResults(results) });
-      },
-      () => undefined,
-    );
+    void Promise.allSettled([
+      getAthletes(tournamentId),
+      listMatchDates(tournamentId),
+      getMatchResults(tournamentId),
+    ]).then(([athletes, matchDates, cards]) => {
+      if (current) setLoad(dashboardLoad(athletes, matchDates, cards));
+    });
     return () => {
       current = false;
     };
   }, [tournamentId]);
 
-  return data;
+  return load;
 }

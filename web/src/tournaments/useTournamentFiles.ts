@@ -1,4 +1,5 @@
-import { invoke, openDialog, saveDialog } from "../app/platform";
+import { openDialog, saveDialog } from "../app/platform";
+import { backupDatabase, restoreDatabase } from "./api";
 import { TOURNAMENT_FILE_FILTERS, singlePath } from "./tournament-bar";
 
 /** The shell's file dialogs and the file commands that the tournament bar uses. */
@@ -16,8 +17,8 @@ export interface TournamentFiles {
 const files: TournamentFiles = {
   chooseBackupPath: (defaultName) => saveDialog({ defaultPath: defaultName, filters: TOURNAMENT_FILE_FILTERS }),
   chooseRestorePath: async () => singlePath(await openDialog({ multiple: false, filters: TOURNAMENT_FILE_FILTERS })),
-  backup: async (tournamentId, destPath) => void (await invoke("backup_database", { tournamentId, destPath })),
-  restore: async (srcPath) => void (await invoke("restore_database", { srcPath })),
+  backup: async (tournamentId, destPath) => void (await backupDatabase(tournamentId, destPath)),
+  restore: async (srcPath) => void (await restoreDatabase(srcPath)),
   reloadPage: () => window.location.reload(),
 };
 

@@ -391,6 +391,29 @@ test("the dashboard counts the current tournament's athletes, match days and ind
   await page.close();
 });
 
+test("a dashboard read that fails in part shows the lists it got and the failure of the other", async () => {
+  const one = await session.invoke("create_tournament", { name: "สนามผิดพลาด", eventDate: null, venue: null, format: "hat" });
+  await session.invoke("add_athlete", {
+    tournamentId: one.id, name: "สมหญิง ดีใจ", age: 40, sex: "female", address: null, province: "ตาก",
+    phone: null, idCard: null, matchType: "บุคคล", medicalCondition: "ไม่มี",
+  });
+  // get_athletes is answered by the test host itself; the match days fail, the cards come back.
+  const { page } = await openPage("/", {
+    setup: async (p) => {
+      await p.route(/\/invoke\/list_match_dates$/, (route) =>
+        route.fulfill({ status: 400, contentType: "application/json", body: JSON.stringify("อ่านวันแข่งไม่ได้") }),
+      );
+      await p.route(/\/invoke\/get_match_results$/, (route) =>
+        route.fulfill({ status: 200, contentType: "application/json", body: JSON.stringify([{ id: "c", event: "", gates: [] }]) }),
+      );
+    },
+  });
+  await selector(page).selectOption({ label: "สนามผิดพลาด · เปิดหมวก" });
+  await page.getByRole("alert").getByText("อ่านวันแข่งไม่ได้").waitFor();
+  assert.deepEqual((await counters(page)).slice(0, 4), ["1 นักกีฬาทั้งหมด", "0 / 1 ชาย / หญิง", "- วันแข่ง", "1 ใบคะแนนที่บันทึก"]);
+  await page.close();
+});
+
 test("a failed listing shows its text in the bar and keeps the stored tournament", async () => {
   const { page } = await openPage("/", {
     setup: (p) =>

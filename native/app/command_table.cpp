@@ -1,0 +1,19 @@
+#include "app/command_table.h"
+
+#include "model/commands.h"
+#include "registration/commands.h"
+#include "spreadsheet/commands.h"
+#include "store/commands.h"
+
+namespace tallyrook {
+
+std::vector<Command> all_commands() {
+    std::vector<Command> table;
+    for (auto* part : {&model_commands, &store_commands, &registration_commands, &spreadsheet_commands}) {
+        auto commands = part();
+        table.insert(table.end(), std::make_move_iterator(commands.begin()), std::make_move_iterator(commands.end()));
+    }
+    return table;
+}
+
+}  // namespace tallyrook

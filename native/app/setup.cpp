@@ -1,0 +1,15 @@
+#include "app/setup.h"
+
+#include "core/app_state.h"
+#include "store/legacy_split.h"
+
+namespace tallyrook {
+
+Outcome<void> setup_app(Host& host) {
+    // The combined database of older versions is split before any command can run.
+    if (auto split = split_legacy_database(host); !split) return split;
+    host.register_state(std::make_unique<AppState>());
+    return {};
+}
+
+}  // namespace tallyrook

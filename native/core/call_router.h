@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/command.h"
+#include "core/dispatcher.h"
+#include "core/host.h"
+#include "core/permissions.h"
+
+namespace tallyrook {
+
+// A shell operation ("plugin:<plugin>|<command>") carried out by the host that received the
+// call. It replies exactly once, at once or later (a dialog answers when it is closed).
+using ShellOperation = std::function<void(const Call&, ReplyFn)>;
+using ShellOperations = std::map<std::string, ShellOperation, std::less<>>;
+
+// True when `uri` lies under `origin` ("scheme://host[:port]"): the origin itself, or it
+// followed by a path, a query or a fragment.
+bool is_under_origin(std::string_view uri, std::string_view origin);
+
+// The one way a call of a page is answered, whichever transport brought it. The host only
+// translates its transport into a Call (name, arguments or bytes, window label, origin) and the
+// Reply back; the router checks the sender, then hands the call to a shell operation or to the
+// command dispatcher:
+// - a page that does not lie under `own_origin` may call nothing ("... not allowed by ACL");
+// - a name beginning with "plugin:" is a shell operation: it must be granted to the calling
+//   window, and it is answered by the host's operation of that name, or as not available;
+// - every other name goes to the dispatcher ("Command <name> not found" when no command has it).
+// Every call gets exactly one reply through `reply`.
+class CallRouter {
+  public:
+    // The dispatcher runs `commands` for `host`. The application version is a shell operation of
+    // every host; the host adds its own with set_shell_operations before it serves calls.
+    CallRouter(Host& host, std::vector<Command> commands, PermissionSet permissions, std::string own_origin);
+
+    void answer(Call call, ReplyFn reply);
+
+    // Adds the host's shell operations (an operation of the same name is replaced).
+    void set_shell_operations(ShellOperations operations);
+
+    const std::string& own_origin() const { return own_origin_; }
+    std::vector<std::string_view> command_names() const { return dispatcher_.names(); }
+
+  private:
+    Dispatcher dispatcher_;
+    PermissionSet permissions_;
+    std::string own_origin_;
+    ShellOperations shell_operations_;
+};
+
+// The reply of a value or of a failure.
+Reply value_reply(const nlohmann::ordered_json& value);
+Reply failure_reply(std::string_view text);
+
+}  // namespace tallyrook

@@ -1,0 +1,77 @@
+#include "core/dispatcher.h"
+
+#include <asio/post.hpp>
+#include <asio/thread_pool.hpp>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+#include "core/json_writer.h"
+
+namespace tallyrook {
+
+namespace {
+
+// Created with the first task, one worker per logical processor. It is never destroyed: the
+// process ends while workers may still be waiting, and a command's task cannot be cancelled.
+asio::thread_pool& worker_pool() {
+    static asio::thread_pool* pool = new asio::thread_pool(std::max(1u, std::thread::hardware_concurrency()));
+    return *pool;
+}
+
+}  // namespace
+
+std::string argument_failure(std::string_view key, std::string_view command, std::string_view reason) {
+    std::string text = "invalid args `";
+    text.append(key).append("` for command `").append(command).append("`: ").append(reason);
+    return text;
+}
+
+const nlohmann::json* argument_member(const Call& call, std::string_view key) {
+    const auto& body = std::get<0>(call.body);
+    if (!body.is_object()) return nullptr;
+    auto it = body.find(key);
+    return it == body.end() ? nullptr : &*it;
+}
+
+std::string reply_json(const nlohmann::ordered_json& value) {
+    // Reals in their shortest round-trip text, invalid UTF-8 replaced.
+    return compact_json(value);
+}
+
+Reply run_command(Host& host, const Command& command, const Call& call) {
+    try {
+        auto result = command.run(host, call);
+        if (result) return Reply{true, std::move(result).value()};
+        return Reply{false, reply_json(result.error())};
+    } catch (const std::exception& e) {
+        return Reply{false, reply_json("command " + std::string(command.name) + " ended abnormally: " + e.what())};
+    } catch (...) {
+        return Reply{false, reply_json("command " + std::string(command.name) + " ended abnormally")};
+    }
+}
+
+Dispatcher::Dispatcher(Host& host, std::vector<Command> table) : app_(host), table_(std::move(table)) {
+    for (const auto& c : table_) {
+        if (!by_name_.emplace(c.name, &c).second)
+            throw std::logic_error("command registered twice: " + std::string(c.name));
+    }
+}
+
+bool Dispatcher::dispatch(Call&& call, ReplyFn&& reply) {
+    auto it = by_name_.find(call.name);
+    if (it == by_name_.end()) return false;
+    const Command* command = it->second;
+    asio::post(worker_pool(), [this, command, call = std::move(call), reply = std::move(reply)]() {
+        reply(run_command(app_, *command, call));
+    });
+    return true;
+}
+
+std::vector<std::string_view> Dispatcher::names() const {
+    std::vector<std::string_view> out;
+    for (const auto& c : table_) out.push_back(c.name);
+    return out;
+}
+
+}  // namespace tallyrook

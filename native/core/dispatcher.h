@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/command.h"
+#include "core/host.h"
+
+namespace tallyrook {
+
+using ReplyFn = std::function<void(Reply)>;
+
+// Matches a call's name byte for byte against the command table and runs the command as one
+// task on the worker pool. The task decodes the arguments, runs the body and replies exactly
+// once, also when the body ends abnormally.
+class Dispatcher {
+  public:
+    // Refuses a table that names one command twice (std::logic_error).
+    Dispatcher(Host& host, std::vector<Command> table);
+
+    // True when a task now owns the call and will reply; false when no command has that name
+    // (nothing is replied, and neither argument is moved from).
+    bool dispatch(Call&& call, ReplyFn&& reply);
+
+    std::vector<std::string_view> names() const;
+
+  private:
+    Host& app_;
+    std::vector<Command> table_;
+    std::unordered_map<std::string_view, const Command*> by_name_;
+};
+
+// Runs one call to its reply on the calling thread (the worker side of dispatch).
+Reply run_command(Host& host, const Command& command, const Call& call);
+
+// Serialises a reply value; text that is not valid UTF-8 gets replacement characters.
+std::string reply_json(const nlohmann::ordered_json& value);
+
+}  // namespace tallyrook

@@ -1,0 +1,170 @@
+#include "core/dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <future>
+#include <map>
+#include <mutex>
+
+#include "core/call_texts.h"
+#include "testing/test_support.h"
+
+namespace tallyrook {
+namespace {
+
+using nlohmann::json;
+
+std::atomic<int> body_runs = 0;
+
+Outcome<std::string> echo(Host&, std::string name, std::int64_t age, std::optional<std::string> note) {
+    ++body_runs;
+    return name + ":" + std::to_string(age) + ":" + note.value_or("none");
+}
+
+Outcome<void> nothing(Host&) { return {}; }
+
+Outcome<std::string> hold_connections_and_throw(Host& host) {
+    auto cache = host.state()->connections.lock();
+    if (!cache) return cache.failure();
+    throw std::runtime_error("boom");
+}
+
+Outcome<std::string> touch_connections(Host& host) {
+    auto cache = host.state()->connections.lock();
+    if (!cache) return cache.failure();
+    return std::string("ok");
+}
+
+Outcome<std::string> touch_pending_update(Host& host) {
+    auto pending = host.state()->pending_update.lock();
+    if (!pending) return pending.failure();
+    return std::string("ok");
+}
+
+Outcome<std::string> broken_text(Host&) { return std::string("bad \xFF byte"); }
+
+std::vector<Command> test_table() {
+    return {
+        command<&echo>("echo", {"name", "age", "note"}),        command<&nothing>("nothing"),
+        command<&hold_connections_and_throw>("crash"),          command<&touch_connections>("touch_connections"),
+        command<&touch_pending_update>("touch_pending_update"), command<&broken_text>("broken_text"),
+    };
+}
+
+class DispatcherTest : public ::testing::Test {
+  protected:
+    void SetUp() override { host.register_state(std::make_unique<AppState>()); }
+
+    Reply call(std::string name, std::variant<json, Bytes> body) {
+        std::promise<Reply> answered;
+        auto future = answered.get_future();
+        bool taken = dispatcher.dispatch(Call{std::move(name), std::move(body), "main"},
+                                         [&](Reply r) { answered.set_value(std::move(r)); });
+        if (!taken) return Reply{false, "not dispatched"};
+        return future.get();
+    }
+
+    testing::FakeHost host;
+    Dispatcher dispatcher{host, test_table()};
+};
+
+TEST_F(DispatcherTest, names_match_byte_for_byte) {
+    for (const char* name : {"Echo", "echo ", "ech", "echoo", ""})
+        EXPECT_FALSE(dispatcher.dispatch(Call{name, json::object(), "main"}, [](Reply) { FAIL(); })) << name;
+    EXPECT_EQ(not_found_text("get_athletes "), "Command get_athletes  not found");
+}
+
+TEST_F(DispatcherTest, arguments_decode_by_key_with_the_bridge_texts) {
+    struct Case {
+        json body;
+        bool ok;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {{{"name", "Ann"}, {"age", 30}}, true, R"("Ann:30:none")"},
+        {{{"name", "Ann"}, {"age", 30}, {"note", nullptr}, {"extra", {1, 2}}}, true, R"("Ann:30:none")"},
+        {{{"name", "Ann"}, {"age", 30}, {"note", "x"}}, true, R"("Ann:30:x")"},
+        {json::object(), false, R"("invalid args `name` for command `echo`: command echo missing required key name")"},
+        {{{"age", "x"}}, false, R"("invalid args `name` for command `echo`: command echo missing required key name")"},
+        {{{"name", "Ann"}}, false, R"("invalid args `age` for command `echo`: command echo missing required key age")"},
+        {{{"name", nullptr}, {"age", 1}},
+         false,
+         R"("invalid args `name` for command `echo`: invalid type: null, expected a string")"},
+        {{{"name", "Ann"}, {"age", 2.5}},
+         false,
+         R"("invalid args `age` for command `echo`: invalid type: floating point `2.5`, expected i64")"},
+        {{{"name", "Ann"}, {"age", 1}, {"note", 7}},
+         false,
+         R"("invalid args `note` for command `echo`: invalid type: integer `7`, expected a string")"},
+        {json::array({"Ann", 30}), false,
+         R"("invalid args `name` for command `echo`: command echo missing required key name")"},
+    };
+    for (const auto& c : cases) {
+        Reply r = call("echo", c.body);
+        EXPECT_EQ(r.ok, c.ok) << c.body;
+        EXPECT_EQ(r.json, c.reply) << c.body;
+    }
+}
+
+TEST_F(DispatcherTest, failed_decoding_never_runs_the_body) {
+    int before = body_runs;
+    EXPECT_FALSE(call("echo", json{{"name", 1}}).ok);
+    Reply bytes = call("echo", Bytes{1, 2, 3});
+    EXPECT_EQ(bytes.json,
+              R"("invalid args `name` for command `echo`: command echo expected a value for key name but the IPC call )"
+              R"(used a bytes payload")");
+    EXPECT_EQ(body_runs, before);
+}
+
+TEST_F(DispatcherTest, a_command_without_value_answers_null) {
+    Reply r = call("nothing", json::object());
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.json, "null");
+}
+
+TEST_F(DispatcherTest, abnormal_end_replies_once_and_marks_only_the_held_lock) {
+    Reply crashed = call("crash", json::object());
+    EXPECT_FALSE(crashed.ok);
+    EXPECT_NE(crashed.json.find("boom"), std::string::npos);
+    EXPECT_EQ(call("touch_connections", json::object()).json, R"("poisoned lock: another task failed inside")");
+    EXPECT_EQ(call("touch_pending_update", json::object()).json, R"("ok")");
+    EXPECT_TRUE(host.state()->connections.marked());
+    EXPECT_FALSE(host.state()->pending_update.marked());
+}
+
+TEST_F(DispatcherTest, invalid_utf8_in_a_reply_is_replaced) {
+    EXPECT_EQ(call("broken_text", json::object()).json, "\"bad \xEF\xBF\xBD byte\"");
+}
+
+TEST_F(DispatcherTest, many_calls_at_once_each_get_one_reply) {
+    constexpr int kCalls = 1000;
+    std::mutex m;
+    std::condition_variable done;
+    std::vector<int> replies(kCalls, 0);
+    int answered = 0;
+    for (int i = 0; i < kCalls; ++i) {
+        ASSERT_TRUE(
+            dispatcher.dispatch(Call{"echo", json{{"name", std::to_string(i)}, {"age", i}}, "main"}, [&, i](Reply r) {
+                std::lock_guard<std::mutex> hold(m);
+                EXPECT_EQ(r.json, "\"" + std::to_string(i) + ":" + std::to_string(i) + ":none\"");
+                ++replies[i];
+                ++answered;
+                done.notify_all();
+            }));
+    }
+    std::unique_lock<std::mutex> hold(m);
+    ASSERT_TRUE(done.wait_for(hold, std::chrono::seconds(20), [&] { return answered == kCalls; }));
+    for (int count : replies) EXPECT_EQ(count, 1);
+}
+
+TEST(DispatcherTable, a_table_that_names_a_command_twice_is_refused) {
+    testing::FakeHost host;
+    auto doubled = test_table();
+    doubled.push_back(test_table()[0]);
+    EXPECT_THROW(Dispatcher(host, std::move(doubled)), std::logic_error);
+}
+
+}  // namespace
+}  // namespace tallyrook

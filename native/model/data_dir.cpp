@@ -1,0 +1,68 @@
+#include "model/data_dir.h"
+
+#include <fstream>
+
+#include "core/text.h"
+
+namespace tallyrook {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The text after the last "." of a path component; a component whose only "." is its first
+// character has none.
+std::string extension_of(const fs::path& p) {
+    std::string name = p.filename().string();
+    auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return {};
+    return name.substr(dot + 1);
+}
+
+std::optional<fs::path> portable_base(const fs::path& exe) {
+    for (fs::path p = exe;; p = p.parent_path()) {
+        if (extension_of(p) == "app") {
+            if (p.string().find("/AppTranslocation/") != std::string::npos) return std::nullopt;
+            if (!p.has_parent_path() || p.parent_path() == p) return std::nullopt;
+            return p.parent_path();
+        }
+        if (!p.has_parent_path() || p.parent_path() == p) {
+            if (!exe.has_parent_path() || exe.parent_path() == exe) return std::nullopt;
+            return exe.parent_path();
+        }
+    }
+}
+
+std::optional<fs::path> portable_data_dir(const Host& host) {
+    auto exe = host.executable_path();
+    if (!exe) return std::nullopt;
+    auto base = portable_base(*exe);
+    if (!base) return std::nullopt;
+    fs::path candidate = *base / "data";
+    std::error_code ec;
+    fs::create_directories(candidate, ec);
+    if (ec || !fs::is_directory(candidate, ec)) return std::nullopt;
+    fs::path probe = candidate / ".write-test";
+    {
+        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+        if (!out) return std::nullopt;
+        out.close();
+        if (out.fail()) return std::nullopt;
+    }
+    fs::remove(probe, ec);
+    return candidate;
+}
+
+}  // namespace
+
+Outcome<fs::path> resolve_data_dir(const Host& host) {
+    if (auto portable = portable_data_dir(host)) return *portable;
+    auto per_user = host.per_user_data_dir();
+    if (!per_user) return fail("failed to resolve app data dir: " + per_user.error());
+    std::error_code ec;
+    fs::create_directories(*per_user, ec);
+    if (ec) return fail(os_error_text(ec));
+    return *per_user;
+}
+
+}  // namespace tallyrook

@@ -1,0 +1,32 @@
+#pragma once
+
+// The texts the configuration commands answer with, each written once; tests compare against these.
+
+#include <string>
+#include <string_view>
+
+namespace tallyrook {
+
+inline constexpr const char* kConfigNotObjectText = "config.json ต้องเป็น object";
+inline constexpr const char* kDivisionNeedsLabelText = "รุ่นอายุต้องมีชื่อ";
+
+// config.json could not be read when the configuration is asked for.
+inline std::string unreadable_config_text(std::string_view reason) {
+    return "อ่านไฟล์ config.json ไม่ได้ (" + std::string(reason) + ") — แก้ไฟล์ให้ถูกต้อง หรือลบทิ้งแล้วเปิดแอปใหม่เพื่อสร้างค่าเริ่มต้น";
+}
+// config.json could not be read when age divisions are saved into it.
+inline std::string unreadable_config_on_save_text(std::string_view reason) {
+    return "อ่านไฟล์ config.json ไม่ได้ (" + std::string(reason) + ")";
+}
+inline std::string bad_division_key_text(std::string_view key) { return "รหัสรุ่นอายุไม่ถูกต้องหรือซ้ำ: " + std::string(key); }
+inline std::string division_needs_bound_text(std::string_view label) {
+    return std::string(label) + ": ต้องมีอายุต่ำสุดหรือสูงสุด";
+}
+inline std::string division_age_range_text(std::string_view label) {
+    return std::string(label) + ": อายุต้องอยู่ระหว่าง 0-150 ปี";
+}
+inline std::string division_bounds_reversed_text(std::string_view label) {
+    return std::string(label) + ": อายุต่ำสุดมากกว่าอายุสูงสุด";
+}
+
+}  // namespace tallyrook

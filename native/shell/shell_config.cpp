@@ -1,0 +1,109 @@
+#include "shell/shell_config.h"
+
+#include <pthread.h>
+
+#include <charconv>
+#include <cstring>
+#include <ostream>
+
+#include "core/identity.h"
+#include "shell/plugin_calls.h"
+#include "shell/window_icon.h"
+
+namespace tallyrook {
+
+Outcome<SemanticVersion> parse_version(std::string_view text) {
+    SemanticVersion version;
+    unsigned* parts[] = {&version.major, &version.minor, &version.patch};
+    const char* p = text.data();
+    const char* end = text.data() + text.size();
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (i > 0) {
+            if (p == end || *p != '.') return fail("invalid version: " + std::string(text));
+            ++p;
+        }
+        // No leading zeros except a lone 0.
+        if (p != end && *p == '0' && p + 1 != end && std::isdigit(static_cast<unsigned char>(p[1])))
+            return fail("invalid version: " + std::string(text));
+        auto [next, ec] = std::from_chars(p, end, *parts[i]);
+        if (ec != std::errc()) return fail("invalid version: " + std::string(text));
+        p = next;
+    }
+    if (p != end) return fail("invalid version: " + std::string(text));
+    return version;
+}
+
+Outcome<ShellConfig> make_shell_config(AssetTable assets) {
+    auto main_page = app_url("index.html");
+    if (!main_page) return fail("the main window's page is not on the application origin");
+    auto version = parse_version(kVersion);
+    if (!version) return version.failure();
+    return ShellConfig{
+        .product_name = kProductName,
+        .version = kVersion,
+        .identifier = kIdentifier,
+        .windows = {WindowConfig{.label = "main",
+                                 .url = *main_page,
+                                 .title = kProductName,
+                                 .width = 1280,
+                                 .height = 800,
+                                 .min_width = 800,
+                                 .min_height = 600}},
+        .package = PackageInfo{.name = kProductName,
+                               .version = *version,
+                               .authors = "you",
+                               .description = "A desktop application for managing woodball competitions.",
+                               .package_name = "tallyrook"},
+        .icon = WindowIcon{.rgba = kWindowIconRgba, .width = 32, .height = 32},
+        .assets = assets,
+        .permissions = window_permissions(),
+    };
+}
+
+namespace {
+
+struct ThreadWork {
+    const std::function<Outcome<ShellConfig>()>* build;
+    std::optional<ShellConfig> config;
+    std::string failure;
+};
+
+void* config_thread(void* arg) {
+    auto* work = static_cast<ThreadWork*>(arg);
+    try {
+        auto built = (*work->build)();
+        if (built)
+            work->config.emplace(std::move(built).value());
+        else
+            work->failure = built.error();
+    } catch (const std::exception& e) {
+        work->failure = e.what();
+    } catch (...) {
+        work->failure = "unknown error";
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+ConfigOrExit build_on_config_thread(const std::function<Outcome<ShellConfig>()>& build, std::ostream& err) {
+    ThreadWork work{&build, std::nullopt, {}};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    int rc = pthread_attr_setstacksize(&attr, kConfigThreadStack);
+    pthread_t thread;
+    if (rc == 0) rc = pthread_create(&thread, &attr, &config_thread, &work);
+    pthread_attr_destroy(&attr);
+    if (rc != 0) {
+        err << "unable to create thread with 8MiB stack: " << std::strerror(rc) << " (os error " << rc << ")\n";
+        return {std::nullopt, kFatalExitCode};
+    }
+    pthread_join(thread, nullptr);
+    if (!work.config) {
+        err << "the generated shell context failed during creation: " << work.failure << "\n";
+        return {std::nullopt, kFatalExitCode};
+    }
+    return {std::move(work.config), 0};
+}
+
+}  // namespace tallyrook

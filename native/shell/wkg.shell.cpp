@@ -1,0 +1,133 @@
+// Start-up of the desktop shell: the configured windows, the setup hook, then serving.
+#include "shell/wkg.shell.h"
+
+#include <iostream>
+
+namespace tallyrook {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kScheme = "tallyrook";
+
+}  // namespace
+
+void on_main_thread(std::function<void()> fn) {
+    g_main_context_invoke_full(
+        nullptr, G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        new std::function<void()>(std::move(fn)),
+        [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+Shell::Shell(ShellParts parts, ShellConfig config, DesktopHost& host)
+    : parts_(std::move(parts)), config_(std::move(config)), host_(host) {
+    parts_.router->set_shell_operations(shell_operations());
+}
+
+int Shell::run() {
+    if (!gtk_init_check(nullptr, nullptr)) {
+        const char* display = g_getenv("DISPLAY");
+        std::cerr << "error while running shell application: cannot open display: " << (display ? display : "") << "\n";
+        return kFatalExitCode;
+    }
+    auto gtk_app = adopt(gtk_application_new(config_.identifier.c_str(), G_APPLICATION_NON_UNIQUE));
+    gtk_app_ = gtk_app.get();
+    g_signal_connect(gtk_app_, "activate",
+                     G_CALLBACK(+[](GtkApplication*, gpointer self) { static_cast<Shell*>(self)->activate(); }), this);
+    host_.on_main_thread_exit = [this](int code) {
+        auto* request = new std::pair<Shell*, int>(this, code);
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT,
+            [](gpointer data) -> gboolean {
+                auto* r = static_cast<std::pair<Shell*, int>*>(data);
+                r->first->quit(r->second);
+                return G_SOURCE_REMOVE;
+            },
+            request, [](gpointer data) { delete static_cast<std::pair<Shell*, int>*>(data); });
+    };
+    // The program takes no arguments: GApplication sees the program name only.
+    char program[] = "tallyrook";
+    char* argv[] = {program, nullptr};
+    int status = g_application_run(G_APPLICATION(gtk_app_), 1, argv);
+    gtk_app_ = nullptr;
+    if (exit_code_) return *exit_code_;
+    return status;
+}
+
+// The event loop is ready: create the configured windows, run the setup hook, then serve.
+void Shell::activate() {
+    if (activated_) return;
+    activated_ = true;
+    set_default_icon();
+    if (auto made = make_web_context(); !made) return fatal("Failed to setup app: " + made.error());
+    for (const auto& window : config_.windows) {
+        WindowOptions options{window.label, window.url, window.title, window.width, window.height, {}, {}};
+        auto view = create_window(options, window.min_width, window.min_height);
+        if (!view) return fatal("Failed to setup app: " + view.error());
+    }
+    if (auto setup = parts_.setup(host_); !setup) return fatal(setup.error());
+    serving_ = true;
+    for (auto& request : std::exchange(held_, {})) request();
+}
+
+void Shell::fatal(const std::string& text) {
+    std::cerr << text << std::endl;
+    quit(kFatalExitCode);
+}
+
+void Shell::quit(int code) {
+    if (!exit_code_) exit_code_ = code;
+    serving_ = false;
+    std::vector<GtkWindow*> windows;
+    for (const auto& view : views_) windows.push_back(view->window);
+    for (GtkWindow* window : windows) gtk_widget_destroy(GTK_WIDGET(window));
+    g_application_quit(G_APPLICATION(gtk_app_));
+}
+
+void Shell::set_default_icon() {
+    const auto& icon = config_.icon;
+    // The pixels stay constant data of the program; the pixbuf only points at them.
+    auto pixbuf = adopt(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height,
+                                                 icon.width * 4, nullptr, nullptr));
+    gtk_window_set_default_icon(pixbuf.get());
+}
+
+// One web context for every window, with persistent website data (local storage) in the
+// per-user folder, so it survives restarts and is shared by all windows.
+Outcome<void> Shell::make_web_context() {
+    auto per_user = host_.per_user_data_dir();
+    if (!per_user) return per_user.failure();
+    fs::path data = *per_user / "webview";
+    fs::path cache = fs::path(g_get_user_cache_dir()) / config_.identifier / "webview";
+    auto manager = adopt(webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory",
+                                                         cache.c_str(), nullptr));
+    web_context_ = adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
+    webkit_web_context_register_uri_scheme(
+        web_context_.get(), kScheme,
+        [](WebKitURISchemeRequest* request, gpointer self) { static_cast<Shell*>(self)->on_scheme_request(request); },
+        this, nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_.get());
+    webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+    return {};
+}
+
+// Page requests wait until the setup hook has returned.
+void Shell::when_serving(std::function<void()> request) {
+    if (serving_)
+        request();
+    else if (!exit_code_)
+        held_.push_back(std::move(request));
+}
+
+int run_shell(ShellParts parts, ShellConfig config, DesktopHost& host) {
+    Shell shell(std::move(parts), std::move(config), host);
+    return shell.run();
+}
+
+}  // namespace tallyrook

@@ -1,0 +1,147 @@
+#pragma once
+
+// The desktop shell on WebKitGTK 4.1, shared by its backend files:
+//   wkg.shell.cpp           start-up, the web context, serving only once set up, ending
+//   wkg.windows.cpp         windows with their web views, navigation, window operations
+//   wkg.scheme.cpp          the application origin tallyrook://localhost from the embedded assets
+//   wkg.bridge.cpp          calls of pages (script messages and byte POSTs) through the call router
+//   wkg.operations.cpp      the shell operations that pages call, as one table
+//   wkg.script_dialogs.cpp  window.alert and window.confirm
+//   wkg.printing.cpp        A4 page setup and the print dialog
+
+#include <libsoup/soup.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/gtk.shell.h"
+
+namespace tallyrook {
+
+// Releases one reference of a GLib-side object with the function that type needs.
+template <auto Release>
+struct ReleaseWith {
+    template <class T>
+    void operator()(T* p) const {
+        Release(p);
+    }
+};
+
+// One owned reference to a GObject; unreferenced when dropped.
+template <class T>
+using GObjectPtr = std::unique_ptr<T, ReleaseWith<g_object_unref>>;
+
+// Takes over a reference the caller already owns (a *_new result).
+template <class T>
+GObjectPtr<T> adopt(T* object) {
+    return GObjectPtr<T>(object);
+}
+
+// Takes a further reference to an object someone else owns.
+template <class T>
+GObjectPtr<T> retain(T* object) {
+    g_object_ref(object);
+    return GObjectPtr<T>(object);
+}
+
+// A further reference shared by copies (for callbacks that must be copyable).
+template <class T>
+std::shared_ptr<T> share(T* object) {
+    g_object_ref(object);
+    return std::shared_ptr<T>(object, ReleaseWith<g_object_unref>{});
+}
+
+using ScriptReplyPtr = std::unique_ptr<WebKitScriptMessageReply, ReleaseWith<webkit_script_message_reply_unref>>;
+using ScriptDialogPtr = std::unique_ptr<WebKitScriptDialog, ReleaseWith<webkit_script_dialog_unref>>;
+using UserScriptPtr = std::unique_ptr<WebKitUserScript, ReleaseWith<webkit_user_script_unref>>;
+using BytesPtr = std::unique_ptr<GBytes, ReleaseWith<g_bytes_unref>>;
+using ErrorPtr = std::unique_ptr<GError, ReleaseWith<g_error_free>>;
+
+// Runs `fn` on the main thread: at once when called there, otherwise from the main loop.
+void on_main_thread(std::function<void()> fn);
+
+// Where the answer to one call of a page goes. Used on the main thread only.
+class Responder {
+  public:
+    virtual ~Responder() = default;
+    virtual void answer(const Reply& reply) = 0;
+};
+
+// Answers a request of the application origin with a body.
+void finish_request(WebKitURISchemeRequest* request, int status, std::string body, const std::string& content_type);
+
+class Shell;
+
+// One window of the program: a GTK window holding one web view, known by its label.
+struct View {
+    Shell* shell;
+    std::string label;
+    GtkWindow* window;  // owned by GTK (destroyed with the window)
+    WebKitWebView* web_view;
+};
+
+class Shell {
+  public:
+    Shell(ShellParts parts, ShellConfig config, DesktopHost& host);
+    int run();
+
+  private:
+    ShellParts parts_;
+    ShellConfig config_;
+    DesktopHost& host_;
+    GtkApplication* gtk_app_ = nullptr;
+    GObjectPtr<WebKitWebContext> web_context_;
+    std::vector<std::unique_ptr<View>> views_;  // in creation order
+    bool activated_ = false;
+    bool serving_ = false;
+    std::vector<std::function<void()>> held_;  // page requests that came before serving began
+    std::optional<int> exit_code_;
+
+    // wkg.shell.cpp
+    void activate();
+    void fatal(const std::string& text);
+    void quit(int code);
+    void set_default_icon();
+    Outcome<void> make_web_context();
+    void when_serving(std::function<void()> request);
+
+    // wkg.windows.cpp
+    View* find(std::string_view label) const;
+    View* find(WebKitWebView* web_view) const;
+    bool is_open(const View* view) const;
+    Outcome<View*> create_window(const WindowOptions& options, int min_width = 0, int min_height = 0);
+    void forget(View* view);
+    // The window a window operation names (its `label`, else the caller's).
+    Outcome<View*> target_view(const Call& call) const;
+    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                     gpointer);
+
+    // wkg.scheme.cpp
+    void on_scheme_request(WebKitURISchemeRequest* request);
+    void serve(WebKitURISchemeRequest* request);
+
+    // wkg.bridge.cpp
+    void on_message(View* view, JSCValue* value, WebKitScriptMessageReply* reply);
+    void on_bytes_call(WebKitURISchemeRequest* request, std::string_view encoded_name);
+    // Hands the call to the router; the reply reaches the responder on the main thread.
+    void take_call(Call call, std::shared_ptr<Responder> responder);
+
+    // wkg.operations.cpp
+    ShellOperations shell_operations();
+    void emit(const std::string& event, const Call& call);
+
+    // wkg.script_dialogs.cpp
+    static gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data);
+
+    // wkg.printing.cpp
+    static void set_a4(WebKitPrintOperation* operation);
+    static gboolean on_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer);
+    void print(View& view);
+};
+
+}  // namespace tallyrook

@@ -1,0 +1,127 @@
+// Windows of the desktop shell: one GTK window holding one web view each, known by its label,
+// with the refusal of navigation away from the application origin.
+#include <algorithm>
+
+#include "shell/wkg.shell.h"
+
+namespace tallyrook {
+
+namespace {
+
+constexpr const char* kMessageHandler = "tallyrook";
+
+}  // namespace
+
+View* Shell::find(std::string_view label) const {
+    for (const auto& v : views_)
+        if (v->label == label) return v.get();
+    return nullptr;
+}
+
+View* Shell::find(WebKitWebView* web_view) const {
+    for (const auto& v : views_)
+        if (v->web_view == web_view) return v.get();
+    return nullptr;
+}
+
+bool Shell::is_open(const View* view) const {
+    return std::any_of(views_.begin(), views_.end(), [view](const auto& v) { return v.get() == view; });
+}
+
+Outcome<View*> Shell::target_view(const Call& call) const {
+    auto label = target_label(call);
+    if (!label) return label.failure();
+    View* view = find(*label);
+    if (view == nullptr) return fail("window not found: " + *label);
+    return view;
+}
+
+Outcome<View*> Shell::create_window(const WindowOptions& options, int min_width, int min_height) {
+    if (find(options.label)) return fail("a window with the label " + options.label + " already exists");
+
+    auto owned = std::make_unique<View>(View{this, options.label, nullptr, nullptr});
+    View* view = owned.get();
+
+    auto content = adopt(webkit_user_content_manager_new());
+    g_signal_connect(content.get(), "script-message-with-reply-received::tallyrook",
+                     G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                    gpointer data) -> gboolean {
+                         auto* view = static_cast<View*>(data);
+                         view->shell->on_message(view, value, reply);
+                         return TRUE;
+                     }),
+                     view);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), kMessageHandler, nullptr);
+    UserScriptPtr script(webkit_user_script_new(bridge_script(options.label).c_str(),
+                                                WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(content.get(), script.get());
+
+    auto settings = adopt(webkit_settings_new_with_settings("enable-developer-extras", FALSE,
+                                                            "javascript-can-open-windows-automatically", FALSE,
+                                                            "enable-back-forward-navigation-gestures", FALSE, nullptr));
+    GtkWidget* web_view =
+        GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(), "user-content-manager",
+                                content.get(), "settings", settings.get(), nullptr));
+    if (web_view == nullptr) return fail("the web view of window " + options.label + " could not be created");
+    // Ours until the window's container takes its own reference below.
+    auto web_view_ref = adopt(static_cast<GtkWidget*>(g_object_ref_sink(web_view)));
+    view->web_view = WEBKIT_WEB_VIEW(web_view);
+
+    g_signal_connect(web_view, "decide-policy", G_CALLBACK(&Shell::on_decide_policy), view);
+    g_signal_connect(web_view, "create", G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) {
+                         return static_cast<GtkWidget*>(nullptr);  // window.open opens nothing
+                     }),
+                     view);
+    g_signal_connect(web_view, "script-dialog", G_CALLBACK(&Shell::on_script_dialog), view);
+    g_signal_connect(web_view, "print", G_CALLBACK(&Shell::on_print), view);
+
+    GtkWidget* window = gtk_application_window_new(gtk_app_);
+    if (window == nullptr) return fail("the window " + options.label + " could not be created");
+    view->window = GTK_WINDOW(window);
+    gtk_window_set_title(view->window, options.title ? options.title->c_str() : config_.product_name.c_str());
+    gtk_window_set_default_size(view->window, options.width ? static_cast<int>(*options.width) : 800,
+                                options.height ? static_cast<int>(*options.height) : 600);
+    if (min_width > 0 || min_height > 0) gtk_widget_set_size_request(web_view, min_width, min_height);
+    if (options.x && options.y)
+        gtk_window_move(view->window, static_cast<int>(*options.x), static_cast<int>(*options.y));
+    gtk_container_add(GTK_CONTAINER(window), web_view);
+    g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                         auto* view = static_cast<View*>(data);
+                         view->shell->forget(view);
+                     }),
+                     view);
+    views_.push_back(std::move(owned));
+    webkit_web_view_load_uri(view->web_view, options.url.c_str());
+    gtk_widget_show_all(window);
+    return view;
+}
+
+// The window is going away: its web view no longer reaches the shell.
+void Shell::forget(View* view) {
+    g_signal_handlers_disconnect_by_data(view->web_view, view);
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view->web_view), view);
+    std::erase_if(views_, [view](const auto& v) { return v.get() == view; });
+}
+
+// Only pages of the application origin may stay in a window: a link, a script or a dropped
+// file that leads anywhere else is ignored, and no new window opens from a page.
+gboolean Shell::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 gpointer) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    std::string_view target = uri ? uri : "";
+    if (is_app_origin(target) || target == "about:blank" || target == "about:srcdoc")
+        webkit_policy_decision_use(decision);
+    else
+        webkit_policy_decision_ignore(decision);
+    return TRUE;
+}
+
+}  // namespace tallyrook

@@ -1,0 +1,161 @@
+// Black-box checks of the loopback test host: the same command core over HTTP.
+#include <brotli/decode.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <thread>
+
+#include "core/call_texts.h"
+#include "core/identity.h"
+#include "testing/test_support.h"
+
+namespace tallyrook {
+namespace {
+
+class TestHostTest : public ::testing::Test {
+  protected:
+    testing::TempDir dir;
+    testing::TestHost host{dir.path()};
+    httplib::Client client{"127.0.0.1", host.port()};
+};
+
+TEST_F(TestHostTest, unknown_names_answer_400_with_the_name_as_received) {
+    struct Case {
+        std::string path, text;
+    };
+    const Case cases[] = {
+        {"/invoke/nope", R"("Command nope not found")"},
+        {"/invoke/initialize_database%20", R"("Command initialize_database  not found")"},
+        {"/invoke/Initialize_database", R"("Command Initialize_database not found")"},
+    };
+    for (const auto& c : cases) {
+        auto res = client.Post(c.path.c_str(), "{}", "application/json");
+        ASSERT_TRUE(res) << c.path;
+        EXPECT_EQ(res->status, 400);
+        EXPECT_EQ(res->body, c.text);
+    }
+}
+
+TEST_F(TestHostTest, undecodable_arguments_answer_the_bridge_texts) {
+    struct Case {
+        std::string command, body, content_type, text;
+    };
+    const Case cases[] = {
+        {"get_athletes", "{}", "application/json",
+         R"("invalid args `tournamentId` for command `get_athletes`: command get_athletes missing required key )"
+         R"(tournamentId")"},
+        {"get_athletes", R"({"tournamentId":null})", "application/json",
+         R"("invalid args `tournamentId` for command `get_athletes`: invalid type: null, expected a string")"},
+        {"get_athletes", R"({"tournamentId":12})", "application/json",
+         R"("invalid args `tournamentId` for command `get_athletes`: invalid type: integer `12`, expected a string")"},
+        {"set_start_course", R"({"extra":1})", "application/json",
+         R"("invalid args `tournamentId` for command `set_start_course`: command set_start_course missing )"
+         R"(required key tournamentId")"},
+        {"get_athletes", "\x01\x02", "application/octet-stream",
+         R"("invalid args `tournamentId` for command `get_athletes`: command get_athletes expected a value for key )"
+         R"(tournamentId but the IPC call used a bytes payload")"},
+    };
+    for (const auto& c : cases) {
+        auto res = client.Post(("/invoke/" + c.command).c_str(), c.body, c.content_type.c_str());
+        ASSERT_TRUE(res) << c.body;
+        EXPECT_EQ(res->status, 400) << c.body;
+        EXPECT_EQ(res->body, c.text) << c.body;
+    }
+}
+
+TEST_F(TestHostTest, runs_setup_and_commands_against_its_data_dir) {
+    auto res = client.Post("/invoke/initialize_database", "{}", "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->body, "null");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "tournaments"));
+    // A body that is no object counts as empty, and raw bytes reach a command without keys.
+    EXPECT_EQ(client.Post("/invoke/initialize_database", "[1,2]", "application/json")->status, 200);
+    EXPECT_EQ(client.Post("/invoke/initialize_database", "\x01\x02", "application/octet-stream")->status, 200);
+}
+
+TEST_F(TestHostTest, calls_pass_the_sender_check_of_the_one_call_path) {
+    const std::string own = "http://127.0.0.1:" + std::to_string(host.port());
+    struct Case {
+        std::string command, origin, window;
+        int status;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"plugin:app|version", "", "", 200, "\"" + std::string(kVersion) + "\""},
+        {"plugin:app|version", own, "ranking-display-2", 200, "\"" + std::string(kVersion) + "\""},
+        {"initialize_database", own, "", 200, "null"},
+        {"initialize_database", "http://evil.example", "", 400,
+         failure_reply(refused_text("initialize_database")).json},
+        {"initialize_database", own + ".evil.example", "", 400,
+         failure_reply(refused_text("initialize_database")).json},
+        {"plugin:app|version", "", "settings", 400, failure_reply(refused_text("plugin:app|version")).json},
+        {"plugin:dialog|confirm", "", "", 400, failure_reply(refused_text("plugin:dialog|confirm")).json},
+        {"plugin:dialog|open", "", "", 400, failure_reply(not_available_text("plugin:dialog|open")).json},
+    };
+    for (const auto& c : cases) {
+        httplib::Headers headers;
+        if (!c.origin.empty()) headers.emplace("Origin", c.origin);
+        if (!c.window.empty()) headers.emplace("X-Tallyrook-Window", c.window);
+        auto res = client.Post(("/invoke/" + c.command).c_str(), headers, "{}", "application/json");
+        ASSERT_TRUE(res) << c.command;
+        EXPECT_EQ(res->status, c.status) << c.command << " from " << c.origin << " " << c.window;
+        EXPECT_EQ(res->body, c.text) << c.command << " from " << c.origin << " " << c.window;
+    }
+}
+
+TEST_F(TestHostTest, serves_the_web_ui_for_every_path) {
+    for (const char* path : {"/", "/ranking", "/register/", "/index.html?view=ranking-display"}) {
+        auto res = client.Get(path);
+        ASSERT_TRUE(res) << path;
+        EXPECT_EQ(res->status, 200);
+        EXPECT_EQ(res->get_header_value("Content-Type"), "text/html") << path;
+        EXPECT_NE(res->body.find("<div id=\"root\">"), std::string::npos);
+    }
+}
+
+TEST_F(TestHostTest, stored_brotli_goes_out_as_it_is_and_replies_are_never_compressed) {
+    auto plain = client.Get("/", httplib::Headers{{"Accept-Encoding", "gzip"}});
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->has_header("Content-Encoding"));
+    httplib::Client raw("127.0.0.1", host.port());
+    raw.set_decompress(false);
+    auto stored = raw.Get("/", httplib::Headers{{"Accept-Encoding", "gzip, deflate, br"}});
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->get_header_value("Content-Encoding"), "br");
+    std::string decoded(plain->body.size() + 1, '\0');
+    std::size_t size = decoded.size();
+    ASSERT_EQ(BrotliDecoderDecompress(stored->body.size(), reinterpret_cast<const std::uint8_t*>(stored->body.data()),
+                                      &size, reinterpret_cast<std::uint8_t*>(decoded.data())),
+              BROTLI_DECODER_RESULT_SUCCESS);
+    decoded.resize(size);
+    EXPECT_EQ(decoded, plain->body);
+    auto reply = raw.Post("/invoke/list_tournaments", httplib::Headers{{"Accept-Encoding", "gzip, br"}}, "{}",
+                          "application/json");
+    ASSERT_TRUE(reply);
+    EXPECT_FALSE(reply->has_header("Content-Encoding"));
+    EXPECT_EQ(reply->body, "[]");
+}
+
+TEST_F(TestHostTest, a_thousand_calls_from_several_threads_each_get_one_answer) {
+    std::atomic<int> ok = 0, other = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&] {
+            httplib::Client c("127.0.0.1", host.port());
+            for (int i = 0; i < 125; ++i) {
+                auto res = c.Post("/invoke/initialize_database", "{}", "application/json");
+                (res && res->status == 200 && res->body == "null" ? ok : other)++;
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(ok, 1000);
+    EXPECT_EQ(other, 0);
+}
+
+TEST_F(TestHostTest, ends_with_code_zero_on_sigterm) { EXPECT_EQ(host.stop(), 0); }
+
+}  // namespace
+}  // namespace tallyrook

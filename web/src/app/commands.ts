@@ -1,0 +1,118 @@
+// Every command of the native side with its arguments and its answer. The typed `invoke` of the
+// platform adapter takes only these names, so a page cannot call a command that the native
+// command table lacks: `command-names.json` lists the registered names, and tests on both
+// sides hold this map and the native table to that one list.
+
+import type { AgeDivision, AppConfig } from "../domain/config";
+import type { Athlete, MatchResult, Team, Tournament } from "../domain/records";
+import type { GroupEntry, PlayGroup } from "../registration/grouping-logic";
+
+/** No arguments: the command is called with `{}` or with nothing. */
+export type NoArgs = Record<string, never>;
+
+type TournamentArg = { tournamentId: string };
+type AthleteFields = Omit<Athlete, "id">;
+
+/** A sheet as `export_xlsx` takes it. */
+export interface ExportSheetArg {
+  name: string;
+  title: string[];
+  headers: string[];
+  rows: unknown[][];
+}
+
+/** One element of the `athletes` list of `import_athletes`. */
+export interface NewAthleteArg {
+  name: string;
+  age: number;
+  sex: string;
+  province: string;
+  matchType: string;
+}
+
+export interface Commands {
+  // app
+  initialize_database: { args: NoArgs; answer: null };
+  get_app_config: { args: NoArgs; answer: AppConfig };
+  save_age_divisions: { args: { divisions: AgeDivision[] }; answer: AgeDivision[] };
+  // tournaments
+  list_tournaments: { args: NoArgs; answer: Tournament[] };
+  create_tournament: {
+    args: { name: string; eventDate: string | null; venue: string | null; format: string };
+    answer: Tournament;
+  };
+  update_tournament: {
+    args: TournamentArg & { name: string; eventDate: string | null; venue: string | null };
+    answer: null;
+  };
+  delete_tournament: { args: { id: string }; answer: null };
+  set_tournament_format: { args: TournamentArg & { format: string }; answer: null };
+  set_start_course: { args: TournamentArg & { sex: string; course: string }; answer: null };
+  backup_database: { args: TournamentArg & { destPath: string }; answer: null };
+  restore_database: { args: { srcPath: string }; answer: null };
+  // registration
+  get_athletes: { args: TournamentArg; answer: Athlete[] };
+  add_athlete: { args: AthleteFields; answer: Athlete };
+  update_athlete: { args: AthleteFields & { id: string }; answer: Athlete };
+  delete_athlete: { args: TournamentArg & { id: string }; answer: null };
+  import_athletes: {
+    args: TournamentArg & { athletes: NewAthleteArg[] };
+    answer: { added: number; skipped: string[] };
+  };
+  get_teams: { args: TournamentArg; answer: Team[] };
+  save_team: {
+    args: TournamentArg & { id: string | null; name: string; matchType: string; athleteIds: string[] };
+    answer: Team;
+  };
+  delete_team: { args: TournamentArg & { id: string }; answer: null };
+  get_groups: { args: TournamentArg; answer: PlayGroup[] };
+  save_groups: { args: TournamentArg & { matchType: string; groups: GroupEntry[] }; answer: null };
+  // scoring (declared here before the native side registers them; see NOT_YET_REGISTERED)
+  list_match_dates: { args: TournamentArg; answer: string[] };
+  get_match_results: { args: TournamentArg; answer: MatchResult[] };
+  // spreadsheet
+  export_xlsx: { args: { path: string; sheets: ExportSheetArg[] }; answer: null };
+  export_csv: { args: { path: string; content: string }; answer: null };
+}
+
+export type CommandName = keyof Commands;
+export type ArgsOf<K extends CommandName> = Commands[K]["args"];
+export type AnswerOf<K extends CommandName> = Commands[K]["answer"];
+
+/**
+ * Commands the pages already call whose native side comes with a later change: until then they
+ * answer "Command <name> not found", which the pages show. A native command of one of these
+ * names fails the name test, so that the name moves into command-names.json with it.
+ */
+export const NOT_YET_REGISTERED: readonly CommandName[] = ["list_match_dates", "get_match_results"];
+
+// The names at run time; the type makes this list and the map above the same.
+const NAMES: { [K in CommandName]: true } = {
+  initialize_database: true,
+  get_app_config: true,
+  save_age_divisions: true,
+  list_tournaments: true,
+  create_tournament: true,
+  update_tournament: true,
+  delete_tournament: true,
+  set_tournament_format: true,
+  set_start_course: true,
+  backup_database: true,
+  restore_database: true,
+  get_athletes: true,
+  add_athlete: true,
+  update_athlete: true,
+  delete_athlete: true,
+  import_athletes: true,
+  get_teams: true,
+  save_team: true,
+  delete_team: true,
+  get_groups: true,
+  save_groups: true,
+  list_match_dates: true,
+  get_match_results: true,
+  export_xlsx: true,
+  export_csv: true,
+};
+
+export const COMMAND_NAMES = Object.keys(NAMES) as CommandName[];
