@@ -1,0 +1,87 @@
+#include "spreadsheet/workbook_sheets.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "model/text.h"
+
+namespace tallyrook {
+
+namespace {
+
+std::string real_to_text(double value) {
+    if (value - std::trunc(value) == 0) {
+        constexpr double two_to_63 = 9223372036854775808.0;
+        if (value >= two_to_63) return std::to_string(std::numeric_limits<std::int64_t>::max());
+        if (value < -two_to_63) return std::to_string(std::numeric_limits<std::int64_t>::min());
+        return std::to_string(static_cast<std::int64_t>(value));
+    }
+    char buffer[400];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return ec == std::errc() ? std::string(buffer, end) : std::string{};
+}
+
+// The cell's text, taking a text cell's own string when it needs no trimming.
+std::string take_text(Cell& cell) {
+    if (cell.kind != CellKind::text) return cell_to_text(cell);
+    std::string_view trimmed = trim_whitespace(cell.text);
+    if (trimmed.size() == cell.text.size()) return std::move(cell.text);
+    return std::string(trimmed);
+}
+
+std::vector<std::vector<std::string>> grid_rows(UsedRange&& range) {
+    std::vector<std::vector<std::string>> rows;
+    if (range.height == 0) return rows;
+    rows.reserve(std::size_t{range.first_row} + range.height);
+    rows.resize(range.first_row);
+    for (std::uint32_t r = 0; r < range.height; ++r) {
+        std::vector<std::string> row;
+        row.reserve(std::size_t{range.first_col} + range.width);
+        row.resize(range.first_col);
+        for (std::uint32_t c = 0; c < range.width; ++c)
+            row.push_back(take_text(range.cells[std::size_t{r} * range.width + c]));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+}  // namespace
+
+std::string workbook_open_failure_text(const std::string& reader_message) {
+    return "เปิดไฟล์ Excel ไม่ได้ (" + reader_message + ")";
+}
+
+std::string sheet_read_failure_text(const std::string& sheet, const std::string& reader_message) {
+    return "อ่านชีต \"" + sheet + "\" ไม่ได้ (" + reader_message + ")";
+}
+
+std::string cell_to_text(const Cell& cell) {
+    switch (cell.kind) {
+        case CellKind::integer:
+            return std::to_string(cell.integer);
+        case CellKind::real:
+            return real_to_text(cell.real);
+        case CellKind::text:
+            return std::string(trim_whitespace(cell.text));
+        default:
+            return {};
+    }
+}
+
+Outcome<std::vector<SheetRows>> read_workbook_sheets(const std::string& path) {
+    auto workbook = open_workbook(path);
+    if (!workbook) return fail(workbook_open_failure_text(workbook.error()));
+    std::vector<SheetRows> sheets;
+    const auto& names = (*workbook)->sheet_names();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        auto range = (*workbook)->read_sheet(i);
+        if (!range) return fail(sheet_read_failure_text(names[i], range.error()));
+        sheets.push_back(SheetRows{names[i], grid_rows(std::move(range).value())});
+    }
+    return sheets;
+}
+
+Outcome<std::vector<SheetRows>> read_xlsx_sheets(App&, std::string path) { return read_workbook_sheets(path); }
+
+}  // namespace tallyrook
