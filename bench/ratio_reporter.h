@@ -42,17 +42,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
 
     // For each work W, the figure of BM_W_<side> beside that of BM_W_Bare and their ratio
-    // against the 3x budget; works without both figures are left out. Every benchmark so
-    // compared reports in milliseconds.
+    // against the budget (3x unless given); works without both figures are left out. Every
+    // benchmark so compared reports in milliseconds.
     void print_against_bare(const char* side, const std::string& side_suffix, std::initializer_list<const char*> works,
-                            int name_width) const {
+                            int name_width, double budget = 3.0) const {
         for (const char* work : works) {
             std::string base = std::string("BM_") + work;
             double core = time(base + side_suffix), bare = time(base + "_Bare");
             if (core <= 0 || bare <= 0) continue;
             double ratio = core / bare;
-            std::printf("%-*s %s %9.3f ms  bare %9.3f ms  ratio %.2fx  %s\n", name_width, work, side, core, bare, ratio,
-                        ratio <= 3.0 ? "(within 3x)" : "(OVER 3x)");
+            std::printf("%-*s %s %9.3f ms  bare %9.3f ms  ratio %.2fx  (%s %gx)\n", name_width, work, side, core, bare,
+                        ratio, ratio <= budget ? "within" : "OVER", budget);
         }
     }
 

@@ -58,9 +58,25 @@ Outcome<UsedRange> SheetCells::finish() && {
     range.first_col = min_col;
     range.width = max_col - min_col + 1;
     range.height = static_cast<std::uint32_t>(height);
-    range.cells.resize(static_cast<std::size_t>(range.width) * range.height);
-    for (auto& p : placed_)
-        range.cells[static_cast<std::size_t>(p.row - min_row) * range.width + (p.col - min_col)] = std::move(p.cell);
+
+    // Cells in row order, where a later cell at the same position replaces an earlier one; most
+    // readers add them in that order already.
+    auto before = [](const Placed& a, const Placed& b) { return a.row < b.row || (a.row == b.row && a.col < b.col); };
+    if (!std::is_sorted(placed_.begin(), placed_.end(), before))
+        std::stable_sort(placed_.begin(), placed_.end(), before);
+    range.cells.reserve(static_cast<std::size_t>(range.width) * range.height);
+    auto next = placed_.begin();
+    for (std::uint32_t r = min_row; r <= max_row; ++r) {
+        for (std::uint32_t c = min_col; c <= max_col; ++c) {
+            if (next == placed_.end() || next->row != r || next->col != c) {
+                range.cells.emplace_back();
+                continue;
+            }
+            while (next + 1 != placed_.end() && next[1].row == r && next[1].col == c) ++next;
+            range.cells.push_back(std::move(next->cell));
+            ++next;
+        }
+    }
     placed_.clear();
     return range;
 }

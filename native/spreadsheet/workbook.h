@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -60,6 +61,8 @@ class SheetCells {
     // False once the sheet holds more value cells than its grid may have, or for a position
     // beyond the largest sheet; the reader may stop there, finish() reports why.
     bool add(std::uint32_t row, std::uint32_t col, Cell cell);
+    // Room for about this many cells (never more than the limit), when the reader can guess.
+    void expect(std::size_t cells) { placed_.reserve(std::min<std::size_t>(cells, kMaxSheetCells)); }
     Outcome<UsedRange> finish() &&;
     // Whether a cell was refused.
     bool refused() const { return !failure_.empty(); }

@@ -1,5 +1,6 @@
 #include "spreadsheet/workbook_sheets.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -22,12 +23,26 @@ std::string real_to_text(double value) {
     return ec == std::errc() ? std::string(buffer, end) : std::string{};
 }
 
+// Every Unicode white-space character is a byte 0x09 to 0x0D or 0x20, or starts with one of
+// these lead bytes (U+0085, U+00A0, U+1680, U+2000 to U+205F, U+3000).
+bool is_space_lead(unsigned char b) { return (b >= 0x09 && b <= 0x0D) || b == 0x20 || b == 0xC2 || (b >= 0xE1 && b <= 0xE3); }
+
+// The text without white space at its ends. Most cell texts have none, which two looks at
+// their first byte and their last three bytes tell without decoding the text.
+std::string_view trimmed(std::string_view text) {
+    if (text.empty()) return text;
+    bool clean = !is_space_lead(static_cast<unsigned char>(text.front()));
+    for (std::size_t i = text.size() - std::min<std::size_t>(3, text.size()); clean && i < text.size(); ++i)
+        clean = !is_space_lead(static_cast<unsigned char>(text[i]));
+    return clean ? text : trim_whitespace(text);
+}
+
 // The cell's text, taking a text cell's own string when it needs no trimming.
 std::string take_text(Cell& cell) {
     if (cell.kind != CellKind::text) return cell_to_text(cell);
-    std::string_view trimmed = trim_whitespace(cell.text);
-    if (trimmed.size() == cell.text.size()) return std::move(cell.text);
-    return std::string(trimmed);
+    std::string_view kept = trimmed(cell.text);
+    if (kept.size() == cell.text.size()) return std::move(cell.text);
+    return std::string(kept);
 }
 
 std::vector<std::vector<std::string>> grid_rows(UsedRange&& range) {
@@ -63,7 +78,7 @@ std::string cell_to_text(const Cell& cell) {
         case CellKind::real:
             return real_to_text(cell.real);
         case CellKind::text:
-            return std::string(trim_whitespace(cell.text));
+            return std::string(trimmed(cell.text));
         default:
             return {};
     }

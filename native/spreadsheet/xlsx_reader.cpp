@@ -69,18 +69,30 @@ bool parse_reference(const char* ref, std::uint32_t& col, std::uint32_t& row) {
     return true;
 }
 
+// Numbers in XML may carry XML white space around them.
+std::string_view without_xml_space(std::string_view text) {
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && space(text.back())) text.remove_suffix(1);
+    return text;
+}
+
 bool parse_real(std::string_view text, double& value) {
-    text = trim_whitespace(text);
+    text = without_xml_space(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
 bool parse_index(const char* text, std::uint32_t& value) {
-    std::string_view s = trim_whitespace(text);
+    std::string_view s = without_xml_space(text);
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     return ec == std::errc() && end == s.data() + s.size() && !s.empty();
 }
+
+// Fewer bytes of sheet XML than a cell takes at the least (<c r="A1"><v>1</v></c> is 25), so a
+// guess from the part's size is never short, and over by little for sheets of ordinary cells.
+constexpr std::size_t kSheetBytesPerCell = 24;
 
 class XlsxWorkbook final : public Workbook {
   public:
@@ -123,6 +135,7 @@ class XlsxWorkbook final : public Workbook {
         auto xml = package_.read_xml(parts_[index]);
         if (!xml) return xml.failure();
         SheetCells cells;
+        cells.expect((*xml)->bytes.size() / kSheetBytesPerCell);
         auto data = child_named(child_named((*xml)->doc, "worksheet"), "sheetData");
         std::uint32_t next_row = 0;
         for (auto row = data.first_child(); row; row = row.next_sibling()) {

@@ -75,11 +75,13 @@ Outcome<std::string> ZipPackage::read(const std::string& part) const {
     bytes.reserve(hint + kInflateStep);
     std::size_t filled = 0;
     while (true) {
-        if (filled + kInflateStep > bytes.capacity())
-            bytes.reserve(std::min<std::size_t>(std::max(2 * bytes.capacity(), filled + kInflateStep),
+        // Up to the stated size and one byte more, then in steps.
+        std::size_t want = filled < hint ? std::min(hint - filled + 1, kInflateStep) : kInflateStep;
+        if (filled + want > bytes.capacity())
+            bytes.reserve(std::min<std::size_t>(std::max(2 * bytes.capacity(), filled + want),
                                                 kMaxPartBytes + kInflateStep));
-        bytes.resize(filled + kInflateStep);
-        zip_int64_t n = zip_fread(file, bytes.data() + filled, kInflateStep);
+        bytes.resize(filled + want);
+        zip_int64_t n = zip_fread(file, bytes.data() + filled, want);
         if (n < 0) return fail(part + ": " + zip_file_strerror(file));
         if (n == 0) break;
         filled += static_cast<std::size_t>(n);
