@@ -207,7 +207,8 @@ std::string bare_import(const fs::path& path, const fs::path& data) {
 // ---- benchmarks ----
 
 void expect(benchmark::State& state, const Reply& reply, const std::string& bare) {
-    if (!reply.ok) state.SkipWithError(reply.json.c_str());
+    if (!reply.ok)
+        state.SkipWithError(reply.json.c_str());
     else if (reply.json != bare) {
         std::fprintf(stderr, "%s\n%s\n", reply.json.c_str(), bare.c_str());
         state.SkipWithError("the two sides answer different texts");

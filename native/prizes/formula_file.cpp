@@ -41,8 +41,7 @@ std::string formula_file_text(const std::vector<PrizeFormula>& list) {
 }  // namespace
 
 std::string unreadable_formula_file_text(const std::string& reader_message) {
-    return std::string("อ่านไฟล์ ") + kPrizeFormulaFileName + " ไม่ได้ (" + reader_message +
-           ") — ลบไฟล์นี้แล้วนำเข้าสูตรใหม่";
+    return std::string("อ่านไฟล์ ") + kPrizeFormulaFileName + " ไม่ได้ (" + reader_message + ") — ลบไฟล์นี้แล้วนำเข้าสูตรใหม่";
 }
 
 FormulaFileLock::FormulaFileLock() : hold_(formula_file_mutex()) {}

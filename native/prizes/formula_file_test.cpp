@@ -45,8 +45,12 @@ struct Fixture {
 };
 
 json prize(const char* sex, std::optional<double> percent = 10) {
-    return {{"name", "p"}, {"rank", 1}, {"sex", sex ? json(sex) : json()}, {"percent", percent ? json(*percent) : json()},
-            {"amount", nullptr}, {"source", "budget"}};
+    return {{"name", "p"},
+            {"rank", 1},
+            {"sex", sex ? json(sex) : json()},
+            {"percent", percent ? json(*percent) : json()},
+            {"amount", nullptr},
+            {"source", "budget"}};
 }
 
 json formula(const std::string& name, int prizes, const char* sex = "each") {
@@ -71,8 +75,8 @@ TEST(PrizeFormulaFile, absent_file_lists_empty_and_stays_absent) {
 
 TEST(PrizeFormulaFile, legacy_built_in_formulas_are_dropped_and_the_file_rewritten) {
     Fixture f;
-    json near_misses = json::array({formula("Top 10 (ลดหลั่น)", 9), formula("Top 10 (ลดหลั่น)", 11),
-                                    formula("top 10 (ลดหลั่น)", 10)});
+    json near_misses =
+        json::array({formula("Top 10 (ลดหลั่น)", 9), formula("Top 10 (ลดหลั่น)", 11), formula("top 10 (ลดหลั่น)", 10)});
     json one_male = legacy(), one_null = legacy();
     one_male["prizes"][3]["sex"] = "male";
     one_null["prizes"][9]["sex"] = nullptr;
@@ -160,8 +164,8 @@ TEST(PrizeFormulaFile, an_unreadable_file_fails_every_command_and_keeps_its_byte
     const std::string frame_start = "อ่านไฟล์ prize-formulas.json ไม่ได้ (";
     const std::string frame_end = ") — ลบไฟล์นี้แล้วนำเข้าสูตรใหม่";
     std::string whole = json::array({formula("A", 1), formula("B", 1)}).dump();
-    for (const std::string& bytes : {whole.substr(0, whole.size() / 2), "\xEF\xBB\xBF" + whole,
-                                     std::string(R"([{"name": "A"}])"), whole + "x"}) {
+    for (const std::string& bytes :
+         {whole.substr(0, whole.size() / 2), "\xEF\xBB\xBF" + whole, std::string(R"([{"name": "A"}])"), whole + "x"}) {
         Fixture f;
         f.write(bytes);
         for (const Reply& reply : {f.list(), f.remove("A")}) {

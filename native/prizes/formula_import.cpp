@@ -1,11 +1,12 @@
 #include "prizes/formula_import.h"
 
+#include <locale.h>
+
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
-#include <locale.h>
 #include <optional>
 
 #include "model/text.h"

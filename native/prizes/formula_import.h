@@ -11,8 +11,7 @@ namespace tallyrook {
 
 inline constexpr const char* kWorkbookHasNoSheet = "ไฟล์ Excel ไม่มีชีต";
 inline constexpr const char* kNoFormulaName = "ไม่พบชื่อสูตร — กรอกช่องข้าง \"ชื่อสูตร\" ในแถวแรก";
-inline constexpr const char* kNoPrizeHeader =
-    "ไม่พบหัวตาราง \"ชื่อรางวัล\" — ใช้แม่แบบจากปุ่ม \"ดาวน์โหลดแม่แบบ Excel\"";
+inline constexpr const char* kNoPrizeHeader = "ไม่พบหัวตาราง \"ชื่อรางวัล\" — ใช้แม่แบบจากปุ่ม \"ดาวน์โหลดแม่แบบ Excel\"";
 inline constexpr const char* kNoPrizeRows = "ไม่พบรายการรางวัลใต้หัวตาราง";
 
 // What is wrong with one prize row.

@@ -53,8 +53,8 @@ const json kTemplateFormula = {
     {"name", "Top 4 + น้ำใจนักกีฬา"},
     {"prizes",
      {prize("ชนะเลิศ", 1, "each", 35.0, nullptr, "budget"), prize("รองชนะเลิศอันดับ 1", 2, "each", 26.0, nullptr, "budget"),
-      prize("รองชนะเลิศอันดับ 2", 3, "each", 17.0, nullptr, "budget"),
-      prize("ชมเชย", 4, "each", nullptr, 100, "budget"), prize("น้ำใจนักกีฬา", nullptr, nullptr, nullptr, 200, "reserve")}}};
+      prize("รองชนะเลิศอันดับ 2", 3, "each", 17.0, nullptr, "budget"), prize("ชมเชย", 4, "each", nullptr, 100, "budget"),
+      prize("น้ำใจนักกีฬา", nullptr, nullptr, nullptr, 200, "reserve")}}};
 
 TEST(PrizeFormulaTemplate, imported_unchanged_gives_the_example_formula) {
     Fixture f;
@@ -86,7 +86,8 @@ TEST(PrizeFormulaTemplate, imported_unchanged_gives_the_example_formula) {
     ASSERT_TRUE(workbook);
     auto range = (*workbook)->read_sheet(0);
     ASSERT_TRUE(range);
-    for (auto [row, col] : {std::pair{3, 1}, {3, 3}, {6, 4}, {7, 4}}) EXPECT_EQ(range->at(row, col).kind, CellKind::real);
+    for (auto [row, col] : {std::pair{3, 1}, {3, 3}, {6, 4}, {7, 4}})
+        EXPECT_EQ(range->at(row, col).kind, CellKind::real);
 }
 
 TEST(PrizeFormulaTemplate, a_folder_that_does_not_exist_fails_the_save) {
@@ -103,15 +104,23 @@ TEST(CellToNumber, texts_typed_as_numbers) {
         double value;
     };
     const Case cases[] = {
-        {"1,000", CellNumber::number, 1000},  {" 35 % ", CellNumber::percent, 35},
-        {"5%%", CellNumber::percent, 5},      {".5", CellNumber::number, 0.5},
-        {"5.", CellNumber::number, 5},        {"+7", CellNumber::number, 7},
-        {"-2e3", CellNumber::number, -2000},  {"1e400", CellNumber::number, HUGE_VAL},
+        {"1,000", CellNumber::number, 1000},
+        {" 35 % ", CellNumber::percent, 35},
+        {"5%%", CellNumber::percent, 5},
+        {".5", CellNumber::number, 0.5},
+        {"5.", CellNumber::number, 5},
+        {"+7", CellNumber::number, 7},
+        {"-2e3", CellNumber::number, -2000},
+        {"1e400", CellNumber::number, HUGE_VAL},
         {"-Infinity", CellNumber::number, -HUGE_VAL},
-        {"  ", CellNumber::empty, 0},         {",", CellNumber::empty, 0},
-        {"%", CellNumber::not_a_number, 0},   {"%5", CellNumber::not_a_number, 0},
-        {"฿5", CellNumber::not_a_number, 0},  {"1 000", CellNumber::not_a_number, 0},
-        {"1e", CellNumber::not_a_number, 0},  {"0x10", CellNumber::not_a_number, 0},
+        {"  ", CellNumber::empty, 0},
+        {",", CellNumber::empty, 0},
+        {"%", CellNumber::not_a_number, 0},
+        {"%5", CellNumber::not_a_number, 0},
+        {"฿5", CellNumber::not_a_number, 0},
+        {"1 000", CellNumber::not_a_number, 0},
+        {"1e", CellNumber::not_a_number, 0},
+        {"0x10", CellNumber::not_a_number, 0},
         {".", CellNumber::not_a_number, 0},
     };
     for (const auto& c : cases) {
@@ -203,7 +212,7 @@ TEST(ImportPrizeFormula, each_prize_row_rule) {
     for (const auto& c : cases) {
         fs::path book = f.path("case" + std::to_string(i++) + ".xlsx");
         write_xlsx_fixture(book, {{"สูตร", formula_sheet("ทดสอบ", {{txt("แถวทดสอบ"), c.rank, txt(c.sex), c.percent,
-                                                                     c.amount, txt(c.source)}})}});
+                                                                   c.amount, txt(c.source)}})}});
         auto reply = f.import(book);
         if (c.expected.is_string()) {
             EXPECT_EQ(reply.json, failure("แถว 4 (แถวทดสอบ): " + c.expected.get<std::string>())) << i - 1;
@@ -223,32 +232,41 @@ TEST(ImportPrizeFormula, layouts_of_the_whole_sheet) {
         json expected;  // the formula, or the message
     };
     const Case cases[] = {
-        {"only the upper of two bad rows", "a.xlsx",
+        {"only the upper of two bad rows",
+         "a.xlsx",
          {{"S", formula_sheet("F", {{txt("หนึ่ง"), num(0)}, {txt("สอง"), txt("x")}})}},
          "แถว 4 (หนึ่ง): อันดับต้องเป็นเลขจำนวนเต็มตั้งแต่ 1"},
-        {"a row without a name is skipped", "a.xlsx",
+        {"a row without a name is skipped",
+         "a.xlsx",
          {{"S", formula_sheet("F", {{{}, txt("คำ")}, {}, good})}},
          {{"name", "F"}, {"prizes", {prize("ชนะเลิศ", 1, "each", 35.0, nullptr, "budget")}}}},
-        {"a note below the table is a row", "a.xlsx",
+        {"a note below the table is a row",
+         "a.xlsx",
          {{"S", formula_sheet("F", {good, {}, {txt("หมายเหตุ: ดูวิธีกรอก")}})}},
          "แถว 6 (หมายเหตุ: ดูวิธีกรอก): ใส่ % หรือ จำนวนเงิน (บาท) อย่างใดอย่างหนึ่ง"},
-        {"an empty name cell names the formula after the file", "สูตรของฉัน.v2.xlsx",
+        {"an empty name cell names the formula after the file",
+         "สูตรของฉัน.v2.xlsx",
          {{"S", formula_sheet("", {good})}},
          {{"name", "สูตรของฉัน.v2"}, {"prizes", {prize("ชนะเลิศ", 1, "each", 35.0, nullptr, "budget")}}}},
-        {"the table on the second sheet is not read", "a.xlsx",
-         {{"ว่าง", {}}, {"S", formula_sheet("F", {good})}}, kNoPrizeHeader},
-        {"a name row without a header row", "a.xlsx",
-         {{"S", {text_cell(0, 0, "ชื่อสูตร"), text_cell(0, 1, "F"), text_cell(2, 0, "รางวัล")}}}, kNoPrizeHeader},
+        {"the table on the second sheet is not read",
+         "a.xlsx",
+         {{"ว่าง", {}}, {"S", formula_sheet("F", {good})}},
+         kNoPrizeHeader},
+        {"a name row without a header row",
+         "a.xlsx",
+         {{"S", {text_cell(0, 0, "ชื่อสูตร"), text_cell(0, 1, "F"), text_cell(2, 0, "รางวัล")}}},
+         kNoPrizeHeader},
         {"a header row without prize rows", "a.xlsx", {{"S", formula_sheet("F", {})}}, kNoPrizeRows},
-        {"no percent column; an unknown header word", "a.xlsx",
+        {"no percent column; an unknown header word",
+         "a.xlsx",
          {{"S",
-           {text_cell(0, 0, "ชื่อรางวัล"), text_cell(0, 1, "อันดับ"), text_cell(0, 2, "เงินรางวัล"),
-            text_cell(1, 0, "ชนะเลิศ"), int_cell(1, 1, 1), int_cell(1, 2, 500)}}},
+           {text_cell(0, 0, "ชื่อรางวัล"), text_cell(0, 1, "อันดับ"), text_cell(0, 2, "เงินรางวัล"), text_cell(1, 0, "ชนะเลิศ"),
+            int_cell(1, 1, 1), int_cell(1, 2, 500)}}},
          "แถว 2 (ชนะเลิศ): ใส่ % หรือ จำนวนเงิน (บาท) อย่างใดอย่างหนึ่ง"},
-        {"rows count from the top of the used range", "a.xlsx",
+        {"rows count from the top of the used range",
+         "a.xlsx",
          {{"S",
-           {text_cell(2, 1, "ชื่อรางวัล"), text_cell(2, 2, "บาท"), text_cell(3, 1, "ชนะเลิศ"),
-            text_cell(3, 2, "-1")}}},
+           {text_cell(2, 1, "ชื่อรางวัล"), text_cell(2, 2, "บาท"), text_cell(3, 1, "ชนะเลิศ"), text_cell(3, 2, "-1")}}},
          "แถว 2 (ชนะเลิศ): จำนวนเงินติดลบไม่ได้"},
     };
     for (const auto& c : cases) {

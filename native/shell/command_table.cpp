@@ -10,8 +10,8 @@ namespace tallyrook {
 
 std::vector<Command> all_commands() {
     std::vector<Command> table;
-    for (auto* part : {&model_commands, &store_commands, &registration_commands, &prize_commands,
-                       &spreadsheet_commands}) {
+    for (auto* part :
+         {&model_commands, &store_commands, &registration_commands, &prize_commands, &spreadsheet_commands}) {
         auto commands = part();
         table.insert(table.end(), std::make_move_iterator(commands.begin()), std::make_move_iterator(commands.end()));
     }

@@ -81,9 +81,7 @@ Outcome<UsedRange> SheetCells::finish() && {
     return range;
 }
 
-std::string sheet_too_large_text() {
-    return "the sheet spans more than " + std::to_string(kMaxSheetCells) + " cells";
-}
+std::string sheet_too_large_text() { return "the sheet spans more than " + std::to_string(kMaxSheetCells) + " cells"; }
 
 std::string part_too_large_text(const std::string& part) {
     return "part " + part + " is larger than " + std::to_string(kMaxPartBytes >> 20) + " MiB uncompressed";

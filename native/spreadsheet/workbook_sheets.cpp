@@ -25,7 +25,9 @@ std::string real_to_text(double value) {
 
 // Every Unicode white-space character is a byte 0x09 to 0x0D or 0x20, or starts with one of
 // these lead bytes (U+0085, U+00A0, U+1680, U+2000 to U+205F, U+3000).
-bool is_space_lead(unsigned char b) { return (b >= 0x09 && b <= 0x0D) || b == 0x20 || b == 0xC2 || (b >= 0xE1 && b <= 0xE3); }
+bool is_space_lead(unsigned char b) {
+    return (b >= 0x09 && b <= 0x0D) || b == 0x20 || b == 0xC2 || (b >= 0xE1 && b <= 0xE3);
+}
 
 // The text without white space at its ends. Most cell texts have none, which two looks at
 // their first byte and their last three bytes tell without decoding the text.

@@ -60,11 +60,11 @@ TEST(CellToText, each_kind_of_cell) {
 // One empty sheet, then a sheet whose used range is B2:E4: a text, the four kinds of number,
 // and a row of cells that read as empty texts (a boolean, a date, an error, blanks).
 std::vector<FixtureSheet> sample_sheets() {
-    return {{"ว่าง", {}},
-            {"ข้อมูล",
-             {text_cell(1, 2, "  สวัสดี  "), int_cell(2, 1, 7), real_cell(2, 2, 7.0), real_cell(2, 3, -3.5),
-              real_cell(2, 4, 0.25), bool_cell(3, 1, true), date_cell(3, 2), error_cell(3, 3),
-              text_cell(3, 4, "   ")}}};
+    return {
+        {"ว่าง", {}},
+        {"ข้อมูล",
+         {text_cell(1, 2, "  สวัสดี  "), int_cell(2, 1, 7), real_cell(2, 2, 7.0), real_cell(2, 3, -3.5),
+          real_cell(2, 4, 0.25), bool_cell(3, 1, true), date_cell(3, 2), error_cell(3, 3), text_cell(3, 4, "   ")}}};
 }
 
 const json kSampleGrid = json::parse(R"([
@@ -111,14 +111,14 @@ TEST(ReadXlsxSheets, xlsx_cells_as_other_writers_store_them) {
     TempDir dir;
     // A claimed dimension and a formatted empty cell do not widen the range; cells and rows
     // without references follow the one before; runs, escapes and error values.
-    write_raw_xlsx(dir.path() / "raw.xlsx",
-                   {{"S",
-                     R"(<dimension ref="A1:XFD1048576"/><sheetData>)"
-                     R"(<row r="2"><c r="B2" s="1"/><c r="C2" t="inlineStr"><is><r><t>ab</t></r>)"
-                     R"(<r><t xml:space="preserve"> </t></r><r><t>c_x0041_</t></r><rPh><t>x</t></rPh></is></c></row>)"
-                     R"(<row><c t="e"><v>#N/A</v></c><c><v>2.5</v></c><c t="s"><v>0</v></c></row>)"
-                     R"(</sheetData>)"}},
-                   "<si><r><t>ก</t></r><r><t>ข</t></r></si>");
+    write_raw_xlsx(
+        dir.path() / "raw.xlsx",
+        {{"S", R"(<dimension ref="A1:XFD1048576"/><sheetData>)"
+               R"(<row r="2"><c r="B2" s="1"/><c r="C2" t="inlineStr"><is><r><t>ab</t></r>)"
+               R"(<r><t xml:space="preserve"> </t></r><r><t>c_x0041_</t></r><rPh><t>x</t></rPh></is></c></row>)"
+               R"(<row><c t="e"><v>#N/A</v></c><c><v>2.5</v></c><c t="s"><v>0</v></c></row>)"
+               R"(</sheetData>)"}},
+        "<si><r><t>ก</t></r><r><t>ข</t></r></si>");
     auto reply = read_sheets(dir.path() / "raw.xlsx");
     ASSERT_TRUE(reply.ok) << reply.json;
     EXPECT_EQ(json::parse(reply.json),
@@ -152,13 +152,14 @@ TEST(ReadXlsxSheets, sheets_beyond_the_cell_limit_are_refused_in_every_format) {
               failure("เปิดไฟล์ Excel ไม่ได้ (sheet \"Big\": " + too_large + ")"));
 
     // A value repeated over every cell of every row.
-    write_zip(dir.path() / "repeated.ods",
-              {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
-               {"content.xml",
-                R"(<office:document-content xmlns:office="o" xmlns:table="t"><office:body><office:spreadsheet>)"
-                R"(<table:table table:name="Big"><table:table-row table:number-rows-repeated="1048576">)"
-                R"(<table:table-cell office:value-type="float" office:value="1" table:number-columns-repeated="16384"/>)"
-                R"(</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>)"}});
+    write_zip(
+        dir.path() / "repeated.ods",
+        {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+         {"content.xml",
+          R"(<office:document-content xmlns:office="o" xmlns:table="t"><office:body><office:spreadsheet>)"
+          R"(<table:table table:name="Big"><table:table-row table:number-rows-repeated="1048576">)"
+          R"(<table:table-cell office:value-type="float" office:value="1" table:number-columns-repeated="16384"/>)"
+          R"(</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>)"}});
     EXPECT_EQ(read_sheets(dir.path() / "repeated.ods").json, failure("อ่านชีต \"Big\" ไม่ได้ (" + too_large + ")"));
 }
 
@@ -199,8 +200,9 @@ TEST(ReadXlsxSheets, a_zip_bomb_is_refused_within_bounded_memory) {
     ASSERT_LT(fs::file_size(bomb), kMaxPartBytes / 64);
 
     // In a child whose address space allows far less than the inflated part.
-    const std::string expected = failure("อ่านชีต \"Bomb\" ไม่ได้ (part xl/worksheets/sheet1.xml is larger than 64 MiB "
-                                         "uncompressed)");
+    const std::string expected = failure(
+        "อ่านชีต \"Bomb\" ไม่ได้ (part xl/worksheets/sheet1.xml is larger than 64 MiB "
+        "uncompressed)");
     ::testing::FLAGS_gtest_death_test_style = "fast";
     EXPECT_EXIT(read_with_memory_budget(bomb, expected), ::testing::ExitedWithCode(0), "");
 }

@@ -56,12 +56,14 @@ std::uint32_t cell_key(std::uint32_t row, std::uint32_t col) { return row << 16 
 struct SheetScan {
     std::string name;
     std::uint32_t offset = 0;  // of its BOF record in the stream
-    std::uint32_t rows = 0;  // one past the farthest cell
+    std::uint32_t rows = 0;    // one past the farthest cell
     std::uint32_t cols = 0;
     std::unordered_map<std::uint32_t, CellKind> bool_err;
 };
 
-std::string sheet_text(const SheetScan& sheet, const std::string& what) { return "sheet \"" + sheet.name + "\": " + what; }
+std::string sheet_text(const SheetScan& sheet, const std::string& what) {
+    return "sheet \"" + sheet.name + "\": " + what;
+}
 
 // A sheet name of a BOUNDSHEET record: Latin-1 bytes or UTF-16 code units (BIFF8), or bytes of
 // the workbook's code page (BIFF5, shown as Latin-1 here; only messages use it).
@@ -128,8 +130,8 @@ Outcome<std::vector<SheetScan>> scan_workbook_stream(std::string_view stream) {
                 return fail(sheet_text(*current, sheet_too_large_text()));
             continue;
         }
-        bool is_cell = type == kFormula || type == kMulRk || type == kMulBlank || type == kLabelSst ||
-                       type == kBlank || type == kNumber || type == kLabel || type == kBoolErr || type == kRk;
+        bool is_cell = type == kFormula || type == kMulRk || type == kMulBlank || type == kLabelSst || type == kBlank ||
+                       type == kNumber || type == kLabel || type == kBoolErr || type == kRk;
         if (!is_cell) continue;
         if (size < 6) return fail(sheet_text(*current, "a cell record ends early"));
         std::uint32_t row = u16_at(data, 0), col = u16_at(data, 2), last_col = col;
@@ -154,12 +156,18 @@ Outcome<std::vector<SheetScan>> scan_workbook_stream(std::string_view stream) {
 
 std::string freexl_text(int code) {
     switch (code) {
-        case FREEXL_INSUFFICIENT_MEMORY: return "not enough memory to read the workbook";
-        case FREEXL_BIFF_INVALID_SST: return "the workbook's table of texts is damaged";
-        case FREEXL_INVALID_CHARACTER: return "the workbook holds text that is not valid in its character set";
-        case FREEXL_UNSUPPORTED_CHARSET: return "the workbook's character set is not supported";
-        case FREEXL_CRAFTED_FILE: return "the workbook is damaged";
-        default: return "the Excel 97-2003 workbook cannot be read (freexl error " + std::to_string(code) + ")";
+        case FREEXL_INSUFFICIENT_MEMORY:
+            return "not enough memory to read the workbook";
+        case FREEXL_BIFF_INVALID_SST:
+            return "the workbook's table of texts is damaged";
+        case FREEXL_INVALID_CHARACTER:
+            return "the workbook holds text that is not valid in its character set";
+        case FREEXL_UNSUPPORTED_CHARSET:
+            return "the workbook's character set is not supported";
+        case FREEXL_CRAFTED_FILE:
+            return "the workbook is damaged";
+        default:
+            return "the Excel 97-2003 workbook cannot be read (freexl error " + std::to_string(code) + ")";
     }
 }
 
@@ -202,14 +210,23 @@ class XlsWorkbook final : public Workbook {
                 if (int e = freexl_get_cell_value(handle_, r, c, &v); e != FREEXL_OK) return fail(freexl_text(e));
                 Cell cell;
                 switch (v.type) {
-                    case FREEXL_CELL_INT: cell = Cell::of_integer(v.value.int_value); break;
-                    case FREEXL_CELL_DOUBLE: cell = Cell::of_real(v.value.double_value); break;
+                    case FREEXL_CELL_INT:
+                        cell = Cell::of_integer(v.value.int_value);
+                        break;
+                    case FREEXL_CELL_DOUBLE:
+                        cell = Cell::of_real(v.value.double_value);
+                        break;
                     case FREEXL_CELL_TEXT:
-                    case FREEXL_CELL_SST_TEXT: cell = Cell::of_text(v.value.text_value); break;
+                    case FREEXL_CELL_SST_TEXT:
+                        cell = Cell::of_text(v.value.text_value);
+                        break;
                     case FREEXL_CELL_DATE:
                     case FREEXL_CELL_DATETIME:
-                    case FREEXL_CELL_TIME: cell = Cell::of(CellKind::date_time); break;
-                    default: continue;
+                    case FREEXL_CELL_TIME:
+                        cell = Cell::of(CellKind::date_time);
+                        break;
+                    default:
+                        continue;
                 }
                 if (auto it = bool_err.find(cell_key(r, c)); it != bool_err.end()) cell = Cell::of(it->second);
                 if (!cells.add(r, c, std::move(cell))) return std::move(cells).finish();

@@ -233,12 +233,18 @@ class XlsbWorkbook final : public Workbook {
   private:
     static std::uint32_t short_to_long(std::uint32_t type) {
         switch (type) {
-            case kShortRk: return kCellRk;
-            case kShortError: return kCellError;
-            case kShortBool: return kCellBool;
-            case kShortReal: return kCellReal;
-            case kShortString: return kCellString;
-            default: return kCellSharedString;
+            case kShortRk:
+                return kCellRk;
+            case kShortError:
+                return kCellError;
+            case kShortBool:
+                return kCellBool;
+            case kShortReal:
+                return kCellReal;
+            case kShortString:
+                return kCellString;
+            default:
+                return kCellSharedString;
         }
     }
 

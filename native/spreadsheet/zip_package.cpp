@@ -78,8 +78,8 @@ Outcome<std::string> ZipPackage::read(const std::string& part) const {
         // Up to the stated size and one byte more, then in steps.
         std::size_t want = filled < hint ? std::min(hint - filled + 1, kInflateStep) : kInflateStep;
         if (filled + want > bytes.capacity())
-            bytes.reserve(std::min<std::size_t>(std::max(2 * bytes.capacity(), filled + want),
-                                                kMaxPartBytes + kInflateStep));
+            bytes.reserve(
+                std::min<std::size_t>(std::max(2 * bytes.capacity(), filled + want), kMaxPartBytes + kInflateStep));
         bytes.resize(filled + want);
         zip_int64_t n = zip_fread(file, bytes.data() + filled, want);
         if (n < 0) return fail(part + ": " + zip_file_strerror(file));
@@ -100,8 +100,7 @@ Outcome<std::unique_ptr<XmlPart>> ZipPackage::read_xml(const std::string& part) 
     // formatted run such as <t xml:space="preserve"> </t>.
     auto parsed = xml->doc.load_buffer_inplace(xml->bytes.data(), xml->bytes.size(),
                                                pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8);
-    if (!parsed)
-        return fail(part + ": " + parsed.description() + " at offset " + std::to_string(parsed.offset));
+    if (!parsed) return fail(part + ": " + parsed.description() + " at offset " + std::to_string(parsed.offset));
     return xml;
 }
 
@@ -132,7 +131,8 @@ Outcome<std::vector<Relationship>> read_relationships(const ZipPackage& package,
         if (local_name(r) != "Relationship") continue;
         if (std::string_view(r.attribute("TargetMode").value()) == "External") continue;
         std::string_view target = r.attribute("Target").value();
-        std::string part = target.starts_with('/') ? normalize_part(target) : normalize_part(folder + std::string(target));
+        std::string part =
+            target.starts_with('/') ? normalize_part(target) : normalize_part(folder + std::string(target));
         rels.push_back(Relationship{r.attribute("Id").value(), r.attribute("Type").value(), std::move(part)});
     }
     return rels;

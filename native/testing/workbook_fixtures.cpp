@@ -57,10 +57,14 @@ std::u16string utf16(const std::string& text) {
         auto c = static_cast<unsigned char>(text[i]);
         char32_t code;
         int extra;
-        if (c < 0x80) code = c, extra = 0;
-        else if (c < 0xE0) code = c & 0x1F, extra = 1;
-        else if (c < 0xF0) code = c & 0x0F, extra = 2;
-        else code = c & 0x07, extra = 3;
+        if (c < 0x80)
+            code = c, extra = 0;
+        else if (c < 0xE0)
+            code = c & 0x1F, extra = 1;
+        else if (c < 0xF0)
+            code = c & 0x0F, extra = 2;
+        else
+            code = c & 0x07, extra = 3;
         for (int k = 1; k <= extra; ++k) code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
         out += static_cast<char16_t>(code);
         i += 1 + extra;
@@ -75,11 +79,20 @@ std::string xml_escape(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -259,8 +272,7 @@ std::string compound_file(const std::string& stream) {
         return e;
     };
     std::string directory = entry(u"Root Entry", 5, 1, kEnd, 0) +
-                            entry(u"Workbook", 2, 0xFFFFFFFF, first_stream,
-                                  static_cast<std::uint32_t>(stream.size())) +
+                            entry(u"Workbook", 2, 0xFFFFFFFF, first_stream, static_cast<std::uint32_t>(stream.size())) +
                             entry(u"", 0, 0xFFFFFFFF, 0, 0) + entry(u"", 0, 0xFFFFFFFF, 0, 0);
     return header + fat + directory + stream;
 }
@@ -357,11 +369,20 @@ void write_xlsx_fixture(const fs::path& path, const std::vector<FixtureSheet>& s
         for (const auto& c : sheet.cells) {
             switch (c.kind) {
                 case FixtureCell::integer:
-                case FixtureCell::real: worksheet_write_number(ws, c.row, static_cast<lxw_col_t>(c.col), c.number, nullptr); break;
-                case FixtureCell::text: worksheet_write_string(ws, c.row, static_cast<lxw_col_t>(c.col), c.value.c_str(), nullptr); break;
-                case FixtureCell::boolean: worksheet_write_boolean(ws, c.row, static_cast<lxw_col_t>(c.col), c.number != 0, nullptr); break;
-                case FixtureCell::date: worksheet_write_number(ws, c.row, static_cast<lxw_col_t>(c.col), c.number, date); break;
-                case FixtureCell::error: break;
+                case FixtureCell::real:
+                    worksheet_write_number(ws, c.row, static_cast<lxw_col_t>(c.col), c.number, nullptr);
+                    break;
+                case FixtureCell::text:
+                    worksheet_write_string(ws, c.row, static_cast<lxw_col_t>(c.col), c.value.c_str(), nullptr);
+                    break;
+                case FixtureCell::boolean:
+                    worksheet_write_boolean(ws, c.row, static_cast<lxw_col_t>(c.col), c.number != 0, nullptr);
+                    break;
+                case FixtureCell::date:
+                    worksheet_write_number(ws, c.row, static_cast<lxw_col_t>(c.col), c.number, date);
+                    break;
+                case FixtureCell::error:
+                    break;
             }
         }
     }
@@ -438,7 +459,8 @@ void write_xlsb_fixture(const fs::path& path, const std::vector<FixtureSheet>& s
                     type = 0x03;
                     break;
             }
-            if (is_short) type = type == 0x03 ? 0x0E : type == 0x04 ? 0x0F : type == 0x05 ? 0x10 : type == 0x07 ? 0x12 : 0x0D;
+            if (is_short)
+                type = type == 0x03 ? 0x0E : type == 0x04 ? 0x0F : type == 0x05 ? 0x10 : type == 0x07 ? 0x12 : 0x0D;
             xlsb_record(bin, type, cell);
         }
         xlsb_record(bin, 0x92, "");
