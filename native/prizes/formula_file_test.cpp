@@ -16,18 +16,13 @@ using nlohmann::json;
 using testing::FakeApp;
 using testing::TempDir;
 
-// A program in a temporary folder, so its data directory is the "data" folder beside it.
+// A program in a temporary folder, its data directory the "data" folder beside it.
 struct Fixture {
     TempDir tmp;
     FakeApp app;
     fs::path file;
 
-    Fixture() {
-        fs::create_directories(tmp.path() / "bin" / "data");
-        app.exe = tmp.path() / "bin" / "tallyrook";
-        app.per_user = tmp.path() / "user";
-        file = tmp.path() / "bin" / "data" / "prize-formulas.json";
-    }
+    Fixture() : file(testing::place_program(app, tmp.path()) / "prize-formulas.json") {}
     void write(const std::string& text) const { std::ofstream(file, std::ios::binary) << text; }
     std::string read() const {
         std::ifstream in(file, std::ios::binary);

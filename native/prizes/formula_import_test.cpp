@@ -17,18 +17,13 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using namespace testing;
 
-// A program in a temporary folder, so its data directory is the "data" folder beside it.
+// A program in a temporary folder, its data directory the "data" folder beside it.
 struct Fixture {
     TempDir tmp;
     FakeApp app;
     fs::path formulas;
 
-    Fixture() {
-        fs::create_directories(tmp.path() / "bin" / "data");
-        app.exe = tmp.path() / "bin" / "tallyrook";
-        app.per_user = tmp.path() / "user";
-        formulas = tmp.path() / "bin" / "data" / "prize-formulas.json";
-    }
+    Fixture() : formulas(place_program(app, tmp.path()) / "prize-formulas.json") {}
     fs::path path(const std::string& name) const { return tmp.path() / name; }
     Reply import(const fs::path& workbook) {
         return invoke(app, "import_prize_formula", {{"path", workbook.string()}});

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <vector>
 
+#include "spreadsheet/little_endian.h"
+
 namespace tallyrook {
 
 namespace {
@@ -16,55 +18,43 @@ constexpr std::size_t kHeaderFatSlots = 109;
 constexpr std::size_t kDirectoryEntrySize = 128;
 constexpr const char* kBroken = "the Excel 97-2003 container is damaged";
 
-std::uint32_t u32_at(std::string_view bytes, std::size_t at) {
-    std::uint32_t v;
-    std::memcpy(&v, bytes.data() + at, 4);
-    return v;
-}
-
-std::uint16_t u16_at(std::string_view bytes, std::size_t at) {
-    std::uint16_t v;
-    std::memcpy(&v, bytes.data() + at, 2);
-    return v;
-}
-
 class CompoundFile {
   public:
     explicit CompoundFile(std::string bytes) : bytes_(std::move(bytes)) {}
 
     Outcome<void> load() {
         if (bytes_.size() < 512 || !is_compound_file(bytes_)) return fail("not an Excel 97-2003 workbook");
-        std::uint16_t shift = u16_at(bytes_, 0x1E);
+        std::uint16_t shift = le16_at(bytes_, 0x1E);
         if (shift != 9 && shift != 12) return fail(kBroken);
         sector_size_ = std::size_t{1} << shift;
         // A last sector cut short reads as if padded with zeros.
         bytes_.resize((bytes_.size() + sector_size_ - 1) / sector_size_ * sector_size_);
-        mini_cutoff_ = u32_at(bytes_, 0x38);
+        mini_cutoff_ = le32_at(bytes_, 0x38);
         sector_count_ = bytes_.size() > sector_size_ ? (bytes_.size() - sector_size_) / sector_size_ : 0;
 
         // The sectors of the allocation table: 109 listed in the header, the rest in a chain of
         // further list sectors, each ending with the number of the next.
         std::vector<std::uint32_t> fat_sectors;
-        std::uint32_t fat_count = u32_at(bytes_, 0x2C);
+        std::uint32_t fat_count = le32_at(bytes_, 0x2C);
         if (fat_count > sector_count_) return fail(kBroken);
         for (std::size_t i = 0; i < kHeaderFatSlots && fat_sectors.size() < fat_count; ++i)
-            fat_sectors.push_back(u32_at(bytes_, 0x4C + 4 * i));
-        std::uint32_t list_sector = u32_at(bytes_, 0x44);
+            fat_sectors.push_back(le32_at(bytes_, 0x4C + 4 * i));
+        std::uint32_t list_sector = le32_at(bytes_, 0x44);
         std::size_t per_list = sector_size_ / 4 - 1;
         for (std::size_t hops = 0; fat_sectors.size() < fat_count; ++hops) {
             if (list_sector >= sector_count_ || hops > sector_count_) return fail(kBroken);
             std::string_view list = sector(list_sector);
             for (std::size_t i = 0; i < per_list && fat_sectors.size() < fat_count; ++i)
-                fat_sectors.push_back(u32_at(list, 4 * i));
-            list_sector = u32_at(list, 4 * per_list);
+                fat_sectors.push_back(le32_at(list, 4 * i));
+            list_sector = le32_at(list, 4 * per_list);
         }
         for (auto s : fat_sectors) {
             if (s >= sector_count_) return fail(kBroken);
             std::string_view table = sector(s);
-            for (std::size_t i = 0; i < sector_size_ / 4; ++i) fat_.push_back(u32_at(table, 4 * i));
+            for (std::size_t i = 0; i < sector_size_ / 4; ++i) fat_.push_back(le32_at(table, 4 * i));
         }
 
-        auto directory = chain_bytes(u32_at(bytes_, 0x30), fat_, sector_size_, whole_file());
+        auto directory = chain_bytes(le32_at(bytes_, 0x30), fat_, sector_size_, whole_file());
         if (!directory) return directory.failure();
         directory_ = std::move(directory).value();
         return {};
@@ -77,24 +67,25 @@ class CompoundFile {
         for (std::size_t i = 1; i < entries; ++i) {
             std::string_view e = entry(i);
             if (e[0x42] != 2) continue;  // not a stream
-            std::uint16_t name_bytes = u16_at(e, 0x40);
+            std::uint16_t name_bytes = le16_at(e, 0x40);
             if (name_bytes < 2 || name_bytes > 64) continue;
             std::u16string name;
-            for (std::size_t k = 0; k + 2 < name_bytes; k += 2) name += static_cast<char16_t>(u16_at(e, k));
+            for (std::size_t k = 0; k + 2 < name_bytes; k += 2) name += static_cast<char16_t>(le16_at(e, k));
             bool wanted = false;
             for (auto n : names) wanted = wanted || n == name;
             if (!wanted) continue;
 
-            std::uint64_t size = u32_at(e, 0x78);
-            std::uint32_t start = u32_at(e, 0x74);
+            std::uint64_t size = le32_at(e, 0x78);
+            std::uint32_t start = le32_at(e, 0x74);
             if (size < mini_cutoff_) {
                 // Small streams live in the mini stream, whose sectors the root entry chains.
-                auto mini_stream = chain_bytes(u32_at(root, 0x74), fat_, sector_size_, whole_file());
+                auto mini_stream = chain_bytes(le32_at(root, 0x74), fat_, sector_size_, whole_file());
                 if (!mini_stream) return mini_stream.failure();
-                auto mini_table = chain_bytes(u32_at(bytes_, 0x3C), fat_, sector_size_, whole_file());
+                auto mini_table = chain_bytes(le32_at(bytes_, 0x3C), fat_, sector_size_, whole_file());
                 if (!mini_table) return mini_table.failure();
                 std::vector<std::uint32_t> mini_fat;
-                for (std::size_t k = 0; k + 4 <= mini_table->size(); k += 4) mini_fat.push_back(u32_at(*mini_table, k));
+                for (std::size_t k = 0; k + 4 <= mini_table->size(); k += 4)
+                    mini_fat.push_back(le32_at(*mini_table, k));
                 auto data = chain_bytes(start, mini_fat, 64, *mini_stream);
                 if (!data) return data.failure();
                 if (data->size() < size) return fail(kBroken);

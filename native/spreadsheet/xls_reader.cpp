@@ -8,10 +8,10 @@
 
 #include <freexl.h>
 
-#include <cstring>
 #include <unordered_map>
 
 #include "spreadsheet/compound_file.h"
+#include "spreadsheet/little_endian.h"
 #include "spreadsheet/unicode_text.h"
 #include "spreadsheet/workbook.h"
 
@@ -38,18 +38,6 @@ enum : std::uint16_t {
 // The largest record data that the format allows and freexl's record buffer holds.
 constexpr std::size_t kMaxRecordData = 8224;
 
-std::uint16_t u16_at(std::string_view data, std::size_t at) {
-    std::uint16_t v;
-    std::memcpy(&v, data.data() + at, 2);
-    return v;
-}
-
-std::uint32_t u32_at(std::string_view data, std::size_t at) {
-    std::uint32_t v;
-    std::memcpy(&v, data.data() + at, 4);
-    return v;
-}
-
 std::uint32_t cell_key(std::uint32_t row, std::uint32_t col) { return row << 16 | col; }
 
 // What the walk learnt of one sheet.
@@ -72,7 +60,7 @@ std::string bound_sheet_name(std::string_view data, bool biff8) {
     std::size_t count = static_cast<unsigned char>(data[6]);
     std::u32string codes;
     if (biff8 && data.size() >= 8 && (data[7] & 1)) {
-        for (std::size_t i = 0; i < count && 8 + 2 * i + 1 < data.size(); ++i) codes += u16_at(data, 8 + 2 * i);
+        for (std::size_t i = 0; i < count && 8 + 2 * i + 1 < data.size(); ++i) codes += le16_at(data, 8 + 2 * i);
     } else {
         std::size_t at = biff8 ? 8 : 7;
         for (std::size_t i = 0; i < count && at + i < data.size(); ++i)
@@ -90,7 +78,7 @@ Outcome<std::vector<SheetScan>> scan_workbook_stream(std::string_view stream) {
     SheetScan* current = nullptr;
     bool first = true;
     for (std::size_t at = 0; at + 4 <= stream.size();) {
-        std::uint16_t type = u16_at(stream, at), size = u16_at(stream, at + 2);
+        std::uint16_t type = le16_at(stream, at), size = le16_at(stream, at + 2);
         if (type == 0 && size == 0) break;  // padding after the last record
         if (size > kMaxRecordData) return fail("a record is longer than the format allows");
         if (stream.size() - at - 4 < size) break;
@@ -99,7 +87,7 @@ Outcome<std::vector<SheetScan>> scan_workbook_stream(std::string_view stream) {
         at += 4 + std::size_t{size};
 
         if (first) {
-            std::uint16_t version = size >= 2 ? u16_at(data, 0) : 0;
+            std::uint16_t version = size >= 2 ? le16_at(data, 0) : 0;
             if (type != kBof || (version != 0x0600 && version != 0x0500)) return fail("not an Excel 97-2003 workbook");
             biff8 = version == 0x0600;
             first = false;
@@ -112,7 +100,7 @@ Outcome<std::vector<SheetScan>> scan_workbook_stream(std::string_view stream) {
             continue;
         }
         if (type == kBoundSheet && size >= 4) {
-            sheets.push_back(SheetScan{bound_sheet_name(data, biff8), u32_at(data, 0), 0, 0, {}});
+            sheets.push_back(SheetScan{bound_sheet_name(data, biff8), le32_at(data, 0), 0, 0, {}});
             continue;
         }
         if (current == nullptr || type == kEof) continue;
@@ -120,11 +108,11 @@ Outcome<std::vector<SheetScan>> scan_workbook_stream(std::string_view stream) {
         if (type == kDimension) {
             std::uint64_t rows = 0, cols = 0;
             if (biff8 && size >= 12) {
-                rows = u32_at(data, 4);
-                cols = u16_at(data, 10);
+                rows = le32_at(data, 4);
+                cols = le16_at(data, 10);
             } else if (!biff8 && size >= 8) {
-                rows = u16_at(data, 2);
-                cols = u16_at(data, 6);
+                rows = le16_at(data, 2);
+                cols = le16_at(data, 6);
             }
             if (rows > kMaxSheetRows || rows * cols > kMaxSheetCells)
                 return fail(sheet_text(*current, sheet_too_large_text()));
@@ -134,8 +122,8 @@ Outcome<std::vector<SheetScan>> scan_workbook_stream(std::string_view stream) {
                        type == kNumber || type == kLabel || type == kBoolErr || type == kRk;
         if (!is_cell) continue;
         if (size < 6) return fail(sheet_text(*current, "a cell record ends early"));
-        std::uint32_t row = u16_at(data, 0), col = u16_at(data, 2), last_col = col;
-        if (type == kMulRk || type == kMulBlank) last_col = u16_at(data, size - 2);
+        std::uint32_t row = le16_at(data, 0), col = le16_at(data, 2), last_col = col;
+        if (type == kMulRk || type == kMulBlank) last_col = le16_at(data, size - 2);
         current->rows = std::max(current->rows, row + 1);
         current->cols = std::max(current->cols, std::max(col, last_col) + 1);
         if (std::uint64_t{current->rows} * current->cols > kMaxSheetCells)
@@ -145,7 +133,7 @@ Outcome<std::vector<SheetScan>> scan_workbook_stream(std::string_view stream) {
         if (type == kLabel) {
             // The text must lie within its record: count, then (BIFF8) a flags byte and one or
             // two bytes a character.
-            std::size_t count = size >= 8 ? u16_at(data, 6) : 0;
+            std::size_t count = size >= 8 ? le16_at(data, 6) : 0;
             std::size_t need = biff8 ? 9 + count * (size >= 9 && (data[8] & 1) ? 2 : 1) : 8 + count;
             if (size < 8 || need > size) return fail(sheet_text(*current, "a text cell is longer than its record"));
         }

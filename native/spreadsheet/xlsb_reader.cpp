@@ -4,10 +4,8 @@
 
 #include <cstring>
 
-#include "spreadsheet/number_formats.h"
+#include "spreadsheet/office_workbook.h"
 #include "spreadsheet/unicode_text.h"
-#include "spreadsheet/workbook.h"
-#include "spreadsheet/zip_package.h"
 
 namespace tallyrook {
 
@@ -161,9 +159,9 @@ Cell rk_number(std::uint32_t rk) {
     return Cell::of_real(hundredths ? value / 100 : value);
 }
 
-class XlsbWorkbook final : public Workbook {
+class XlsbWorkbook final : public OfficeWorkbook {
   public:
-    explicit XlsbWorkbook(ZipPackage package) : package_(std::move(package)) {}
+    using OfficeWorkbook::OfficeWorkbook;
 
     Outcome<void> load() {
         auto main = main_part(package_);
@@ -181,14 +179,10 @@ class XlsbWorkbook final : public Workbook {
             Bytes in(data);
             std::string rel_id, name;
             if (!in.skip(8) || !in.wide_string(rel_id, true) || !in.wide_string(name)) return fail(kTruncated);
-            std::string part;
-            for (const auto& r : *rels)
-                if (r.id == rel_id) part = r.part;
-            names_.push_back(std::move(name));
-            parts_.push_back(std::move(part));
+            add_sheet(std::move(name), part_with_id(*rels, rel_id));
         }
         if (records.bad()) return fail(*main + ": " + kTruncated);
-        if (names_.empty()) return fail(*main + " lists no sheet");
+        if (sheet_names().empty()) return fail(*main + " lists no sheet");
 
         if (auto strings = related_part(*rels, "sharedStrings"); !strings.empty() && package_.has(strings))
             if (auto loaded = load_shared_strings(strings); !loaded) return loaded;
@@ -197,11 +191,10 @@ class XlsbWorkbook final : public Workbook {
         return {};
     }
 
-    const std::vector<std::string>& sheet_names() const override { return names_; }
-
     Outcome<UsedRange> read_sheet(std::size_t index) override {
-        if (parts_[index].empty()) return fail("the workbook names no part for this sheet");
-        auto part = package_.read(parts_[index]);
+        auto name = sheet_part(index);
+        if (!name) return name.failure();
+        auto part = package_.read(*name);
         if (!part) return part.failure();
         SheetCells cells;
         Records records(*part);
@@ -226,7 +219,7 @@ class XlsbWorkbook final : public Workbook {
             if (!value) return value.failure();
             if (!cells.add(row, col, std::move(value).value())) return std::move(cells).finish();
         }
-        if (records.bad()) return fail(parts_[index] + ": " + kTruncated);
+        if (records.bad()) return fail(*name + ": " + kTruncated);
         return std::move(cells).finish();
     }
 
@@ -249,9 +242,7 @@ class XlsbWorkbook final : public Workbook {
     }
 
     Outcome<Cell> cell_value(std::uint32_t type, Bytes& in, std::uint32_t style) const {
-        auto number = [&](Cell cell) {
-            return style < date_styles_.size() && date_styles_[style] ? Cell::of(CellKind::date_time) : cell;
-        };
+        auto number = [&](Cell cell) { return shows_date(style) ? Cell::of(CellKind::date_time) : cell; };
         switch (type) {
             case kCellRk: {
                 std::uint32_t rk;
@@ -273,8 +264,7 @@ class XlsbWorkbook final : public Workbook {
             case kCellSharedString: {
                 std::uint32_t i;
                 if (!in.u32(i)) return fail(kTruncated);
-                if (i >= strings_.size()) return fail("shared string " + std::to_string(i) + " does not exist");
-                return Cell::of_text(strings_[i]);
+                return shared_string(i);
             }
             case kCellBool:
             case kFormulaBool:
@@ -295,7 +285,7 @@ class XlsbWorkbook final : public Workbook {
             Bytes in(data);
             std::string text;
             if (!in.skip(1) || !in.wide_string(text)) return fail(part + ": " + kTruncated);
-            strings_.push_back(std::move(text));
+            add_shared_string(std::move(text));
         }
         if (records.bad()) return fail(part + ": " + kTruncated);
         return {};
@@ -307,7 +297,6 @@ class XlsbWorkbook final : public Workbook {
         Records records(*bytes);
         std::uint32_t type;
         std::string_view data;
-        std::vector<std::uint16_t> custom_dates;
         bool in_cell_formats = false;
         while (records.next(type, data)) {
             Bytes in(data);
@@ -315,7 +304,7 @@ class XlsbWorkbook final : public Workbook {
                 std::uint16_t id;
                 std::string code;
                 if (!in.u16(id) || !in.wide_string(code)) return fail(part + ": " + kTruncated);
-                if (is_date_format_code(code)) custom_dates.push_back(id);
+                add_number_format(id, code);
             } else if (type == kBeginCellFormats) {
                 in_cell_formats = true;
             } else if (type == kEndCellFormats) {
@@ -323,30 +312,18 @@ class XlsbWorkbook final : public Workbook {
             } else if (type == kCellFormat && in_cell_formats) {
                 std::uint16_t parent, id;
                 if (!in.u16(parent) || !in.u16(id)) return fail(part + ": " + kTruncated);
-                bool date = is_date_format_id(id);
-                for (auto custom : custom_dates) date = date || custom == id;
-                date_styles_.push_back(date);
+                add_cell_format(id);
             }
         }
         if (records.bad()) return fail(part + ": " + kTruncated);
         return {};
     }
-
-    ZipPackage package_;
-    std::vector<std::string> names_;
-    std::vector<std::string> parts_;
-    std::vector<std::string> strings_;
-    std::vector<bool> date_styles_;
 };
 
 }  // namespace
 
 Outcome<std::unique_ptr<Workbook>> open_xlsb_workbook(const std::string& path) {
-    auto package = ZipPackage::open(path);
-    if (!package) return package.failure();
-    auto workbook = std::make_unique<XlsbWorkbook>(std::move(package).value());
-    if (auto loaded = workbook->load(); !loaded) return loaded.failure();
-    return std::unique_ptr<Workbook>(std::move(workbook));
+    return open_office_workbook<XlsbWorkbook>(path);
 }
 
 }  // namespace tallyrook

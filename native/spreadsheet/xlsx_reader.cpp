@@ -6,10 +6,8 @@
 #include <cstring>
 
 #include "model/text.h"
-#include "spreadsheet/number_formats.h"
+#include "spreadsheet/office_workbook.h"
 #include "spreadsheet/unicode_text.h"
-#include "spreadsheet/workbook.h"
-#include "spreadsheet/zip_package.h"
 
 namespace tallyrook {
 
@@ -94,9 +92,9 @@ bool parse_index(const char* text, std::uint32_t& value) {
 // guess from the part's size is never short, and over by little for sheets of ordinary cells.
 constexpr std::size_t kSheetBytesPerCell = 24;
 
-class XlsxWorkbook final : public Workbook {
+class XlsxWorkbook final : public OfficeWorkbook {
   public:
-    XlsxWorkbook(ZipPackage package) : package_(std::move(package)) {}
+    using OfficeWorkbook::OfficeWorkbook;
 
     Outcome<void> load() {
         auto main = main_part(package_);
@@ -110,12 +108,7 @@ class XlsxWorkbook final : public Workbook {
 
         for (auto sheet : child_named(root, "sheets").children()) {
             if (local_name(sheet) != "sheet") continue;
-            std::string_view id = attribute_named(sheet, "id").value();
-            std::string part;
-            for (const auto& r : *rels)
-                if (r.id == id) part = r.part;
-            names_.push_back(sheet.attribute("name").value());
-            parts_.push_back(std::move(part));
+            add_sheet(sheet.attribute("name").value(), part_with_id(*rels, attribute_named(sheet, "id").value()));
         }
         if (auto strings = related_part(*rels, "sharedStrings"); !strings.empty() && package_.has(strings)) {
             auto loaded = load_shared_strings(strings);
@@ -128,11 +121,10 @@ class XlsxWorkbook final : public Workbook {
         return {};
     }
 
-    const std::vector<std::string>& sheet_names() const override { return names_; }
-
     Outcome<UsedRange> read_sheet(std::size_t index) override {
-        if (parts_[index].empty()) return fail("the workbook names no part for this sheet");
-        auto xml = package_.read_xml(parts_[index]);
+        auto part = sheet_part(index);
+        if (!part) return part.failure();
+        auto xml = package_.read_xml(*part);
         if (!xml) return xml.failure();
         SheetCells cells;
         cells.expect((*xml)->bytes.size() / kSheetBytesPerCell);
@@ -171,7 +163,7 @@ class XlsxWorkbook final : public Workbook {
         auto xml = package_.read_xml(part);
         if (!xml) return xml.failure();
         for (auto si : child_named((*xml)->doc, "sst").children())
-            if (local_name(si) == "si") strings_.push_back(string_item_text(si));
+            if (local_name(si) == "si") add_shared_string(string_item_text(si));
         return {};
     }
 
@@ -179,25 +171,12 @@ class XlsxWorkbook final : public Workbook {
         auto xml = package_.read_xml(part);
         if (!xml) return xml.failure();
         auto root = child_named((*xml)->doc, "styleSheet");
-        std::vector<std::uint32_t> custom_dates;
         for (auto f : child_named(root, "numFmts").children())
-            if (local_name(f) == "numFmt" && is_date_format_code(f.attribute("formatCode").value()))
-                custom_dates.push_back(f.attribute("numFmtId").as_uint());
-        for (auto xf : child_named(root, "cellXfs").children()) {
-            if (local_name(xf) != "xf") continue;
-            std::uint32_t id = xf.attribute("numFmtId").as_uint();
-            bool date = is_date_format_id(id);
-            for (auto custom : custom_dates) date = date || custom == id;
-            date_styles_.push_back(date);
-        }
+            if (local_name(f) == "numFmt")
+                add_number_format(f.attribute("numFmtId").as_uint(), f.attribute("formatCode").value());
+        for (auto xf : child_named(root, "cellXfs").children())
+            if (local_name(xf) == "xf") add_cell_format(xf.attribute("numFmtId").as_uint());
         return {};
-    }
-
-    bool is_date_style(const pugi::xml_node& c) const {
-        auto s = c.attribute("s");
-        if (!s) return false;
-        std::uint32_t index = s.as_uint();
-        return index < date_styles_.size() && date_styles_[index];
     }
 
     // The typed value of one <c>; empty when it holds none.
@@ -214,35 +193,24 @@ class XlsxWorkbook final : public Workbook {
         if (type.empty() || type == "n") {
             double value = 0;
             if (!parse_real(text, value)) return Cell::of(CellKind::error);
-            return is_date_style(c) ? Cell::of(CellKind::date_time) : Cell::of_real(value);
+            return shows_date(c.attribute("s").as_uint()) ? Cell::of(CellKind::date_time) : Cell::of_real(value);
         }
         if (type == "s") {
             std::uint32_t index = 0;
-            if (!parse_index(text, index) || index >= strings_.size())
-                return fail(std::string("shared string ") + text + " does not exist");
-            return Cell::of_text(strings_[index]);
+            if (!parse_index(text, index)) return fail(std::string("shared string ") + text + " does not exist");
+            return shared_string(index);
         }
         if (type == "str") return Cell::of_text(unescape_ooxml(text));
         if (type == "b") return Cell::of(CellKind::boolean);
         if (type == "d") return Cell::of(CellKind::date_time);
         return Cell::of(CellKind::error);
     }
-
-    ZipPackage package_;
-    std::vector<std::string> names_;
-    std::vector<std::string> parts_;
-    std::vector<std::string> strings_;
-    std::vector<bool> date_styles_;
 };
 
 }  // namespace
 
 Outcome<std::unique_ptr<Workbook>> open_xlsx_workbook(const std::string& path) {
-    auto package = ZipPackage::open(path);
-    if (!package) return package.failure();
-    auto workbook = std::make_unique<XlsxWorkbook>(std::move(package).value());
-    if (auto loaded = workbook->load(); !loaded) return loaded.failure();
-    return std::unique_ptr<Workbook>(std::move(workbook));
+    return open_office_workbook<XlsxWorkbook>(path);
 }
 
 }  // namespace tallyrook

@@ -138,6 +138,12 @@ Outcome<std::vector<Relationship>> read_relationships(const ZipPackage& package,
     return rels;
 }
 
+std::string part_with_id(const std::vector<Relationship>& rels, std::string_view id) {
+    for (const auto& r : rels)
+        if (r.id == id) return r.part;
+    return {};
+}
+
 std::string related_part(const std::vector<Relationship>& rels, std::string_view kind) {
     for (const auto& r : rels) {
         std::string_view type = r.type;

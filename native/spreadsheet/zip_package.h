@@ -61,6 +61,9 @@ struct Relationship {
 // a missing rels part gives none.
 Outcome<std::vector<Relationship>> read_relationships(const ZipPackage& package, const std::string& source);
 
+// The part of the relationship with that id, or empty text.
+std::string part_with_id(const std::vector<Relationship>& rels, std::string_view id);
+
 // The part of the first relationship whose type ends with "/" + `kind`, or empty text.
 std::string related_part(const std::vector<Relationship>& rels, std::string_view kind);
 

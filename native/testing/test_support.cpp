@@ -1,12 +1,12 @@
 #include "testing/test_support.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <random>
 #include <stdexcept>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "shell/command_table.h"
 #include "shell/dispatcher.h"
@@ -25,6 +25,13 @@ TempDir::~TempDir() {
     std::error_code ec;
     fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(path_, ec);
+}
+
+fs::path place_program(FakeApp& app, const fs::path& folder) {
+    fs::create_directories(folder / "bin" / "data");
+    app.exe = folder / "bin" / "tallyrook";
+    app.per_user = folder / "user";
+    return folder / "bin" / "data";
 }
 
 Reply invoke(App& app, const std::string& name, nlohmann::json args) {

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "shell/app.h"
 #include "shell/command.h"
@@ -38,6 +37,11 @@ class FakeApp final : public App {
     }
     void request_exit(int code) override { exit_code = code; }
 };
+
+// Puts the application's program file into `folder`/bin and its per-user folder at
+// `folder`/user, so that its data directory is `folder`/bin/data; creates that directory and
+// answers it.
+std::filesystem::path place_program(FakeApp& app, const std::filesystem::path& folder);
 
 // Runs the named command of the full table synchronously, JSON in and JSON text out.
 Reply invoke(App& app, const std::string& name, nlohmann::json args = nlohmann::json::object());
