@@ -143,6 +143,11 @@ Outcome<std::string> read_compound_stream(const std::string& path, std::initiali
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return fail("the file cannot be read");
     auto size = static_cast<std::uint64_t>(in.tellg());
+    // Other files are told apart by their first bytes, before anything more is read.
+    char head[8] = {};
+    in.seekg(0);
+    if (!in.read(head, sizeof head) || !is_compound_file(std::string_view(head, sizeof head)))
+        return fail("not an Excel 97-2003 workbook");
     if (size > kMaxCompoundFileBytes)
         return fail("the workbook is larger than " + std::to_string(kMaxCompoundFileBytes >> 20) + " MiB");
     std::string bytes(static_cast<std::size_t>(size), '\0');

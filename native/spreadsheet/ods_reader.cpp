@@ -4,6 +4,7 @@
 // cost nothing, and repeated values count against the sheet's cell limit as they are expanded.
 
 #include <charconv>
+#include <optional>
 
 #include "model/text.h"
 #include "spreadsheet/workbook.h"
@@ -18,9 +19,15 @@ std::uint64_t repeat_count(const pugi::xml_node& node, const char* attribute) {
     return n == 0 ? 1 : n;
 }
 
+// Row groups and text spans may nest; a sheet nested deeper than this is refused rather than
+// followed down without end.
+constexpr int kMaxNesting = 32;
+constexpr const char* kNestedTooDeep = "the sheet nests its content more than 32 levels deep";
+
 // The text of a paragraph's content: runs of spaces, tabs and line breaks are elements of
-// their own; spans and links are followed into.
-void append_paragraph(const pugi::xml_node& node, std::string& out) {
+// their own; spans and links are followed into. False when nested too deeply.
+bool append_paragraph(const pugi::xml_node& node, std::string& out, int depth) {
+    if (depth > kMaxNesting) return false;
     for (auto child = node.first_child(); child; child = child.next_sibling()) {
         if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
             out += child.value();
@@ -34,12 +41,14 @@ void append_paragraph(const pugi::xml_node& node, std::string& out) {
             out += '\t';
         else if (name == "line-break")
             out += '\n';
-        else if (name != "note" && name != "annotation")
-            append_paragraph(child, out);
+        else if (name != "note" && name != "annotation" && !append_paragraph(child, out, depth + 1))
+            return false;
     }
+    return true;
 }
 
-Cell cell_value(const pugi::xml_node& cell) {
+// The typed value of a cell; empty when it holds none, none when its text nests too deeply.
+std::optional<Cell> cell_value(const pugi::xml_node& cell) {
     std::string_view type = cell.attribute("office:value-type").value();
     if (type.empty()) return Cell{};
     if (std::string_view(cell.attribute("calcext:value-type").value()) == "error") return Cell::of(CellKind::error);
@@ -59,10 +68,66 @@ Cell cell_value(const pugi::xml_node& cell) {
         if (local_name(p) != "p") continue;
         if (!first) text += '\n';
         first = false;
-        append_paragraph(p, text);
+        if (!append_paragraph(p, text, 0)) return std::nullopt;
     }
     return Cell::of_text(std::move(text));
 }
+
+std::uint32_t position(std::uint64_t n) {
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(n, std::max(kMaxSheetRows, kMaxSheetColumns)));
+}
+
+// One sheet's rows, walked in order. Each step answers false once the walk has to stop: a
+// cell refused by the sheet's limits, or content nested too deeply.
+struct SheetWalk {
+    SheetCells cells;
+    std::uint64_t next_row = 0;
+    bool too_deep = false;
+
+    // The rows of a table or of a group of rows.
+    bool rows(const pugi::xml_node& parent, int depth) {
+        if (depth > kMaxNesting) return nested_too_deep();
+        for (auto node = parent.first_child(); node; node = node.next_sibling()) {
+            std::string_view name = local_name(node);
+            if (name == "table-row") {
+                std::uint64_t repeat = repeat_count(node, "table:number-rows-repeated");
+                if (!row(node, repeat)) return false;
+                next_row += repeat;
+            } else if (name == "table-header-rows" || name == "table-rows" || name == "table-row-group") {
+                if (!rows(node, depth + 1)) return false;
+            }
+        }
+        return true;
+    }
+
+    bool row(const pugi::xml_node& row_node, std::uint64_t repeat) {
+        std::vector<std::pair<std::uint32_t, Cell>> values;
+        std::uint64_t col = 0;
+        for (auto node = row_node.first_child(); node; node = node.next_sibling()) {
+            std::string_view name = local_name(node);
+            if (name != "table-cell" && name != "covered-table-cell") continue;
+            std::uint64_t span = repeat_count(node, "table:number-columns-repeated");
+            auto value = cell_value(node);
+            if (!value) return nested_too_deep();
+            if (value->kind != CellKind::empty) {
+                for (std::uint64_t k = 0; k < span; ++k) {
+                    if (!cells.add(position(next_row), position(col + k), *value)) return false;
+                    values.emplace_back(position(col + k), *value);
+                }
+            }
+            col += span;
+        }
+        for (std::uint64_t r = 1; r < repeat && !values.empty(); ++r)
+            for (const auto& [c, value] : values)
+                if (!cells.add(position(next_row + r), c, value)) return false;
+        return true;
+    }
+
+    bool nested_too_deep() {
+        too_deep = true;
+        return false;
+    }
+};
 
 class OdsWorkbook final : public Workbook {
   public:
@@ -83,54 +148,13 @@ class OdsWorkbook final : public Workbook {
     const std::vector<std::string>& sheet_names() const override { return names_; }
 
     Outcome<UsedRange> read_sheet(std::size_t index) override {
-        SheetCells cells;
-        std::uint64_t row = 0;
-        add_rows(tables_[index], row, cells);
-        return std::move(cells).finish();
+        SheetWalk walk;
+        walk.rows(tables_[index], 0);
+        if (walk.too_deep) return fail(kNestedTooDeep);
+        return std::move(walk.cells).finish();
     }
 
   private:
-    // Adds the rows of a table or of a group of rows; false once a cell was refused.
-    static bool add_rows(const pugi::xml_node& parent, std::uint64_t& row, SheetCells& cells) {
-        for (auto node = parent.first_child(); node; node = node.next_sibling()) {
-            std::string_view name = local_name(node);
-            if (name == "table-row") {
-                std::uint64_t repeat = repeat_count(node, "table:number-rows-repeated");
-                if (!add_row(node, row, repeat, cells)) return false;
-                row += repeat;
-            } else if (name == "table-header-rows" || name == "table-rows" || name == "table-row-group") {
-                if (!add_rows(node, row, cells)) return false;
-            }
-        }
-        return true;
-    }
-
-    static std::uint32_t position(std::uint64_t n) {
-        return static_cast<std::uint32_t>(std::min<std::uint64_t>(n, std::max(kMaxSheetRows, kMaxSheetColumns)));
-    }
-
-    static bool add_row(const pugi::xml_node& row_node, std::uint64_t row, std::uint64_t repeat, SheetCells& cells) {
-        std::vector<std::pair<std::uint32_t, Cell>> values;
-        std::uint64_t col = 0;
-        for (auto node = row_node.first_child(); node; node = node.next_sibling()) {
-            std::string_view name = local_name(node);
-            if (name != "table-cell" && name != "covered-table-cell") continue;
-            std::uint64_t span = repeat_count(node, "table:number-columns-repeated");
-            Cell value = cell_value(node);
-            if (value.kind != CellKind::empty) {
-                for (std::uint64_t k = 0; k < span; ++k) {
-                    if (!cells.add(position(row), position(col + k), value)) return false;
-                    values.emplace_back(position(col + k), value);
-                }
-            }
-            col += span;
-        }
-        for (std::uint64_t r = 1; r < repeat && !values.empty(); ++r)
-            for (const auto& [c, value] : values)
-                if (!cells.add(position(row + r), c, value)) return false;
-        return true;
-    }
-
     std::unique_ptr<XmlPart> content_;
     std::vector<std::string> names_;
     std::vector<pugi::xml_node> tables_;

@@ -132,6 +132,21 @@ TEST(ReadXlsxSheets, a_sheet_that_cannot_be_read_fails_the_whole_read_by_name) {
                     {"Two", R"(<sheetData><row r="1"><c r="A1" t="s"><v>5</v></c></row></sheetData>)"}});
     EXPECT_EQ(read_sheets(dir.path() / "bad.xlsx").json,
               failure("อ่านชีต \"Two\" ไม่ได้ (shared string 5 does not exist)"));
+
+    // Text nested far deeper than any program writes it is refused, not followed down.
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "<text:span>";
+    deep += "x";
+    for (int i = 0; i < 100000; ++i) deep += "</text:span>";
+    write_zip(
+        dir.path() / "deep.ods",
+        {{"content.xml", R"(<office:document-content><office:body><office:spreadsheet><table:table table:name="S">)"
+                         R"(<table:table-row><table:table-cell office:value-type="string"><text:p>)" +
+                             deep +
+                             "</text:p></table:table-cell></table:table-row></table:table>"
+                             "</office:spreadsheet></office:body></office:document-content>"}});
+    EXPECT_EQ(read_sheets(dir.path() / "deep.ods").json,
+              failure("อ่านชีต \"S\" ไม่ได้ (the sheet nests its content more than 32 levels deep)"));
 }
 
 TEST(ReadXlsxSheets, sheets_beyond_the_cell_limit_are_refused_in_every_format) {
