@@ -8,6 +8,12 @@
 
 namespace tallyrook {
 
+// Sponsors.
+inline constexpr const char* kSponsorNameMissingText = "กรุณากรอกชื่อผู้สนับสนุนให้ครบทุกแถว";
+inline std::string negative_sponsor_amount_text(std::string_view name) {
+    return "จำนวนเงินของ \"" + std::string(name) + "\" ติดลบไม่ได้";
+}
+
 // The prize-formula file.
 inline std::string unreadable_formula_file_text(std::string_view reader_message) {
     return "อ่านไฟล์ prize-formulas.json ไม่ได้ (" + std::string(reader_message) + ") — ลบไฟล์นี้แล้วนำเข้าสูตรใหม่";

@@ -4,7 +4,7 @@
 // sides hold this map and the native table to that one list.
 
 import type { AgeDivision, AppConfig } from "../domain/config";
-import type { Athlete, MatchResult, PrizeFormula, Team, Tournament } from "../domain/records";
+import type { Athlete, MatchResult, PrizeFormula, Sponsor, Team, Tournament } from "../domain/records";
 import type { GroupEntry, PlayGroup } from "../registration/grouping-logic";
 
 /** No arguments: the command is called with `{}` or with nothing. */
@@ -25,6 +25,12 @@ export interface ExportSheetArg {
 export interface SheetRows {
   name: string;
   rows: string[][];
+}
+
+/** One element of the `sponsors` list of `save_sponsors`, in display order. */
+export interface SponsorInput {
+  name: string;
+  amount: number;
 }
 
 /** One element of the `athletes` list of `import_athletes`. */
@@ -77,6 +83,8 @@ export interface Commands {
   list_match_dates: { args: TournamentArg; answer: string[] };
   get_match_results: { args: TournamentArg; answer: MatchResult[] };
   // prizes
+  get_sponsors: { args: TournamentArg; answer: Sponsor[] };
+  save_sponsors: { args: TournamentArg & { sponsors: SponsorInput[] }; answer: Sponsor[] };
   list_prize_formulas: { args: NoArgs; answer: PrizeFormula[] };
   delete_prize_formula: { args: { name: string }; answer: null };
   import_prize_formula: { args: { path: string }; answer: PrizeFormula };
@@ -123,6 +131,8 @@ const NAMES: { [K in CommandName]: true } = {
   save_groups: true,
   list_match_dates: true,
   get_match_results: true,
+  get_sponsors: true,
+  save_sponsors: true,
   list_prize_formulas: true,
   delete_prize_formula: true,
   import_prize_formula: true,

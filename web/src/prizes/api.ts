@@ -1,7 +1,12 @@
-// The prize commands: the stored prize formulas, their workbook import and template.
+// The prize commands: sponsors, the stored prize formulas, their workbook import and template.
 
+import type { SponsorInput } from "../app/commands";
 import { invoke } from "../app/platform";
-import type { PrizeFormula } from "../domain/records";
+import type { PrizeFormula, Sponsor } from "../domain/records";
+
+export const getSponsors = (tournamentId: string): Promise<Sponsor[]> => invoke("get_sponsors", { tournamentId });
+export const saveSponsors = (tournamentId: string, sponsors: SponsorInput[]): Promise<Sponsor[]> =>
+  invoke("save_sponsors", { tournamentId, sponsors });
 
 export const listPrizeFormulas = (): Promise<PrizeFormula[]> => invoke("list_prize_formulas", {});
 export const deletePrizeFormula = (name: string): Promise<null> => invoke("delete_prize_formula", { name });
