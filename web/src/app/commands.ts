@@ -4,7 +4,18 @@
 // sides hold this map and the native table to that one list.
 
 import type { AgeDivision, AppConfig } from "../domain/config";
-import type { Athlete, MatchResult, Team, Tournament } from "../domain/records";
+import type {
+  Athlete,
+  MatchResult,
+  Prize,
+  PrizeBucket,
+  PrizeConfig,
+  PrizeFormula,
+  PrizeInput,
+  Sponsor,
+  Team,
+  Tournament,
+} from "../domain/records";
 import type { GroupEntry, PlayGroup } from "../registration/grouping-logic";
 
 /** No arguments: the command is called with `{}` or with nothing. */
@@ -19,6 +30,31 @@ export interface ExportSheetArg {
   title: string[];
   headers: string[];
   rows: unknown[][];
+}
+
+/** One sheet of a workbook as `read_xlsx_sheets` answers it: every cell as text, rows from A1. */
+export interface SheetRows {
+  name: string;
+  rows: string[][];
+}
+
+/** One element of the `sponsors` list of `save_sponsors`, in display order. */
+export interface SponsorInput {
+  name: string;
+  amount: number;
+}
+
+/** One element of the `buckets` list of `save_prize_config`, in display order. */
+export type PrizeBucketInput = Omit<PrizeBucket, "id">;
+
+/** The arguments of `save_prize_config`: one category's money and its bucket split. */
+export interface PrizeConfigArgs {
+  tournamentId: string;
+  category: string;
+  sponsorAmount: number;
+  feePerPerson: number;
+  athleteCount: number;
+  buckets: PrizeBucketInput[];
 }
 
 /** One element of the `athletes` list of `import_athletes`. */
@@ -70,9 +106,22 @@ export interface Commands {
   // scoring (declared here before the native side registers them; see NOT_YET_REGISTERED)
   list_match_dates: { args: TournamentArg; answer: string[] };
   get_match_results: { args: TournamentArg; answer: MatchResult[] };
+  // prizes
+  get_sponsors: { args: TournamentArg; answer: Sponsor[] };
+  save_sponsors: { args: TournamentArg & { sponsors: SponsorInput[] }; answer: Sponsor[] };
+  list_prize_configs: { args: TournamentArg & { primaryCategory: string }; answer: PrizeConfig[] };
+  get_prize_config: { args: TournamentArg & { category: string }; answer: PrizeConfig | null };
+  save_prize_config: { args: PrizeConfigArgs; answer: PrizeConfig };
+  get_prizes: { args: TournamentArg; answer: Prize[] };
+  save_prizes: { args: TournamentArg & { category: string; prizes: PrizeInput[] }; answer: null };
+  list_prize_formulas: { args: NoArgs; answer: PrizeFormula[] };
+  delete_prize_formula: { args: { name: string }; answer: null };
+  import_prize_formula: { args: { path: string }; answer: PrizeFormula };
+  export_prize_formula_template: { args: { path: string }; answer: null };
   // spreadsheet
   export_xlsx: { args: { path: string; sheets: ExportSheetArg[] }; answer: null };
   export_csv: { args: { path: string; content: string }; answer: null };
+  read_xlsx_sheets: { args: { path: string }; answer: SheetRows[] };
 }
 
 export type CommandName = keyof Commands;
@@ -111,8 +160,20 @@ const NAMES: { [K in CommandName]: true } = {
   save_groups: true,
   list_match_dates: true,
   get_match_results: true,
+  get_sponsors: true,
+  save_sponsors: true,
+  list_prize_configs: true,
+  get_prize_config: true,
+  save_prize_config: true,
+  get_prizes: true,
+  save_prizes: true,
+  list_prize_formulas: true,
+  delete_prize_formula: true,
+  import_prize_formula: true,
+  export_prize_formula_template: true,
   export_xlsx: true,
   export_csv: true,
+  read_xlsx_sheets: true,
 };
 
 export const COMMAND_NAMES = Object.keys(NAMES) as CommandName[];
