@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -25,6 +27,9 @@ class Host {
     virtual Outcome<std::filesystem::path> per_user_data_dir() const = 0;
     // Ask the shell to end the application with this exit code (after the current reply).
     virtual void request_exit(int code) = 0;
+    // The Ed25519 public key that update manifests must be signed with, when this host takes
+    // one in place of the key built into the program (the loopback test host, for tests).
+    virtual std::optional<std::array<std::uint8_t, 32>> update_key_override() const { return std::nullopt; }
 
     // Registered by setup_app; null before that.
     AppState* state() const { return state_.get(); }
