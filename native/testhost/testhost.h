@@ -41,9 +41,9 @@ std::optional<TestHostOptions> parse_testhost_options(int argc, char** argv);
 // Waits until the port of 127.0.0.1 can be bound, for at most `limit`; false when it could not.
 bool wait_for_free_port(int port, std::chrono::milliseconds limit);
 
-// The test host keeps everything in the folder it was given: there is no program folder to
-// probe, so the data directory is always that folder. Like the desktop program it knows its
-// own program file and ends when a command asks, once that command's reply has gone out.
+// The test host keeps everything in the folder it was given, never beside its program file.
+// Like the desktop program it knows its own program file and ends when a command asks, once
+// that command's reply has gone out.
 class LoopbackHost final : public Host {
   public:
     LoopbackHost(std::filesystem::path data_dir, std::optional<std::array<std::uint8_t, 32>> update_key = {})
@@ -51,6 +51,7 @@ class LoopbackHost final : public Host {
     // /proc/self/exe
     std::optional<std::filesystem::path> executable_path() const override;
     Outcome<std::filesystem::path> per_user_data_dir() const override { return data_dir_; }
+    std::optional<std::filesystem::path> given_data_dir() const override { return data_dir_; }
     // Called by a command on its worker thread: the server stops after that command's reply.
     void request_exit(int code) override;
     std::optional<std::array<std::uint8_t, 32>> update_key_override() const override { return update_key_; }
