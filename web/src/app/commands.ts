@@ -6,6 +6,7 @@
 import type { AgeDivision, AppConfig } from "../domain/config";
 import type { Athlete, MatchResult, Team, Tournament } from "../domain/records";
 import type { GroupEntry, PlayGroup } from "../registration/grouping-logic";
+import type { UpdateInfo } from "../update/api";
 
 /** No arguments: the command is called with `{}` or with nothing. */
 export type NoArgs = Record<string, never>;
@@ -73,6 +74,10 @@ export interface Commands {
   // spreadsheet
   export_xlsx: { args: { path: string; sheets: ExportSheetArg[] }; answer: null };
   export_csv: { args: { path: string; content: string }; answer: null };
+  // update
+  check_update: { args: { manifest: string }; answer: UpdateInfo | null };
+  /** The raw body: the downloaded program file's bytes. */
+  install_update: { args: Uint8Array; answer: null };
 }
 
 export type CommandName = keyof Commands;
@@ -113,6 +118,8 @@ const NAMES: { [K in CommandName]: true } = {
   get_match_results: true,
   export_xlsx: true,
   export_csv: true,
+  check_update: true,
+  install_update: true,
 };
 
 export const COMMAND_NAMES = Object.keys(NAMES) as CommandName[];
