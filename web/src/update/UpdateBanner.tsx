@@ -49,9 +49,9 @@ export function UpdateBanner() {
         {failure !== null && <div className="mt-1 text-amber-200">{failure}</div>}
       </div>
       {installing ? (
-        <span>กำลังติดตั้ง แล้วจะเปิดใหม่เอง...</span>
+        <span className="py-1">กำลังติดตั้ง แล้วจะเปิดใหม่เอง...</span>
       ) : progress !== null ? (
-        <span>
+        <span className="py-1">
           กำลังดาวน์โหลด {Math.round(progress * 100)}% ({formatMegabytes(info.size)})
         </span>
       ) : (
