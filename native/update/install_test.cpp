@@ -312,7 +312,11 @@ TEST(UpdateEndToEnd, a_copy_of_the_program_checks_installs_ends_and_its_successo
         res.set_content(new_bytes, "application/octet-stream");
     });
     int site_port = site.bind_to_any_port("127.0.0.1");
-    std::thread serving([&] { site.listen_after_bind(); });
+    std::jthread serving([&] { site.listen_after_bind(); });
+    struct StopSite {
+        httplib::Server& site;
+        ~StopSite() { site.stop(); }
+    } stop_site{site};
     httplib::Client fetch("127.0.0.1", site_port);
 
     // The successor's port stays taken until the test has looked at the folder.
@@ -339,8 +343,6 @@ TEST(UpdateEndToEnd, a_copy_of_the_program_checks_installs_ends_and_its_successo
     EXPECT_EQ(installed->status, 200) << installed->body;
     EXPECT_EQ(installed->body, "null");
     EXPECT_EQ(running.wait(), 0);
-    site.stop();
-    serving.join();
 
     EXPECT_EQ(read_file(program), new_bytes);
     EXPECT_EQ(perms_of(program), fs::perms(0750));
