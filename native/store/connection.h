@@ -11,6 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "core/outcome.h"
 #include "store/texts.h"
@@ -96,9 +97,11 @@ class StatementRef {
 //
 //   Athlete a;
 //   RowReader(row) >> a.id >> a.tournament_id >> ... >> a.medical_condition;
+//
+// A row that joins several records is read from each record's first column on.
 class RowReader {
   public:
-    explicit RowReader(const StatementRef& row) : row_(row) {}
+    explicit RowReader(const StatementRef& row, int first_column = 0) : row_(row), column_(first_column) {}
     RowReader& operator>>(std::string& out) { return take(row_.text(column_), out); }
     RowReader& operator>>(std::optional<std::string>& out) { return take(row_.optional_text(column_), out); }
     RowReader& operator>>(std::int64_t& out) { return take(row_.integer(column_), out); }
@@ -123,7 +126,7 @@ class RowReader {
         return *this;
     }
     const StatementRef& row_;
-    int column_ = 0;
+    int column_;
     std::optional<Failure> failure_;
 };
 
@@ -192,6 +195,23 @@ class Connection {
         if (!st) return st.failure();
         if (auto b = st->bind(values...); !b) return b;
         return st->run();
+    }
+    // Every row of the cached statement for this text with the values bound to ?1, ?2, ..., each
+    // read into a T by `read(row)` (answering Outcome<T>); the first failure is the answer.
+    template <class T, class Read, class... V>
+    Outcome<std::vector<T>> read_all(std::string_view sql, Read&& read, const V&... values) {
+        auto st = cached(sql);
+        if (!st) return st.failure();
+        if (auto b = st->bind(values...); !b) return b.failure();
+        std::vector<T> list;
+        auto walked = st->each_row([&]() -> Outcome<void> {
+            auto item = read(static_cast<const StatementRef&>(*st));
+            if (!item) return item.failure();
+            list.push_back(std::move(item).value());
+            return {};
+        });
+        if (!walked) return walked.failure();
+        return list;
     }
     // Rows changed by the last INSERT, UPDATE or DELETE.
     std::int64_t changes() const { return sqlite3_changes64(db_.get()); }

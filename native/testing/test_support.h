@@ -109,6 +109,8 @@ class TestHost {
     int stop();
     // Waits for the host to end by itself and answers its exit code.
     int wait();
+    // Ends the host at once with SIGKILL, as a crash would: nothing of it runs any more.
+    void crash();
 
   private:
     int pid_ = -1;

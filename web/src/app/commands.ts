@@ -7,6 +7,7 @@ import type { AgeDivision, AppConfig } from "../domain/config";
 import type {
   Athlete,
   MatchResult,
+  PracticeRound,
   Prize,
   PrizeBucket,
   PrizeConfig,
@@ -23,6 +24,24 @@ import type { UpdateInfo } from "../update/api";
 export type NoArgs = Record<string, never>;
 
 type TournamentArg = { tournamentId: string };
+/**
+ * Which score card a write addresses: `event` absent or null is individual play (""); `teamId`
+ * is the pair's id, absent or null for every card that is not a pair's.
+ */
+export type CardArgs = TournamentArg & {
+  athleteId: string;
+  matchDate: string;
+  event?: string | null;
+  teamId?: string | null;
+};
+type PracticeGameArgs = TournamentArg & { athleteId: string; roundNumber: number };
+
+/** One gate of the `gates` list of `save_match_result`. */
+export interface GateScoreInput {
+  gateNumber: number;
+  course: string;
+  strokes: number;
+}
 type AthleteFields = Omit<Athlete, "id">;
 
 /** A sheet as `export_xlsx` takes it. */
@@ -104,9 +123,18 @@ export interface Commands {
   delete_team: { args: TournamentArg & { id: string }; answer: null };
   get_groups: { args: TournamentArg; answer: PlayGroup[] };
   save_groups: { args: TournamentArg & { matchType: string; groups: GroupEntry[] }; answer: null };
-  // scoring (declared here before the native side registers them; see NOT_YET_REGISTERED)
-  list_match_dates: { args: TournamentArg; answer: string[] };
+  // scoring
+  set_gate_score: { args: CardArgs & { course: string; gateNumber: number; strokes: number }; answer: null };
+  delete_gate_score: { args: CardArgs & { course: string; gateNumber: number }; answer: null };
+  save_match_result: { args: CardArgs & { gates: GateScoreInput[] }; answer: MatchResult };
+  delete_match_result: { args: CardArgs; answer: null };
   get_match_results: { args: TournamentArg; answer: MatchResult[] };
+  list_match_dates: { args: TournamentArg; answer: string[] };
+  create_match_date: { args: TournamentArg & { matchDate: string }; answer: null };
+  delete_match_date: { args: TournamentArg & { matchDate: string }; answer: null };
+  get_practice_rounds: { args: TournamentArg; answer: PracticeRound[] };
+  set_practice_score: { args: PracticeGameArgs & { score: number }; answer: null };
+  delete_practice_score: { args: PracticeGameArgs; answer: null };
   // prizes
   get_sponsors: { args: TournamentArg; answer: Sponsor[] };
   save_sponsors: { args: TournamentArg & { sponsors: SponsorInput[] }; answer: Sponsor[] };
@@ -138,7 +166,7 @@ export type AnswerOf<K extends CommandName> = Commands[K]["answer"];
  * answer "Command <name> not found", which the pages show. A native command of one of these
  * names fails the name test, so that the name moves into command-names.json with it.
  */
-export const NOT_YET_REGISTERED: readonly CommandName[] = ["list_match_dates", "get_match_results"];
+export const NOT_YET_REGISTERED: readonly CommandName[] = [];
 
 // The names at run time; the type makes this list and the map above the same.
 const NAMES: { [K in CommandName]: true } = {
@@ -163,8 +191,17 @@ const NAMES: { [K in CommandName]: true } = {
   delete_team: true,
   get_groups: true,
   save_groups: true,
-  list_match_dates: true,
+  set_gate_score: true,
+  delete_gate_score: true,
+  save_match_result: true,
+  delete_match_result: true,
   get_match_results: true,
+  list_match_dates: true,
+  create_match_date: true,
+  delete_match_date: true,
+  get_practice_rounds: true,
+  set_practice_score: true,
+  delete_practice_score: true,
   get_sponsors: true,
   save_sponsors: true,
   list_prize_configs: true,

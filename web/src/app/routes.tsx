@@ -3,6 +3,7 @@ import { Navigate } from "react-router-dom";
 import { HelpPage } from "../export/HelpPage";
 import { GroupsPage } from "../registration/GroupsPage";
 import { RegisterPage } from "../registration/RegisterPage";
+import { HandicapPage } from "../scoring/HandicapPage";
 import { DashboardPage } from "../tournaments/DashboardPage";
 
 export interface AppRoute {
@@ -22,7 +23,7 @@ export const appRoutes: readonly AppRoute[] = [
   { path: "/groups", element: <GroupsPage /> },
   { path: "/match-result", element: <Navigate to="/score-board" replace /> },
   { path: "/score-board", element: null }, // ScoreBoardPage (scoring)
-  { path: "/handicap", element: null }, // HandicapPage (scoring)
+  { path: "/handicap", element: <HandicapPage /> },
   { path: "/ranking", element: null }, // RankingPage (scoring)
   { path: "/awards", element: null }, // AwardsPage (prizes)
   { path: "/budget", element: null }, // BudgetPage (prizes)
