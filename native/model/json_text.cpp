@@ -8,9 +8,6 @@ namespace tallyrook::json_text {
 
 namespace {
 
-// Nesting deeper than this is refused rather than risking the stack.
-constexpr int max_depth = 128;
-
 bool is_whitespace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
@@ -61,7 +58,7 @@ std::optional<unsigned char> Reader::peek_after_whitespace() {
 }
 
 void Reader::enter() {
-    if (++depth_ > max_depth) fail_at_peek("recursion limit exceeded");
+    if (++depth_ > kMaxJsonDepth) fail_at_peek("recursion limit exceeded");
     eat();
 }
 

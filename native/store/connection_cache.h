@@ -11,6 +11,9 @@
 
 namespace tallyrook {
 
+// The most connections kept open at once; beyond it the least recently used are closed.
+inline constexpr std::size_t kMaxOpenConnections = 256;
+
 // The connection cache as held: only a command that has taken the `connections` lock has one.
 using CacheGuard = MarkedLock<ConnectionCache>::Guard;
 

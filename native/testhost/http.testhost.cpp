@@ -105,9 +105,10 @@ void handle_invoke(CallRouter& router, const httplib::Request& req, httplib::Res
     } else if (req.body.empty()) {
         call.body = nlohmann::json();
     } else {
-        auto parsed = nlohmann::json::parse(req.body, nullptr, false);
-        if (parsed.is_discarded()) return answer(res, failure_reply(kBodyNotJsonText));
-        call.body = std::move(parsed);
+        auto parsed = parse_call_json(req.body);
+        if (!parsed) return answer(res, failure_reply(parsed.error()));
+        if (parsed->is_discarded()) return answer(res, failure_reply(kBodyNotJsonText));
+        call.body = std::move(parsed).value();
     }
     std::promise<Reply> answered;
     auto reply = answered.get_future();

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/assets.h"
@@ -14,6 +16,14 @@
 namespace tallyrook {
 
 inline constexpr const char* kTestHostUsage = "usage: tallyrook-testhost --data-dir DIR [--port N]";
+
+// The largest request body taken: well above the largest real one (an update's program file).
+inline constexpr std::size_t kMaxBodyBytes = 128u * 1024 * 1024;
+
+// A request whose Host header names another host than 127.0.0.1:<port>.
+inline std::string foreign_host_text(std::string_view host) {
+    return "request refused: Host " + std::string(host) + " is not this test host";
+}
 
 struct TestHostOptions {
     std::filesystem::path data_dir;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -84,8 +85,12 @@ class TestHost {
     TestHost(const TestHost&) = delete;
     TestHost& operator=(const TestHost&) = delete;
     int port() const { return port_; }
-    // Stops the host and answers its exit code.
+    // Stops the host with SIGTERM and answers its exit code.
     int stop();
+    // The same, but a host still running after `within` is killed and -1 answered.
+    int stop(std::chrono::milliseconds within);
+    // Kills the host at once (SIGKILL), as a crash or a power cut would end it.
+    void kill();
 
   private:
     int pid_ = -1;
