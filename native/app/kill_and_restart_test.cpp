@@ -183,11 +183,20 @@ class KillAndRestart : public ::testing::Test {
         }
         for (const auto& entry : fs::directory_iterator(data.path() / "tournaments")) {
             auto name = entry.path().filename().string();
+            if (name.ends_with(".db-journal") && !name.starts_with(".") && !hot(entry.path())) continue;
             EXPECT_TRUE(!name.starts_with(".") && name.ends_with(".db")) << "left over: " << name;
             if (name.ends_with(".db")) {
                 EXPECT_EQ(RawDb(entry.path()).one("PRAGMA integrity_check"), "ok") << name;
             }
         }
+    }
+
+    // A journal SQLite would roll back. One killed before the first sync of its transaction
+    // (the database file still untouched) keeps its header zeroed: SQLite ignores it and
+    // overwrites it with the next write of that file.
+    static bool hot(const fs::path& journal) {
+        static const std::string magic = "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7";
+        return testing::file_bytes(journal).starts_with(magic);
     }
 
     testing::TempDir data;

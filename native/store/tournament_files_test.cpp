@@ -133,12 +133,12 @@ TEST_F(TournamentFiles, restore_refuses_a_copy_that_fails_the_integrity_check_an
         raw.exec("PRAGMA writable_schema = ON");
         raw.exec("UPDATE sqlite_schema SET sql = 'CREATE INDEX names ON athletes(sex)' WHERE name = 'names'");
     }
-    ASSERT_NE(RawDb(bad).one("PRAGMA integrity_check"), "ok");
+    std::string complaint = RawDb(bad).one("PRAGMA integrity_check(1)");
+    ASSERT_NE(complaint, "ok");
     call("set_start_course", {{"tournamentId", id}, {"sex", "male"}, {"course", "B"}});
     auto live = tournament_content(file_of(id));
 
-    std::string text = fails("restore_database", {{"srcPath", bad.string()}});
-    EXPECT_TRUE(text.starts_with(damaged_file_text(""))) << text;
+    EXPECT_EQ(fails("restore_database", {{"srcPath", bad.string()}}), damaged_file_text(complaint));
     EXPECT_EQ(tournament_content(file_of(id)), live);
     for (const auto& entry : fs::directory_iterator(data.path() / "tournaments"))
         EXPECT_EQ(entry.path().filename(), id + ".db") << "no temporary file is left";

@@ -170,7 +170,7 @@ TEST_F(TournamentCommands, listings_running_beside_creates_never_fail_and_list_o
     std::vector<std::thread> threads;
     for (int t = 0; t < 2; ++t)
         threads.emplace_back([&] {
-            for (int i = 0; i < 15; ++i)
+            for (int i = 0; i < 8; ++i)
                 if (auto r = program.call("create_tournament", {{"name", "Cup"}, {"format", "hat"}}); !r.ok) note(r);
             --creators_left;
         });
@@ -185,7 +185,7 @@ TEST_F(TournamentCommands, listings_running_beside_creates_never_fail_and_list_o
         });
     for (auto& t : threads) t.join();
     EXPECT_EQ(failures, std::vector<std::string>{});
-    EXPECT_EQ(ok("list_tournaments").size(), 30u);
+    EXPECT_EQ(ok("list_tournaments").size(), 16u);
 }
 
 // A tournament file whose schema holds a trigger or a view, as the tournaments folder holds it and

@@ -239,6 +239,7 @@ TEST_F(TestHostTest, slow_connections_do_not_hold_up_other_requests) {
         slow.push_back(std::make_unique<RawConnection>(host.port()));
         slow.back()->send("POST /invoke/initialize_database HTTP/1.1\r\nHost: 127.0.0.1:" +
                           std::to_string(host.port()) + "\r\nContent-Length: 100000\r\n\r\n");
+        std::this_thread::sleep_for(2ms);  // within the library's short listen backlog
     }
     std::atomic<bool> done = false;
     std::thread trickle([&] {
