@@ -95,9 +95,10 @@ bool remove_companions(const fs::path& file) {
 
 void settle_companions(const fs::path& file) {
     std::error_code ec;
-    if (fs::exists(with_suffix(file, "-journal"), ec)) {
-        // The first read through SQLite rolls a hot journal back; a file SQLite cannot read is
-        // replaced all the same.
+    if (fs::exists(with_suffix(file, "-journal"), ec) || fs::exists(with_suffix(file, "-wal"), ec)) {
+        // The first read through SQLite rolls a hot journal back, and closing the connection
+        // checkpoints a write-ahead log into the file; a file SQLite cannot read is replaced all
+        // the same.
         if (auto conn = Connection::open(file, false)) (void)(*conn)->execute_batch("SELECT COUNT(*) FROM sqlite_schema");
     }
     if (remove_companions(file)) (void)sync_folder(file.parent_path());

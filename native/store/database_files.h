@@ -24,9 +24,9 @@ Outcome<void> check_integrity(Connection& conn);
 // there was any.
 bool remove_companions(const std::filesystem::path& file);
 
-// Before a tournament file is replaced: a hot journal beside it is rolled back (so the old file
-// is whole should the replacement not happen), then every companion is removed, so the new file
-// never lies beside a journal of the old one.
+// Before a tournament file is replaced: a hot journal beside it is rolled back and a
+// write-ahead log checkpointed (so the old file is whole should the replacement not happen),
+// then every companion is removed, so the new file never lies beside a journal of the old one.
 void settle_companions(const std::filesystem::path& file);
 
 // A new temporary name in the tournaments folder, ".<purpose>-<uuid>.tmp", which the listing
