@@ -60,7 +60,9 @@ class KillAndRestart : public ::testing::Test {
         return list;
     }
 
-    std::int64_t athlete_count(const fs::path& file) { return std::stoll(RawDb(file).one("SELECT COUNT(*) FROM athletes")); }
+    std::int64_t athlete_count(const fs::path& file) {
+        return std::stoll(RawDb(file).one("SELECT COUNT(*) FROM athletes"));
+    }
 
     // The tournaments every round works on, and the two backups of R that restores alternate.
     void prepare(int port) {

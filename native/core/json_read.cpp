@@ -1,9 +1,9 @@
 #include "core/json_read.h"
 
 #include <charconv>
+#include <limits>
 
 #include "core/call_texts.h"
-#include <limits>
 
 namespace tallyrook {
 

@@ -99,7 +99,8 @@ void settle_companions(const fs::path& file) {
         // The first read through SQLite rolls a hot journal back, and closing the connection
         // checkpoints a write-ahead log into the file; a file SQLite cannot read is replaced all
         // the same.
-        if (auto conn = Connection::open(file, false)) (void)(*conn)->execute_batch("SELECT COUNT(*) FROM sqlite_schema");
+        if (auto conn = Connection::open(file, false))
+            (void)(*conn)->execute_batch("SELECT COUNT(*) FROM sqlite_schema");
     }
     if (remove_companions(file)) (void)sync_folder(file.parent_path());
 }

@@ -17,8 +17,8 @@ using nlohmann::json;
 using testing::file_bytes;
 using testing::leave_hot_journal;
 using testing::RawDb;
-using testing::tournament_content;
 using testing::TempDir;
+using testing::tournament_content;
 
 // Delete, backup and restore as the page calls them: through the call router, in process.
 class TournamentFiles : public ::testing::Test {
@@ -177,8 +177,8 @@ TEST_F(TournamentFiles, backup_refuses_a_target_inside_the_tournaments_folder) {
     std::string a = create("A");
     std::string b = create("B");
     auto before = tournament_content(file_of(b));
-    for (const fs::path& target : {file_of(b), data.path() / "tournaments" / "copy.db",
-                                   data.path() / "tournaments" / "." / (b + ".db")}) {
+    for (const fs::path& target :
+         {file_of(b), data.path() / "tournaments" / "copy.db", data.path() / "tournaments" / "." / (b + ".db")}) {
         EXPECT_EQ(fails("backup_database", {{"tournamentId", a}, {"destPath", target.string()}}),
                   backup_inside_tournaments_text(target.string()));
     }

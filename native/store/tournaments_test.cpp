@@ -1,7 +1,6 @@
 #include "store/tournaments.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
 #include <atomic>
@@ -252,8 +251,7 @@ TEST_F(TournamentCommands, more_tournaments_than_descriptors_all_list_and_stay_u
     std::string first = create("Cup");
     fs::path model = tournaments() / (first + ".db");
     const int count = static_cast<int>(kMaxOpenConnections) + 80;
-    for (int i = 1; i < count; ++i)
-        fs::copy_file(model, tournaments() / ("t" + std::to_string(i) + ".db"));
+    for (int i = 1; i < count; ++i) fs::copy_file(model, tournaments() / ("t" + std::to_string(i) + ".db"));
     DescriptorLimit limit(kMaxOpenConnections + 64);
     EXPECT_EQ(ok("list_tournaments").size(), static_cast<std::size_t>(count));
     EXPECT_EQ(ok("list_tournaments").size(), static_cast<std::size_t>(count)) << "again, with connections reopened";

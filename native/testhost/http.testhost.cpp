@@ -12,9 +12,9 @@
 #include <deque>
 #include <functional>
 #include <future>
-#include <mutex>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>

@@ -1,9 +1,10 @@
 // Black-box checks of the loopback test host: the same command core over HTTP.
+#include "testhost/testhost.h"
+
+#include <arpa/inet.h>
 #include <brotli/decode.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -15,7 +16,6 @@
 
 #include "core/call_texts.h"
 #include "core/identity.h"
-#include "testhost/testhost.h"
 #include "testing/test_support.h"
 
 namespace tallyrook {
