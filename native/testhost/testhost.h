@@ -47,7 +47,8 @@ class LoopbackHost final : public Host {
 };
 
 // Listens on 127.0.0.1 (the port of the options, or any free one), prints
-// "listening on http://127.0.0.1:<port>" and serves until SIGINT or SIGTERM:
+// "listening on http://127.0.0.1:<port>" and serves until SIGINT or SIGTERM (answers under way
+// get a second to finish):
 //
 // POST /invoke/<command>  JSON body (application/json) or raw bytes (application/octet-stream);
 //                         200 with the JSON value, or 400 with the error text as a JSON string.
@@ -55,6 +56,9 @@ class LoopbackHost final : public Host {
 //                         calling page's origin the Origin header (a client that sends none
 //                         counts as a page of the host itself).
 // GET  /<path>            the embedded web UI, answered as the desktop shell answers it.
+//
+// Every request must name the host as "127.0.0.1:<port>" (403 otherwise), and a body may hold
+// at most kMaxBodyBytes (413 otherwise, before it is read).
 //
 // Answers the exit code: 0 after a signal, 1 when the port cannot be had or serving failed.
 int serve_loopback(const TestHostOptions& options, Host& host, std::vector<Command> commands, AssetTable assets);
