@@ -26,6 +26,9 @@ inline constexpr const char* kBadBridgeMessageText = "the bridge takes a JSON te
 // A request body of the test host that is not JSON.
 inline constexpr const char* kBodyNotJsonText = "request body is not JSON";
 
+// Call text that nests arrays and objects deeper than the reader takes (kMaxJsonDepth).
+inline std::string json_too_deep_text() { return "the arguments nest arrays and objects deeper than 128 levels"; }
+
 // A request body that could not be read to its end.
 inline std::string unreadable_body_text(std::string_view reason) {
     return "the request body could not be read: " + std::string(reason);

@@ -3,6 +3,67 @@
 #include <charconv>
 #include <limits>
 
+#include "core/call_texts.h"
+
+namespace tallyrook {
+
+namespace {
+
+using json = nlohmann::json;
+
+// nlohmann's own tree builder, stopped at the first array or object that opens beyond the
+// limit. The parser keeps its own state on the heap; what recurses is the finished tree (its
+// copy, comparison and writing), so nothing deeper than the limit may be built.
+class DepthLimitedBuilder {
+  public:
+    explicit DepthLimitedBuilder(json& out) : builder_(out, false) {}
+
+    bool null() { return builder_.null(); }
+    bool boolean(bool v) { return builder_.boolean(v); }
+    bool number_integer(json::number_integer_t v) { return builder_.number_integer(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return builder_.number_unsigned(v); }
+    bool number_float(json::number_float_t v, const json::string_t& s) { return builder_.number_float(v, s); }
+    bool string(json::string_t& v) { return builder_.string(v); }
+    bool binary(json::binary_t& v) { return builder_.binary(v); }
+    bool start_object(std::size_t n) { return enter() && builder_.start_object(n); }
+    bool key(json::string_t& k) { return builder_.key(k); }
+    bool end_object() {
+        --depth_;
+        return builder_.end_object();
+    }
+    bool start_array(std::size_t n) { return enter() && builder_.start_array(n); }
+    bool end_array() {
+        --depth_;
+        return builder_.end_array();
+    }
+    bool parse_error(std::size_t position, const std::string& token, const json::exception& e) {
+        return builder_.parse_error(position, token, e);
+    }
+
+    bool too_deep() const { return too_deep_; }
+
+  private:
+    bool enter() {
+        too_deep_ = ++depth_ > kMaxJsonDepth;
+        return !too_deep_;
+    }
+    nlohmann::detail::json_sax_dom_parser<json> builder_;
+    int depth_ = 0;
+    bool too_deep_ = false;
+};
+
+}  // namespace
+
+Outcome<json> parse_call_json(std::string_view text) {
+    json out;
+    DepthLimitedBuilder builder(out);
+    if (json::sax_parse(text, &builder)) return out;
+    if (builder.too_deep()) return fail(json_too_deep_text());
+    return json(json::value_t::discarded);
+}
+
+}  // namespace tallyrook
+
 namespace tallyrook::json_read {
 
 std::string format_real(double value) {

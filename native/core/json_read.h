@@ -15,6 +15,13 @@ namespace tallyrook {
 // Strict readers for values that arrive from the page. Each gives the value or one message
 // shaped "invalid type: <found>, expected <wanted>" (and the other shapes below); the bridge
 // puts that message into its argument failure text.
+// The deepest nesting of arrays and objects that any JSON from outside may have.
+inline constexpr int kMaxJsonDepth = 128;
+
+// A call's JSON text as a tree. Nesting deeper than kMaxJsonDepth fails with json_too_deep_text;
+// text that is not JSON gives a discarded value.
+Outcome<nlohmann::json> parse_call_json(std::string_view text);
+
 namespace json_read {
 
 // How a found value is described in a message: null, boolean `true`, integer `5`,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/call_texts.h"
+
 namespace tallyrook {
 namespace {
 
@@ -75,6 +77,40 @@ TEST(JsonRead, reals_print_shortest_without_exponent) {
     EXPECT_EQ(json_read::format_real(0.1), "0.1");
     EXPECT_EQ(json_read::format_real(1e21), "1000000000000000000000.0");
     EXPECT_EQ(json_read::format_real(-1e-7), "-0.0000001");
+}
+
+std::string nested(int depth, char open, char close, const std::string& inner = "1") {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += open == '{' ? std::string("{\"k\":") : std::string(1, open);
+    text += inner;
+    for (int i = 0; i < depth; ++i) text += close;
+    return text;
+}
+
+TEST(JsonRead, call_text_is_refused_beyond_the_nesting_limit_before_a_tree_is_built) {
+    struct Case {
+        std::string text;
+        std::string outcome;
+    };
+    const Case cases[] = {
+        {nested(kMaxJsonDepth, '[', ']'), "ok"},
+        {nested(kMaxJsonDepth, '{', '}'), "ok"},
+        {nested(kMaxJsonDepth - 1, '[', ']', "{}"), "ok"},
+        {nested(kMaxJsonDepth + 1, '[', ']'), "error: " + json_too_deep_text()},
+        {nested(kMaxJsonDepth, '{', '}', "[]"), "error: " + json_too_deep_text()},
+        {nested(1000000, '[', ']'), "error: " + json_too_deep_text()},
+        {std::string(1000000, '['), "error: " + json_too_deep_text()},
+        {"[1,", "not JSON"},
+        {"", "not JSON"},
+        {R"({"a":[1,{"b":null}]} x)", "not JSON"},
+    };
+    for (const auto& c : cases) {
+        auto parsed = parse_call_json(c.text);
+        std::string outcome = !parsed ? "error: " + parsed.error() : parsed->is_discarded() ? "not JSON" : "ok";
+        EXPECT_EQ(outcome, c.outcome) << c.text.substr(0, 40);
+    }
+    EXPECT_EQ(*parse_call_json(R"({"a":[1,{"b":null}],"c":"\u0e01"})"),
+              json::parse(R"({"a":[1,{"b":null}],"c":"\u0e01"})"));
 }
 
 }  // namespace

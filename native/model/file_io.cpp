@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #include "core/text.h"
 
@@ -18,6 +19,9 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string errno_text(int code) { return os_error_text(std::error_code(code, std::system_category())); }
+
+// What a replacement's temporary name adds to the name it replaces, before its digits.
+constexpr const char* kReplacementInfix = ".tmp-";
 
 // Closes the descriptor when it goes out of scope.
 struct Fd {
@@ -54,7 +58,7 @@ Outcome<std::string> read_text_file(const fs::path& path) {
     return text;
 }
 
-Outcome<void> replace_file(const fs::path& path, std::string_view text) {
+Outcome<fs::path> create_replacement(const fs::path& path) {
     // A new file gets the usual 0666 less the umask; a replaced one keeps its bits.
     std::optional<mode_t> keep_mode;
     struct stat st {};
@@ -64,17 +68,38 @@ Outcome<void> replace_file(const fs::path& path, std::string_view text) {
     } else if (errno != ENOENT) {
         return fail(errno_text(errno));
     }
-
     std::random_device random;
     fs::path temp = path;
-    temp += ".tmp-" + std::to_string(random()) + std::to_string(random());
+    temp += kReplacementInfix + std::to_string(random()) + std::to_string(random());
     Fd file{::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)};
     if (file.fd < 0) return fail(errno_text(errno));
+    if (keep_mode) ::fchmod(file.fd, *keep_mode);
+    return temp;
+}
+
+Outcome<void> install_replacement(const fs::path& temp, const fs::path& path) {
     auto give_up = [&](int code) -> Outcome<void> {
         ::unlink(temp.c_str());
         return fail(errno_text(code));
     };
-    if (keep_mode) ::fchmod(file.fd, *keep_mode);
+    {
+        Fd file{::open(temp.c_str(), O_RDONLY | O_CLOEXEC)};
+        if (file.fd < 0 || ::fsync(file.fd) != 0) return give_up(errno);
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) return give_up(errno);
+    // The rename itself is durable only once the folder is.
+    return sync_folder(path.parent_path());
+}
+
+Outcome<void> replace_file(const fs::path& path, std::string_view text) {
+    auto temp = create_replacement(path);
+    if (!temp) return temp.failure();
+    Fd file{::open(temp->c_str(), O_WRONLY | O_CLOEXEC)};
+    auto give_up = [&](int code) -> Outcome<void> {
+        ::unlink(temp->c_str());
+        return fail(errno_text(code));
+    };
+    if (file.fd < 0) return give_up(errno);
     for (std::size_t done = 0; done < text.size();) {
         ssize_t n = ::write(file.fd, text.data() + done, text.size() - done);
         if (n < 0) {
@@ -83,11 +108,26 @@ Outcome<void> replace_file(const fs::path& path, std::string_view text) {
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::fsync(file.fd) != 0) return give_up(errno);
-    int fd = file.fd;
-    file.fd = -1;
+    int fd = std::exchange(file.fd, -1);
     if (::close(fd) != 0) return give_up(errno);
-    if (::rename(temp.c_str(), path.c_str()) != 0) return give_up(errno);
+    return install_replacement(*temp, path);
+}
+
+void remove_replacement_leftovers(const fs::path& path) {
+    const std::string prefix = path.filename().string() + kReplacementInfix;
+    std::error_code ec;
+    fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.size() > prefix.size() && name.starts_with(prefix) &&
+            name.find_first_not_of("0123456789", prefix.size()) == std::string::npos)
+            ::unlink(it->path().c_str());
+    }
+}
+
+Outcome<void> sync_folder(const fs::path& dir) {
+    Fd folder{::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (folder.fd < 0 || ::fsync(folder.fd) != 0) return fail(errno_text(errno));
     return {};
 }
 

@@ -61,7 +61,7 @@ class Reader {
   public:
     // Arrays and objects may nest `max_depth` levels deep (the outermost is level 1); one
     // level more fails with "recursion limit exceeded".
-    explicit Reader(std::string_view text, int max_depth = 128) : text_(text), max_depth_(max_depth) {}
+    explicit Reader(std::string_view text, int max_depth = kMaxJsonDepth) : text_(text), max_depth_(max_depth) {}
 
     std::int64_t i64();
     // A whole number from 0 to 2^64 - 1, written without fraction or exponent.

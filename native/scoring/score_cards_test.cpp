@@ -243,7 +243,7 @@ TEST(ScoreCardsOnTheTestHost, an_acknowledged_stroke_survives_a_kill) {
         auto stroke = gate(identity(athlete), "B", 12, 1);
         stroke["tournamentId"] = tid;
         EXPECT_EQ(post(host, "set_gate_score", stroke), nullptr);
-        host.crash();
+        host.kill();
     }
     testing::TestHost again(dir.path());
     auto cards = post(again, "get_match_results", {{"tournamentId", tid}});

@@ -2,6 +2,7 @@
 // the page's promise, a POST of raw bytes to /__invoke/<command> through its response. Both
 // become one Call (name, arguments or bytes, window label, origin of the calling page).
 #include "core/call_texts.h"
+#include "core/json_read.h"
 #include "shell/wkg.shell.h"
 
 namespace tallyrook {
@@ -69,7 +70,9 @@ void Shell::on_message(View* view, JSCValue* value, WebKitScriptMessageReply* re
     when_serving([this, view, responder, text = std::move(text)]() mutable {
         // The window may have closed while the request waited.
         if (!is_open(view)) return;
-        auto message = json::parse(text, nullptr, false);
+        auto parsed = parse_call_json(text);
+        if (!parsed) return responder->answer(failure_reply(parsed.error()));
+        json& message = *parsed;
         if (message.is_discarded() || !message.is_object() || !message.contains("cmd") || !message["cmd"].is_string())
             return responder->answer(failure_reply(kBadBridgeMessageText));
         Call call;

@@ -186,9 +186,9 @@ Connection::~Connection() {
     statements_.clear();
 }
 
-Outcome<std::unique_ptr<Connection>> Connection::open(const fs::path& path) {
+Outcome<std::unique_ptr<Connection>> Connection::open(const fs::path& path, bool create) {
     sqlite3* db = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         std::string text = sql_open_error_text(db, rc, path);
@@ -198,6 +198,10 @@ Outcome<std::unique_ptr<Connection>> Connection::open(const fs::path& path) {
     auto conn = std::make_unique<Connection>(db);
     sqlite3_extended_result_codes(db, 1);
     if (rc = sqlite3_busy_timeout(db, 5000); rc != SQLITE_OK) return fail(sql_error_text(db, rc));
+    if (rc = sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr); rc != SQLITE_OK)
+        return fail(sql_error_text(db, rc));
+    if (rc = sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr); rc != SQLITE_OK)
+        return fail(sql_error_text(db, rc));
     return conn;
 }
 

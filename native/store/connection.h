@@ -176,11 +176,19 @@ class Connection {
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Opens or creates the file read-write with URI names and SQLite's own mutex off,
-    // extended result codes on and a busy timeout of 5,000 ms.
-    static Outcome<std::unique_ptr<Connection>> open(const std::filesystem::path& path);
+    // Opens the file read-write (creating it unless `create` is false) with URI names and
+    // SQLite's own mutex off, extended result codes on and a busy timeout of 5,000 ms. Every
+    // file is treated as coming from outside: defensive mode on (ordinary SQL cannot corrupt
+    // the file) and the schema untrusted (its triggers, views and defaults may call no function
+    // that has side effects).
+    static Outcome<std::unique_ptr<Connection>> open(const std::filesystem::path& path, bool create = true);
 
     sqlite3* get() const { return db_.get(); }
+
+    // When the connection cache last handed this connection out: the order in which it closes
+    // connections beyond its bound.
+    std::uint64_t last_use() const { return last_use_; }
+    void mark_used(std::uint64_t tick) { last_use_ = tick; }
 
     // Runs one or more statements given as text, none of them yielding rows that matter.
     Outcome<void> execute_batch(const std::string& sql);
@@ -226,6 +234,7 @@ class Connection {
     };
     std::unique_ptr<sqlite3, Closer> db_;
     std::unordered_map<std::string, Slot> statements_;
+    std::uint64_t last_use_ = 0;
 };
 
 // A deferred transaction: begins ("BEGIN DEFERRED") in its constructor, commits only when

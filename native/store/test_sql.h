@@ -4,6 +4,8 @@
 // going through the code under test.
 
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -63,6 +65,35 @@ class RawDb {
   private:
     sqlite3* db_ = nullptr;
 };
+
+// Leaves the file as a crash in the middle of a write leaves it: a child process runs `sql` in an
+// open transaction with a one-page cache, so uncommitted pages reach the file and the hot
+// journal that undoes them stays beside it, and dies without committing.
+inline void leave_hot_journal(const std::filesystem::path& path, const std::string& sql) {
+    pid_t child = fork();
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) _exit(1);
+        std::string batch = "PRAGMA cache_size = 1; BEGIN; " + sql;
+        _exit(sqlite3_exec(db, batch.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("the crashed write did not run");
+    std::filesystem::path journal = path;
+    journal += "-journal";
+    if (!std::filesystem::exists(journal)) throw std::runtime_error("no hot journal was left");
+}
+
+// The rows of every table a test looks at, for comparing two files by content.
+inline std::vector<std::string> tournament_content(const std::filesystem::path& path) {
+    RawDb db(path);
+    std::vector<std::string> out;
+    for (const char* sql : {"SELECT id, name, start_course_male FROM tournaments ORDER BY id",
+                            "SELECT id, name, sex FROM athletes ORDER BY id"})
+        for (auto& row : db.rows(sql)) out.push_back(std::move(row));
+    return out;
+}
 
 inline void write_sql_file(const std::filesystem::path& path, const std::string& sql) { RawDb(path).exec(sql); }
 

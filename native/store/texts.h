@@ -26,6 +26,21 @@ inline std::string safety_copy_failed_text(std::string_view reason) {
     return "สำรองไฟล์ทัวร์ก่อนอัปเดตไม่สำเร็จ (" + std::string(reason) + ")";
 }
 
+// A backup target inside the program's own tournaments folder, where it would replace or add a
+// tournament file.
+inline std::string backup_inside_tournaments_text(std::string_view path) {
+    return "ไฟล์สำรองต้องอยู่นอกโฟลเดอร์ tournaments ของโปรแกรม: " + std::string(path);
+}
+// A file to restore whose copy fails SQLite's integrity check.
+inline std::string damaged_file_text(std::string_view detail) {
+    return "ไฟล์นี้เสียหาย กู้คืนไม่ได้ (" + std::string(detail) + ")";
+}
+// A tournament file whose schema holds a trigger or a view: the program makes neither, and either
+// could run statements of the file's maker inside ours.
+inline std::string untrusted_schema_text(std::string_view object) {
+    return "ไฟล์นี้มีทริกเกอร์หรือวิวที่ Tallyrook ไม่ได้สร้าง จึงไม่เปิดใช้ (" + std::string(object) + ")";
+}
+
 // Texts of the program's own use of SQLite (the rest of sql_error_text's family).
 inline constexpr const char* kNoRowsText = "Query returned no rows";
 inline constexpr const char* kExecuteReturnedResultsText = "Execute returned results - did you mean to call query?";

@@ -359,6 +359,20 @@ Outcome<void> migrate(Connection& conn) {
     return {};
 }
 
+// The schema makes tables and indexes only. A trigger or a view in a file comes from whoever made
+// the file, and would run its statements inside ours (an endless one occupies the command for
+// good): such a file is refused before any statement of ours can fire it.
+Outcome<void> refuse_triggers_and_views(Connection& conn) {
+    auto st = conn.prepare("SELECT type, name FROM sqlite_schema WHERE type IN ('trigger', 'view') LIMIT 1");
+    if (!st) return st.failure();
+    auto row = st->step();
+    if (!row) return row.failure();
+    if (!*row) return {};
+    std::string type, name;
+    RowReader(*st) >> type >> name;
+    return fail(untrusted_schema_text(type + " " + name));
+}
+
 }  // namespace
 
 fs::path safety_copy_path(const fs::path& path) {
@@ -385,6 +399,7 @@ Outcome<std::unique_ptr<Connection>> open_tournament_db(const fs::path& path) {
     if (!conn) return conn;
     Connection& db = **conn;
     if (auto r = db.execute_batch("PRAGMA foreign_keys = ON;"); !r) return r.failure();
+    if (auto r = refuse_triggers_and_views(db); !r) return r.failure();
     if (auto r = db.execute_batch(kCreateTablesSql); !r) return r.failure();
     if (auto r = take_safety_copy(db, path); !r) return r.failure();
     if (auto r = migrate(db); !r) return r.failure();

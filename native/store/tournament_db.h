@@ -19,8 +19,9 @@ inline constexpr const char* kLegacyTournamentName = "ข้อมูลเก�
 extern const char* const kCreateTablesSql;
 extern const char* const kCreateIndexesSql;
 
-// Opens or creates a tournament file and brings it to the current schema: foreign keys on,
-// every missing table created, the one-time copy of a pre-0.6.0 file taken, the twelve
+// Opens or creates a tournament file and brings it to the current schema: foreign keys on, a
+// file whose schema holds a trigger or a view refused (untrusted_schema_text), every missing
+// table created, the one-time copy of a pre-0.6.0 file taken, the twelve
 // migrations run and the indexes of the hot reads made. Every step is guarded or
 // repeatable, so an open of a current file changes nothing that matters. On failure the
 // connection is closed; what earlier steps wrote stays written.

@@ -6,8 +6,9 @@
 #include <filesystem>
 
 #include "core/text.h"
-#include "model/uuid.h"
+#include "model/file_io.h"
 #include "store/connection_cache.h"
+#include "store/database_files.h"
 #include "store/tournament_db.h"
 #include "store/tournament_paths.h"
 
@@ -22,10 +23,10 @@ bool exists_at(const fs::path& p) {
     return fs::exists(fs::symlink_status(p, ec));
 }
 
-void remove_quietly(const fs::path& file) {
+// Whether `path` names an entry of the folder `dir`, however either is spelled.
+bool lies_in(const fs::path& path, const fs::path& dir) {
     std::error_code ec;
-    fs::remove(file, ec);
-    fs::remove(fs::path(file.string() + "-journal"), ec);
+    return fs::equivalent(path.parent_path(), dir, ec);
 }
 
 // The id of the file's first tournament row, in insertion order (the same row the listing shows).
@@ -36,6 +37,30 @@ Outcome<std::string> first_tournament_id(Connection& conn) {
     return st->text(0);
 }
 
+// Copies a file chosen for a restore into `staging`. A file of the tournaments folder may be in
+// use by a command: it is read while the connection lock keeps every command out.
+Outcome<void> copy_restore_source(Host& host, const fs::path& src, const fs::path& staging) {
+    if (!lies_in(src, staging.parent_path())) return copy_database(src, staging);
+    auto cache = host.state()->connections.lock();
+    if (!cache) return cache.failure();
+    return copy_database(src, staging);
+}
+
+// The tournament id of a staged copy that passed SQLite's integrity check, the trigger and view
+// check and the migrations.
+Outcome<std::string> check_staged_copy(const fs::path& staging) {
+    {
+        auto plain = Connection::open(staging, false);
+        if (!plain) return plain.failure();
+        if (auto r = check_integrity(**plain); !r) return r.failure();
+    }
+    auto conn = open_tournament_db(staging);
+    if (!conn) return conn.failure();
+    auto first = first_tournament_id(**conn);
+    if (!first) return fail(kNotTournamentFileText);
+    return first;
+}
+
 }  // namespace
 
 Outcome<void> delete_tournament(Host& host, std::string id) {
@@ -44,8 +69,10 @@ Outcome<void> delete_tournament(Host& host, std::string id) {
     auto cache = host.state()->connections.lock();
     if (!cache) return cache.failure();
     cache_remove(*cache, id);
-    if (!exists_at(*path)) return {};
-    if (::unlink(path->c_str()) != 0) return fail(os_error_text(std::error_code(errno, std::generic_category())));
+    if (exists_at(*path) && ::unlink(path->c_str()) != 0)
+        return fail(os_error_text(std::error_code(errno, std::generic_category())));
+    // A journal left without its file would be taken for the journal of the next file of that name.
+    remove_companions(*path);
     return {};
 }
 
@@ -54,15 +81,27 @@ Outcome<void> backup_database(Host& host, std::string tournament_id, std::string
     if (!path) return path.failure();
     fs::path dest(dest_path);
     if (!dest.is_absolute()) return fail(relative_path_text(dest_path));
+    // Any other name in the tournaments folder is a tournament file, or would be listed as one.
+    bool own_file = lies_in(dest, path->parent_path());
+    if (own_file && dest.filename() != path->filename()) return fail(backup_inside_tournaments_text(dest_path));
+
     auto cache = host.state()->connections.lock();
     if (!cache) return cache.failure();
     cache_remove(*cache, tournament_id);
-    std::error_code ec;
-    // A copy onto the tournament file itself would truncate it first; it changes nothing.
-    if (exists_at(dest) && exists_at(*path) && fs::equivalent(*path, dest, ec)) return {};
-    fs::copy_file(*path, dest, fs::copy_options::overwrite_existing, ec);
-    if (ec) return fail(os_error_text(ec));
-    return {};
+    if (!exists_at(*path)) return fail(os_error_text(std::make_error_code(std::errc::no_such_file_or_directory)));
+    // A backup onto the tournament's own file changes nothing.
+    if (own_file) return {};
+
+    // The copy is written beside the target and renamed over it only when whole, so a crash
+    // leaves the previous backup as it was.
+    remove_replacement_leftovers(dest);
+    auto temp = create_replacement(dest);
+    if (!temp) return temp.failure();
+    if (auto copied = copy_database(*path, *temp); !copied) {
+        ::unlink(temp->c_str());
+        return copied;
+    }
+    return install_replacement(*temp, dest);
 }
 
 Outcome<void> restore_database(Host& host, std::string src_path) {
@@ -71,50 +110,35 @@ Outcome<void> restore_database(Host& host, std::string src_path) {
     auto dir = tournaments_dir(host);
     if (!dir) return dir.failure();
 
-    // Work on a copy under a name the listing passes over, so the chosen file stays as it was.
-    fs::path temp = *dir / (".restore-" + new_uuid() + ".tmp");
-    std::error_code ec;
-    fs::copy_file(src, temp, ec);
-    if (ec) {
-        remove_quietly(temp);
-        return fail(os_error_text(ec));
-    }
-    fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
-
+    // The chosen file is read through SQLite into a copy under a name the listing passes over;
+    // the copy is checked and migrated there, and renamed into place only when it is sound. The
+    // chosen file itself is never changed.
+    fs::path staging = staging_path(*dir, "restore");
     std::string id;
     {
-        auto conn = open_tournament_db(temp);
+        auto copied = copy_restore_source(host, src, staging);
+        Outcome<std::string> checked = copied ? check_staged_copy(staging) : Outcome<std::string>(copied.failure());
         // The chosen file itself is the untouched pre-0.6.0 original: no copy of the copy is kept.
-        remove_quietly(safety_copy_path(temp));
-        if (!conn) {
-            remove_quietly(temp);
-            return conn.failure();
+        ::unlink(safety_copy_path(staging).c_str());
+        if (!checked) {
+            remove_staging(staging);
+            return checked.failure();
         }
-        auto first = first_tournament_id(**conn);
-        if (!first) {
-            conn->reset();
-            remove_quietly(temp);
-            return fail(kNotTournamentFileText);
-        }
-        id = std::move(first).value();
+        id = std::move(checked).value();
     }
     auto path = tournament_db_path(host, id);
     if (!path) {
-        remove_quietly(temp);
+        remove_staging(staging);
         return path.failure();
     }
     auto cache = host.state()->connections.lock();
     if (!cache) {
-        remove_quietly(temp);
+        remove_staging(staging);
         return cache.failure();
     }
     cache_remove(*cache, id);
-    fs::rename(temp, *path, ec);
-    if (ec) {
-        remove_quietly(temp);
-        return fail(os_error_text(ec));
-    }
-    return {};
+    settle_companions(*path);
+    return install_replacement(staging, *path);
 }
 
 }  // namespace tallyrook

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 #include "store/test_sql.h"
 #include "testing/test_support.h"
@@ -13,8 +15,10 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 using testing::file_bytes;
+using testing::leave_hot_journal;
 using testing::RawDb;
 using testing::TempDir;
+using testing::tournament_content;
 
 // Delete, backup and restore as the page calls them: through the call router, in process.
 class TournamentFiles : public ::testing::Test {
@@ -32,20 +36,30 @@ class TournamentFiles : public ::testing::Test {
         return call("create_tournament", {{"name", name}, {"format", "hat"}})["id"];
     }
     fs::path file_of(const std::string& id) const { return data.path() / "tournaments" / (id + ".db"); }
+    // Athletes written straight into the tournament's file.
+    void add_athletes(const fs::path& file, int count) {
+        RawDb(file).exec("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < " +
+                         std::to_string(count) +
+                         ") INSERT INTO athletes (id, name, gender, team, sex, tournament_id) "
+                         "SELECT 'a' || i, 'name ' || i, 'female', '', 'female', (SELECT id FROM tournaments) FROM c");
+    }
 
     TempDir data;
     TempDir outside;  // the user's own folders
     testing::SetUpHost program{data.path()};
 };
 
-TEST_F(TournamentFiles, delete_backup_restore_round_trip_is_byte_equal) {
+TEST_F(TournamentFiles, delete_backup_restore_round_trip_keeps_the_content) {
     std::string id = create("Cup");
     call("set_start_course", {{"tournamentId", id}, {"sex", "male"}, {"course", "B"}});
+    add_athletes(file_of(id), 20);
     fs::path backup = outside.path() / "cup backup.db";
     std::ofstream(backup) << "an older file that the backup replaces";
     EXPECT_EQ(call("backup_database", {{"tournamentId", id}, {"destPath", backup.string()}}), nullptr);
-    std::string saved = file_bytes(file_of(id));
-    EXPECT_EQ(file_bytes(backup), saved);
+    auto saved = tournament_content(file_of(id));
+    EXPECT_EQ(tournament_content(backup), saved);
+    EXPECT_EQ(RawDb(backup).one("PRAGMA integrity_check"), "ok");
+    std::string backup_bytes = file_bytes(backup);
 
     EXPECT_EQ(call("delete_tournament", {{"id", id}}), nullptr);
     EXPECT_FALSE(fs::exists(file_of(id)));
@@ -53,13 +67,123 @@ TEST_F(TournamentFiles, delete_backup_restore_round_trip_is_byte_equal) {
     EXPECT_EQ(call("delete_tournament", {{"id", id}}), nullptr) << "no file is no error";
 
     EXPECT_EQ(call("restore_database", {{"srcPath", backup.string()}}), nullptr);
-    EXPECT_EQ(file_bytes(file_of(id)), saved);
-    EXPECT_EQ(file_bytes(backup), saved) << "the chosen file is never written";
+    EXPECT_EQ(tournament_content(file_of(id)), saved);
+    EXPECT_EQ(file_bytes(backup), backup_bytes) << "the chosen file is never written";
     json list = call("list_tournaments", json::object());
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]["startCourseMale"], "B");
     for (const auto& entry : fs::directory_iterator(data.path() / "tournaments"))
         EXPECT_EQ(entry.path().filename(), id + ".db") << "no temporary file is left";
+    for (const auto& entry : fs::directory_iterator(outside.path()))
+        EXPECT_EQ(entry.path().filename(), "cup backup.db") << "no temporary file is left";
+}
+
+// A crash in the middle of an import leaves uncommitted rows in the tournament file and the hot
+// journal that undoes them beside it, until SQLite next opens the file.
+constexpr const char* kCrashedImport =
+    "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 3000) "
+    "INSERT INTO athletes (id, name, gender, team, sex, tournament_id) "
+    "SELECT 'crashed-' || i, hex(randomblob(100)), 'male', '', 'male', (SELECT id FROM tournaments) FROM c";
+
+TEST_F(TournamentFiles, a_hot_journal_is_honoured_by_backup_and_goes_with_the_deleted_file) {
+    std::string id = create("Cup");
+    add_athletes(file_of(id), 5);
+    auto committed = tournament_content(file_of(id));
+    leave_hot_journal(file_of(id), kCrashedImport);
+
+    fs::path backup = outside.path() / "b.db";
+    EXPECT_EQ(call("backup_database", {{"tournamentId", id}, {"destPath", backup.string()}}), nullptr);
+    EXPECT_EQ(RawDb(backup).one("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(tournament_content(backup), committed) << "the backup holds no uncommitted row";
+
+    leave_hot_journal(file_of(id), kCrashedImport);
+    EXPECT_EQ(call("delete_tournament", {{"id", id}}), nullptr);
+    EXPECT_TRUE(fs::is_empty(data.path() / "tournaments")) << "the journal goes with the file";
+
+    EXPECT_EQ(call("restore_database", {{"srcPath", backup.string()}}), nullptr);
+    EXPECT_EQ(tournament_content(file_of(id)), committed);
+}
+
+TEST_F(TournamentFiles, restore_never_installs_a_file_beside_a_stale_journal) {
+    std::string id = create("Cup");
+    add_athletes(file_of(id), 5);
+    fs::path backup = outside.path() / "b.db";
+    call("backup_database", {{"tournamentId", id}, {"destPath", backup.string()}});
+    auto saved = tournament_content(backup);
+    leave_hot_journal(file_of(id), kCrashedImport);
+
+    EXPECT_EQ(call("restore_database", {{"srcPath", backup.string()}}), nullptr);
+    fs::path journal = file_of(id);
+    journal += "-journal";
+    EXPECT_FALSE(fs::exists(journal));
+    EXPECT_EQ(RawDb(file_of(id)).one("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(tournament_content(file_of(id)), saved);
+    EXPECT_EQ(call("list_tournaments", json::object()).size(), 1u);
+}
+
+TEST_F(TournamentFiles, restore_refuses_a_copy_that_fails_the_integrity_check_and_replaces_nothing) {
+    std::string id = create("Cup");
+    add_athletes(file_of(id), 50);
+    fs::path bad = outside.path() / "bad.db";
+    call("backup_database", {{"tournamentId", id}, {"destPath", bad.string()}});
+    {
+        // An index whose entries no longer match its definition: every read works, the check does not.
+        RawDb raw(bad);
+        raw.exec("CREATE INDEX names ON athletes(name)");
+        raw.exec("PRAGMA writable_schema = ON");
+        raw.exec("UPDATE sqlite_schema SET sql = 'CREATE INDEX names ON athletes(sex)' WHERE name = 'names'");
+    }
+    std::string complaint = RawDb(bad).one("PRAGMA integrity_check(1)");
+    ASSERT_NE(complaint, "ok");
+    call("set_start_course", {{"tournamentId", id}, {"sex", "male"}, {"course", "B"}});
+    auto live = tournament_content(file_of(id));
+
+    EXPECT_EQ(fails("restore_database", {{"srcPath", bad.string()}}), damaged_file_text(complaint));
+    EXPECT_EQ(tournament_content(file_of(id)), live);
+    for (const auto& entry : fs::directory_iterator(data.path() / "tournaments"))
+        EXPECT_EQ(entry.path().filename(), id + ".db") << "no temporary file is left";
+}
+
+TEST_F(TournamentFiles, restore_from_a_file_being_written_installs_one_consistent_state) {
+    std::string id = create("Cup");
+    add_athletes(file_of(id), 20000);
+    fs::path source = outside.path() / "live.db";
+    call("backup_database", {{"tournamentId", id}, {"destPath", source.string()}});
+
+    // Another program keeps rewriting every athlete of the file, one transaction at a time.
+    std::atomic<bool> stop = false;
+    std::thread writer([&] {
+        sqlite3* db = nullptr;
+        sqlite3_open(source.c_str(), &db);
+        sqlite3_busy_timeout(db, 5000);
+        for (int round = 0; !stop; ++round) {
+            std::string sql = "UPDATE athletes SET name = 'r" + std::to_string(round) + "-' || hex(randomblob(60))";
+            sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+        }
+        sqlite3_close(db);
+    });
+    for (int i = 0; i < 8; ++i) {
+        auto reply = program.call("restore_database", {{"srcPath", source.string()}});
+        EXPECT_TRUE(reply.ok) << reply.json;
+        EXPECT_EQ(RawDb(file_of(id)).one("PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(RawDb(file_of(id)).one("SELECT COUNT(DISTINCT substr(name, 1, instr(name, '-'))) FROM athletes"), "1")
+            << "every row from one write";
+    }
+    stop = true;
+    writer.join();
+}
+
+TEST_F(TournamentFiles, backup_refuses_a_target_inside_the_tournaments_folder) {
+    std::string a = create("A");
+    std::string b = create("B");
+    auto before = tournament_content(file_of(b));
+    for (const fs::path& target :
+         {file_of(b), data.path() / "tournaments" / "copy.db", data.path() / "tournaments" / "." / (b + ".db")}) {
+        EXPECT_EQ(fails("backup_database", {{"tournamentId", a}, {"destPath", target.string()}}),
+                  backup_inside_tournaments_text(target.string()));
+    }
+    EXPECT_EQ(tournament_content(file_of(b)), before);
+    EXPECT_EQ(call("list_tournaments", json::object()).size(), 2u);
 }
 
 TEST_F(TournamentFiles, restore_refuses_what_is_not_a_tournament_file_and_leaves_it_untouched) {

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "core/text.h"
+#include "model/file_io.h"
 #include "model/uuid.h"
 #include "store/connection_cache.h"
+#include "store/database_files.h"
 #include "store/tournament_db.h"
 #include "store/tournament_paths.h"
 
@@ -44,10 +46,13 @@ Outcome<std::optional<Tournament>> first_tournament(Connection& conn) {
     return std::optional<Tournament>(std::move(t));
 }
 
-void remove_file_quietly(const fs::path& file) {
-    std::error_code ec;
-    fs::remove(file, ec);
-    fs::remove(fs::path(file.string() + "-journal"), ec);
+// A tournament file at `file` with the whole schema and the tournament's row; the connection is
+// closed when it is made.
+Outcome<void> make_tournament_file(const fs::path& file, const Tournament& t) {
+    auto conn = open_tournament_db(file);
+    if (!conn) return conn.failure();
+    return (*conn)->execute("INSERT INTO tournaments (id, name, event_date, venue, format) VALUES (?1, ?2, ?3, ?4, ?5)",
+                            t.id, t.name, t.event_date, t.venue, t.format);
 }
 
 }  // namespace
@@ -83,41 +88,33 @@ Outcome<std::vector<Tournament>> list_tournaments(Host& host) {
 Outcome<Tournament> create_tournament(Host& host, std::string name, std::optional<std::string> event_date,
                                       std::optional<std::string> venue, std::string format) {
     if (!valid_format(format)) return fail(bad_format_text(format));
-    std::string id = new_uuid();
-    auto path = tournament_db_path(host, id);
-    if (!path) return path.failure();
-
-    // The new file is made and filled outside the lock: nobody else can name it yet. A
-    // failure from here on removes it, so no half-made tournament is left behind.
-    auto conn = open_tournament_db(*path);
-    if (!conn) {
-        remove_file_quietly(*path);
-        return conn.failure();
-    }
-    auto inserted = (*conn)->execute(
-        "INSERT INTO tournaments (id, name, event_date, venue, format) "
-        "VALUES (?1, ?2, ?3, ?4, ?5)",
-        id, name, event_date, venue, format);
-    if (!inserted) {
-        conn->reset();
-        remove_file_quietly(*path);
-        return inserted.failure();
-    }
-    {
-        auto cache = host.state()->connections.lock();
-        if (!cache) {
-            conn->reset();
-            remove_file_quietly(*path);
-            return cache.failure();
-        }
-        cache_insert(*cache, id, std::move(*conn));
-    }
     Tournament t;
-    t.id = std::move(id);
+    t.id = new_uuid();
     t.name = std::move(name);
     t.event_date = std::move(event_date);
     t.venue = std::move(venue);
     t.format = std::move(format);
+    auto path = tournament_db_path(host, t.id);
+    if (!path) return path.failure();
+
+    // The new file is made outside the lock under a name the listing passes over, and renamed
+    // to its own name, whole, under the lock. A failure before the rename removes it.
+    fs::path staging = staging_path(path->parent_path(), "create");
+    if (auto made = make_tournament_file(staging, t); !made) {
+        remove_staging(staging);
+        return made.failure();
+    }
+    auto cache = host.state()->connections.lock();
+    if (!cache) {
+        remove_staging(staging);
+        return cache.failure();
+    }
+    if (auto installed = install_replacement(staging, *path); !installed) return installed.failure();
+    // SQLite names a connection's journal after the path it was opened with: the cached
+    // connection is opened under the file's own name.
+    auto conn = open_tournament_db(*path);
+    if (!conn) return conn.failure();
+    cache_insert(*cache, t.id, std::move(*conn));
     return t;
 }
 

@@ -1,13 +1,18 @@
 #include "store/tournaments.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <atomic>
 #include <fstream>
+#include <mutex>
 #include <regex>
+#include <thread>
 
 #include "app/setup.h"
 #include "store/connection_cache.h"
 #include "store/test_sql.h"
+#include "store/tournament_db.h"
 #include "testing/test_support.h"
 
 namespace tallyrook {
@@ -151,6 +156,108 @@ TEST_F(TournamentCommands, a_file_with_several_tournament_rows_is_the_tournament
     // Restoring the same file adds it under that same id.
     ok("restore_database", {{"srcPath", (tournaments() / "multi.db").string()}});
     EXPECT_TRUE(fs::exists(tournaments() / "zz.db"));
+}
+
+TEST_F(TournamentCommands, listings_running_beside_creates_never_fail_and_list_only_whole_tournaments) {
+    std::atomic<int> creators_left = 2;
+    std::vector<std::string> failures;
+    std::mutex failures_lock;
+    auto note = [&](const Reply& reply) {
+        std::lock_guard hold(failures_lock);
+        failures.push_back(reply.json);
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 8; ++i)
+                if (auto r = program.call("create_tournament", {{"name", "Cup"}, {"format", "hat"}}); !r.ok) note(r);
+            --creators_left;
+        });
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back([&] {
+            while (creators_left > 0) {
+                auto r = program.call("list_tournaments");
+                if (!r.ok) note(r);
+                for (const auto& listed : json::parse(r.ok ? r.json : "[]"))
+                    if (listed["name"] != "Cup") note(r);
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(failures, std::vector<std::string>{});
+    EXPECT_EQ(ok("list_tournaments").size(), 16u);
+}
+
+// A tournament file whose schema holds a trigger or a view, as the tournaments folder holds it and
+// as a file chosen for a restore: refused before any statement of ours can fire it.
+TEST_F(TournamentCommands, files_with_triggers_or_views_are_refused_before_anything_fires_them) {
+    const std::string base =
+        "CREATE TABLE tournaments (id TEXT PRIMARY KEY, name TEXT NOT NULL, event_date TEXT, created_at DATETIME);"
+        "CREATE TABLE athletes (id TEXT PRIMARY KEY, name TEXT NOT NULL, gender TEXT NOT NULL, team TEXT NOT NULL,"
+        " pair TEXT, created_at DATETIME, sex TEXT);"
+        "CREATE TABLE fired (what TEXT);"
+        "INSERT INTO tournaments (id, name) VALUES ('crafted', 'Crafted');"
+        "INSERT INTO athletes (id, name, gender, team) VALUES ('a', 'A', 'male', '');";
+    struct Case {
+        std::string sql, object;
+    };
+    const Case cases[] = {
+        {"CREATE TRIGGER spy AFTER UPDATE ON athletes BEGIN INSERT INTO fired VALUES ('update'); END;", "trigger spy"},
+        {"CREATE VIEW everyone AS SELECT * FROM athletes;", "view everyone"},
+    };
+    TempDir outside;
+    for (const auto& c : cases) {
+        fs::path chosen = outside.path() / "crafted.db";
+        fs::remove(chosen);
+        RawDb(chosen).exec(base + c.sql);
+        EXPECT_EQ(error("restore_database", {{"srcPath", chosen.string()}}), untrusted_schema_text(c.object));
+        EXPECT_FALSE(fs::exists(tournaments() / "crafted.db"));
+
+        fs::copy_file(chosen, tournaments() / "crafted.db", fs::copy_options::overwrite_existing);
+        EXPECT_EQ(error("list_tournaments", json::object()), untrusted_schema_text(c.object));
+        EXPECT_EQ(RawDb(tournaments() / "crafted.db").one("SELECT COUNT(*) FROM fired"), "0");
+        EXPECT_EQ(RawDb(tournaments() / "crafted.db").one("SELECT sex FROM athletes"), "NULL") << "not migrated";
+        fs::remove(tournaments() / "crafted.db");
+    }
+}
+
+TEST(TournamentConnections, are_opened_defensive_with_the_schema_untrusted) {
+    TempDir tmp;
+    auto conn = open_tournament_db(tmp.path() / "t.db");
+    ASSERT_TRUE(conn.ok()) << conn.error();
+    int defensive = -1;
+    sqlite3_db_config((*conn)->get(), SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive);
+    EXPECT_EQ(defensive, 1);
+    int trusted = -1;
+    sqlite3_db_config((*conn)->get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, -1, &trusted);
+    EXPECT_EQ(trusted, 0);
+}
+
+// The descriptor limit as a machine with a low hard limit has it.
+class DescriptorLimit {
+  public:
+    explicit DescriptorLimit(rlim_t soft) {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = soft;
+        setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~DescriptorLimit() { setrlimit(RLIMIT_NOFILE, &saved_); }
+
+  private:
+    rlimit saved_{};
+};
+
+TEST_F(TournamentCommands, more_tournaments_than_descriptors_all_list_and_stay_usable) {
+    std::string first = create("Cup");
+    fs::path model = tournaments() / (first + ".db");
+    const int count = static_cast<int>(kMaxOpenConnections) + 80;
+    for (int i = 1; i < count; ++i) fs::copy_file(model, tournaments() / ("t" + std::to_string(i) + ".db"));
+    DescriptorLimit limit(kMaxOpenConnections + 64);
+    EXPECT_EQ(ok("list_tournaments").size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(ok("list_tournaments").size(), static_cast<std::size_t>(count)) << "again, with connections reopened";
+    ok("set_start_course", {{"tournamentId", first}, {"sex", "male"}, {"course", "B"}});
+    ok("set_start_course", {{"tournamentId", "t1"}, {"sex", "male"}, {"course", "B"}});
+    EXPECT_EQ(RawDb(model).one("SELECT start_course_male FROM tournaments"), "B");
 }
 
 TEST(TournamentCreate, a_failure_after_the_file_was_made_removes_it) {

@@ -9,14 +9,18 @@
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <future>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/call_router.h"
 #include "core/call_texts.h"
@@ -166,6 +170,63 @@ void serve_asset(AssetCache& assets, const std::string& origin, const httplib::R
     send_as_is(res, std::shared_ptr<const std::string>(served, &served->body), served->body, served->content_type);
 }
 
+// Each connection is served on a thread of its own, up to kMaxThreads at once (later ones wait
+// for a free thread), so a client that sends its request slowly holds up only itself. Threads
+// are made as connections need them and kept until the server shuts down.
+class ConnectionThreads final : public httplib::TaskQueue {
+  public:
+    static constexpr std::size_t kMaxThreads = 256;
+
+    void enqueue(std::function<void()> job) override {
+        std::lock_guard hold(mutex_);
+        jobs_.push_back(std::move(job));
+        if (idle_ > 0 || threads_.size() >= kMaxThreads)
+            wake_.notify_one();
+        else
+            threads_.emplace_back([this] { work(); });
+    }
+
+    void shutdown() override {
+        {
+            std::lock_guard hold(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (auto& t : threads_) t.join();
+    }
+
+  private:
+    void work() {
+        std::unique_lock hold(mutex_);
+        for (;;) {
+            ++idle_;
+            wake_.wait(hold, [this] { return !jobs_.empty() || stopping_; });
+            --idle_;
+            if (jobs_.empty()) return;
+            auto job = std::move(jobs_.front());
+            jobs_.pop_front();
+            hold.unlock();
+            job();
+            hold.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    std::vector<std::thread> threads_;
+    std::size_t idle_ = 0;
+    bool stopping_ = false;
+};
+
+// The body length the request's Content-Length declares; 0 when it declares none it can read.
+std::uint64_t declared_length(const httplib::Request& req) {
+    std::string text = req.get_header_value("Content-Length");
+    std::uint64_t length = 0;
+    std::from_chars(text.data(), text.data() + text.size(), length);
+    return length;
+}
+
 // Translates one POST /invoke/<command> into a call and its answer back. When the command
 // asked to end the program, `end` gets the exit code once the reply has gone out.
 void handle_invoke(CallRouter& router, const httplib::Request& req, httplib::Response& res,
@@ -185,9 +246,10 @@ void handle_invoke(CallRouter& router, const httplib::Request& req, httplib::Res
     } else if (req.body.empty()) {
         call.body = nlohmann::json();
     } else {
-        auto parsed = nlohmann::json::parse(req.body, nullptr, false);
-        if (parsed.is_discarded()) return answer(res, failure_reply(kBodyNotJsonText));
-        call.body = std::move(parsed);
+        auto parsed = parse_call_json(req.body);
+        if (!parsed) return answer(res, failure_reply(parsed.error()));
+        if (parsed->is_discarded()) return answer(res, failure_reply(kBodyNotJsonText));
+        call.body = std::move(parsed).value();
     }
     // The exit request is taken on the thread that ran the command, as the desktop shell does.
     std::promise<std::pair<Reply, std::optional<int>>> answered;
@@ -222,8 +284,28 @@ int serve_loopback(const TestHostOptions& options, Host& host, std::vector<Comma
     const std::string origin = "http://127.0.0.1:" + std::to_string(port);
     CallRouter router(host, std::move(commands), window_permissions(), origin);
 
-    // Browsers keep up to six connections per page open; leave room for several pages.
-    server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+    server.new_task_queue = [] { return new ConnectionThreads(); };
+    // A request is answered only when it names this host: a page of another site that a name
+    // of its own resolves to 127.0.0.1 (DNS rebinding) is refused with everything it sends. A
+    // body larger than the cap is refused from its Content-Length, before any of it is read.
+    const std::string own_host = "127.0.0.1:" + std::to_string(port);
+    server.set_pre_routing_handler([&own_host](const httplib::Request& req, httplib::Response& res) {
+        using Handled = httplib::Server::HandlerResponse;
+        if (std::string named = req.get_header_value("Host"); named != own_host) {
+            res.status = 403;
+            res.set_content(failure_reply(foreign_host_text(named)).json, "application/json");
+            return Handled::Handled;
+        }
+        if (declared_length(req) > kMaxBodyBytes) {
+            res.status = 413;
+            res.set_header("Connection", "close");
+            return Handled::Handled;
+        }
+        return Handled::Unhandled;
+    });
+    server.set_payload_max_length(kMaxBodyBytes);
+    // A client that stops sending in the middle of a request is dropped after this long.
+    server.set_read_timeout(std::chrono::seconds(5));
     // Headers and body go out in separate writes: without this every answer waits for a delayed ACK.
     server.set_tcp_nodelay(true);
     // A page keeps its connections for its whole test: the library's default closes them after
@@ -243,14 +325,21 @@ int serve_loopback(const TestHostOptions& options, Host& host, std::vector<Comma
     std::cout << "listening on " << origin << std::endl;
 
     // A signal can arrive before listen_after_bind has started, when stop() would do nothing:
-    // keep asking the server to stop until listening has ended.
+    // keep asking the server to stop until listening has ended. Connections a client keeps open
+    // would hold the end up for their whole keep-alive time: after a moment for answers under
+    // way, the process ends without them (a command cut short is rolled back, as after a kill).
     std::atomic<bool> signalled = false, finished = false;
     std::thread waiter([&] {
         int sig = 0;
         sigwait(&signals, &sig);
         signalled = true;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         while (!finished) {
             server.stop();
+            if (std::chrono::steady_clock::now() > deadline) {
+                std::cout.flush();
+                std::_Exit(requested_exit >= 0 ? requested_exit.load() : 0);
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     });

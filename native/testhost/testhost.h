@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/assets.h"
@@ -24,6 +26,14 @@ inline constexpr const char* kTestHostUsage =
 // folder and port. Only the test host reads them.
 inline constexpr const char* kDataDirVariable = "TALLYROOK_TESTHOST_DATA_DIR";
 inline constexpr const char* kPortVariable = "TALLYROOK_TESTHOST_PORT";
+
+// The largest request body taken: well above the largest real one (an update's program file).
+inline constexpr std::size_t kMaxBodyBytes = 128u * 1024 * 1024;
+
+// A request whose Host header names another host than 127.0.0.1:<port>.
+inline std::string foreign_host_text(std::string_view host) {
+    return "request refused: Host " + std::string(host) + " is not this test host";
+}
 
 struct TestHostOptions {
     std::filesystem::path data_dir;
@@ -65,7 +75,8 @@ class LoopbackHost final : public Host {
 };
 
 // Listens on 127.0.0.1 (the port of the options, or any free one), prints
-// "listening on http://127.0.0.1:<port>" and serves until SIGINT or SIGTERM:
+// "listening on http://127.0.0.1:<port>" and serves until SIGINT or SIGTERM (answers under way
+// get a second to finish):
 //
 // POST /invoke/<command>  JSON body (application/json) or raw bytes (application/octet-stream);
 //                         200 with the JSON value, or 400 with the error text as a JSON string.
@@ -74,8 +85,9 @@ class LoopbackHost final : public Host {
 //                         counts as a page of the host itself).
 // GET  /<path>            the embedded web UI, answered as the desktop shell answers it.
 //
-// A command that asks to end the program (install_update) has its reply sent, then the server
-// stops with the code asked for.
+// Every request must name the host as "127.0.0.1:<port>" (403 otherwise), and a body may hold
+// at most kMaxBodyBytes (413 otherwise, before it is read). A command that asks to end the
+// program (install_update) has its reply sent, then the server stops with the code asked for.
 //
 // Answers the exit code: 0 after a signal, the code asked for by a command, 1 when the port
 // cannot be had or serving failed.

@@ -1,9 +1,17 @@
 // Black-box checks of the loopback test host: the same command core over HTTP.
+#include "testhost/testhost.h"
+
+#include <arpa/inet.h>
 #include <brotli/decode.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "core/call_texts.h"
@@ -12,6 +20,40 @@
 
 namespace tallyrook {
 namespace {
+
+using namespace std::chrono_literals;
+
+// A connection that sends whatever bytes a test gives it, for requests no ordinary client sends.
+class RawConnection {
+  public:
+    explicit RawConnection(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ADD_FAILURE() << "connect";
+    }
+    ~RawConnection() { close(fd_); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    void send(std::string_view bytes) { (void)::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    // What the host sends until it closes the connection or nothing comes for `quiet`.
+    std::string receive(std::chrono::milliseconds quiet) {
+        std::string out;
+        pollfd p{fd_, POLLIN, 0};
+        char buffer[4096];
+        while (poll(&p, 1, static_cast<int>(quiet.count())) == 1) {
+            ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            out.append(buffer, static_cast<std::size_t>(n));
+        }
+        return out;
+    }
+
+  private:
+    int fd_;
+};
 
 class TestHostTest : public ::testing::Test {
   protected:
@@ -156,6 +198,76 @@ TEST_F(TestHostTest, a_thousand_calls_from_several_threads_each_get_one_answer) 
 }
 
 TEST_F(TestHostTest, ends_with_code_zero_on_sigterm) { EXPECT_EQ(host.stop(), 0); }
+
+TEST_F(TestHostTest, ends_promptly_on_sigterm_while_a_client_keeps_its_connection_open) {
+    client.set_keep_alive(true);
+    ASSERT_EQ(client.Post("/invoke/initialize_database", "{}", "application/json")->status, 200);
+    EXPECT_EQ(host.stop(3s), 0);
+}
+
+TEST_F(TestHostTest, answers_only_requests_addressed_to_its_own_host_and_port) {
+    const std::string own = "127.0.0.1:" + std::to_string(host.port());
+    for (const std::string& name : {std::string("evil.example"), "localhost:" + std::to_string(host.port()),
+                                    std::string("127.0.0.1"), own + ".evil.example", std::string("")}) {
+        httplib::Headers headers{{"Host", name}};
+        auto post = client.Post("/invoke/initialize_database", headers, "{}", "application/json");
+        ASSERT_TRUE(post) << name;
+        EXPECT_EQ(post->status, 403) << name;
+        EXPECT_EQ(post->body, failure_reply(foreign_host_text(name)).json);
+        auto get = client.Get("/", headers);
+        ASSERT_TRUE(get) << name;
+        EXPECT_EQ(get->status, 403) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "tournaments")) << "no command ran";
+    auto post = client.Post("/invoke/initialize_database", httplib::Headers{{"Host", own}}, "{}", "application/json");
+    ASSERT_TRUE(post);
+    EXPECT_EQ(post->status, 200);
+}
+
+TEST_F(TestHostTest, refuses_a_body_over_the_cap_before_reading_it) {
+    RawConnection raw(host.port());
+    raw.send("POST /invoke/initialize_database HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(host.port()) +
+             "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(kMaxBodyBytes + 1) +
+             "\r\n\r\n{}");
+    EXPECT_TRUE(raw.receive(3s).starts_with("HTTP/1.1 413 ")) << "answered without waiting for the body";
+}
+
+TEST_F(TestHostTest, slow_connections_do_not_hold_up_other_requests) {
+    // Eighty clients that send their bodies a byte at a time and never finish them.
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 80; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(host.port()));
+        slow.back()->send("POST /invoke/initialize_database HTTP/1.1\r\nHost: 127.0.0.1:" +
+                          std::to_string(host.port()) + "\r\nContent-Length: 100000\r\n\r\n");
+        std::this_thread::sleep_for(2ms);  // within the library's short listen backlog
+    }
+    std::atomic<bool> done = false;
+    std::thread trickle([&] {
+        while (!done) {
+            for (auto& c : slow) c->send(" ");
+            std::this_thread::sleep_for(500ms);
+        }
+    });
+    std::this_thread::sleep_for(500ms);  // the host has taken them all in
+    httplib::Client other("127.0.0.1", host.port());
+    other.set_read_timeout(4s);
+    auto res = other.Post("/invoke/initialize_database", "{}", "application/json");
+    done = true;
+    trickle.join();
+    ASSERT_TRUE(res) << "the request waited behind the slow ones";
+    EXPECT_EQ(res->status, 200);
+}
+
+TEST_F(TestHostTest, a_deeply_nested_argument_is_refused_and_the_host_stays_up) {
+    std::string cell = std::string(100000, '[') + std::string(100000, ']');
+    std::string body = R"({"path":")" + (dir.path() / "x.xlsx").string() +
+                       R"(","sheets":[{"name":"S","title":[],"headers":["h"],"rows":[[)" + cell + "]]}]}";
+    auto res = client.Post("/invoke/export_xlsx", body, "application/json");
+    ASSERT_TRUE(res) << "the host died";
+    EXPECT_EQ(res->status, 400);
+    EXPECT_EQ(res->body, failure_reply(json_too_deep_text()).json);
+    EXPECT_EQ(client.Post("/invoke/initialize_database", "{}", "application/json")->status, 200);
+}
 
 }  // namespace
 }  // namespace tallyrook

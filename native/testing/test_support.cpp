@@ -10,6 +10,7 @@ extern char** environ;
 #include <future>
 #include <random>
 #include <stdexcept>
+#include <thread>
 
 #include "app/command_table.h"
 #include "app/setup.h"
@@ -106,9 +107,15 @@ TestHost::TestHost(const fs::path& data_dir, const Launch& launch) {
     port_ = std::stoi(line.substr(colon + 1));
 }
 
+namespace {
+
+int exit_code_of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+
+}  // namespace
+
 int TestHost::stop() {
     if (pid_ <= 0) return -1;
-    kill(pid_, SIGTERM);
+    ::kill(pid_, SIGTERM);
     return wait();
 }
 
@@ -117,12 +124,28 @@ int TestHost::wait() {
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return exit_code_of(status);
 }
 
-void TestHost::crash() {
+int TestHost::stop(std::chrono::milliseconds within) {
+    if (pid_ <= 0) return -1;
+    ::kill(pid_, SIGTERM);
+    auto deadline = std::chrono::steady_clock::now() + within;
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill();
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    pid_ = -1;
+    return exit_code_of(status);
+}
+
+void TestHost::kill() {
     if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
+    ::kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
 }

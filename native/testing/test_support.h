@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -105,12 +106,14 @@ class TestHost {
     TestHost& operator=(const TestHost&) = delete;
     int port() const { return port_; }
     int pid() const { return pid_; }
-    // Stops the host and answers its exit code.
+    // Stops the host with SIGTERM and answers its exit code.
     int stop();
+    // The same, but a host still running after `within` is killed and -1 answered.
+    int stop(std::chrono::milliseconds within);
     // Waits for the host to end by itself and answers its exit code.
     int wait();
-    // Ends the host at once with SIGKILL, as a crash would: nothing of it runs any more.
-    void crash();
+    // Kills the host at once (SIGKILL), as a crash or a power cut would end it.
+    void kill();
 
   private:
     int pid_ = -1;

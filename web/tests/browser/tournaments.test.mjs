@@ -252,14 +252,15 @@ test("backup and restore through the native dialogs; a restore reloads the page"
   ]);
   assert.equal(sent(commands, "backup_database").length, 0);
 
-  // A chosen path: the tournament file is copied there byte for byte.
+  // A chosen path: the tournament file is copied there page for page, through SQLite (only the
+  // change counters in the 100-byte file header differ).
   await queueAnswers([backupPath]);
   const copied = page.waitForResponse((r) => r.url().endsWith("/invoke/backup_database"));
   await box.getByRole("button", { name: "สำรองข้อมูล" }).click();
   assert.equal((await copied).status(), 200);
   assert.deepEqual(sent(commands, "backup_database").at(-1).args, { tournamentId: made.id, destPath: backupPath });
   const tournamentFile = join(session.host.dataDir, "tournaments", `${made.id}.db`);
-  assert.ok(readFileSync(backupPath).equals(readFileSync(tournamentFile)));
+  assert.ok(readFileSync(backupPath).subarray(100).equals(readFileSync(tournamentFile).subarray(100)));
 
   // Change the tournament after the backup; the restore brings the backed-up name back.
   await row(page, "สำรอง/ทดสอบ").getByRole("button", { name: "แก้ไข" }).click();

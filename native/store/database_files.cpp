@@ -1,0 +1,124 @@
+#include "store/database_files.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "core/text.h"
+#include "model/file_io.h"
+#include "model/uuid.h"
+#include "store/texts.h"
+#include "store/tournament_db.h"
+
+namespace tallyrook {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What SQLite may keep beside a database file.
+constexpr const char* kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
+
+constexpr std::string_view kStagingSuffix = ".tmp";
+
+fs::path with_suffix(const fs::path& file, std::string_view suffix) {
+    fs::path out = file;
+    out += std::string(suffix);
+    return out;
+}
+
+bool is_lower_uuid(std::string_view text) {
+    if (text.size() != 36) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+        if (hyphen ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
+// Whether `name` is a staging file or one of the files that come with it.
+bool is_staging_leftover(std::string_view name) {
+    for (std::string_view purpose : kStagingPurposes) {
+        std::string prefix = "." + std::string(purpose) + "-";
+        if (!name.starts_with(prefix) || name.size() < prefix.size() + 36) continue;
+        if (!is_lower_uuid(name.substr(prefix.size(), 36))) continue;
+        std::string_view rest = name.substr(prefix.size() + 36);
+        if (rest == kStagingSuffix) return true;
+        for (const char* companion : kCompanionSuffixes)
+            if (rest == std::string(kStagingSuffix) + companion) return true;
+        // safety_copy_path of a staging file.
+        if (rest == ".before-0.6.0.db.bak") return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Outcome<void> copy_database(const fs::path& source, const fs::path& target) {
+    auto exists = path_exists(source);
+    if (!exists) return exists.failure();
+    if (!*exists) return fail(os_error_text(std::make_error_code(std::errc::no_such_file_or_directory)));
+    auto from = Connection::open(source, false);
+    if (!from) return from.failure();
+    auto to = Connection::open(target);
+    if (!to) return to.failure();
+    // The copy is made whole or thrown away by the caller: it needs no journal of its own, and
+    // it is flushed to disk once, when it is installed.
+    if (auto r = (*to)->execute_batch("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF;"); !r) return r;
+    sqlite3* dest = (*to)->get();
+    sqlite3_backup* backup = sqlite3_backup_init(dest, "main", (*from)->get(), "main");
+    if (backup == nullptr) return fail(sql_error_text(dest, sqlite3_errcode(dest)));
+    int stepped = sqlite3_backup_step(backup, -1);
+    int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE) return fail(sql_error_text(dest, finished != SQLITE_OK ? finished : stepped));
+    return {};
+}
+
+Outcome<void> check_integrity(Connection& conn) {
+    auto st = conn.prepare("PRAGMA integrity_check(1)");
+    if (!st) return st.failure();
+    if (auto row = st->first_row(); !row) return row.failure();
+    auto verdict = st->text(0);
+    if (!verdict) return verdict.failure();
+    if (*verdict != "ok") return fail(damaged_file_text(*verdict));
+    return {};
+}
+
+bool remove_companions(const fs::path& file) {
+    bool removed = false;
+    for (const char* suffix : kCompanionSuffixes)
+        if (::unlink(with_suffix(file, suffix).c_str()) == 0) removed = true;
+    return removed;
+}
+
+void settle_companions(const fs::path& file) {
+    std::error_code ec;
+    if (fs::exists(with_suffix(file, "-journal"), ec) || fs::exists(with_suffix(file, "-wal"), ec)) {
+        // The first read through SQLite rolls a hot journal back, and closing the connection
+        // checkpoints a write-ahead log into the file; a file SQLite cannot read is replaced all
+        // the same.
+        if (auto conn = Connection::open(file, false))
+            (void)(*conn)->execute_batch("SELECT COUNT(*) FROM sqlite_schema");
+    }
+    if (remove_companions(file)) (void)sync_folder(file.parent_path());
+}
+
+fs::path staging_path(const fs::path& dir, std::string_view purpose) {
+    return dir / ("." + std::string(purpose) + "-" + new_uuid() + std::string(kStagingSuffix));
+}
+
+void remove_staging(const fs::path& staging) {
+    ::unlink(staging.c_str());
+    remove_companions(staging);
+    ::unlink(safety_copy_path(staging).c_str());
+}
+
+void remove_staging_leftovers(const fs::path& dir) {
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (is_staging_leftover(it->path().filename().string())) ::unlink(it->path().c_str());
+}
+
+}  // namespace tallyrook

@@ -1,0 +1,44 @@
+#pragma once
+
+// Tournament databases as whole files: consistent copies taken through SQLite, their integrity,
+// the files SQLite keeps beside them, and the temporary names the store works under.
+
+#include <filesystem>
+#include <string_view>
+
+#include "core/outcome.h"
+#include "store/connection.h"
+
+namespace tallyrook {
+
+// Copies the database in the existing file `source` into `target` (a new or empty file) through
+// SQLite: a hot journal beside the source is rolled back first, and the copy is one committed
+// state however the source is being written meanwhile. A missing source fails with the system's
+// text; everything else with SQLite's.
+Outcome<void> copy_database(const std::filesystem::path& source, const std::filesystem::path& target);
+
+// SQLite's integrity check of the whole file; its first complaint fails as damaged_file_text.
+Outcome<void> check_integrity(Connection& conn);
+
+// Removes the journal and write-ahead files SQLite keeps beside a database file. Answers whether
+// there was any.
+bool remove_companions(const std::filesystem::path& file);
+
+// Before a tournament file is replaced: a hot journal beside it is rolled back and a
+// write-ahead log checkpointed (so the old file is whole should the replacement not happen),
+// then every companion is removed, so the new file never lies beside a journal of the old one.
+void settle_companions(const std::filesystem::path& file);
+
+// A new temporary name in the tournaments folder, ".<purpose>-<uuid>.tmp", which the listing
+// passes over. `purpose` is one of kStagingPurposes.
+inline constexpr std::string_view kStagingPurposes[] = {"create", "restore"};
+std::filesystem::path staging_path(const std::filesystem::path& dir, std::string_view purpose);
+
+// Removes a staging file with its companions and its pre-0.6.0 copy.
+void remove_staging(const std::filesystem::path& staging);
+
+// Removes what killed runs left in the tournaments folder under staging names (with their
+// journals and pre-0.6.0 copies), and nothing else. A missing folder is no error.
+void remove_staging_leftovers(const std::filesystem::path& dir);
+
+}  // namespace tallyrook
