@@ -1,6 +1,7 @@
 #include "update/install.h"
 
 #include "core/text.h"
+#include "model/file_io.h"
 #include "update/crypto.h"
 #include "update/program_file.h"
 #include "update/texts.h"
@@ -58,13 +59,13 @@ Outcome<void> swap_program_file(const fs::path& program, std::span<const std::ui
         (void)remove_file(old);
         return step_failure(kStepSwapProgram, ec);
     }
-    sync_folder(folder);
+    (void)sync_folder(folder);
     // One rename replaces the program: a power cut leaves the old or the new one in place.
     if (auto ec = put_in_place(fresh, program)) {
         (void)remove_file(old);
         return step_failure(kStepSwapProgram, ec);
     }
-    sync_folder(folder);
+    (void)sync_folder(folder);
     return {};
 }
 

@@ -124,11 +124,6 @@ std::error_code remove_file(const fs::path& path) {
     return {};
 }
 
-void sync_folder(const fs::path& folder) {
-    Fd dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (dir.fd >= 0) ::fsync(dir.fd);
-}
-
 bool same_kind_of_program(std::span<const std::uint8_t> bytes, const fs::path& running) {
     std::array<std::uint8_t, kIdentifyingBytes> header{};
     Fd file{::open(running.c_str(), O_RDONLY | O_CLOEXEC)};

@@ -24,9 +24,6 @@ std::error_code rename_file(const std::filesystem::path& from, const std::filesy
 
 std::error_code remove_file(const std::filesystem::path& path);
 
-// Flushes the folder's entries (new names, renames) to disk. Some file systems cannot; the
-// caller goes on either way.
-void sync_folder(const std::filesystem::path& folder);
 
 // Whether the bytes are a program file for the same machine as the program file `running`
 // (the same executable format, word size, byte order and processor).
