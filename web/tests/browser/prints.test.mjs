@@ -264,6 +264,8 @@ const linesOfNames = (scope) =>
 test("the sign-in sheet and the group lists keep every column on the page and start each side on a clean page", async () => {
   await open("/groups", "จัดกลุ่ม");
   await page.getByRole("button", { name: /^จัดกลุ่มแข่ง/ }).click();
+  // The lists arrive one by one: print only once the athletes' names are in the groups.
+  await page.getByText(LONG_NAME).first().waitFor();
   await startPrint("🖨️ ใบลงทะเบียนผู้มาแข่งขัน");
   const cells = await atPortraitWidth(shownCells, MM);
   assertWithinPortraitWidth(cells, "sign-in sheet");
