@@ -83,7 +83,7 @@ export function rowTotals(cells: Readonly<Record<string, number>> | undefined): 
   let b = 0;
   let filled = 0;
   if (cells) {
-    for (const key in cells) filled++;
+    filled = Object.keys(cells).length;
     for (let gate = 1; gate <= uiConfig.gates; gate++) {
       a += cells[cellKey("A", gate)] ?? 0;
       b += cells[cellKey("B", gate)] ?? 0;
