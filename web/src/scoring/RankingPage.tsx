@@ -295,7 +295,7 @@ export function RankingPage() {
               {displayDivisions.length > 1 && <span>— แสดงพร้อมกัน {displayDivisions.length} รุ่น</span>}
             </div>
           )}
-          <p className="w-full text-xs text-indigo-700">{displayHint(shownTypes)}</p>
+          <p className="w-full text-xs text-indigo-800">{displayHint(shownTypes)}</p>
         </div>
       )}
 
