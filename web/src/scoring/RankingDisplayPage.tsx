@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useState } from "react";
+import { Fragment, useCallback, useEffect, useMemo, useState } from "react";
 import { currentWindow, listen } from "../app/platform";
 import { usePersistedState } from "../app/usePersistedState";
 import { scoringKindOf } from "../domain/match-types";
@@ -112,12 +112,12 @@ export function RankingDisplayPage() {
       <header className="flex shrink-0 items-center justify-between gap-6 bg-black/30 px-6 py-3">
         <div className="min-w-0">
           <h1 className="truncate text-3xl font-bold">{tournament?.name ?? "อันดับการแข่งขัน"}</h1>
-          <div className="mt-1 flex flex-wrap text-lg text-white/80">
+          <div className="mt-1 text-lg text-white/80">
             {displayHeaderItems(tournament, type, shownDate).map((item, i) => (
-              <span key={i} className="whitespace-nowrap">
+              <Fragment key={i}>
                 {i > 0 && " · "}
-                {item}
-              </span>
+                <span className="whitespace-nowrap">{item}</span>
+              </Fragment>
             ))}
           </div>
         </div>

@@ -1,4 +1,4 @@
-import { memo, useCallback, useLayoutEffect, useMemo, useRef, type FocusEvent, type FormEvent, type KeyboardEvent } from "react";
+import { memo, useCallback, useLayoutEffect, useMemo, useRef, type FocusEvent, type FormEvent, type KeyboardEvent, type MouseEvent } from "react";
 import { gateNumbers } from "../domain/course";
 import { digitsOnly } from "../domain/number-input";
 import { gridTarget, isGridKey, stickyScrollDelta } from "./grid-navigation";
@@ -161,11 +161,21 @@ export function ScoreGrid({ lines, cells, unsaved, multi, typeName, emptyText, o
   }, []);
   const onFocus = useCallback((event: FocusEvent<HTMLElement>) => {
     const input = event.target as HTMLInputElement;
-    if (input.dataset.scoreCell) input.select();
+    if (!input.dataset.scoreCell) return;
+    input.select();
+    input.dataset.justFocused = "1";
+  }, []);
+  // A click that focuses a cell keeps the whole text selected (the mouse-up would place the caret).
+  const onMouseUp = useCallback((event: MouseEvent<HTMLElement>) => {
+    const input = event.target as HTMLInputElement;
+    if (!input.dataset?.justFocused) return;
+    delete input.dataset.justFocused;
+    event.preventDefault();
   }, []);
   const onBlur = useCallback(
     (event: FocusEvent<HTMLElement>) => {
       const input = event.target as HTMLInputElement;
+      delete input.dataset.justFocused;
       const row = rowsByKey.current.get(input.dataset.row ?? "");
       const column = input.dataset.column;
       if (!input.dataset.scoreCell || !row || !column) return;
@@ -182,6 +192,7 @@ export function ScoreGrid({ lines, cells, unsaved, multi, typeName, emptyText, o
         onInput={onInput}
         onFocus={onFocus}
         onBlur={onBlur}
+        onMouseUp={onMouseUp}
         onKeyDown={handleGridKeyDown}
       >
         <thead className="bg-gray-50 text-gray-700">
