@@ -58,7 +58,6 @@ describe("useScoreBoard", () => {
 
     act(() => result.current.commit(ROW, "", "A", 1, "4"));
     act(() => result.current.commit(ROW, "", "A", 1, "5"));
-    await act(async () => undefined);
     expect(api.setGateScore).toHaveBeenCalledTimes(1);
     expect(result.current.saving).toBe(2);
 
@@ -130,6 +129,6 @@ describe("ScoreGrid", () => {
     expect(input("A-1").dataset.unsaved).toBe("failed");
     view.rerender(grid({ "A-1": 6, "A-2": 1 }));
     expect([input("A-1").value, input("A-2").value, input("A-2").title]).toEqual(["6", "1", "Gate in One"]);
-    expect(document.querySelector("[data-sticky-right]")?.textContent).toBe("72/24");
+    expect(document.querySelector("[data-row-total]")?.textContent).toBe("72/24");
   });
 });

@@ -110,12 +110,13 @@ test("a row typed with the keyboard alone is kept with its totals, and an emptie
 
   await page.reload();
   await cell(page, "กมล พิมพ์ดี", "B-12").waitFor();
-  const row = page.locator("tr", { has: cell(page, "กมล พิมพ์ดี", "A-1") });
   const values = [];
   for (const letter of ["A", "B"]) for (let g = 1; g <= 12; g++) values.push(Number(await cell(page, "กมล พิมพ์ดี", `${letter}-${g}`).inputValue()));
   assert.deepEqual(values, strokes);
-  const sums = await row.locator("td").evaluateAll((cells) => cells.slice(-3).map((c) => c.innerText.trim()));
-  assert.deepEqual(sums, ["45", "49", "94"]);
+  const courseSums = () => cell(page, "กมล พิมพ์ดี", "A-1").evaluate((input) => [...input.closest("[data-score-line]").children].slice(-2).map((c) => c.textContent));
+  const total = page.locator(`[data-row-total="${ids["กมล พิมพ์ดี"]}"]`);
+  assert.deepEqual(await courseSums(), ["45", "49"]);
+  assert.equal(await total.innerText(), "94");
   assert.equal(await cell(page, "กมล พิมพ์ดี", "A-3").getAttribute("title"), "Gate in One");
   assert.equal((await storedGates("กมล พิมพ์ดี")).length, 24);
 
@@ -124,8 +125,9 @@ test("a row typed with the keyboard alone is kept with its totals, and an emptie
   await page.keyboard.press("Backspace");
   assert.equal(await cell(page, "กมล พิมพ์ดี", "B-12").inputValue(), "");
   await page.keyboard.press("Enter");
-  await row.getByText("23/24").waitFor();
-  assert.deepEqual(await row.locator("td").evaluateAll((cells) => cells.at(-1).innerText.split("\n")), ["89", "23/24"]);
+  await total.getByText("23/24").waitFor();
+  assert.deepEqual((await total.innerText()).split("\n"), ["89", "23/24"]);
+  assert.deepEqual(await courseSums(), ["45", "44"]);
   assert.ok(!(await storedGates("กมล พิมพ์ดี")).includes("B12=5"));
 
   await page.setViewportSize(FULL_HD);
