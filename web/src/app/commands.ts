@@ -4,7 +4,19 @@
 // sides hold this map and the native table to that one list.
 
 import type { AgeDivision, AppConfig } from "../domain/config";
-import type { Athlete, MatchResult, PracticeRound, Team, Tournament } from "../domain/records";
+import type {
+  Athlete,
+  MatchResult,
+  PracticeRound,
+  Prize,
+  PrizeBucket,
+  PrizeConfig,
+  PrizeFormula,
+  PrizeInput,
+  Sponsor,
+  Team,
+  Tournament,
+} from "../domain/records";
 import type { GroupEntry, PlayGroup } from "../registration/grouping-logic";
 
 /** No arguments: the command is called with `{}` or with nothing. */
@@ -37,6 +49,31 @@ export interface ExportSheetArg {
   title: string[];
   headers: string[];
   rows: unknown[][];
+}
+
+/** One sheet of a workbook as `read_xlsx_sheets` answers it: every cell as text, rows from A1. */
+export interface SheetRows {
+  name: string;
+  rows: string[][];
+}
+
+/** One element of the `sponsors` list of `save_sponsors`, in display order. */
+export interface SponsorInput {
+  name: string;
+  amount: number;
+}
+
+/** One element of the `buckets` list of `save_prize_config`, in display order. */
+export type PrizeBucketInput = Omit<PrizeBucket, "id">;
+
+/** The arguments of `save_prize_config`: one category's money and its bucket split. */
+export interface PrizeConfigArgs {
+  tournamentId: string;
+  category: string;
+  sponsorAmount: number;
+  feePerPerson: number;
+  athleteCount: number;
+  buckets: PrizeBucketInput[];
 }
 
 /** One element of the `athletes` list of `import_athletes`. */
@@ -97,9 +134,22 @@ export interface Commands {
   get_practice_rounds: { args: TournamentArg; answer: PracticeRound[] };
   set_practice_score: { args: PracticeGameArgs & { score: number }; answer: null };
   delete_practice_score: { args: PracticeGameArgs; answer: null };
+  // prizes
+  get_sponsors: { args: TournamentArg; answer: Sponsor[] };
+  save_sponsors: { args: TournamentArg & { sponsors: SponsorInput[] }; answer: Sponsor[] };
+  list_prize_configs: { args: TournamentArg & { primaryCategory: string }; answer: PrizeConfig[] };
+  get_prize_config: { args: TournamentArg & { category: string }; answer: PrizeConfig | null };
+  save_prize_config: { args: PrizeConfigArgs; answer: PrizeConfig };
+  get_prizes: { args: TournamentArg; answer: Prize[] };
+  save_prizes: { args: TournamentArg & { category: string; prizes: PrizeInput[] }; answer: null };
+  list_prize_formulas: { args: NoArgs; answer: PrizeFormula[] };
+  delete_prize_formula: { args: { name: string }; answer: null };
+  import_prize_formula: { args: { path: string }; answer: PrizeFormula };
+  export_prize_formula_template: { args: { path: string }; answer: null };
   // spreadsheet
   export_xlsx: { args: { path: string; sheets: ExportSheetArg[] }; answer: null };
   export_csv: { args: { path: string; content: string }; answer: null };
+  read_xlsx_sheets: { args: { path: string }; answer: SheetRows[] };
 }
 
 export type CommandName = keyof Commands;
@@ -147,8 +197,20 @@ const NAMES: { [K in CommandName]: true } = {
   get_practice_rounds: true,
   set_practice_score: true,
   delete_practice_score: true,
+  get_sponsors: true,
+  save_sponsors: true,
+  list_prize_configs: true,
+  get_prize_config: true,
+  save_prize_config: true,
+  get_prizes: true,
+  save_prizes: true,
+  list_prize_formulas: true,
+  delete_prize_formula: true,
+  import_prize_formula: true,
+  export_prize_formula_template: true,
   export_xlsx: true,
   export_csv: true,
+  read_xlsx_sheets: true,
 };
 
 export const COMMAND_NAMES = Object.keys(NAMES) as CommandName[];
