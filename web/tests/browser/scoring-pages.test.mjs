@@ -166,6 +166,14 @@ test("the ranking page shows a tie decided at a gate with its note and teams ran
 });
 
 test("a display opened by its address shows a score saved on the score board within about 6 s", async () => {
+  await session.invoke("save_sponsors", {
+    tournamentId,
+    sponsors: [
+      { name: "ร้านห้าพัน", amount: 5000 },
+      { name: "ผู้ใจบุญ", amount: 0 },
+      { name: "บริษัทสองหมื่น", amount: 20000 },
+    ],
+  });
   const board = await session.newPage("/");
   await session.selectTournament(board, tournamentId, "/score-board");
   const display = await session.context.newPage();
@@ -183,6 +191,22 @@ test("a display opened by its address shows a score saved on the score board wit
   await display.getByText("⛳ Gate in One A2").waitFor({ timeout: 6500 });
   assert.ok(Date.now() - saved < 6500);
   await display.screenshot({ path: join(artefacts, "ranking-display.png") });
+
+  // The sponsors run along the bottom, the largest amount first, the one without an amount last.
+  const ticker = (await display.locator("footer").innerText()).replace(/\s+/g, " ");
+  assert.match(ticker, /^ขอบคุณผู้สนับสนุน 1\. บริษัทสองหมื่น 20,000 บาท ✦ 2\. ร้านห้าพัน 5,000 บาท ✦ 3\. ผู้ใจบุญ ✦/);
+
+  // Rows that no longer fit run upwards in an endless loop, drawn twice with the gold band between.
+  const rows = display.locator("[data-panel-rows]").first();
+  assert.equal(await rows.evaluate((element) => element.style.transform), "");
+  await display.setViewportSize({ width: 1280, height: 400 });
+  await display.waitForFunction(() => document.querySelector("[data-panel-rows]").style.transform !== "");
+  const offset = () => rows.evaluate((element) => Number(/translate3d\(0px, (-?[\d.]+)px/.exec(element.style.transform)?.[1]));
+  const before = await offset();
+  await display.waitForTimeout(300);
+  assert.ok((await offset()) < before, "the rows move up");
+  assert.equal(await rows.locator(".border-yellow-300\\/40").count(), 1);
+  await display.setViewportSize(FULL_HD);
 
   // The font-scale keys: + and = up, - and _ down, 0 back to 100 %, nothing with Ctrl.
   const percent = () => display.locator("header button").nth(1).innerText();
