@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/app_state.h"
+#include "core/command.h"
 #include "core/host.h"
 
 namespace tallyrook::bench {
@@ -25,6 +26,19 @@ class BenchApp final : public Host {
 
   private:
     std::filesystem::path data_;
+};
+
+// Runs the commands of one table as the dispatcher's worker does (arguments decoded, body run
+// under the connection lock, reply written), on a host over `data`.
+class CommandRunner {
+  public:
+    CommandRunner(std::filesystem::path data, std::vector<Command> table)
+        : app_(std::move(data)), table_(std::move(table)) {}
+    Reply run(std::string_view name, const nlohmann::json& args);
+
+  private:
+    BenchApp app_;
+    std::vector<Command> table_;
 };
 
 struct ScoredTournament {

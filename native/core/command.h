@@ -80,6 +80,17 @@ struct is_list : std::false_type {};
 template <class T>
 struct is_list<std::vector<T>> : std::true_type {};
 
+// The room the JSON text of one list item takes, about: a record whose text grows with what it
+// holds gives its own estimate (`std::size_t json_size_hint(const Record&)`), so that a long
+// list is written into one buffer without growing it on the way.
+template <class T>
+std::size_t reply_room(const T& item) {
+    if constexpr (requires { json_size_hint(item); })
+        return json_size_hint(item);
+    else
+        return 320;
+}
+
 // The JSON text of a command's answer, written straight from the value into one buffer. A text
 // answered on its own is checked (a command may have composed it from anything); the texts
 // inside records were checked where they entered. A value without a writer of its own (the
@@ -87,7 +98,11 @@ struct is_list<std::vector<T>> : std::true_type {};
 template <class R>
 std::string reply_text(const R& value) {
     std::string out;
-    if constexpr (is_list<R>::value) out.reserve(64 + value.size() * 320);
+    if constexpr (is_list<R>::value) {
+        std::size_t room = 64;
+        for (const auto& item : value) room += reply_room(item);
+        out.reserve(room);
+    }
     JsonWriter w(out);
     if constexpr (std::is_same_v<R, std::string>)
         w.any_text(value);

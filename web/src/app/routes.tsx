@@ -2,6 +2,7 @@ import type { ReactNode } from "react";
 import { Navigate } from "react-router-dom";
 import { GroupsPage } from "../registration/GroupsPage";
 import { RegisterPage } from "../registration/RegisterPage";
+import { HandicapPage } from "../scoring/HandicapPage";
 import { RankingPage } from "../scoring/RankingPage";
 import { ScoreBoardPage } from "../scoring/ScoreBoardPage";
 import { DashboardPage } from "../tournaments/DashboardPage";
@@ -23,7 +24,7 @@ export const appRoutes: readonly AppRoute[] = [
   { path: "/groups", element: <GroupsPage /> },
   { path: "/match-result", element: <Navigate to="/score-board" replace /> },
   { path: "/score-board", element: <ScoreBoardPage /> },
-  { path: "/handicap", element: null }, // HandicapPage (scoring)
+  { path: "/handicap", element: <HandicapPage /> },
   { path: "/ranking", element: <RankingPage /> },
   { path: "/awards", element: null }, // AwardsPage (prizes)
   { path: "/budget", element: null }, // BudgetPage (prizes)
