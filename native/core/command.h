@@ -30,6 +30,9 @@ struct Call {
     std::string window = "main";
     std::string origin = {};
     std::string text = {};
+    // Raw bytes longer than the command's byte limit: the transport stopped reading them and
+    // the body holds none.
+    bool too_long = false;
 
     bool has_bytes() const { return body.index() == 1; }
     const Bytes& bytes() const { return std::get<1>(body); }
@@ -48,6 +51,9 @@ struct Command {
     std::string_view name;
     std::vector<std::string_view> keys;
     std::function<Outcome<std::string>(Host&, const Call&)> run;  // the reply's JSON text
+    // For a command that takes raw bytes: the most bytes it can use now, asked by the transport
+    // before it holds a body (a longer one arrives as `too_long`). None: no limit of its own.
+    std::function<std::uint64_t(Host&)> byte_limit = {};
 };
 
 std::string argument_failure(std::string_view key, std::string_view command, std::string_view reason);
@@ -151,7 +157,7 @@ template <class R, class... A, Outcome<R> (*Fn)(Host&, A...)>
 struct Binder<Fn> {
     static Command make(std::string_view name, std::vector<std::string_view> keys) {
         if (keys.size() != sizeof...(A)) throw std::logic_error("argument keys do not match " + std::string(name));
-        Command c{name, keys, {}};
+        Command c{name, keys, {}, {}};
         c.run = [name, keys = std::move(keys)](Host& host, const Call& call) {
             return decode_and_run<R, A...>(Fn, host, call, name, keys, std::index_sequence_for<A...>{});
         };
@@ -168,10 +174,12 @@ Command command(std::string_view name, std::vector<std::string_view> keys = {}) 
     return detail::Binder<Fn>::make(name, std::move(keys));
 }
 
-// A command that takes the request body itself (raw bytes) instead of named arguments.
+// A command that takes the request body itself (raw bytes) instead of named arguments, with
+// the most bytes it can use at the moment of the call.
 template <class R>
-Command raw_command(std::string_view name, Outcome<R> (*fn)(Host&, const Call&)) {
-    Command c{name, {}, {}};
+Command raw_command(std::string_view name, Outcome<R> (*fn)(Host&, const Call&),
+                    std::function<std::uint64_t(Host&)> byte_limit = {}) {
+    Command c{name, {}, {}, std::move(byte_limit)};
     c.run = [fn](Host& host, const Call& call) { return to_reply_text(fn(host, call)); };
     return c;
 }

@@ -1,5 +1,6 @@
 import type { ReactNode } from "react";
 import { Navigate } from "react-router-dom";
+import { HelpPage } from "../export/HelpPage";
 import { GroupsPage } from "../registration/GroupsPage";
 import { RegisterPage } from "../registration/RegisterPage";
 import { HandicapPage } from "../scoring/HandicapPage";
@@ -28,7 +29,7 @@ export const appRoutes: readonly AppRoute[] = [
   { path: "/ranking", element: <RankingPage /> },
   { path: "/awards", element: null }, // AwardsPage (prizes)
   { path: "/budget", element: null }, // BudgetPage (prizes)
-  { path: "/help", element: null }, // HelpPage (export)
+  { path: "/help", element: <HelpPage /> },
 ];
 
 /** The sidebar's links, top to bottom. */
