@@ -2,6 +2,8 @@
 
 // Generated tournament files for the benchmarks (store, registration, scoring, prizes).
 
+#include <benchmark/benchmark.h>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -40,6 +42,21 @@ class CommandRunner {
     BenchApp app_;
     std::vector<Command> table_;
 };
+
+// Marks the run when a command failed; its figures do not count.
+inline void expect_ok(benchmark::State& state, const Reply& reply) {
+    if (!reply.ok) state.SkipWithError(reply.json.c_str());
+}
+
+// The command side of a read benchmark: the same call again and again, the reply text included.
+inline void command_read_benchmark(benchmark::State& state, CommandRunner core, std::string_view name,
+                                   const nlohmann::json& args) {
+    for (auto _ : state) {
+        auto reply = core.run(name, args);
+        expect_ok(state, reply);
+        benchmark::DoNotOptimize(reply);
+    }
+}
 
 struct ScoredTournament {
     int athletes = 1000;

@@ -155,10 +155,6 @@ Fixtures& fixtures() {
 // The registration table on the data directory `data` of the fixtures.
 bench::CommandRunner runner(const std::string& data) { return {fixtures().dir(data), registration_commands()}; }
 
-void expect_ok(benchmark::State& state, const Reply& reply) {
-    if (!reply.ok) state.SkipWithError(reply.json.c_str());
-}
-
 // ---- get_athletes ----
 
 constexpr const char* kListAthletes =
@@ -167,13 +163,8 @@ constexpr const char* kListAthletes =
     "ORDER BY created_at DESC, rowid DESC";
 
 void BM_GetAthletes_Command(benchmark::State& state) {
-    auto core = runner("read-command");
-    json args = {{"tournamentId", fixtures().scored_id}};
-    for (auto _ : state) {
-        auto reply = core.run("get_athletes", args);
-        expect_ok(state, reply);
-        benchmark::DoNotOptimize(reply);
-    }
+    bench::command_read_benchmark(state, runner("read-command"), "get_athletes",
+                                  {{"tournamentId", fixtures().scored_id}});
 }
 BENCHMARK(BM_GetAthletes_Command)->Unit(benchmark::kMillisecond);
 
@@ -206,17 +197,9 @@ std::string bare_get_athletes(sqlite3_stmt* st, const std::string& tid) {
 }
 
 void BM_GetAthletes_Bare(benchmark::State& state) {
-    sqlite3* db = bare_open(fixtures().file("read-bare", fixtures().scored_id));
-    sqlite3_stmt* st = bare_prepare(db, kListAthletes);
-    // Both sides answer the same text.
     auto reply = runner("read-command").run("get_athletes", {{"tournamentId", fixtures().scored_id}});
-    if (bare_get_athletes(st, fixtures().scored_id) != reply.json) state.SkipWithError("the replies differ");
-    for (auto _ : state) {
-        std::string text = bare_get_athletes(st, fixtures().scored_id);
-        benchmark::DoNotOptimize(text);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close_v2(db);
+    bench::bare_read_benchmark(state, fixtures().file("read-bare", fixtures().scored_id), kListAthletes, reply.json,
+                               [](sqlite3_stmt* st) { return bare_get_athletes(st, fixtures().scored_id); });
 }
 BENCHMARK(BM_GetAthletes_Bare)->Unit(benchmark::kMillisecond);
 
@@ -248,7 +231,7 @@ void BM_ImportAthletes_Command(benchmark::State& state) {
         clear_athletes("import-command");
         state.ResumeTiming();
         auto reply = core.run("import_athletes", args);
-        expect_ok(state, reply);
+        bench::expect_ok(state, reply);
         if (reply.ok && json::parse(reply.json)["added"] != kImported) state.SkipWithError("not all added");
     }
 }
@@ -337,7 +320,7 @@ void BM_SaveGroups_Command(benchmark::State& state) {
     json args = {{"tournamentId", fixtures().scored_id}, {"matchType", "บุคคล"}, {"groups", groups}};
     for (auto _ : state) {
         auto reply = core.run("save_groups", args);
-        expect_ok(state, reply);
+        bench::expect_ok(state, reply);
     }
 }
 BENCHMARK(BM_SaveGroups_Command)->Unit(benchmark::kMillisecond);
@@ -410,7 +393,7 @@ void BM_DeleteAthlete_Command(benchmark::State& state) {
     std::size_t next = 0;
     for (auto _ : state) {
         auto reply = core.run("delete_athlete", {{"tournamentId", fixtures().scored_id}, {"id", ids[next++]}});
-        expect_ok(state, reply);
+        bench::expect_ok(state, reply);
     }
 }
 BENCHMARK(BM_DeleteAthlete_Command)->Unit(benchmark::kMillisecond)->Iterations(kDeletes);

@@ -65,20 +65,11 @@ Fixtures& fixtures() {
 
 bench::CommandRunner runner(const std::string& copy) { return {fixtures().root / copy, scoring_commands()}; }
 
-void expect_ok(benchmark::State& state, const Reply& reply) {
-    if (!reply.ok) state.SkipWithError(reply.json.c_str());
-}
-
 // ---- get_match_results ----
 
 void BM_GetMatchResults_Command(benchmark::State& state) {
-    auto core = runner("read-command");
-    json args = {{"tournamentId", fixtures().id}};
-    for (auto _ : state) {
-        auto reply = core.run("get_match_results", args);
-        expect_ok(state, reply);
-        benchmark::DoNotOptimize(reply);
-    }
+    bench::command_read_benchmark(state, runner("read-command"), "get_match_results",
+                                  {{"tournamentId", fixtures().id}});
 }
 BENCHMARK(BM_GetMatchResults_Command)->Unit(benchmark::kMillisecond);
 
@@ -147,17 +138,9 @@ std::string bare_get_match_results(sqlite3_stmt* st, const std::string& tid) {
 }
 
 void BM_GetMatchResults_Bare(benchmark::State& state) {
-    sqlite3* db = bare_open(fixtures().file("read-bare"));
-    sqlite3_stmt* st = bare_prepare(db, kCardsWithGates);
-    // Both sides answer the same text.
     auto reply = runner("read-command").run("get_match_results", {{"tournamentId", fixtures().id}});
-    if (bare_get_match_results(st, fixtures().id) != reply.json) state.SkipWithError("the replies differ");
-    for (auto _ : state) {
-        std::string text = bare_get_match_results(st, fixtures().id);
-        benchmark::DoNotOptimize(text);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close_v2(db);
+    bench::bare_read_benchmark(state, fixtures().file("read-bare"), kCardsWithGates, reply.json,
+                               [](sqlite3_stmt* st) { return bare_get_match_results(st, fixtures().id); });
 }
 BENCHMARK(BM_GetMatchResults_Bare)->Unit(benchmark::kMillisecond);
 
@@ -199,7 +182,7 @@ void BM_SetGateScore_Command(benchmark::State& state) {
         args["course"] = w.course;
         args["gateNumber"] = w.gate;
         args["strokes"] = w.strokes;
-        expect_ok(state, core.run("set_gate_score", args));
+        bench::expect_ok(state, core.run("set_gate_score", args));
     }
 }
 BENCHMARK(BM_SetGateScore_Command)->Unit(benchmark::kMillisecond)->Iterations(kWrites);

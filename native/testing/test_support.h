@@ -107,10 +107,10 @@ class TestHost {
     int pid() const { return pid_; }
     // Stops the host and answers its exit code.
     int stop();
-    // Ends the host at once with SIGKILL, as a crash would: nothing of it runs any more.
-    void crash();
     // Waits for the host to end by itself and answers its exit code.
     int wait();
+    // Ends the host at once with SIGKILL, as a crash would: nothing of it runs any more.
+    void crash();
 
   private:
     int pid_ = -1;

@@ -110,12 +110,18 @@ test("scores typed game by game are kept; after a reload each athlete shows game
 });
 
 test("entry against par stores strokes, an emptied field deletes, and a refused value keeps the stored grid", async () => {
+  // Switching the mode redraws every field and saves nothing.
+  const writes = [];
+  const record = (request) => /_practice_score$/.test(request.url()) && writes.push(request.url());
+  page.on("request", record);
   await page.getByRole("button", { name: "vs Par" }).click();
   assert.deepEqual(await tableRows(), [
     ["1", "สมชาย ใจดี", "2", "-18", "2", "-8", "0"],
     ["2", "ประเสริฐ ทองดี", "-2", "-1", "2", "-1.5", "4"],
     ["3", "ชาติชาย กล้าหาญ", "", "", "0", "-", "-"],
   ]);
+  page.off("request", record);
+  assert.deepEqual(writes, []);
   await enter("ชาติชาย กล้าหาญ", 1, "2", "set_practice_score");
   await enter("สมชาย ใจดี", 1, "", "delete_practice_score");
   assert.deepEqual(await stored(), ["ชาติชาย กล้าหาญ 1=50", "ประเสริฐ ทองดี 1=46", "ประเสริฐ ทองดี 2=47", "สมชาย ใจดี 2=30"]);
