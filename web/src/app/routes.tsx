@@ -4,6 +4,8 @@ import { HelpPage } from "../export/HelpPage";
 import { GroupsPage } from "../registration/GroupsPage";
 import { RegisterPage } from "../registration/RegisterPage";
 import { HandicapPage } from "../scoring/HandicapPage";
+import { RankingPage } from "../scoring/RankingPage";
+import { ScoreBoardPage } from "../scoring/ScoreBoardPage";
 import { DashboardPage } from "../tournaments/DashboardPage";
 
 export interface AppRoute {
@@ -22,9 +24,9 @@ export const appRoutes: readonly AppRoute[] = [
   { path: "/register", element: <RegisterPage /> },
   { path: "/groups", element: <GroupsPage /> },
   { path: "/match-result", element: <Navigate to="/score-board" replace /> },
-  { path: "/score-board", element: null }, // ScoreBoardPage (scoring)
+  { path: "/score-board", element: <ScoreBoardPage /> },
   { path: "/handicap", element: <HandicapPage /> },
-  { path: "/ranking", element: null }, // RankingPage (scoring)
+  { path: "/ranking", element: <RankingPage /> },
   { path: "/awards", element: null }, // AwardsPage (prizes)
   { path: "/budget", element: null }, // BudgetPage (prizes)
   { path: "/help", element: <HelpPage /> },
