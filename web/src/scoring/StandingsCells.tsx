@@ -1,0 +1,49 @@
+import type { ReactNode } from "react";
+import type { MatchResult } from "../domain/records";
+import { gateInOneNote, waitingNote } from "./card-status";
+import { GateInOneChip } from "./GateInOneChip";
+import { courseCellText, tieNoteText } from "./standings-cells";
+
+export interface NameCellProps {
+  name: ReactNode;
+  /** The card whose Gate-in-One and waiting notes go under the name; none shows neither. */
+  card?: MatchResult | null;
+  /** The engine's tie note, shown after "คะแนนเท่ากัน · ". */
+  tieNote?: string | null;
+  className?: string;
+}
+
+/**
+ * The name cell of every standings table: the name, then under it the Gate-in-One chip, the tie
+ * note in amber and the waiting note of unfinished courses in blue.
+ */
+export function NameCell({ name, card, tieNote, className = "" }: NameCellProps) {
+  const gio = card ? gateInOneNote(card.gates) : null;
+  const waiting = card ? waitingNote(card.gates) : null;
+  const tie = tieNoteText(tieNote);
+  return (
+    <td className={`px-3 py-2 ${className}`}>
+      <div className="font-medium text-gray-900">{name}</div>
+      {gio !== null && (
+        <div className="mt-0.5">
+          <GateInOneChip note={gio} />
+        </div>
+      )}
+      {tie !== null && <div className="mt-0.5 text-xs text-amber-700">{tie}</div>}
+      {waiting !== null && <div className="mt-0.5 text-xs text-blue-600">{waiting}</div>}
+    </td>
+  );
+}
+
+/** The two course cells of a card: each course's total when it is complete, else "-". */
+export function CourseCells({ card }: { card: MatchResult | null | undefined }) {
+  return (
+    <>
+      <td className="px-3 py-2 text-center">{courseCellText(card, "A")}</td>
+      <td className="px-3 py-2 text-center">{courseCellText(card, "B")}</td>
+    </>
+  );
+}
+
+/** The head cell style of the standings tables. */
+export const HEAD_CELL = "px-3 py-2 font-semibold text-gray-700";
