@@ -4,10 +4,10 @@ import {
   addSheet,
   deletePrizeQuestion,
   deleteSheet,
+  isCategoryCounts,
   linkTargetLabel,
   moveSheetToGroup,
   newPrizeRow,
-  readCategoryCounts,
   renameSheet,
   withLinkGroup,
   withLinkPlace,
@@ -87,11 +87,12 @@ describe("prize rows of a sheet", () => {
 
 describe("category counts", () => {
   it.each([
-    [{ บุคคล: "2" }, { บุคคล: "2" }],
-    [{ บุคคล: 2 }, {}],
-    [["2"], {}],
-    [null, {}],
-  ])("stored %j reads %j", (stored, counts) => {
-    expect(readCategoryCounts(stored)).toEqual(counts);
+    [{ บุคคล: "2" }, true],
+    [{}, true],
+    [{ บุคคล: 2 }, false],
+    [["2"], false],
+    [null, false],
+  ])("stored %j is a count record: %j", (stored, accepted) => {
+    expect(isCategoryCounts(stored)).toBe(accepted);
   });
 });

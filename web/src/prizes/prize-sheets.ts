@@ -106,9 +106,12 @@ export function linkTargetLabel(key: string, groups: readonly WinnerGroup[], tar
   return targets.length > 1 ? `อันดับ ${winnerGroupLabel(key, groups)}` : "อันดับ";
 }
 
-/** The typed category counts of a tournament: a JSON object of texts, else none. */
-export function readCategoryCounts(stored: unknown): Record<string, string> {
-  if (stored === null || typeof stored !== "object" || Array.isArray(stored)) return {};
-  const entries = Object.entries(stored);
-  return entries.every(([, text]) => typeof text === "string") ? Object.fromEntries(entries) : {};
+/** A stored category-count record: a JSON object of texts. */
+export function isCategoryCounts(stored: unknown): boolean {
+  return (
+    stored !== null &&
+    typeof stored === "object" &&
+    !Array.isArray(stored) &&
+    Object.values(stored).every((text) => typeof text === "string")
+  );
 }

@@ -5,9 +5,9 @@ import type { PrizeEditRow } from "./prize-rows";
 import type { RankedWinner, WinnerRanking } from "./winner-ranking";
 import {
   announcementSections,
+  isPrintDivisions,
   prizeForPlace,
   prizeListSections,
-  readPrintDivisions,
   recipientText,
   refundSummary,
   togglePrintDivision,
@@ -100,13 +100,13 @@ describe("money texts of the winners view", () => {
 
 describe("print divisions", () => {
   it.each([
-    [undefined, ["all"]],
-    [[], ["all"]],
-    ["u54", ["all"]],
-    [[1], ["all"]],
-    [["u54", "all"], ["u54", "all"]],
-  ])("stored %j reads %j", (stored, divisions) => {
-    expect(readPrintDivisions(stored)).toEqual(divisions);
+    [undefined, false],
+    [[], false],
+    ["u54", false],
+    [[1], false],
+    [["u54", "all"], true],
+  ])("stored %j is a division list: %j", (stored, accepted) => {
+    expect(isPrintDivisions(stored)).toBe(accepted);
   });
 
   it("keeps the configured order, drops unknown keys and never unticks the last one", () => {

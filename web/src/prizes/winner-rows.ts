@@ -157,12 +157,9 @@ export function announcementSections(
   return sections;
 }
 
-/** The stored print divisions: a non-empty list, else the overall places only. */
-export function readPrintDivisions(stored: unknown): string[] {
-  if (!Array.isArray(stored) || stored.length === 0 || !stored.every((key) => typeof key === "string")) {
-    return [ALL_DIVISIONS];
-  }
-  return stored;
+/** A stored list of print divisions: a non-empty list of keys (else the overall places are printed). */
+export function isPrintDivisions(stored: unknown): boolean {
+  return Array.isArray(stored) && stored.length > 0 && stored.every((key) => typeof key === "string");
 }
 
 /**
