@@ -2,6 +2,7 @@
 
 #include "model/commands.h"
 #include "registration/commands.h"
+#include "scoring/commands.h"
 #include "spreadsheet/commands.h"
 #include "store/commands.h"
 
@@ -9,7 +10,8 @@ namespace tallyrook {
 
 std::vector<Command> all_commands() {
     std::vector<Command> table;
-    for (auto* part : {&model_commands, &store_commands, &registration_commands, &spreadsheet_commands}) {
+    for (auto* part :
+         {&model_commands, &store_commands, &registration_commands, &scoring_commands, &spreadsheet_commands}) {
         auto commands = part();
         table.insert(table.end(), std::make_move_iterator(commands.begin()), std::make_move_iterator(commands.end()));
     }

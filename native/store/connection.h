@@ -96,9 +96,11 @@ class StatementRef {
 //
 //   Athlete a;
 //   RowReader(row) >> a.id >> a.tournament_id >> ... >> a.medical_condition;
+//
+// A row that joins several records is read from each record's first column on.
 class RowReader {
   public:
-    explicit RowReader(const StatementRef& row) : row_(row) {}
+    explicit RowReader(const StatementRef& row, int first_column = 0) : row_(row), column_(first_column) {}
     RowReader& operator>>(std::string& out) { return take(row_.text(column_), out); }
     RowReader& operator>>(std::optional<std::string>& out) { return take(row_.optional_text(column_), out); }
     RowReader& operator>>(std::int64_t& out) { return take(row_.integer(column_), out); }
@@ -123,7 +125,7 @@ class RowReader {
         return *this;
     }
     const StatementRef& row_;
-    int column_ = 0;
+    int column_;
     std::optional<Failure> failure_;
 };
 

@@ -90,6 +90,13 @@ int TestHost::stop() {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+void TestHost::crash() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
 TestHost::~TestHost() { stop(); }
 
 }  // namespace tallyrook::testing

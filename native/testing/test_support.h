@@ -86,6 +86,8 @@ class TestHost {
     int port() const { return port_; }
     // Stops the host and answers its exit code.
     int stop();
+    // Ends the host at once with SIGKILL, as a crash would: nothing of it runs any more.
+    void crash();
 
   private:
     int pid_ = -1;

@@ -4,13 +4,31 @@
 // sides hold this map and the native table to that one list.
 
 import type { AgeDivision, AppConfig } from "../domain/config";
-import type { Athlete, MatchResult, Team, Tournament } from "../domain/records";
+import type { Athlete, MatchResult, PracticeRound, Team, Tournament } from "../domain/records";
 import type { GroupEntry, PlayGroup } from "../registration/grouping-logic";
 
 /** No arguments: the command is called with `{}` or with nothing. */
 export type NoArgs = Record<string, never>;
 
 type TournamentArg = { tournamentId: string };
+/**
+ * Which score card a write addresses: `event` absent or null is individual play (""); `teamId`
+ * is the pair's id, absent or null for every card that is not a pair's.
+ */
+export type CardArgs = TournamentArg & {
+  athleteId: string;
+  matchDate: string;
+  event?: string | null;
+  teamId?: string | null;
+};
+type PracticeGameArgs = TournamentArg & { athleteId: string; roundNumber: number };
+
+/** One gate of the `gates` list of `save_match_result`. */
+export interface GateScoreInput {
+  gateNumber: number;
+  course: string;
+  strokes: number;
+}
 type AthleteFields = Omit<Athlete, "id">;
 
 /** A sheet as `export_xlsx` takes it. */
@@ -67,9 +85,18 @@ export interface Commands {
   delete_team: { args: TournamentArg & { id: string }; answer: null };
   get_groups: { args: TournamentArg; answer: PlayGroup[] };
   save_groups: { args: TournamentArg & { matchType: string; groups: GroupEntry[] }; answer: null };
-  // scoring (declared here before the native side registers them; see NOT_YET_REGISTERED)
-  list_match_dates: { args: TournamentArg; answer: string[] };
+  // scoring
+  set_gate_score: { args: CardArgs & { course: string; gateNumber: number; strokes: number }; answer: null };
+  delete_gate_score: { args: CardArgs & { course: string; gateNumber: number }; answer: null };
+  save_match_result: { args: CardArgs & { gates: GateScoreInput[] }; answer: MatchResult };
+  delete_match_result: { args: CardArgs; answer: null };
   get_match_results: { args: TournamentArg; answer: MatchResult[] };
+  list_match_dates: { args: TournamentArg; answer: string[] };
+  create_match_date: { args: TournamentArg & { matchDate: string }; answer: null };
+  delete_match_date: { args: TournamentArg & { matchDate: string }; answer: null };
+  get_practice_rounds: { args: TournamentArg; answer: PracticeRound[] };
+  set_practice_score: { args: PracticeGameArgs & { score: number }; answer: null };
+  delete_practice_score: { args: PracticeGameArgs; answer: null };
   // spreadsheet
   export_xlsx: { args: { path: string; sheets: ExportSheetArg[] }; answer: null };
   export_csv: { args: { path: string; content: string }; answer: null };
@@ -84,7 +111,7 @@ export type AnswerOf<K extends CommandName> = Commands[K]["answer"];
  * answer "Command <name> not found", which the pages show. A native command of one of these
  * names fails the name test, so that the name moves into command-names.json with it.
  */
-export const NOT_YET_REGISTERED: readonly CommandName[] = ["list_match_dates", "get_match_results"];
+export const NOT_YET_REGISTERED: readonly CommandName[] = [];
 
 // The names at run time; the type makes this list and the map above the same.
 const NAMES: { [K in CommandName]: true } = {
@@ -109,8 +136,17 @@ const NAMES: { [K in CommandName]: true } = {
   delete_team: true,
   get_groups: true,
   save_groups: true,
-  list_match_dates: true,
+  set_gate_score: true,
+  delete_gate_score: true,
+  save_match_result: true,
+  delete_match_result: true,
   get_match_results: true,
+  list_match_dates: true,
+  create_match_date: true,
+  delete_match_date: true,
+  get_practice_rounds: true,
+  set_practice_score: true,
+  delete_practice_score: true,
   export_xlsx: true,
   export_csv: true,
 };

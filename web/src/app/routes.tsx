@@ -2,6 +2,8 @@ import type { ReactNode } from "react";
 import { Navigate } from "react-router-dom";
 import { GroupsPage } from "../registration/GroupsPage";
 import { RegisterPage } from "../registration/RegisterPage";
+import { RankingPage } from "../scoring/RankingPage";
+import { ScoreBoardPage } from "../scoring/ScoreBoardPage";
 import { DashboardPage } from "../tournaments/DashboardPage";
 
 export interface AppRoute {
@@ -20,9 +22,9 @@ export const appRoutes: readonly AppRoute[] = [
   { path: "/register", element: <RegisterPage /> },
   { path: "/groups", element: <GroupsPage /> },
   { path: "/match-result", element: <Navigate to="/score-board" replace /> },
-  { path: "/score-board", element: null }, // ScoreBoardPage (scoring)
+  { path: "/score-board", element: <ScoreBoardPage /> },
   { path: "/handicap", element: null }, // HandicapPage (scoring)
-  { path: "/ranking", element: null }, // RankingPage (scoring)
+  { path: "/ranking", element: <RankingPage /> },
   { path: "/awards", element: null }, // AwardsPage (prizes)
   { path: "/budget", element: null }, // BudgetPage (prizes)
   { path: "/help", element: null }, // HelpPage (export)

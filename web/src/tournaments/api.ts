@@ -2,7 +2,7 @@
 
 import type { ArgsOf } from "../app/commands";
 import { invoke } from "../app/platform";
-import type { MatchResult, Tournament } from "../domain/records";
+import type { Tournament } from "../domain/records";
 
 export const listTournaments = (): Promise<Tournament[]> => invoke("list_tournaments");
 export const createTournament = (args: ArgsOf<"create_tournament">): Promise<Tournament> =>
@@ -16,8 +16,3 @@ export const setTournamentFormat = (tournamentId: string, format: string): Promi
 export const backupDatabase = (tournamentId: string, destPath: string): Promise<null> =>
   invoke("backup_database", { tournamentId, destPath });
 export const restoreDatabase = (srcPath: string): Promise<null> => invoke("restore_database", { srcPath });
-
-// What the dashboard counts besides the athletes (registration/api.ts).
-export const listMatchDates = (tournamentId: string): Promise<string[]> => invoke("list_match_dates", { tournamentId });
-export const getMatchResults = (tournamentId: string): Promise<MatchResult[]> =>
-  invoke("get_match_results", { tournamentId });

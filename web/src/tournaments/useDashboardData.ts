@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
 import { getAthletes } from "../registration/api";
-import { getMatchResults, listMatchDates } from "./api";
+import { getMatchResults, listMatchDates } from "../scoring/api";
 import { EMPTY_DASHBOARD_DATA, dashboardLoad, type DashboardLoad } from "./dashboard";
 
 const NOTHING: DashboardLoad = { data: EMPTY_DASHBOARD_DATA, errors: [] };

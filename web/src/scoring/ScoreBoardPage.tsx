@@ -1,0 +1,194 @@
+import { useCallback, useMemo, useState } from "react";
+import { TypeTabs } from "../app/TypeTabs";
+import { usePersistedState } from "../app/usePersistedState";
+import { uiConfig } from "../domain/config";
+import { hasMatchType } from "../domain/match-types";
+import { useTournaments } from "../tournaments/useTournaments";
+import { ScoreGrid } from "./ScoreGrid";
+import {
+  NO_MATCH_DAYS,
+  defaultSexFilter,
+  deleteMatchDayQuestion,
+  isSexFilter,
+  scoreBoardView,
+  type ScoreRow,
+  type SexFilter,
+} from "./score-board";
+import { useScoreBoard } from "./useScoreBoard";
+
+const isText = (value: unknown) => typeof value === "string";
+
+const CONTROL = "rounded border border-gray-300 bg-white px-2 py-1.5 text-sm";
+const BUTTON = "rounded px-3 py-1.5 text-sm font-medium disabled:cursor-not-allowed disabled:opacity-50";
+
+function statusLine(error: string | null, saving: number, lastSaved: Date | null) {
+  if (error !== null) return <span className="text-sm text-red-600">บันทึกไม่สำเร็จ</span>;
+  if (saving > 0) return <span className="text-sm text-amber-600">กำลังบันทึก…</span>;
+  if (lastSaved !== null)
+    return <span className="text-sm text-green-700">✓ บันทึกแล้ว {lastSaved.toLocaleTimeString("th-TH")}</span>;
+  return null;
+}
+
+/** The score board: strokes of every gate typed straight into a grid, each cell saved on its own. */
+export function ScoreBoardPage() {
+  const { current } = useTournaments();
+  const tournamentId = current?.id ?? null;
+  const board = useScoreBoard(tournamentId);
+  const prefix = tournamentId ? `scoreboard:${tournamentId}` : null;
+  const [type, setType] = usePersistedState(prefix && `${prefix}:type`, uiConfig.matchTypes[0] ?? "", isText);
+  const [filter, setFilter] = usePersistedState<SexFilter>(
+    prefix && `${prefix}:${type}:gender`,
+    defaultSexFilter(type),
+    isSexFilter,
+  );
+  const [search, setSearch] = useState("");
+  const [newDate, setNewDate] = useState("");
+
+  const { athletes, teams, matchDays, date, commit } = board;
+  const view = useMemo(() => scoreBoardView(athletes, teams, type, filter, search), [athletes, teams, type, filter, search]);
+  const ready = current !== null && date !== "";
+  const eventKey = view.eventKey;
+  const onCommit = useCallback(
+    (row: ScoreRow, course: string, gate: number, text: string) => commit(row, eventKey, course, gate, text),
+    [commit, eventKey],
+  );
+
+  const addDay = async () => {
+    if (await board.addMatchDay(newDate)) setNewDate("");
+  };
+  const deleteDay = async () => {
+    if (!date || !window.confirm(deleteMatchDayQuestion(date))) return;
+    await board.deleteMatchDay();
+  };
+  const save = () => {
+    const active = document.activeElement as HTMLElement | null;
+    if (active?.dataset?.scoreCell) active.blur();
+    else board.markSaved();
+  };
+
+  return (
+    <div className="space-y-4">
+      <h1 className="text-2xl font-bold text-gray-800">กระดานคะแนน</h1>
+
+      <div className="space-y-3 print:hidden">
+        <TypeTabs
+          types={view.types}
+          value={type}
+          onChange={setType}
+          badge={(t) => `${athletes.filter((athlete) => hasMatchType(athlete, t)).length} คน`}
+        />
+        <div className="flex flex-wrap items-center gap-3">
+          <select
+            aria-label="วันแข่ง"
+            className={CONTROL}
+            value={date}
+            onChange={(event) => board.setDate(event.target.value)}
+          >
+            {matchDays.length === 0 ? (
+              <option value="">{NO_MATCH_DAYS}</option>
+            ) : (
+              matchDays.map((day) => (
+                <option key={day} value={day}>
+                  {day}
+                </option>
+              ))
+            )}
+          </select>
+          {ready && view.kind !== "pair" && (
+            <select
+              aria-label="เพศ"
+              className={CONTROL}
+              value={filter}
+              onChange={(event) => setFilter(event.target.value as SexFilter)}
+            >
+              <option value="male">ชาย ({view.counts.male})</option>
+              <option value="female">หญิง ({view.counts.female})</option>
+              <option value="all">ทั้งหมด ({view.counts.all})</option>
+            </select>
+          )}
+          {ready && (
+            <input
+              type="search"
+              className={`${CONTROL} w-64`}
+              placeholder={view.multi ? "🔍 ค้นหาชื่อนักกีฬา / ทีม" : "🔍 ค้นหาชื่อนักกีฬา"}
+              value={search}
+              onChange={(event) => setSearch(event.target.value)}
+            />
+          )}
+          <div className="ml-auto flex items-center gap-2">
+            <input
+              type="date"
+              aria-label="วันแข่งใหม่"
+              className={CONTROL}
+              value={newDate}
+              onChange={(event) => setNewDate(event.target.value)}
+            />
+            <button type="button" className={`${BUTTON} bg-primary text-white`} disabled={newDate === ""} onClick={() => void addDay()}>
+              + เพิ่มวันแข่ง
+            </button>
+            <button
+              type="button"
+              className={`${BUTTON} border border-red-300 text-red-700 hover:bg-red-50`}
+              disabled={!date}
+              onClick={() => void deleteDay()}
+            >
+              ลบวันนี้
+            </button>
+          </div>
+        </div>
+      </div>
+
+      {board.error !== null && (
+        <div role="alert" className="rounded border border-red-300 bg-red-50 px-4 py-3 text-sm text-red-700">
+          {board.error}
+        </div>
+      )}
+      {current === null ? (
+        <div className="rounded border border-yellow-300 bg-yellow-50 px-4 py-3 text-sm text-yellow-800">
+          กรุณาเลือกหรือสร้างทัวร์นาเมนต์ก่อนกรอกคะแนน (แถบด้านบน → "จัดการ")
+        </div>
+      ) : (
+        date === "" && (
+          <div className="rounded border border-yellow-300 bg-yellow-50 px-4 py-3 text-sm text-yellow-800">
+            เพิ่มวันแข่งก่อนเริ่มกรอกคะแนน
+          </div>
+        )
+      )}
+
+      <div className="flex flex-wrap items-center gap-3">
+        <p className="flex-1 text-sm text-gray-600">
+          กรอกจำนวน stroke ต่อประตูโดยตรง บันทึกอัตโนมัติเมื่อออกจากช่องหรือกด Enter ล้างช่องว่างเพื่อลบคะแนน — คอลัมน์
+          "รวม" ขวาสุดไว้เทียบกับใบส่งคะแนน (ตัวเลขสีส้ม = จำนวนช่องที่กรอกแล้ว ยังไม่ครบ)
+        </p>
+        {ready && (
+          <div className="flex items-center gap-3 print:hidden">
+            <span role="status">{statusLine(board.error, board.saving, board.lastSaved)}</span>
+            <button
+              type="button"
+              className={`${BUTTON} bg-primary text-white`}
+              onMouseDown={(event) => event.preventDefault()}
+              onClick={save}
+            >
+              บันทึก
+            </button>
+          </div>
+        )}
+      </div>
+
+      {ready && (
+        <ScoreGrid
+          key={`${date}|${type}`}
+          lines={view.lines}
+          cells={board.matrix[date] ?? EMPTY}
+          unsaved={board.unsaved[date] ?? EMPTY}
+          multi={view.multi}
+          typeName={type}
+          emptyText={view.emptyText}
+          onCommit={onCommit}
+        />
+      )}
+    </div>
+  );
+}
+
+const EMPTY = {};

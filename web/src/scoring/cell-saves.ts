@@ -1,0 +1,34 @@
+// The saves of score cells in flight. Saves of different cells go out at once, side by side; a
+// save of a cell that still has one in flight waits for it, so the program applies a cell's
+// values in the order they were typed and the last one typed is the one that stays. Each
+// settled save says whether it is still the newest of its cell: an older answer must not
+// decide what the cell shows.
+
+export type SaveOutcome<T> = { ok: true; value: T; newest: boolean } | { ok: false; error: unknown; newest: boolean };
+
+export class CellSaves {
+  private readonly tails = new Map<string, Promise<unknown>>();
+  private readonly newest = new Map<string, number>();
+  private count = 0;
+
+  /** Runs `send` once every earlier save of the cell has settled; never rejects. */
+  run<T>(cell: string, send: () => Promise<T>): Promise<SaveOutcome<T>> {
+    const ticket = ++this.count;
+    this.newest.set(cell, ticket);
+    const before = this.tails.get(cell) ?? Promise.resolve();
+    const settled = before.then(send).then(
+      (value): SaveOutcome<T> => ({ ok: true, value, newest: this.newest.get(cell) === ticket }),
+      (error: unknown): SaveOutcome<T> => ({ ok: false, error, newest: this.newest.get(cell) === ticket }),
+    );
+    this.tails.set(cell, settled);
+    void settled.then(() => {
+      if (this.tails.get(cell) === settled) this.tails.delete(cell);
+    });
+    return settled;
+  }
+
+  /** True while a save of the cell is in flight. */
+  busy(cell: string): boolean {
+    return this.tails.has(cell);
+  }
+}

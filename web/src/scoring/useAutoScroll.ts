@@ -1,0 +1,58 @@
+import { useEffect, useLayoutEffect, useState, type RefObject } from "react";
+import { ROW_SCROLL_SPEED, advanceOffset } from "./display-panels";
+
+/**
+ * Keeps a panel's rows moving upwards while they do not fit, and answers whether they overflow.
+ *
+ * `content` holds one copy of the rows (and the separator while overflowing); `moving` holds the
+ * content and, while overflowing, a second copy of the rows. Overflow is tested again whenever
+ * the viewport or the content changes size. While overflowing, every animation frame writes the
+ * moving element's transform directly (no component state), 40 px per second, wrapping at the
+ * content's height so the second copy takes the first one's place without a jump. The offset
+ * restarts only when the overflow state changes, not when a reload changes the rows.
+ */
+export function useAutoScroll(
+  viewport: RefObject<HTMLElement>,
+  content: RefObject<HTMLElement>,
+  moving: RefObject<HTMLElement>,
+  enabled: boolean,
+): boolean {
+  const [overflowing, setOverflowing] = useState(false);
+
+  useLayoutEffect(() => {
+    const viewportElement = viewport.current;
+    const contentElement = content.current;
+    if (!enabled || !viewportElement || !contentElement) {
+      setOverflowing(false);
+      return;
+    }
+    const check = () => setOverflowing(contentElement.offsetHeight > viewportElement.clientHeight);
+    check();
+    if (typeof ResizeObserver === "undefined") return;
+    const observer = new ResizeObserver(check);
+    observer.observe(viewportElement);
+    observer.observe(contentElement);
+    return () => observer.disconnect();
+  }, [viewport, content, enabled]);
+
+  useEffect(() => {
+    const movingElement = moving.current;
+    if (!movingElement) return;
+    movingElement.style.transform = "";
+    if (!overflowing) return;
+    let offset = 0;
+    let last: number | null = null;
+    let frame = 0;
+    const step = (now: number) => {
+      const loop = content.current?.offsetHeight ?? 0;
+      offset = advanceOffset(offset, last === null ? 0 : (now - last) / 1000, loop, ROW_SCROLL_SPEED);
+      last = now;
+      movingElement.style.transform = `translate3d(0, ${-offset}px, 0)`;
+      frame = requestAnimationFrame(step);
+    };
+    frame = requestAnimationFrame(step);
+    return () => cancelAnimationFrame(frame);
+  }, [overflowing, moving, content]);
+
+  return overflowing;
+}
