@@ -1,6 +1,7 @@
 #include "app/command_table.h"
 
 #include "model/commands.h"
+#include "prizes/commands.h"
 #include "registration/commands.h"
 #include "scoring/commands.h"
 #include "spreadsheet/commands.h"
@@ -11,7 +12,8 @@ namespace tallyrook {
 std::vector<Command> all_commands() {
     std::vector<Command> table;
     for (auto* part :
-         {&model_commands, &store_commands, &registration_commands, &scoring_commands, &spreadsheet_commands}) {
+         {&model_commands, &store_commands, &registration_commands, &scoring_commands, &spreadsheet_commands,
+          &prizes_commands}) {
         auto commands = part();
         table.insert(table.end(), std::make_move_iterator(commands.begin()), std::make_move_iterator(commands.end()));
     }

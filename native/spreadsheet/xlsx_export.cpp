@@ -29,11 +29,6 @@ constexpr double kMinColumnWidth = 6;
 constexpr double kMaxColumnWidth = 45;
 constexpr double kColumnPadding = 2;
 
-struct WorkbookFree {
-    void operator()(lxw_workbook* workbook) const { lxw_workbook_free(workbook); }
-};
-using Workbook = std::unique_ptr<lxw_workbook, WorkbookFree>;
-
 // The six cell formats, shared by every sheet of one export.
 struct Formats {
     lxw_format* main_title;
@@ -148,40 +143,38 @@ Outcome<void> lay_out_sheet(lxw_workbook* workbook, const ExportSheet& table, co
     return {};
 }
 
-std::string save_failure(const std::string& detail) { return excel_save_failed_text(detail); }
-
 std::string errno_text(int code) { return os_error_text(std::error_code(code, std::system_category())); }
 
-// The name the workbook is written under before it takes the place of `target`: a new name in
-// the target's folder, so the final rename stays on one file system.
-fs::path temporary_name_for(const fs::path& target) {
+}  // namespace
+
+std::string xlsx_error_text(lxw_error error) { return lxw_strerror(error); }
+
+fs::path temporary_xlsx_name(const fs::path& target) {
     std::random_device random;
     fs::path temp = target;
     temp += ".tmp-" + std::to_string(random()) + std::to_string(random());
     return temp;
 }
 
-// Writes the laid-out workbook to `temp` and renames it over `target`. A target that exists but
-// may not be written is refused as a direct write would be, and the new file keeps its
-// permission bits. The temporary file is removed on every failure.
-Outcome<void> save_replacing(Workbook workbook, const fs::path& temp, const fs::path& target) {
+Outcome<void> save_xlsx_replacing(XlsxHandle workbook, const fs::path& temp, const fs::path& target,
+                                  std::string (*framed)(std::string_view detail)) {
     std::optional<mode_t> keep_mode;
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0) {
-        if (::access(target.c_str(), W_OK) != 0) return fail(save_failure(errno_text(errno)));
+        if (::access(target.c_str(), W_OK) != 0) return fail(framed(errno_text(errno)));
         keep_mode = st.st_mode & 07777;
     } else if (errno != ENOENT) {
-        return fail(save_failure(errno_text(errno)));
+        return fail(framed(errno_text(errno)));
     }
 
     // Claim the temporary name so no other file is overwritten, then let the writer fill it.
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return fail(save_failure(errno_text(errno)));
+    if (fd < 0) return fail(framed(errno_text(errno)));
     if (keep_mode) ::fchmod(fd, *keep_mode);
     ::close(fd);
     auto give_up = [&](std::string detail) -> Outcome<void> {
         ::unlink(temp.c_str());
-        return fail(save_failure(detail));
+        return fail(framed(detail));
     };
 
     if (lxw_error e = workbook_close(workbook.release())) return give_up(xlsx_error_text(e));
@@ -196,10 +189,6 @@ Outcome<void> save_replacing(Workbook workbook, const fs::path& temp, const fs::
     return {};
 }
 
-}  // namespace
-
-std::string xlsx_error_text(lxw_error error) { return lxw_strerror(error); }
-
 std::size_t number_display_width(double value) {
     char buffer[400];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
@@ -210,8 +199,8 @@ Outcome<void> export_xlsx(Host&, std::string path, std::vector<ExportSheet> shee
     if (sheets.empty()) return fail(kNoTablesToExport);
 
     fs::path target(path);
-    fs::path temp = temporary_name_for(target);
-    Workbook workbook(workbook_new(temp.c_str()));
+    fs::path temp = temporary_xlsx_name(target);
+    XlsxHandle workbook(workbook_new(temp.c_str()));
     if (!workbook) return fail(xlsx_error_text(LXW_ERROR_MEMORY_MALLOC_FAILED));
     auto formats = add_formats(workbook.get());
     if (!formats) return fail(xlsx_error_text(LXW_ERROR_MEMORY_MALLOC_FAILED));
@@ -220,7 +209,7 @@ Outcome<void> export_xlsx(Host&, std::string path, std::vector<ExportSheet> shee
     for (const auto& table : sheets)
         if (auto laid_out = lay_out_sheet(workbook.get(), table, *formats, used_names); !laid_out) return laid_out;
 
-    return save_replacing(std::move(workbook), temp, target);
+    return save_xlsx_replacing(std::move(workbook), temp, target, excel_save_failed_text);
 }
 
 }  // namespace tallyrook

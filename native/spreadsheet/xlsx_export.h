@@ -2,6 +2,8 @@
 
 #include <xlsxwriter.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,23 @@ namespace tallyrook {
 
 // The workbook writer's own message for one of its results, unchanged.
 std::string xlsx_error_text(lxw_error error);
+
+struct XlsxFree {
+    void operator()(lxw_workbook* workbook) const { lxw_workbook_free(workbook); }
+};
+// A workbook being laid out in memory; its file is written only by save_xlsx_replacing.
+using XlsxHandle = std::unique_ptr<lxw_workbook, XlsxFree>;
+
+// The name a workbook is written under before it takes the place of `target`: a new name in
+// the target's folder, so the final rename stays on one file system.
+std::filesystem::path temporary_xlsx_name(const std::filesystem::path& target);
+
+// Writes the laid-out workbook (created on `temp`) and renames it over `target`. A target that
+// exists but may not be written is refused as a direct write would be, and the new file keeps
+// its permission bits. The temporary file is removed on every failure, whose detail (the
+// writer's or the system's message) `framed` puts into the failure text.
+Outcome<void> save_xlsx_replacing(XlsxHandle workbook, const std::filesystem::path& temp,
+                                  const std::filesystem::path& target, std::string (*framed)(std::string_view detail));
 
 // The characters of a number's plain decimal text: the shortest text that reads back as the
 // same real, positional, without exponent or thousands separators.

@@ -59,6 +59,13 @@ SetUpHost::SetUpHost(const fs::path& data_dir) {
     if (auto setup = setup_app(host_); !setup) throw std::runtime_error(setup.error());
 }
 
+fs::path place_program(FakeHost& host, const fs::path& folder) {
+    fs::create_directories(folder / "bin" / "data");
+    host.exe = folder / "bin" / "tallyrook";
+    host.per_user = folder / "user";
+    return folder / "bin" / "data";
+}
+
 TestHost::TestHost(const fs::path& data_dir) {
     int out[2];
     if (pipe(out) != 0) throw std::runtime_error("pipe");

@@ -76,6 +76,11 @@ class SetUpHost {
     Caller caller_{host_};
 };
 
+// Puts the application's program file into `folder`/bin and its per-user folder at
+// `folder`/user, so that its data directory is `folder`/bin/data; creates that directory and
+// answers it.
+std::filesystem::path place_program(FakeHost& host, const std::filesystem::path& folder);
+
 // The loopback test host as a child process on a free port, stopped with SIGTERM.
 class TestHost {
   public:

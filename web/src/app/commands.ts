@@ -4,7 +4,7 @@
 // sides hold this map and the native table to that one list.
 
 import type { AgeDivision, AppConfig } from "../domain/config";
-import type { Athlete, MatchResult, PracticeRound, Team, Tournament } from "../domain/records";
+import type { Athlete, MatchResult, PracticeRound, PrizeFormula, Team, Tournament } from "../domain/records";
 import type { GroupEntry, PlayGroup } from "../registration/grouping-logic";
 
 /** No arguments: the command is called with `{}` or with nothing. */
@@ -37,6 +37,12 @@ export interface ExportSheetArg {
   title: string[];
   headers: string[];
   rows: unknown[][];
+}
+
+/** One sheet of a workbook as `read_xlsx_sheets` answers it: every cell as text, rows from A1. */
+export interface SheetRows {
+  name: string;
+  rows: string[][];
 }
 
 /** One element of the `athletes` list of `import_athletes`. */
@@ -97,9 +103,15 @@ export interface Commands {
   get_practice_rounds: { args: TournamentArg; answer: PracticeRound[] };
   set_practice_score: { args: PracticeGameArgs & { score: number }; answer: null };
   delete_practice_score: { args: PracticeGameArgs; answer: null };
+  // prizes
+  list_prize_formulas: { args: NoArgs; answer: PrizeFormula[] };
+  delete_prize_formula: { args: { name: string }; answer: null };
+  import_prize_formula: { args: { path: string }; answer: PrizeFormula };
+  export_prize_formula_template: { args: { path: string }; answer: null };
   // spreadsheet
   export_xlsx: { args: { path: string; sheets: ExportSheetArg[] }; answer: null };
   export_csv: { args: { path: string; content: string }; answer: null };
+  read_xlsx_sheets: { args: { path: string }; answer: SheetRows[] };
 }
 
 export type CommandName = keyof Commands;
@@ -147,8 +159,13 @@ const NAMES: { [K in CommandName]: true } = {
   get_practice_rounds: true,
   set_practice_score: true,
   delete_practice_score: true,
+  list_prize_formulas: true,
+  delete_prize_formula: true,
+  import_prize_formula: true,
+  export_prize_formula_template: true,
   export_xlsx: true,
   export_csv: true,
+  read_xlsx_sheets: true,
 };
 
 export const COMMAND_NAMES = Object.keys(NAMES) as CommandName[];

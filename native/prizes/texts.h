@@ -1,0 +1,34 @@
+#pragma once
+
+// The texts the prize commands answer with, each written once; tests compare against these.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tallyrook {
+
+// The prize-formula file.
+inline std::string unreadable_formula_file_text(std::string_view reader_message) {
+    return "อ่านไฟล์ prize-formulas.json ไม่ได้ (" + std::string(reader_message) + ") — ลบไฟล์นี้แล้วนำเข้าสูตรใหม่";
+}
+
+// The prize-formula workbook.
+inline constexpr const char* kWorkbookHasNoSheet = "ไฟล์ Excel ไม่มีชีต";
+inline constexpr const char* kNoFormulaName = "ไม่พบชื่อสูตร — กรอกช่องข้าง \"ชื่อสูตร\" ในแถวแรก";
+inline constexpr const char* kNoPrizeHeader = "ไม่พบหัวตาราง \"ชื่อรางวัล\" — ใช้แม่แบบจากปุ่ม \"ดาวน์โหลดแม่แบบ Excel\"";
+inline constexpr const char* kNoPrizeRows = "ไม่พบรายการรางวัลใต้หัวตาราง";
+// What is wrong with one prize row of the workbook.
+inline constexpr const char* kRankNotNumber = "อันดับต้องเป็นตัวเลข";
+inline constexpr const char* kRankNotWhole = "อันดับต้องเป็นเลขจำนวนเต็มตั้งแต่ 1";
+inline constexpr const char* kPercentNotNumber = "% ต้องเป็นตัวเลข";
+inline constexpr const char* kPercentNotPositive = "% ต้องมากกว่า 0";
+inline constexpr const char* kAmountNotNumber = "จำนวนเงินต้องเป็นตัวเลข";
+inline constexpr const char* kAmountNegative = "จำนวนเงินติดลบไม่ได้";
+inline constexpr const char* kPercentOrAmount = "ใส่ % หรือ จำนวนเงิน (บาท) อย่างใดอย่างหนึ่ง";
+// "แถว <n> (<prize name>): <message>"
+inline std::string prize_row_failure_text(std::size_t row, std::string_view name, std::string_view message) {
+    return "แถว " + std::to_string(row) + " (" + std::string(name) + "): " + std::string(message);
+}
+
+}  // namespace tallyrook

@@ -1,0 +1,52 @@
+#pragma once
+
+// Small workbook writers for tests: the same sheets written as xlsx (through libxlsxwriter),
+// xls (a compound file holding a BIFF8 stream), xlsb (binary records in a zip) and ods
+// (content.xml in a zip), plus a zip writer for hand-made packages.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tallyrook::testing {
+
+struct FixtureCell {
+    enum Kind { integer, real, text, boolean, date, error } kind;
+    std::uint32_t row;  // zero-based
+    std::uint32_t col;
+    double number = 0;  // integer, real, date (days since 1900), boolean (0 or 1)
+    std::string value;  // text
+};
+
+struct FixtureSheet {
+    std::string name;
+    std::vector<FixtureCell> cells;
+};
+
+FixtureCell int_cell(std::uint32_t row, std::uint32_t col, std::int32_t v);
+FixtureCell real_cell(std::uint32_t row, std::uint32_t col, double v);
+FixtureCell text_cell(std::uint32_t row, std::uint32_t col, std::string v);
+FixtureCell bool_cell(std::uint32_t row, std::uint32_t col, bool v);
+FixtureCell date_cell(std::uint32_t row, std::uint32_t col);
+FixtureCell error_cell(std::uint32_t row, std::uint32_t col);
+
+// xlsx has no error cell through libxlsxwriter: an error cell is left out there.
+void write_xlsx_fixture(const std::filesystem::path& path, const std::vector<FixtureSheet>& sheets);
+void write_xls_fixture(const std::filesystem::path& path, const std::vector<FixtureSheet>& sheets);
+void write_xlsb_fixture(const std::filesystem::path& path, const std::vector<FixtureSheet>& sheets);
+void write_ods_fixture(const std::filesystem::path& path, const std::vector<FixtureSheet>& sheets);
+
+// A zip of the named parts, deflated (the "mimetype" part of an OpenDocument file stored).
+void write_zip(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& parts);
+
+// An xlsx package around hand-written sheet XML: each sheet's name and the content of its
+// <worksheet> element, an optional shared-string table (the <si> elements) and nothing else.
+void write_raw_xlsx(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& sheets,
+                    const std::string& shared_strings = {});
+
+// Writes a file with the given bytes.
+void write_bytes(const std::filesystem::path& path, const std::string& bytes);
+
+}  // namespace tallyrook::testing
