@@ -2,11 +2,19 @@
 
 #include "prizes/formula_file.h"
 #include "prizes/formula_import.h"
+#include "prizes/prize_configs.h"
+#include "prizes/sponsors.h"
 
 namespace tallyrook {
 
 std::vector<Command> prizes_commands() {
     return {
+        command<&get_sponsors>("get_sponsors", {"tournamentId"}),
+        command<&save_sponsors>("save_sponsors", {"tournamentId", "sponsors"}),
+        command<&list_prize_configs>("list_prize_configs", {"tournamentId", "primaryCategory"}),
+        command<&get_prize_config>("get_prize_config", {"tournamentId", "category"}),
+        command<&save_prize_config>("save_prize_config", {"tournamentId", "category", "sponsorAmount", "feePerPerson",
+                                                          "athleteCount", "buckets"}),
         command<&list_prize_formulas>("list_prize_formulas"),
         command<&delete_prize_formula>("delete_prize_formula", {"name"}),
         command<&import_prize_formula>("import_prize_formula", {"path"}),

@@ -3,10 +3,24 @@
 // The texts the prize commands answer with, each written once; tests compare against these.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace tallyrook {
+
+// Sponsors.
+inline constexpr const char* kSponsorNameMissingText = "กรุณากรอกชื่อผู้สนับสนุนให้ครบทุกแถว";
+inline std::string negative_sponsor_amount_text(std::string_view name) {
+    return "จำนวนเงินของ \"" + std::string(name) + "\" ติดลบไม่ได้";
+}
+
+// Prize configurations: the registration fee total, fee per person × persons counted, does not
+// fit in a 64-bit integer.
+inline std::string registration_fee_overflow_text(std::int64_t fee_per_person, std::int64_t athlete_count) {
+    return "ค่าสมัครรวม (" + std::to_string(fee_per_person) + " × " + std::to_string(athlete_count) +
+           ") มากเกินกว่าที่บันทึกได้ — ตรวจค่าสมัครต่อคนและจำนวนคน";
+}
 
 // The prize-formula file.
 inline std::string unreadable_formula_file_text(std::string_view reader_message) {

@@ -4,7 +4,17 @@
 // sides hold this map and the native table to that one list.
 
 import type { AgeDivision, AppConfig } from "../domain/config";
-import type { Athlete, MatchResult, PracticeRound, PrizeFormula, Team, Tournament } from "../domain/records";
+import type {
+  Athlete,
+  MatchResult,
+  PracticeRound,
+  PrizeBucket,
+  PrizeConfig,
+  PrizeFormula,
+  Sponsor,
+  Team,
+  Tournament,
+} from "../domain/records";
 import type { GroupEntry, PlayGroup } from "../registration/grouping-logic";
 
 /** No arguments: the command is called with `{}` or with nothing. */
@@ -43,6 +53,25 @@ export interface ExportSheetArg {
 export interface SheetRows {
   name: string;
   rows: string[][];
+}
+
+/** One element of the `sponsors` list of `save_sponsors`, in display order. */
+export interface SponsorInput {
+  name: string;
+  amount: number;
+}
+
+/** One element of the `buckets` list of `save_prize_config`, in display order. */
+export type PrizeBucketInput = Omit<PrizeBucket, "id">;
+
+/** The arguments of `save_prize_config`: one category's money and its bucket split. */
+export interface PrizeConfigArgs {
+  tournamentId: string;
+  category: string;
+  sponsorAmount: number;
+  feePerPerson: number;
+  athleteCount: number;
+  buckets: PrizeBucketInput[];
 }
 
 /** One element of the `athletes` list of `import_athletes`. */
@@ -104,6 +133,11 @@ export interface Commands {
   set_practice_score: { args: PracticeGameArgs & { score: number }; answer: null };
   delete_practice_score: { args: PracticeGameArgs; answer: null };
   // prizes
+  get_sponsors: { args: TournamentArg; answer: Sponsor[] };
+  save_sponsors: { args: TournamentArg & { sponsors: SponsorInput[] }; answer: Sponsor[] };
+  list_prize_configs: { args: TournamentArg & { primaryCategory: string }; answer: PrizeConfig[] };
+  get_prize_config: { args: TournamentArg & { category: string }; answer: PrizeConfig | null };
+  save_prize_config: { args: PrizeConfigArgs; answer: PrizeConfig };
   list_prize_formulas: { args: NoArgs; answer: PrizeFormula[] };
   delete_prize_formula: { args: { name: string }; answer: null };
   import_prize_formula: { args: { path: string }; answer: PrizeFormula };
@@ -159,6 +193,11 @@ const NAMES: { [K in CommandName]: true } = {
   get_practice_rounds: true,
   set_practice_score: true,
   delete_practice_score: true,
+  get_sponsors: true,
+  save_sponsors: true,
+  list_prize_configs: true,
+  get_prize_config: true,
+  save_prize_config: true,
   list_prize_formulas: true,
   delete_prize_formula: true,
   import_prize_formula: true,
