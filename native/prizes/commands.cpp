@@ -3,6 +3,7 @@
 #include "prizes/formula_file.h"
 #include "prizes/formula_import.h"
 #include "prizes/prize_configs.h"
+#include "prizes/prize_lists.h"
 #include "prizes/sponsors.h"
 
 namespace tallyrook {
@@ -15,6 +16,8 @@ std::vector<Command> prizes_commands() {
         command<&get_prize_config>("get_prize_config", {"tournamentId", "category"}),
         command<&save_prize_config>("save_prize_config", {"tournamentId", "category", "sponsorAmount", "feePerPerson",
                                                           "athleteCount", "buckets"}),
+        command<&get_prizes>("get_prizes", {"tournamentId"}),
+        command<&save_prizes>("save_prizes", {"tournamentId", "category", "prizes"}),
         command<&list_prize_formulas>("list_prize_formulas"),
         command<&delete_prize_formula>("delete_prize_formula", {"name"}),
         command<&import_prize_formula>("import_prize_formula", {"path"}),

@@ -22,6 +22,15 @@ inline std::string registration_fee_overflow_text(std::int64_t fee_per_person, s
            ") มากเกินกว่าที่บันทึกได้ — ตรวจค่าสมัครต่อคนและจำนวนคน";
 }
 
+// Prize lists: what is wrong with a prize row.
+inline constexpr const char* kPrizeNameMissingText = "กรุณาตั้งชื่อรางวัลให้ครบทุกแถว";
+inline constexpr const char* kGateInOneNameMissingText = "กรุณาใส่รายละเอียดรางวัล Gate in One ให้ครบ";
+inline constexpr const char* kNoGateChosenText = "เลือกเกทที่ได้รับรางวัล Gate in One อย่างน้อย 1 เกท";
+inline std::string negative_prize_amount_text(std::string_view name) {
+    return "จำนวนเงินของรางวัล \"" + std::string(name) + "\" ติดลบไม่ได้";
+}
+inline std::string bad_prize_source_text(std::string_view source) { return "แหล่งเงินไม่ถูกต้อง: " + std::string(source); }
+
 // The prize-formula file.
 inline std::string unreadable_formula_file_text(std::string_view reader_message) {
     return "อ่านไฟล์ prize-formulas.json ไม่ได้ (" + std::string(reader_message) + ") — ลบไฟล์นี้แล้วนำเข้าสูตรใหม่";

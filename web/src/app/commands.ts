@@ -8,9 +8,11 @@ import type {
   Athlete,
   MatchResult,
   PracticeRound,
+  Prize,
   PrizeBucket,
   PrizeConfig,
   PrizeFormula,
+  PrizeInput,
   Sponsor,
   Team,
   Tournament,
@@ -138,6 +140,8 @@ export interface Commands {
   list_prize_configs: { args: TournamentArg & { primaryCategory: string }; answer: PrizeConfig[] };
   get_prize_config: { args: TournamentArg & { category: string }; answer: PrizeConfig | null };
   save_prize_config: { args: PrizeConfigArgs; answer: PrizeConfig };
+  get_prizes: { args: TournamentArg; answer: Prize[] };
+  save_prizes: { args: TournamentArg & { category: string; prizes: PrizeInput[] }; answer: null };
   list_prize_formulas: { args: NoArgs; answer: PrizeFormula[] };
   delete_prize_formula: { args: { name: string }; answer: null };
   import_prize_formula: { args: { path: string }; answer: PrizeFormula };
@@ -198,6 +202,8 @@ const NAMES: { [K in CommandName]: true } = {
   list_prize_configs: true,
   get_prize_config: true,
   save_prize_config: true,
+  get_prizes: true,
+  save_prizes: true,
   list_prize_formulas: true,
   delete_prize_formula: true,
   import_prize_formula: true,
