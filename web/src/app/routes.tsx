@@ -1,5 +1,7 @@
 import type { ReactNode } from "react";
 import { Navigate } from "react-router-dom";
+import { AwardsPage } from "../prizes/AwardsPage";
+import { BudgetPage } from "../prizes/BudgetPage";
 import { GroupsPage } from "../registration/GroupsPage";
 import { RegisterPage } from "../registration/RegisterPage";
 import { RankingPage } from "../scoring/RankingPage";
@@ -25,8 +27,8 @@ export const appRoutes: readonly AppRoute[] = [
   { path: "/score-board", element: <ScoreBoardPage /> },
   { path: "/handicap", element: null }, // HandicapPage (scoring)
   { path: "/ranking", element: <RankingPage /> },
-  { path: "/awards", element: null }, // AwardsPage (prizes)
-  { path: "/budget", element: null }, // BudgetPage (prizes)
+  { path: "/awards", element: <AwardsPage /> },
+  { path: "/budget", element: <BudgetPage /> },
   { path: "/help", element: null }, // HelpPage (export)
 ];
 
