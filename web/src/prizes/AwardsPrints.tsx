@@ -22,7 +22,9 @@ interface PrintsProps {
   printDivisions: readonly string[];
 }
 
-const TABLE = "w-full border-collapse text-sm [&_td]:border [&_td]:border-gray-400 [&_td]:px-2 [&_td]:py-1 [&_th]:border [&_th]:border-gray-400 [&_th]:bg-gray-100 [&_th]:px-2 [&_th]:py-1 [&_th]:text-left";
+const TABLE = "w-full border-collapse text-sm [&_td]:border [&_td]:border-gray-400 [&_td]:px-2 [&_td]:py-1 [&_th]:border [&_th]:border-gray-400 [&_th]:bg-gray-100 [&_th]:px-2 [&_th]:py-1 [&_th:not(.text-right)]:text-left";
+/** A printed table whose first column holds a place number. */
+const PLACES_TABLE = `${TABLE} [&_th:first-child]:w-16`;
 
 /** What only prints (and goes into a PDF): the announcement, the prize list or the Gate-in-One prizes. */
 export function AwardsPrints({ view, viewName, format, printDivisions }: PrintsProps) {
@@ -87,7 +89,7 @@ function WinnersPrint({ view, format, printDivisions }: Omit<PrintsProps, "viewN
     <>
       {sections.map((section) => (
         <Section key={section.key} title={section.title}>
-          <table data-export-title={`ประกาศผล ${section.title}`} className={TABLE}>
+          <table data-export-title={`ประกาศผล ${section.title}`} className={PLACES_TABLE}>
             <thead>
               <tr>
                 <th>อันดับ</th>
@@ -126,7 +128,7 @@ function PrizeListPrint({ view }: { view: CategoryView }) {
     <>
       {sections.map((section) => (
         <Section key={section.title} title={section.title}>
-          <table data-export-title={section.title} className={TABLE}>
+          <table data-export-title={section.title} className={PLACES_TABLE}>
             <thead>
               <tr>
                 <th>ลำดับ</th>
@@ -157,7 +159,7 @@ function PrizeListPrint({ view }: { view: CategoryView }) {
 function GateInOnePrizesPrint({ view }: { view: CategoryView }) {
   return (
     <Section>
-      <table data-export-title={`รางวัล Gate in One ${view.category}`} className={TABLE}>
+      <table data-export-title={`รางวัล Gate in One ${view.category}`} className={PLACES_TABLE}>
         <thead>
           <tr>
             <th>ลำดับ</th>

@@ -21,6 +21,10 @@ import {
   type WinnerRow,
 } from "./winner-rows";
 
+/** Room between the columns: first and last cells flush with the card. */
+const WINNER_TABLE =
+  "w-full text-sm [&_td:first-child]:pl-0 [&_td:last-child]:pr-0 [&_td]:px-2 [&_th:first-child]:pl-0 [&_th:last-child]:pr-0 [&_th]:px-2 [&_th]:whitespace-nowrap";
+
 interface WinnersProps {
   view: CategoryView;
   date: string;
@@ -139,7 +143,7 @@ function WinnerTable({
   let previousKind: boolean | null = null;
   const anyDivision = rows.some((row) => row.byDivision);
   return (
-    <table data-export-title={title} className="w-full text-sm">
+    <table data-export-title={title} className={WINNER_TABLE}>
       <thead>
         <tr className="border-b text-left text-gray-600">
           <th className="py-2">อันดับ</th>
@@ -189,7 +193,7 @@ function WinnerTable({
               <tr className="border-b border-gray-100">
                 {row.byDivision ? (
                   <td className="py-1.5" data-export-value={`${divisionLabel} อันดับ ${row.rank}`}>
-                    <span className="rounded-full bg-indigo-50 px-2 py-0.5 text-xs font-semibold text-indigo-700">
+                    <span className="whitespace-nowrap rounded-full bg-indigo-50 px-2 py-0.5 text-xs font-semibold text-indigo-700">
                       {shortDivisionLabel(divisionLabel)}
                     </span>
                     {row.rank > 1 && <span className="ml-1 text-xs text-gray-500">อันดับ {row.rank}</span>}
@@ -254,7 +258,7 @@ function GateInOneBlock({ view, date, onShowGateInOne }: { view: CategoryView; d
           กำหนดรางวัล
         </button>
       </div>
-      <table data-export-title={`Gate in One ${view.category}`} className="w-full text-sm">
+      <table data-export-title={`Gate in One ${view.category}`} className={WINNER_TABLE}>
         <thead>
           <tr className="border-b text-left text-gray-600">
             <th className="py-2">ลำดับ</th>

@@ -1,7 +1,7 @@
 // Pieces the budget and awards pages share: card and field styles, the error box, the save mark
 // and the save button.
 
-export const CARD = "rounded-lg bg-white p-5 shadow-sm";
+export const CARD = "rounded-lg bg-white p-5 shadow-sm break-inside-avoid";
 /** A text field; its width is given where it is used. */
 export const FIELD =
   "rounded border border-gray-300 px-2 py-1 text-sm focus:border-primary focus:outline-none disabled:bg-gray-100";
