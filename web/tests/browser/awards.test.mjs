@@ -251,7 +251,7 @@ test("the awards: a list from a built-in formula, the winners of the day with a 
   );
   await page.getByRole("heading", { name: "Gate in One — ตีได้ 1 คน รวม 1 ครั้ง" }).waitFor();
   await page.screenshot({ path: join(artefacts, "awards-announcement-print.png"), fullPage: true });
-  await page.pdf({ path: join(artefacts, "awards-announcement.pdf"), printBackground: true });
+  await page.pdf({ path: join(artefacts, "awards-announcement.pdf"), preferCSSPageSize: true, printBackground: true });
   await page.emulateMedia({ media: null });
   await page.close();
 });
