@@ -18,7 +18,7 @@ import {
   unsavedParts,
   type SponsorRow,
 } from "./budget-page";
-import { CARD, ErrorBox, FIELD, NoTournamentNotice, SaveButton, SaveState } from "./PageParts";
+import { CARD, ErrorBox, FIELD, NoTournamentNotice, RemoveCell, SaveButton, SaveState } from "./PageParts";
 import { useBudgetData, type BudgetData, type BudgetPageData } from "./useBudgetData";
 
 const HEADING = "งบประมาณและการจ่ายเงิน";
@@ -158,16 +158,7 @@ function SponsorsCard({ data, page }: SectionProps) {
                     onChange={(e) => change(i, { ...row, amount: digitsOnly(e.target.value) })}
                   />
                 </td>
-                <td className="py-1 text-center print:hidden">
-                  <button
-                    type="button"
-                    aria-label="ลบผู้สนับสนุน"
-                    className="text-red-500 hover:text-red-700"
-                    onClick={() => remove(i)}
-                  >
-                    ✕
-                  </button>
-                </td>
+                <RemoveCell label="ลบผู้สนับสนุน" onRemove={() => remove(i)} />
               </tr>
             ))
           )}

@@ -47,3 +47,14 @@ export function SaveButton({ saving, disabled, onSave }: { saving: boolean; disa
     </button>
   );
 }
+
+/** The last cell of an edited row, left out of print: "✕", which removes the row. */
+export function RemoveCell({ label, onRemove }: { label: string; onRemove: () => void }) {
+  return (
+    <td className="py-1 text-center print:hidden">
+      <button type="button" aria-label={label} className="text-red-500 hover:text-red-700" onClick={onRemove}>
+        ✕
+      </button>
+    </td>
+  );
+}

@@ -3,7 +3,7 @@ import { digitsOnly } from "../domain/number-input";
 import { winnerGroupLabel } from "./award-categories";
 import type { CategoryView } from "./awards-view";
 import { amountText } from "./money-text";
-import { FIELD } from "./PageParts";
+import { FIELD, RemoveCell } from "./PageParts";
 import { amountValue, parsePrizeLink, prizeSheetLabel, sourceLabels, type PrizeEditRow, type PrizeSource } from "./prize-rows";
 import {
   deletePrizeQuestion,
@@ -167,16 +167,7 @@ export function PrizeTable({ view, setRows }: { view: CategoryView; setRows: (ro
                     </div>
                   )}
                 </td>
-                <td className="py-2 text-center print:hidden">
-                  <button
-                    type="button"
-                    aria-label="ลบรางวัล"
-                    className="text-red-500 hover:text-red-700"
-                    onClick={() => remove(index)}
-                  >
-                    ✕
-                  </button>
-                </td>
+                <RemoveCell label="ลบรางวัล" onRemove={() => remove(index)} />
               </tr>
             );
           })
