@@ -1,4 +1,4 @@
-import { useCallback, useEffect } from "react";
+import { useCallback, useEffect, useMemo } from "react";
 import { TypeTabs } from "../app/TypeTabs";
 import { usePersistedState } from "../app/usePersistedState";
 import { uiConfig } from "../domain/config";
@@ -7,7 +7,7 @@ import { PrintHeader } from "../export/PrintHeader";
 import { useTournaments } from "../tournaments/useTournaments";
 import { awardCategories, divisionsApply, isScoredCategory } from "./award-categories";
 import { withChange, type AwardsChanges } from "./awards-changes";
-import { categoryView, financeSheet, type CategoryView } from "./awards-view";
+import { categoryRanking, categoryView, financeSheet, type CategoryView } from "./awards-view";
 import { AwardsPrints } from "./AwardsPrints";
 import { AwardsSetupView } from "./AwardsSetupView";
 import { AwardsWinnersView } from "./AwardsWinnersView";
@@ -80,8 +80,13 @@ export function AwardsPage() {
     if (division !== storedDivision) setDivision(division);
   });
 
+  // The lists keep their identity through edits of the unsaved work: typing re-ranks nobody.
+  const ranking = useMemo(
+    () => (data ? categoryRanking(data, current, category, date) : () => null),
+    [data?.athletes, data?.teams, data?.results, data?.practiceRounds, current, category, date],
+  );
   const view = data
-    ? categoryView(data, data.changes, data.stored.get(category) ?? [], current, category, date, counts[category])
+    ? categoryView(data, data.changes, data.stored.get(category) ?? [], ranking, category, date, counts[category])
     : null;
   const exportExtra = useCallback(() => (view && viewName === "winners" ? [financeSheet(view)] : []), [view, viewName]);
 

@@ -3,7 +3,7 @@ import type { PrizeConfig } from "../domain/records";
 import { athleteRecord, tournamentRecord } from "../domain/test-fixtures";
 import { cardRecord, courseGates } from "../scoring/test-cards";
 import { NO_CHANGES, withChange } from "./awards-changes";
-import { categoryView, financeSheet, type AwardsLists } from "./awards-view";
+import { categoryRanking, categoryView, financeSheet, type AwardsLists } from "./awards-view";
 import { defaultPrizeConfig } from "./budget-page";
 
 const DAY = "2026-03-01";
@@ -31,7 +31,9 @@ describe("the finance sheet of a category", () => {
     const changes = withChange(NO_CHANGES, "drafts", "บุคคล", [
       { name: "ชนะเลิศ", amount: "14500", source: "budget", link: "male:1", recipient: "", sheet: "" },
     ]);
-    const view = categoryView(lists(), changes, [], tournamentRecord(), "บุคคล", DAY, undefined);
+    const loaded = lists();
+    const ranking = categoryRanking(loaded, tournamentRecord(), "บุคคล", DAY);
+    const view = categoryView(loaded, changes, [], ranking, "บุคคล", DAY, undefined);
     expect(view.gateInOneFunding).toEqual({ budget: 0, reserve: 400 });
     expect(view.rowFunding).toEqual([{ fromBudget: 14000, fromReserve: 500 }]);
     const sheet = financeSheet(view);
@@ -57,7 +59,7 @@ describe("the finance sheet of a category", () => {
   });
 
   it("has zeros, no Gate-in-One row and no entries in force for an unscored category without configuration", () => {
-    const view = categoryView(lists({ configs: [] }), NO_CHANGES, [], tournamentRecord(), "อื่น", DAY, "2");
+    const view = categoryView(lists({ configs: [] }), NO_CHANGES, [], () => null, "อื่น", DAY, "2");
     expect([view.scored, view.entries, view.hits, view.budgets.perCategoryBudget]).toEqual([false, [], [], 0]);
     expect(financeSheet(view).rows.slice(0, 4)).toEqual([
       ["ทุนสนับสนุน", null, 0],

@@ -75,12 +75,23 @@ export interface CategoryView {
   gateInOneFunding: SplitFunding;
 }
 
+/** The winner rankings of a category on a date, each ranked on first use. */
+export function categoryRanking(
+  lists: AwardsLists,
+  tournament: Tournament | null,
+  category: string,
+  date: string,
+): WinnerRanking {
+  const { athletes, teams, results, practiceRounds } = lists;
+  return winnerRankings({ tournament, athletes, teams, results, practiceRounds, category, date });
+}
+
 /** The selected category's figures; `categoryCount` is the text typed for it (empty: none). */
 export function categoryView(
   lists: AwardsLists,
   changes: AwardsChanges,
   stored: readonly Prize[],
-  tournament: Tournament | null,
+  ranking: WinnerRanking,
   category: string,
   date: string,
   categoryCount: string | undefined,
@@ -121,15 +132,7 @@ export function categoryView(
     severalSheets: sheets.length > 1,
     scored,
     targets: linkTargetKeys(category, pot.groups),
-    ranking: winnerRankings({
-      tournament,
-      athletes: lists.athletes,
-      teams: lists.teams,
-      results: lists.results,
-      practiceRounds: lists.practiceRounds,
-      category,
-      date,
-    }),
+    ranking,
     entries,
     hits,
     hitPrizes: prizes,
