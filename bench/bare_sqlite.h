@@ -3,6 +3,7 @@
 // The bare SQLite C API side of the benchmarks: the same work as the store, written by hand.
 // A failed step throws; the benchmarks stop on it.
 
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -52,6 +53,22 @@ inline std::string column_text(sqlite3_stmt* st, int c) {
 inline std::optional<std::string> column_optional(sqlite3_stmt* st, int c) {
     if (sqlite3_column_type(st, c) == SQLITE_NULL) return std::nullopt;
     return column_text(st, c);
+}
+
+// A read of the bare side as a benchmark: `write(st)` steps the prepared statement and answers the
+// reply text, which must be the text the command answered (`expected`) for the figures to count.
+template <class Write>
+void bare_read_benchmark(benchmark::State& state, const std::filesystem::path& file, const char* sql,
+                         const std::string& expected, Write&& write) {
+    sqlite3* db = bare_open(file);
+    sqlite3_stmt* st = bare_prepare(db, sql);
+    if (write(st) != expected) state.SkipWithError("the replies differ");
+    for (auto _ : state) {
+        std::string text = write(st);
+        benchmark::DoNotOptimize(text);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
 }
 
 }  // namespace tallyrook::bench

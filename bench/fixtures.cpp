@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/dispatcher.h"
 #include "model/uuid.h"
 #include "store/tournament_db.h"
 
@@ -24,6 +25,12 @@ std::unique_ptr<Connection> open_new(const fs::path& path) {
 std::string day_text(int day) { return "2025-03-" + std::string(day + 1 < 10 ? "0" : "") + std::to_string(day + 1); }
 
 }  // namespace
+
+Reply CommandRunner::run(std::string_view name, const nlohmann::json& args) {
+    for (const auto& c : table_)
+        if (c.name == name) return run_command(app_, c, Call{std::string(name), args, "main"});
+    throw std::logic_error("no command " + std::string(name));
+}
 
 std::string write_scored_tournament(const fs::path& tournaments_dir, const ScoredTournament& shape) {
     fs::create_directories(tournaments_dir);

@@ -2,12 +2,15 @@
 
 // Generated tournament files for the benchmarks (store, registration, scoring, prizes).
 
+#include <benchmark/benchmark.h>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "core/app_state.h"
+#include "core/command.h"
 #include "core/host.h"
 
 namespace tallyrook::bench {
@@ -26,6 +29,34 @@ class BenchApp final : public Host {
   private:
     std::filesystem::path data_;
 };
+
+// Runs the commands of one table as the dispatcher's worker does (arguments decoded, body run
+// under the connection lock, reply written), on a host over `data`.
+class CommandRunner {
+  public:
+    CommandRunner(std::filesystem::path data, std::vector<Command> table)
+        : app_(std::move(data)), table_(std::move(table)) {}
+    Reply run(std::string_view name, const nlohmann::json& args);
+
+  private:
+    BenchApp app_;
+    std::vector<Command> table_;
+};
+
+// Marks the run when a command failed; its figures do not count.
+inline void expect_ok(benchmark::State& state, const Reply& reply) {
+    if (!reply.ok) state.SkipWithError(reply.json.c_str());
+}
+
+// The command side of a read benchmark: the same call again and again, the reply text included.
+inline void command_read_benchmark(benchmark::State& state, CommandRunner core, std::string_view name,
+                                   const nlohmann::json& args) {
+    for (auto _ : state) {
+        auto reply = core.run(name, args);
+        expect_ok(state, reply);
+        benchmark::DoNotOptimize(reply);
+    }
+}
 
 struct ScoredTournament {
     int athletes = 1000;

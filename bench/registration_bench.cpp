@@ -152,24 +152,8 @@ Fixtures& fixtures() {
     return f;
 }
 
-// Runs one command of the registration table as the dispatcher's worker does.
-class CommandRunner {
-  public:
-    explicit CommandRunner(const std::string& data) : app_(fixtures().dir(data)), table_(registration_commands()) {}
-    Reply run(std::string_view name, const json& args) {
-        for (const auto& c : table_)
-            if (c.name == name) return run_command(app_, c, Call{std::string(name), args, "main"});
-        throw std::logic_error("no command " + std::string(name));
-    }
-
-  private:
-    BenchApp app_;
-    std::vector<Command> table_;
-};
-
-void expect_ok(benchmark::State& state, const Reply& reply) {
-    if (!reply.ok) state.SkipWithError(reply.json.c_str());
-}
+// The registration table on the data directory `data` of the fixtures.
+bench::CommandRunner runner(const std::string& data) { return {fixtures().dir(data), registration_commands()}; }
 
 // ---- get_athletes ----
 
@@ -179,13 +163,8 @@ constexpr const char* kListAthletes =
     "ORDER BY created_at DESC, rowid DESC";
 
 void BM_GetAthletes_Command(benchmark::State& state) {
-    CommandRunner core("read-command");
-    json args = {{"tournamentId", fixtures().scored_id}};
-    for (auto _ : state) {
-        auto reply = core.run("get_athletes", args);
-        expect_ok(state, reply);
-        benchmark::DoNotOptimize(reply);
-    }
+    bench::command_read_benchmark(state, runner("read-command"), "get_athletes",
+                                  {{"tournamentId", fixtures().scored_id}});
 }
 BENCHMARK(BM_GetAthletes_Command)->Unit(benchmark::kMillisecond);
 
@@ -218,17 +197,9 @@ std::string bare_get_athletes(sqlite3_stmt* st, const std::string& tid) {
 }
 
 void BM_GetAthletes_Bare(benchmark::State& state) {
-    sqlite3* db = bare_open(fixtures().file("read-bare", fixtures().scored_id));
-    sqlite3_stmt* st = bare_prepare(db, kListAthletes);
-    // Both sides answer the same text.
-    auto reply = CommandRunner("read-command").run("get_athletes", {{"tournamentId", fixtures().scored_id}});
-    if (bare_get_athletes(st, fixtures().scored_id) != reply.json) state.SkipWithError("the replies differ");
-    for (auto _ : state) {
-        std::string text = bare_get_athletes(st, fixtures().scored_id);
-        benchmark::DoNotOptimize(text);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close_v2(db);
+    auto reply = runner("read-command").run("get_athletes", {{"tournamentId", fixtures().scored_id}});
+    bench::bare_read_benchmark(state, fixtures().file("read-bare", fixtures().scored_id), kListAthletes, reply.json,
+                               [](sqlite3_stmt* st) { return bare_get_athletes(st, fixtures().scored_id); });
 }
 BENCHMARK(BM_GetAthletes_Bare)->Unit(benchmark::kMillisecond);
 
@@ -249,7 +220,7 @@ void clear_athletes(const std::string& data) {
 }
 
 void BM_ImportAthletes_Command(benchmark::State& state) {
-    CommandRunner core("import-command");
+    auto core = runner("import-command");
     json athletes = json::array();
     for (const auto& r : import_rows())
         athletes.push_back(
@@ -260,7 +231,7 @@ void BM_ImportAthletes_Command(benchmark::State& state) {
         clear_athletes("import-command");
         state.ResumeTiming();
         auto reply = core.run("import_athletes", args);
-        expect_ok(state, reply);
+        bench::expect_ok(state, reply);
         if (reply.ok && json::parse(reply.json)["added"] != kImported) state.SkipWithError("not all added");
     }
 }
@@ -337,7 +308,7 @@ std::vector<std::string> ids_of(const std::string& data) {
 }
 
 void BM_SaveGroups_Command(benchmark::State& state) {
-    CommandRunner core("groups-command");
+    auto core = runner("groups-command");
     json groups = json::array();
     for (const auto& g : group_inputs(ids_of("groups-command")))
         groups.push_back({{"startCourse", g.start_course},
@@ -349,7 +320,7 @@ void BM_SaveGroups_Command(benchmark::State& state) {
     json args = {{"tournamentId", fixtures().scored_id}, {"matchType", "บุคคล"}, {"groups", groups}};
     for (auto _ : state) {
         auto reply = core.run("save_groups", args);
-        expect_ok(state, reply);
+        bench::expect_ok(state, reply);
     }
 }
 BENCHMARK(BM_SaveGroups_Command)->Unit(benchmark::kMillisecond);
@@ -417,12 +388,12 @@ BENCHMARK(BM_SaveGroups_Bare)->Unit(benchmark::kMillisecond);
 // Each iteration deletes the next athlete of the file; both sides delete the same number.
 
 void BM_DeleteAthlete_Command(benchmark::State& state) {
-    CommandRunner core("delete-command");
+    auto core = runner("delete-command");
     auto ids = ids_of("delete-command");
     std::size_t next = 0;
     for (auto _ : state) {
         auto reply = core.run("delete_athlete", {{"tournamentId", fixtures().scored_id}, {"id", ids[next++]}});
-        expect_ok(state, reply);
+        bench::expect_ok(state, reply);
     }
 }
 BENCHMARK(BM_DeleteAthlete_Command)->Unit(benchmark::kMillisecond)->Iterations(kDeletes);

@@ -2,6 +2,7 @@
 
 #include "core/app_state.h"
 #include "store/legacy_split.h"
+#include "update/install.h"
 
 namespace tallyrook {
 
@@ -9,6 +10,8 @@ Outcome<void> setup_app(Host& host) {
     // The combined database of older versions is split before any command can run.
     if (auto split = split_legacy_database(host); !split) return split;
     host.register_state(std::make_unique<AppState>());
+    // The program that an update replaced is not needed any more.
+    remove_old_executable(host);
     return {};
 }
 

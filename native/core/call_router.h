@@ -42,6 +42,10 @@ class CallRouter {
     // Adds the host's shell operations (an operation of the same name is replaced).
     void set_shell_operations(ShellOperations operations);
 
+    // How many raw bytes the named command can use now (none: no limit of its own). A
+    // transport asks before it holds a body, and marks a longer one `too_long` unread.
+    std::optional<std::uint64_t> byte_limit(std::string_view name) const { return dispatcher_.byte_limit(name); }
+
     const std::string& own_origin() const { return own_origin_; }
     std::vector<std::string_view> command_names() const { return dispatcher_.names(); }
 

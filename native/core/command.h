@@ -30,6 +30,9 @@ struct Call {
     std::string window = "main";
     std::string origin = {};
     std::string text = {};
+    // Raw bytes longer than the command's byte limit: the transport stopped reading them and
+    // the body holds none.
+    bool too_long = false;
 
     bool has_bytes() const { return body.index() == 1; }
     const Bytes& bytes() const { return std::get<1>(body); }
@@ -48,6 +51,9 @@ struct Command {
     std::string_view name;
     std::vector<std::string_view> keys;
     std::function<Outcome<std::string>(Host&, const Call&)> run;  // the reply's JSON text
+    // For a command that takes raw bytes: the most bytes it can use now, asked by the transport
+    // before it holds a body (a longer one arrives as `too_long`). None: no limit of its own.
+    std::function<std::uint64_t(Host&)> byte_limit = {};
 };
 
 std::string argument_failure(std::string_view key, std::string_view command, std::string_view reason);
@@ -80,6 +86,17 @@ struct is_list : std::false_type {};
 template <class T>
 struct is_list<std::vector<T>> : std::true_type {};
 
+// The room the JSON text of one list item takes, about: a record whose text grows with what it
+// holds gives its own estimate (`std::size_t json_size_hint(const Record&)`), so that a long
+// list is written into one buffer without growing it on the way.
+template <class T>
+std::size_t reply_room(const T& item) {
+    if constexpr (requires { json_size_hint(item); })
+        return json_size_hint(item);
+    else
+        return 320;
+}
+
 // The JSON text of a command's answer, written straight from the value into one buffer. A text
 // answered on its own is checked (a command may have composed it from anything); the texts
 // inside records were checked where they entered. A value without a writer of its own (the
@@ -87,7 +104,11 @@ struct is_list<std::vector<T>> : std::true_type {};
 template <class R>
 std::string reply_text(const R& value) {
     std::string out;
-    if constexpr (is_list<R>::value) out.reserve(64 + value.size() * 320);
+    if constexpr (is_list<R>::value) {
+        std::size_t room = 64;
+        for (const auto& item : value) room += reply_room(item);
+        out.reserve(room);
+    }
     JsonWriter w(out);
     if constexpr (std::is_same_v<R, std::string>)
         w.any_text(value);
@@ -136,7 +157,7 @@ template <class R, class... A, Outcome<R> (*Fn)(Host&, A...)>
 struct Binder<Fn> {
     static Command make(std::string_view name, std::vector<std::string_view> keys) {
         if (keys.size() != sizeof...(A)) throw std::logic_error("argument keys do not match " + std::string(name));
-        Command c{name, keys, {}};
+        Command c{name, keys, {}, {}};
         c.run = [name, keys = std::move(keys)](Host& host, const Call& call) {
             return decode_and_run<R, A...>(Fn, host, call, name, keys, std::index_sequence_for<A...>{});
         };
@@ -153,10 +174,12 @@ Command command(std::string_view name, std::vector<std::string_view> keys = {}) 
     return detail::Binder<Fn>::make(name, std::move(keys));
 }
 
-// A command that takes the request body itself (raw bytes) instead of named arguments.
+// A command that takes the request body itself (raw bytes) instead of named arguments, with
+// the most bytes it can use at the moment of the call.
 template <class R>
-Command raw_command(std::string_view name, Outcome<R> (*fn)(Host&, const Call&)) {
-    Command c{name, {}, {}};
+Command raw_command(std::string_view name, Outcome<R> (*fn)(Host&, const Call&),
+                    std::function<std::uint64_t(Host&)> byte_limit = {}) {
+    Command c{name, {}, {}, std::move(byte_limit)};
     c.run = [fn](Host& host, const Call& call) { return to_reply_text(fn(host, call)); };
     return c;
 }

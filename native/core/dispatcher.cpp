@@ -74,4 +74,10 @@ std::vector<std::string_view> Dispatcher::names() const {
     return out;
 }
 
+std::optional<std::uint64_t> Dispatcher::byte_limit(std::string_view name) const {
+    auto it = by_name_.find(name);
+    if (it == by_name_.end() || !it->second->byte_limit) return std::nullopt;
+    return it->second->byte_limit(app_);
+}
+
 }  // namespace tallyrook

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,6 +27,9 @@ class Dispatcher {
     bool dispatch(Call&& call, ReplyFn&& reply);
 
     std::vector<std::string_view> names() const;
+
+    // The byte limit of the named command at this moment, when it has one.
+    std::optional<std::uint64_t> byte_limit(std::string_view name) const;
 
   private:
     Host& app_;

@@ -56,6 +56,7 @@ std::optional<fs::path> portable_data_dir(const Host& host) {
 }  // namespace
 
 Outcome<fs::path> resolve_data_dir(const Host& host) {
+    if (auto given = host.given_data_dir()) return *given;
     if (auto portable = portable_data_dir(host)) return *portable;
     auto per_user = host.per_user_data_dir();
     if (!per_user) return fail("failed to resolve app data dir: " + per_user.error());

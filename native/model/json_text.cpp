@@ -8,9 +8,6 @@ namespace tallyrook::json_text {
 
 namespace {
 
-// Nesting deeper than this is refused rather than risking the stack.
-constexpr int max_depth = 128;
-
 bool is_whitespace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
@@ -61,7 +58,7 @@ std::optional<unsigned char> Reader::peek_after_whitespace() {
 }
 
 void Reader::enter() {
-    if (++depth_ > max_depth) fail_at_peek("recursion limit exceeded");
+    if (++depth_ > max_depth_) fail_at_peek("recursion limit exceeded");
     eat();
 }
 
@@ -295,6 +292,19 @@ std::int64_t Reader::i64() {
     fail_at_position(json_read::invalid_type(nlohmann::json(n.d), "i64"));
 }
 
+std::uint64_t Reader::u64() {
+    auto c = peek_after_whitespace();
+    if (!c) fail_at_peek("EOF while parsing a value");
+    if (*c != '-' && !is_digit(*c)) invalid_type("u64");
+    Number n = number();
+    if (n.kind == Number::unsigned_integer) return n.u;
+    if (n.kind == Number::signed_integer) {
+        if (n.i >= 0) return static_cast<std::uint64_t>(n.i);
+        fail_at_position("invalid value: integer `" + std::to_string(n.i) + "`, expected u64");
+    }
+    fail_at_position(json_read::invalid_type(nlohmann::json(n.d), "u64"));
+}
+
 double Reader::f64() {
     auto c = peek_after_whitespace();
     if (!c) fail_at_peek("EOF while parsing a value");
@@ -479,6 +489,20 @@ nlohmann::json Reader::any() {
             }
             fail_at_peek("expected value");
     }
+}
+
+void Reader::entries(const std::function<void(Reader&, std::string key)>& entry) {
+    auto c = peek_after_whitespace();
+    if (!c) fail_at_peek("EOF while parsing a value");
+    if (*c != '{') invalid_type("a map");
+    enter();
+    bool first = true;
+    while (auto key = next_key(first)) {
+        object_colon();
+        entry(*this, std::move(*key));
+    }
+    end_object();
+    leave();
 }
 
 void Reader::skip() { (void)any(); }

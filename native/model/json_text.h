@@ -59,9 +59,13 @@ struct Fault {
 
 class Reader {
   public:
-    explicit Reader(std::string_view text) : text_(text) {}
+    // Arrays and objects may nest `max_depth` levels deep (the outermost is level 1); one
+    // level more fails with "recursion limit exceeded".
+    explicit Reader(std::string_view text, int max_depth = 128) : text_(text), max_depth_(max_depth) {}
 
     std::int64_t i64();
+    // A whole number from 0 to 2^64 - 1, written without fraction or exponent.
+    std::uint64_t u64();
     double f64();
     bool boolean();
     std::string string();
@@ -137,6 +141,10 @@ class Reader {
         }
     }
 
+    // An object whose keys are data: `entry` reads the value of each key, in text order; a key
+    // given twice is read twice.
+    void entries(const std::function<void(Reader&, std::string key)>& entry);
+
     // Any well-formed value as a generic tree; a key repeated in an object keeps its last value.
     nlohmann::json any();
     // Any well-formed value, discarded.
@@ -178,12 +186,12 @@ class Reader {
     std::string_view text_;
     std::size_t pos_ = 0;
     int depth_ = 0;
+    int max_depth_;
 };
 
 // Runs `body` on a reader of the whole text, then requires that only white space follows.
 template <class F>
-auto read_document(std::string_view text, F&& body) -> Outcome<decltype(body(std::declval<Reader&>()))> {
-    Reader in(text);
+auto read_document(Reader in, F&& body) -> Outcome<decltype(body(std::declval<Reader&>()))> {
     try {
         auto value = body(in);
         in.end();
@@ -191,6 +199,10 @@ auto read_document(std::string_view text, F&& body) -> Outcome<decltype(body(std
     } catch (const Fault& fault) {
         return fail(fault.text);
     }
+}
+template <class F>
+auto read_document(std::string_view text, F&& body) {
+    return read_document(Reader(text), std::forward<F>(body));
 }
 
 // The whole text as a generic JSON value (objects keep their keys sorted by bytes).

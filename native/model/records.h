@@ -164,6 +164,8 @@ void write_json(JsonWriter& w, const Team& v);
 void write_json(JsonWriter& w, const PlayGroup& v);
 void write_json(JsonWriter& w, const GateScore& v);
 void write_json(JsonWriter& w, const MatchResult& v);
+// A card's text grows with its gates (about 60 bytes each).
+inline std::size_t json_size_hint(const MatchResult& v) { return 256 + 64 * v.gates.size(); }
 void write_json(JsonWriter& w, const PracticeRound& v);
 void write_json(JsonWriter& w, const Sponsor& v);
 void write_json(JsonWriter& w, const PrizeBucket& v);

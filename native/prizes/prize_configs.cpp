@@ -2,45 +2,31 @@
 
 #include "model/uuid.h"
 #include "store/connection_cache.h"
+#include "store/row_list.h"
 
 namespace tallyrook {
 
 Outcome<std::vector<PrizeConfig>> load_prize_configs(Connection& db, const std::string& tournament_id,
                                                      const std::optional<std::string>& category) {
-    std::vector<PrizeConfig> configs;
-    {
-        auto st = db.cached(
-            "SELECT id, tournament_id, category, sponsor_amount, COALESCE(fee_per_person, 0), "
-            "COALESCE(registration_fee_total, 0), COALESCE(athlete_count, 0) FROM prize_config "
-            "WHERE tournament_id = ?1 AND (?2 IS NULL OR category = ?2) ORDER BY rowid");
-        if (!st) return st.failure();
-        if (auto b = st->bind(tournament_id, category); !b) return b.failure();
-        auto walked = st->each_row([&]() -> Outcome<void> {
-            PrizeConfig c;
-            RowReader read(*st);
-            read >> c.id >> c.tournament_id >> c.category >> c.sponsor_amount >> c.fee_per_person >>
+    auto configs = read_rows<PrizeConfig>(
+        db,
+        "SELECT id, tournament_id, category, sponsor_amount, COALESCE(fee_per_person, 0), "
+        "COALESCE(registration_fee_total, 0), COALESCE(athlete_count, 0) FROM prize_config "
+        "WHERE tournament_id = ?1 AND (?2 IS NULL OR category = ?2) ORDER BY rowid",
+        [](RowReader& row, PrizeConfig& c) {
+            row >> c.id >> c.tournament_id >> c.category >> c.sponsor_amount >> c.fee_per_person >>
                 c.registration_fee_total >> c.athlete_count;
-            if (auto r = read.result(); !r) return r;
-            configs.push_back(std::move(c));
-            return {};
-        });
-        if (!walked) return walked.failure();
-    }
-    auto st = db.cached(
-        "SELECT id, label, percentage, editable, removable FROM prize_buckets WHERE config_id = ?1 ORDER BY rowid");
-    if (!st) return st.failure();
-    for (auto& config : configs) {
-        if (auto b = st->bind(config.id); !b) return b.failure();
-        auto walked = st->each_row([&]() -> Outcome<void> {
-            PrizeBucket bucket;
-            RowReader read(*st);
-            read >> bucket.id >> bucket.label >> bucket.percentage >> bucket.editable >> bucket.removable;
-            if (auto r = read.result(); !r) return r;
-            config.buckets.push_back(std::move(bucket));
-            return {};
-        });
-        if (!walked) return walked.failure();
-        st->reset();
+        },
+        tournament_id, category);
+    if (!configs) return configs;
+    for (auto& config : *configs) {
+        auto buckets = read_rows<PrizeBucket>(
+            db,
+            "SELECT id, label, percentage, editable, removable FROM prize_buckets WHERE config_id = ?1 ORDER BY rowid",
+            [](RowReader& row, PrizeBucket& b) { row >> b.id >> b.label >> b.percentage >> b.editable >> b.removable; },
+            config.id);
+        if (!buckets) return buckets.failure();
+        config.buckets = std::move(buckets).value();
     }
     return configs;
 }

@@ -3,6 +3,7 @@
 #include "core/text.h"
 #include "model/uuid.h"
 #include "store/connection_cache.h"
+#include "store/row_list.h"
 
 namespace tallyrook {
 
@@ -60,31 +61,18 @@ Prize stored_prize(const PrizeInput& row, const std::string& category) {
     return p;
 }
 
-Outcome<Prize> map_prize_row(const StatementRef& row) {
-    Prize p;
-    RowReader read(row);
-    read >> p.id >> p.category >> p.name >> p.amount >> p.source >> p.rank_group >> p.rank >> p.recipient >> p.gates >>
+void map_prize_row(RowReader& row, Prize& p) {
+    row >> p.id >> p.category >> p.name >> p.amount >> p.source >> p.rank_group >> p.rank >> p.recipient >> p.gates >>
         p.sheet;
-    if (auto r = read.result(); !r) return r.failure();
-    return p;
 }
 
 Outcome<std::vector<Prize>> get_prizes(Host& host, std::string tournament_id) {
-    return with_tournament(host, tournament_id, [&](Connection& db) -> Outcome<std::vector<Prize>> {
-        auto st = db.cached(
+    return with_tournament(host, tournament_id, [&](Connection& db) {
+        return read_rows<Prize>(
+            db,
             "SELECT id, category, name, amount, source, rank_group, rank, recipient, gates, sheet FROM prizes "
-            "WHERE tournament_id = ?1 ORDER BY category, position");
-        if (!st) return st.failure();
-        if (auto b = st->bind(tournament_id); !b) return b.failure();
-        std::vector<Prize> prizes;
-        auto walked = st->each_row([&]() -> Outcome<void> {
-            auto p = map_prize_row(*st);
-            if (!p) return p.failure();
-            prizes.push_back(std::move(p).value());
-            return {};
-        });
-        if (!walked) return walked.failure();
-        return prizes;
+            "WHERE tournament_id = ?1 ORDER BY category, position",
+            map_prize_row, tournament_id);
     });
 }
 

@@ -27,7 +27,7 @@ Outcome<void> validate_prizes(const PrizeInput& row);
 Prize stored_prize(const PrizeInput& row, const std::string& category);
 
 // One row of the prize query, its ten columns in order.
-Outcome<Prize> map_prize_row(const StatementRef& row);
+void map_prize_row(RowReader& row, Prize& prize);
 
 // Every prize row of the tournament, by category (bytewise) and then by position.
 Outcome<std::vector<Prize>> get_prizes(Host& host, std::string tournament_id);

@@ -3,24 +3,14 @@
 #include "core/text.h"
 #include "model/uuid.h"
 #include "store/connection_cache.h"
+#include "store/row_list.h"
 
 namespace tallyrook {
 
 Outcome<std::vector<Sponsor>> list_sponsors(Connection& db, const std::string& tournament_id) {
-    auto st = db.cached("SELECT id, name, amount FROM sponsors WHERE tournament_id = ?1 ORDER BY position");
-    if (!st) return st.failure();
-    if (auto b = st->bind(tournament_id); !b) return b.failure();
-    std::vector<Sponsor> sponsors;
-    auto walked = st->each_row([&]() -> Outcome<void> {
-        Sponsor s;
-        RowReader read(*st);
-        read >> s.id >> s.name >> s.amount;
-        if (auto r = read.result(); !r) return r;
-        sponsors.push_back(std::move(s));
-        return {};
-    });
-    if (!walked) return walked.failure();
-    return sponsors;
+    return read_rows<Sponsor>(
+        db, "SELECT id, name, amount FROM sponsors WHERE tournament_id = ?1 ORDER BY position",
+        [](RowReader& row, Sponsor& s) { row >> s.id >> s.name >> s.amount; }, tournament_id);
 }
 
 Outcome<std::vector<Sponsor>> get_sponsors(Host& host, std::string tournament_id) {

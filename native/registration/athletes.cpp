@@ -89,19 +89,8 @@ Outcome<Athlete> read_athlete(const StatementRef& row) {
 }
 
 Outcome<std::vector<Athlete>> get_athletes(Host& host, std::string tournament_id) {
-    return with_tournament(host, tournament_id, [&](Connection& db) -> Outcome<std::vector<Athlete>> {
-        auto st = db.cached(list_athletes_sql());
-        if (!st) return st.failure();
-        if (auto b = st->bind(tournament_id); !b) return b.failure();
-        std::vector<Athlete> list;
-        auto walked = st->each_row([&]() -> Outcome<void> {
-            auto athlete = read_athlete(*st);
-            if (!athlete) return athlete.failure();
-            list.push_back(std::move(athlete).value());
-            return {};
-        });
-        if (!walked) return walked.failure();
-        return list;
+    return with_tournament(host, tournament_id, [&](Connection& db) {
+        return db.read_all<Athlete>(list_athletes_sql(), read_athlete, tournament_id);
     });
 }
 

@@ -8,19 +8,10 @@ namespace tallyrook {
 Outcome<std::string> map_match_date_row(const StatementRef& row) { return row.text(0); }
 
 Outcome<std::vector<std::string>> list_match_dates(Host& host, std::string tournament_id) {
-    return with_tournament(host, tournament_id, [&](Connection& db) -> Outcome<std::vector<std::string>> {
-        auto st = db.cached("SELECT match_date FROM match_dates WHERE tournament_id = ?1 ORDER BY match_date");
-        if (!st) return st.failure();
-        if (auto b = st->bind(tournament_id); !b) return b.failure();
-        std::vector<std::string> dates;
-        auto walked = st->each_row([&]() -> Outcome<void> {
-            auto date = map_match_date_row(*st);
-            if (!date) return date.failure();
-            dates.push_back(std::move(date).value());
-            return {};
-        });
-        if (!walked) return walked.failure();
-        return dates;
+    return with_tournament(host, tournament_id, [&](Connection& db) {
+        return db.read_all<std::string>(
+            "SELECT match_date FROM match_dates WHERE tournament_id = ?1 ORDER BY match_date", map_match_date_row,
+            tournament_id);
     });
 }
 

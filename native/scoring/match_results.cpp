@@ -51,6 +51,8 @@ Outcome<std::vector<MatchResult>> get_match_results(Host& host, std::string tour
                 auto card = map_match_result_row(*st);
                 if (!card) return card.failure();
                 card->tournament_id = tournament_id;
+                // Cards of a tournament mostly hold the same number of gates.
+                if (!cards.empty()) card->gates.reserve(cards.back().gates.size());
                 cards.push_back(std::move(card).value());
                 card_rowid = *rowid;
             }

@@ -14,21 +14,11 @@ Outcome<PracticeRound> map_practice_round_row(const StatementRef& row) {
 }
 
 Outcome<std::vector<PracticeRound>> get_practice_rounds(Host& host, std::string tournament_id) {
-    return with_tournament(host, tournament_id, [&](Connection& db) -> Outcome<std::vector<PracticeRound>> {
-        auto st = db.cached(
+    return with_tournament(host, tournament_id, [&](Connection& db) {
+        return db.read_all<PracticeRound>(
             "SELECT athlete_id, tournament_id, round_number, score FROM practice_rounds WHERE tournament_id = ?1 "
-            "ORDER BY round_number");
-        if (!st) return st.failure();
-        if (auto b = st->bind(tournament_id); !b) return b.failure();
-        std::vector<PracticeRound> rounds;
-        auto walked = st->each_row([&]() -> Outcome<void> {
-            auto round = map_practice_round_row(*st);
-            if (!round) return round.failure();
-            rounds.push_back(std::move(round).value());
-            return {};
-        });
-        if (!walked) return walked.failure();
-        return rounds;
+            "ORDER BY round_number",
+            map_practice_round_row, tournament_id);
     });
 }
 

@@ -42,6 +42,16 @@ CardIdentity identity_of(std::string tournament_id, std::string athlete_id, std:
                         std::move(athlete_id), std::move(team_id)};
 }
 
+// Runs body(db, id of the identity's card or none) under the connection lock.
+template <class F>
+Outcome<void> with_card(Host& host, const CardIdentity& card, F&& body) {
+    return with_tournament(host, card.tournament_id, [&](Connection& db) -> Outcome<void> {
+        auto found = find_match_result_id(db, card);
+        if (!found) return found.failure();
+        return body(db, std::move(found).value());
+    });
+}
+
 }  // namespace
 
 Outcome<std::optional<std::string>> find_match_result_id(Connection& db, const CardIdentity& card) {
@@ -76,12 +86,10 @@ Outcome<void> set_gate_score(Host& host, std::string tournament_id, std::string 
                              std::int64_t gate_number, std::int64_t strokes) {
     auto card = identity_of(std::move(tournament_id), std::move(athlete_id), std::move(match_date), std::move(event),
                             std::move(team_id));
-    return with_tournament(host, card.tournament_id, [&](Connection& db) -> Outcome<void> {
-        auto found = find_match_result_id(db, card);
-        if (!found) return found.failure();
+    return with_card(host, card, [&](Connection& db, std::optional<std::string> found) -> Outcome<void> {
         std::string card_id;
-        if (*found) {
-            card_id = std::move(**found);
+        if (found) {
+            card_id = std::move(*found);
         } else {
             auto made = insert_match_result(db, card);
             if (!made) return made.failure();
@@ -98,11 +106,9 @@ Outcome<void> delete_gate_score(Host& host, std::string tournament_id, std::stri
                                 std::string course, std::int64_t gate_number) {
     auto card = identity_of(std::move(tournament_id), std::move(athlete_id), std::move(match_date), std::move(event),
                             std::move(team_id));
-    return with_tournament(host, card.tournament_id, [&](Connection& db) -> Outcome<void> {
-        auto found = find_match_result_id(db, card);
-        if (!found) return found.failure();
-        if (!*found) return {};
-        return db.execute(kDeleteGate, **found, course, gate_number);
+    return with_card(host, card, [&](Connection& db, std::optional<std::string> found) -> Outcome<void> {
+        if (!found) return {};
+        return db.execute(kDeleteGate, *found, course, gate_number);
     });
 }
 

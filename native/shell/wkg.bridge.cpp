@@ -98,13 +98,23 @@ void Shell::on_bytes_call(WebKitURISchemeRequest* request, std::string_view enco
         call.origin = origin;
     else if (view != nullptr)
         call.origin = page_origin(view->web_view);
+    // A command with a byte limit gets its body read into room made once, and a longer body
+    // is not held at all.
+    auto limit = parts_.router->byte_limit(call.name);
     Bytes body;
+    if (limit) body.reserve(*limit);
     if (auto in = adopt(webkit_uri_scheme_request_get_http_body(request))) {
         char chunk[64 * 1024];
         GError* error = nullptr;
         gssize n;
-        while ((n = g_input_stream_read(in.get(), chunk, sizeof chunk, nullptr, &error)) > 0)
+        while ((n = g_input_stream_read(in.get(), chunk, sizeof chunk, nullptr, &error)) > 0) {
+            if (limit && body.size() + static_cast<std::size_t>(n) > *limit) {
+                call.too_long = true;
+                Bytes().swap(body);
+                break;
+            }
             body.insert(body.end(), chunk, chunk + n);
+        }
         if (error != nullptr) {
             ErrorPtr owned(error);
             return responder->answer(failure_reply(unreadable_body_text(owned->message)));

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "core/outcome.h"
 #include "store/texts.h"
@@ -194,6 +195,23 @@ class Connection {
         if (!st) return st.failure();
         if (auto b = st->bind(values...); !b) return b;
         return st->run();
+    }
+    // Every row of the cached statement for this text with the values bound to ?1, ?2, ..., each
+    // read into a T by `read(row)` (answering Outcome<T>); the first failure is the answer.
+    template <class T, class Read, class... V>
+    Outcome<std::vector<T>> read_all(std::string_view sql, Read&& read, const V&... values) {
+        auto st = cached(sql);
+        if (!st) return st.failure();
+        if (auto b = st->bind(values...); !b) return b.failure();
+        std::vector<T> list;
+        auto walked = st->each_row([&]() -> Outcome<void> {
+            auto item = read(static_cast<const StatementRef&>(*st));
+            if (!item) return item.failure();
+            list.push_back(std::move(item).value());
+            return {};
+        });
+        if (!walked) return walked.failure();
+        return list;
     }
     // Rows changed by the last INSERT, UPDATE or DELETE.
     std::int64_t changes() const { return sqlite3_changes64(db_.get()); }

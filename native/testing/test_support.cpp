@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern char** environ;
+
 #include <csignal>
 #include <cstdio>
 #include <future>
@@ -66,7 +68,21 @@ fs::path place_program(FakeHost& host, const fs::path& folder) {
     return folder / "bin" / "data";
 }
 
-TestHost::TestHost(const fs::path& data_dir) {
+fs::path testhost_program() { return TALLYROOK_TESTHOST; }
+
+TestHost::TestHost(const fs::path& data_dir, const Launch& launch) {
+    // Everything the child needs is made before fork: only exec runs after it.
+    std::vector<std::string> args = {launch.program.string(), "--data-dir", data_dir.string()};
+    args.insert(args.end(), launch.args.begin(), launch.args.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = launch.environment;
+    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
     int out[2];
     if (pipe(out) != 0) throw std::runtime_error("pipe");
     pid_ = fork();
@@ -74,7 +90,7 @@ TestHost::TestHost(const fs::path& data_dir) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
-        execl(TALLYROOK_TESTHOST, TALLYROOK_TESTHOST, "--data-dir", data_dir.c_str(), static_cast<char*>(nullptr));
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     close(out[1]);
@@ -83,14 +99,21 @@ TestHost::TestHost(const fs::path& data_dir) {
     while (read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
     close(out[0]);
     auto colon = line.rfind(':');
-    if (!line.starts_with("listening on http://127.0.0.1:") || colon == std::string::npos)
+    if (!line.starts_with("listening on http://127.0.0.1:") || colon == std::string::npos) {
+        wait();
         throw std::runtime_error("test host did not start: " + line);
+    }
     port_ = std::stoi(line.substr(colon + 1));
 }
 
 int TestHost::stop() {
     if (pid_ <= 0) return -1;
     kill(pid_, SIGTERM);
+    return wait();
+}
+
+int TestHost::wait() {
+    if (pid_ <= 0) return -1;
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;

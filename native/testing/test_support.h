@@ -1,9 +1,12 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/call_router.h"
 #include "core/host.h"
@@ -29,9 +32,11 @@ class FakeHost final : public Host {
   public:
     std::optional<std::filesystem::path> exe;
     std::optional<std::filesystem::path> per_user;
+    std::optional<std::array<std::uint8_t, 32>> update_key;
     int exit_code = -1;
 
     std::optional<std::filesystem::path> executable_path() const override { return exe; }
+    std::optional<std::array<std::uint8_t, 32>> update_key_override() const override { return update_key; }
     Outcome<std::filesystem::path> per_user_data_dir() const override {
         if (!per_user) return fail("no per-user folder");
         return *per_user;
@@ -80,17 +85,30 @@ class SetUpHost {
 // `folder`/user, so that its data directory is `folder`/bin/data; creates that directory and
 // answers it.
 std::filesystem::path place_program(FakeHost& host, const std::filesystem::path& folder);
+// The built loopback test host program.
+std::filesystem::path testhost_program();
+
+// How a test host is started: which program file, the arguments after "--data-dir DIR", and
+// variables added to the environment ("NAME=value").
+struct Launch {
+    std::filesystem::path program = testhost_program();
+    std::vector<std::string> args = {};
+    std::vector<std::string> environment = {};
+};
 
 // The loopback test host as a child process on a free port, stopped with SIGTERM.
 class TestHost {
   public:
-    explicit TestHost(const std::filesystem::path& data_dir);
+    explicit TestHost(const std::filesystem::path& data_dir, const Launch& launch = {});
     ~TestHost();
     TestHost(const TestHost&) = delete;
     TestHost& operator=(const TestHost&) = delete;
     int port() const { return port_; }
+    int pid() const { return pid_; }
     // Stops the host and answers its exit code.
     int stop();
+    // Waits for the host to end by itself and answers its exit code.
+    int wait();
     // Ends the host at once with SIGKILL, as a crash would: nothing of it runs any more.
     void crash();
 

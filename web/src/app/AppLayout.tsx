@@ -1,6 +1,7 @@
 import type { ReactNode } from "react";
 import { Link } from "react-router-dom";
 import { TournamentBar } from "../tournaments/TournamentBar";
+import { UpdateBanner } from "../update/UpdateBanner";
 import { sidebarLinks } from "./routes";
 import { SidebarFooter } from "./SidebarFooter";
 
@@ -29,7 +30,7 @@ export function AppLayout({ children }: { children: ReactNode }) {
       </aside>
       <main className="flex-1 overflow-auto print:overflow-visible">
         <div className="print:hidden">
-          {/* UpdateBanner (self-update) mounts here, above the tournament bar. */}
+          <UpdateBanner />
           <TournamentBar />
         </div>
         <div className="p-8 print:p-0">{children}</div>

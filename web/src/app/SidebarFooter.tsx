@@ -1,13 +1,21 @@
 import { useEffect, useState } from "react";
+import { runUpdateCheck } from "../update/update-store";
+import { useUpdateStore } from "../update/useUpdateStore";
+import { errorText } from "./error-text";
 import { getAppVersion } from "./platform";
 
+export const newVersionLine = (version: string) =>
+  `มีเวอร์ชันใหม่ ${version} — กด "อัปเดตเลย" ที่แถบสีน้ำเงินด้านบน`;
+export const UP_TO_DATE_LINE = "เป็นเวอร์ชันล่าสุดแล้ว";
+
 /**
- * The last block of the sidebar: the program's version, asked of the shell once. A failure
- * leaves the version line out. The on-demand update check (its button and result line) belongs
- * to the self-update part of the program and is added to this block there.
+ * The last block of the sidebar: the program's version, asked of the shell once (a failure
+ * leaves the line out), and the button that checks for an update at once, with its result.
  */
 export function SidebarFooter() {
   const [version, setVersion] = useState<string | null>(null);
+  const [result, setResult] = useState<string | null>(null);
+  const { checking } = useUpdateStore();
   useEffect(() => {
     let mounted = true;
     getAppVersion().then(
@@ -18,9 +26,29 @@ export function SidebarFooter() {
       mounted = false;
     };
   }, []);
+
+  const check = async () => {
+    setResult(null);
+    try {
+      const info = await runUpdateCheck(true);
+      setResult(info ? newVersionLine(info.version) : UP_TO_DATE_LINE);
+    } catch (failure) {
+      setResult(errorText(failure));
+    }
+  };
+
   return (
     <div className="mt-8 space-y-1 border-t border-white/20 pt-4 text-xs text-white/70">
       {version !== null && <div className="pt-1">เวอร์ชัน {version}</div>}
+      <button
+        type="button"
+        className="w-full rounded border border-white/40 px-3 py-1 text-white hover:bg-white/10 disabled:opacity-60"
+        disabled={checking}
+        onClick={() => void check()}
+      >
+        {checking ? "กำลังตรวจ..." : "ตรวจหาอัปเดต"}
+      </button>
+      {result !== null && <div className="text-white">{result}</div>}
     </div>
   );
 }

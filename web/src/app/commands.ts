@@ -18,6 +18,7 @@ import type {
   Tournament,
 } from "../domain/records";
 import type { GroupEntry, PlayGroup } from "../registration/grouping-logic";
+import type { UpdateInfo } from "../update/api";
 
 /** No arguments: the command is called with `{}` or with nothing. */
 export type NoArgs = Record<string, never>;
@@ -150,6 +151,10 @@ export interface Commands {
   export_xlsx: { args: { path: string; sheets: ExportSheetArg[] }; answer: null };
   export_csv: { args: { path: string; content: string }; answer: null };
   read_xlsx_sheets: { args: { path: string }; answer: SheetRows[] };
+  // update
+  check_update: { args: { manifest: string }; answer: UpdateInfo | null };
+  /** The raw body: the downloaded program file's bytes. */
+  install_update: { args: Uint8Array; answer: null };
 }
 
 export type CommandName = keyof Commands;
@@ -211,6 +216,8 @@ const NAMES: { [K in CommandName]: true } = {
   export_xlsx: true,
   export_csv: true,
   read_xlsx_sheets: true,
+  check_update: true,
+  install_update: true,
 };
 
 export const COMMAND_NAMES = Object.keys(NAMES) as CommandName[];

@@ -81,6 +81,8 @@ declare global {
     __TALLYROOK__?: DesktopBridge;
     /** Browser tests answer the shell's dialogs through this hook. */
     __TALLYROOK_TEST_DIALOG__?: (kind: TestDialogKind, options: unknown) => unknown;
+    /** Browser tests give the update site of a page on the test host through this value. */
+    __TALLYROOK_TEST_UPDATE_SITE__?: string;
   }
 }
 
@@ -322,6 +324,17 @@ export function saveDialog(options: SaveDialogOptions = {}): Promise<string | nu
 export async function messageDialog(message: string): Promise<void> {
   await shell().dialog("message", message);
 }
+
+/**
+ * The base address of the update site (scheme and host, no trailing "/"): the build setting
+ * VITE_UPDATE_SITE_BASE_URL, empty by default, which switches every update check off. A page
+ * on the loopback test host takes the address that a browser test set before the page loaded;
+ * the desktop program never does.
+ */
+export const updateSiteBaseUrl: string =
+  (typeof window !== "undefined" && !window.__TALLYROOK__ ? window.__TALLYROOK_TEST_UPDATE_SITE__ : undefined) ??
+  import.meta.env.VITE_UPDATE_SITE_BASE_URL ??
+  "";
 
 /** The program's version text, from the shell's package information. */
 export function getAppVersion(): Promise<string> {

@@ -1,9 +1,11 @@
 import type { ReactNode } from "react";
 import { Navigate } from "react-router-dom";
+import { HelpPage } from "../export/HelpPage";
 import { AwardsPage } from "../prizes/AwardsPage";
 import { BudgetPage } from "../prizes/BudgetPage";
 import { GroupsPage } from "../registration/GroupsPage";
 import { RegisterPage } from "../registration/RegisterPage";
+import { HandicapPage } from "../scoring/HandicapPage";
 import { RankingPage } from "../scoring/RankingPage";
 import { ScoreBoardPage } from "../scoring/ScoreBoardPage";
 import { DashboardPage } from "../tournaments/DashboardPage";
@@ -25,11 +27,11 @@ export const appRoutes: readonly AppRoute[] = [
   { path: "/groups", element: <GroupsPage /> },
   { path: "/match-result", element: <Navigate to="/score-board" replace /> },
   { path: "/score-board", element: <ScoreBoardPage /> },
-  { path: "/handicap", element: null }, // HandicapPage (scoring)
+  { path: "/handicap", element: <HandicapPage /> },
   { path: "/ranking", element: <RankingPage /> },
   { path: "/awards", element: <AwardsPage /> },
   { path: "/budget", element: <BudgetPage /> },
-  { path: "/help", element: null }, // HelpPage (export)
+  { path: "/help", element: <HelpPage /> },
 ];
 
 /** The sidebar's links, top to bottom. */

@@ -17,6 +17,17 @@ function EmptyRow({ columns, text }: { columns: number; text: string }) {
   );
 }
 
+/** The first three heads of both individual tables. */
+function LeadHeads() {
+  return (
+    <>
+      <th className={`${HEAD_CELL} text-center`}>อันดับ</th>
+      <th className={HEAD_CELL}>ชื่อ-สกุล</th>
+      <th className={HEAD_CELL}>จังหวัด</th>
+    </>
+  );
+}
+
 export interface DayTableProps {
   title: string;
   ranked: RankedRow<DailyRow>[];
@@ -33,9 +44,7 @@ export function DayTable({ title, ranked, absent, open, emptyText }: DayTablePro
     <table data-export-title={title} className="w-full border-collapse text-sm">
       <thead className="bg-gray-50 text-left">
         <tr className="border-b border-gray-300">
-          <th className={`${HEAD_CELL} text-center`}>อันดับ</th>
-          <th className={HEAD_CELL}>ชื่อ-สกุล</th>
-          <th className={HEAD_CELL}>จังหวัด</th>
+          <LeadHeads />
           <th className={`${HEAD_CELL} text-center`}>คอร์ส A</th>
           <th className={`${HEAD_CELL} text-center`}>คอร์ส B</th>
           <th className={`${HEAD_CELL} text-center`}>คะแนนรวม</th>
@@ -93,9 +102,7 @@ export function CumulativeTable({ title, ranked, dates, emptyText }: CumulativeT
     <table data-export-title={title} className="w-full border-collapse text-sm">
       <thead className="bg-gray-50 text-left">
         <tr className="border-b border-gray-300">
-          <th className={`${HEAD_CELL} text-center`}>อันดับ</th>
-          <th className={HEAD_CELL}>ชื่อ-สกุล</th>
-          <th className={HEAD_CELL}>จังหวัด</th>
+          <LeadHeads />
           {dates.map((date) => (
             <th key={date} className={`${HEAD_CELL} text-center`}>
               {date}

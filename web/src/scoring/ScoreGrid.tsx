@@ -1,7 +1,18 @@
-import { memo, useCallback, useLayoutEffect, useMemo, useRef, type FocusEvent, type FormEvent, type KeyboardEvent, type MouseEvent } from "react";
+import {
+  memo,
+  useCallback,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  type CSSProperties,
+  type FocusEvent,
+  type FormEvent,
+  type KeyboardEvent,
+  type MouseEvent,
+} from "react";
 import { gateNumbers } from "../domain/course";
 import { digitsOnly } from "../domain/number-input";
-import { gridTarget, isGridKey, stickyScrollDelta } from "./grid-navigation";
+import { gridTarget, isGridKey, scrollDeltaToShow } from "./grid-navigation";
 import { cellKey, filledText, rowTotals, sumText, type GridLine, type ScoreRow } from "./score-board";
 import type { UnsavedCell } from "./useScoreBoard";
 
@@ -20,22 +31,12 @@ export interface ScoreGridProps {
   onCommit: (row: ScoreRow, course: string, gate: number, text: string) => void;
 }
 
-/**
- * Scrolls a cell into view, then clear of its row's sticky name and total columns inside the
- * horizontally scrolling container.
- */
+/** Scrolls a cell into view, then at least 8 px inside the horizontally scrolling gates. */
 export function scrollCellIntoView(input: HTMLElement) {
   input.scrollIntoView({ block: "nearest", inline: "nearest" });
   const container = input.closest<HTMLElement>("[data-grid-scroller]");
-  const row = input.closest("tr");
-  if (!container || !row) return;
-  const width = (selector: string) => row.querySelector<HTMLElement>(selector)?.getBoundingClientRect().width ?? 0;
-  const delta = stickyScrollDelta(
-    input.getBoundingClientRect(),
-    container.getBoundingClientRect(),
-    width("[data-sticky-left]"),
-    width("[data-sticky-right]"),
-  );
+  if (!container) return;
+  const delta = scrollDeltaToShow(input.getBoundingClientRect(), container.getBoundingClientRect());
   if (delta !== 0) container.scrollLeft += delta;
 }
 
@@ -62,25 +63,35 @@ export function handleGridKeyDown(event: KeyboardEvent<HTMLElement>) {
 }
 
 const INPUT_CLASS =
-  "h-8 w-9 rounded border border-gray-300 text-center text-sm focus:border-primary focus:outline-none focus:ring-1 focus:ring-primary " +
+  "h-8 w-full rounded border border-gray-300 text-center text-sm focus:border-primary focus:outline-none focus:ring-1 focus:ring-primary " +
   "data-[gio=true]:border-amber-400 data-[gio=true]:bg-amber-50 data-[gio=true]:font-bold data-[gio=true]:text-amber-700 " +
   "data-[unsaved=failed]:border-red-500 data-[unsaved=failed]:bg-red-50 data-[unsaved=failed]:text-red-700";
 
-interface RowProps {
+// Every line has one fixed height in the three columns of the grid (names, gates, totals), so
+// they line up. A line off screen is neither laid out nor painted (content-visibility), which
+// keeps a key stroke cheap however many lines the grid has.
+const LINE = "h-10 border-b border-gray-100";
+const LINE_STYLE: CSSProperties = { contentVisibility: "auto", containIntrinsicSize: "auto 2.5rem" };
+const BAND = "h-8 bg-gray-100";
+const EMPTY = "flex h-16 items-center";
+const HEAD = "h-14 bg-gray-50 font-semibold text-gray-700";
+
+interface CellsProps {
   row: ScoreRow;
   cells: Record<string, number> | undefined;
   unsaved: Record<string, UnsavedCell> | undefined;
   multi: boolean;
   gates: number[];
+  template: string;
 }
 
 /**
- * One line of the grid. Its inputs keep what the user types (they are not bound to the matrix);
+ * The inputs of one line. They keep what the user types (they are not bound to the matrix);
  * when a stored value changes, the input of a cell that has no unsaved text takes it, unless the
  * user is editing that very input.
  */
-const GridRow = memo(function GridRow({ row, cells, unsaved, multi, gates }: RowProps) {
-  const line = useRef<HTMLTableRowElement>(null);
+const CellsLine = memo(function CellsLine({ row, cells, unsaved, multi, gates, template }: CellsProps) {
+  const line = useRef<HTMLDivElement>(null);
   const shown = useRef(cells);
   useLayoutEffect(() => {
     const before = shown.current;
@@ -99,23 +110,19 @@ const GridRow = memo(function GridRow({ row, cells, unsaved, multi, gates }: Row
   }, [cells, unsaved]);
 
   const totals = rowTotals(cells);
-  const filled = filledText(totals.filled);
   return (
-    <tr ref={line} className="border-b border-gray-100 hover:bg-gray-50">
-      <td data-sticky-left className="sticky left-0 z-10 whitespace-nowrap bg-white px-3 py-1 font-medium text-gray-900">
-        {row.name}
-      </td>
+    <div ref={line} data-score-line className={`${LINE} grid items-center`} style={{ ...LINE_STYLE, gridTemplateColumns: template }}>
       {multi && (
-        <td className={`whitespace-nowrap px-2 py-1 text-xs ${row.note === null ? "text-gray-400" : "text-gray-600"}`}>
+        <span className={`truncate px-2 text-xs ${row.note === null ? "text-gray-400" : "text-gray-600"}`} title={row.note ?? undefined}>
           {row.note ?? "ยังไม่มีทีม"}
-        </td>
+        </span>
       )}
       {COURSES.map((course) =>
         gates.map((gate) => {
           const key = cellKey(course, gate);
           const stored = cells?.[key];
           return (
-            <td key={key} className="px-0.5 py-1">
+            <span key={key} className="px-0.5">
               <input
                 type="text"
                 inputMode="numeric"
@@ -131,24 +138,42 @@ const GridRow = memo(function GridRow({ row, cells, unsaved, multi, gates }: Row
                 data-unsaved={unsaved?.[key] ?? undefined}
                 className={INPUT_CLASS}
               />
-            </td>
+            </span>
           );
         }),
       )}
-      <td className="px-2 py-1 text-center text-gray-700">{sumText(totals.a)}</td>
-      <td className="px-2 py-1 text-center text-gray-700">{sumText(totals.b)}</td>
-      <td data-sticky-right className="sticky right-0 z-10 bg-white px-3 py-1 text-center">
-        <div className="font-bold text-gray-900">{sumText(totals.total)}</div>
-        {filled !== null && <div className="text-xs text-amber-600">{filled}</div>}
-      </td>
-    </tr>
+      <span className="text-center text-gray-700">{sumText(totals.a)}</span>
+      <span className="text-center text-gray-700">{sumText(totals.b)}</span>
+    </div>
   );
 });
 
-/** The score matrix of one date and match type: one line per row, one input per course and gate. */
+const NameLine = memo(function NameLine({ row }: { row: ScoreRow }) {
+  return (
+    <div className={`${LINE} truncate px-3 font-medium leading-10 text-gray-900`} style={LINE_STYLE} title={row.name}>
+      {row.name}
+    </div>
+  );
+});
+
+const TotalLine = memo(function TotalLine({ rowKey, cells }: { rowKey: string; cells: Record<string, number> | undefined }) {
+  const totals = rowTotals(cells);
+  const filled = filledText(totals.filled);
+  return (
+    <div className={`${LINE} flex flex-col items-center justify-center leading-4`} style={LINE_STYLE} data-row-total={rowKey}>
+      <div className="font-bold text-gray-900">{sumText(totals.total)}</div>
+      {filled !== null && <div className="text-xs text-amber-600">{filled}</div>}
+    </div>
+  );
+});
+
+/**
+ * The score matrix of one date and match type: one line per row, one input per course and gate,
+ * with the names at the left and the totals at the right while the gates scroll between them.
+ */
 export function ScoreGrid({ lines, cells, unsaved, multi, typeName, emptyText, onCommit }: ScoreGridProps) {
   const gates = useMemo(() => gateNumbers(), []);
-  const columns = 1 + (multi ? 1 : 0) + 2 * gates.length + 3;
+  const template = `${multi ? "9rem " : ""}repeat(${2 * gates.length}, 2.5rem) 3rem 3rem`;
   const rowsByKey = useRef(new Map<string, ScoreRow>());
   rowsByKey.current = new Map(lines.flatMap((line) => (line.kind === "row" ? [[line.row.key, line.row]] : [])));
 
@@ -185,79 +210,79 @@ export function ScoreGrid({ lines, cells, unsaved, multi, typeName, emptyText, o
     [onCommit],
   );
 
+  const side = (render: (row: ScoreRow) => JSX.Element, label: boolean) =>
+    emptyText !== null ? (
+      <div className={EMPTY} />
+    ) : (
+      lines.map((line) =>
+        line.kind === "band" ? (
+          <div key={line.key} className={`${BAND} truncate px-3 text-sm font-semibold leading-8 text-gray-700`}>
+            {label ? line.label : ""}
+          </div>
+        ) : (
+          render(line.row)
+        ),
+      )
+    );
+
   return (
-    <div data-grid-scroller className="overflow-x-auto rounded-lg bg-white shadow-sm">
-      <table
-        className="w-max min-w-full border-collapse text-sm"
-        onInput={onInput}
-        onFocus={onFocus}
-        onBlur={onBlur}
-        onMouseUp={onMouseUp}
-        onKeyDown={handleGridKeyDown}
-      >
-        <thead className="bg-gray-50 text-gray-700">
-          <tr>
-            <th rowSpan={2} className="sticky left-0 z-20 bg-gray-50 px-3 py-2 text-left">
-              ชื่อ
-            </th>
-            {multi && (
-              <th rowSpan={2} className="px-2 py-2 text-left">
-                {typeName}
-              </th>
-            )}
+    <div className="flex w-fit max-w-full overflow-hidden rounded-lg bg-white text-sm shadow-sm">
+      <div className="w-52 shrink-0 border-r border-gray-200">
+        <div className={`${HEAD} flex items-center px-3`}>ชื่อ</div>
+        {side((row) => <NameLine key={row.key} row={row} />, true)}
+      </div>
+      <div data-grid-scroller className="min-w-0 overflow-x-auto">
+        <div
+          className="w-max"
+          onInput={onInput}
+          onFocus={onFocus}
+          onBlur={onBlur}
+          onMouseUp={onMouseUp}
+          onKeyDown={handleGridKeyDown}
+        >
+          <div className={`${HEAD} grid text-center`} style={{ gridTemplateColumns: template, gridTemplateRows: "2rem 1.5rem" }}>
+            {multi && <div className="row-span-2 flex items-center truncate px-2 text-left">{typeName}</div>}
             {COURSES.map((course) => (
-              <th key={course} colSpan={gates.length} className="border-l border-gray-200 px-2 py-1">
+              <div key={course} className="flex items-center justify-center border-l border-gray-200" style={{ gridColumn: `span ${gates.length}` }}>
                 คอร์ส {course}
-              </th>
+              </div>
             ))}
-            <th colSpan={2} className="border-l border-gray-200 px-2 py-1">
-              รวมคอร์ส
-            </th>
-            <th rowSpan={2} className="sticky right-0 z-20 bg-gray-50 px-3 py-2">
-              รวม
-            </th>
-          </tr>
-          <tr className="text-xs text-gray-500">
+            <div className="col-span-2 flex items-center justify-center border-l border-gray-200">รวมคอร์ส</div>
             {COURSES.map((course) =>
               gates.map((gate) => (
-                <th key={cellKey(course, gate)} className={`py-1 font-medium ${gate === 1 ? "border-l border-gray-200" : ""}`}>
+                <div key={cellKey(course, gate)} className={`text-xs font-medium text-gray-500 ${gate === 1 ? "border-l border-gray-200" : ""}`}>
                   {gate}
-                </th>
+                </div>
               )),
             )}
-            <th className="border-l border-gray-200 px-2 py-1 font-medium">A</th>
-            <th className="px-2 py-1 font-medium">B</th>
-          </tr>
-        </thead>
-        <tbody>
+            <div className="border-l border-gray-200 text-xs font-medium text-gray-500">A</div>
+            <div className="text-xs font-medium text-gray-500">B</div>
+          </div>
           {emptyText !== null ? (
-            <tr>
-              <td colSpan={columns} className="px-3 py-6 text-center text-gray-500">
-                {emptyText}
-              </td>
-            </tr>
+            <div className={`${EMPTY} justify-center px-3 text-gray-500`}>{emptyText}</div>
           ) : (
             lines.map((line) =>
               line.kind === "band" ? (
-                <tr key={line.key}>
-                  <td colSpan={columns} className="bg-gray-100 px-3 py-1 text-sm font-semibold text-gray-700">
-                    {line.label}
-                  </td>
-                </tr>
+                <div key={line.key} className={BAND} />
               ) : (
-                <GridRow
+                <CellsLine
                   key={line.row.key}
                   row={line.row}
                   cells={cells[line.row.key]}
                   unsaved={unsaved[line.row.key]}
                   multi={multi}
                   gates={gates}
+                  template={template}
                 />
               ),
             )
           )}
-        </tbody>
-      </table>
+        </div>
+      </div>
+      <div className="w-[4.5rem] shrink-0 border-l border-gray-200">
+        <div className={`${HEAD} flex items-center justify-center`}>รวม</div>
+        {side((row) => <TotalLine key={row.key} rowKey={row.key} cells={cells[row.key]} />, false)}
+      </div>
     </div>
   );
 }

@@ -1,6 +1,7 @@
 import { memo, useEffect, useMemo, useRef } from "react";
 import type { Sponsor } from "../domain/records";
-import { TICKER_SPEED, advanceOffset, tickerItems, type TickerItem } from "./display-panels";
+import { TICKER_SPEED, tickerItems, type TickerItem } from "./display-panels";
+import { startEndlessMotion } from "./endless-motion";
 
 function Items({ items }: { items: TickerItem[] }) {
   return (
@@ -48,18 +49,7 @@ export const SponsorTicker = memo(function SponsorTicker({ sponsors }: { sponsor
   useEffect(() => {
     const movingElement = moving.current;
     if (!movingElement) return;
-    let offset = 0;
-    let last: number | null = null;
-    let frame = 0;
-    const step = (now: number) => {
-      const loop = first.current?.offsetWidth ?? 0;
-      offset = advanceOffset(offset, last === null ? 0 : (now - last) / 1000, loop, TICKER_SPEED);
-      last = now;
-      movingElement.style.transform = `translate3d(${-offset}px, 0, 0)`;
-      frame = requestAnimationFrame(step);
-    };
-    frame = requestAnimationFrame(step);
-    return () => cancelAnimationFrame(frame);
+    return startEndlessMotion(movingElement, "x", TICKER_SPEED, () => first.current?.offsetWidth ?? 0);
   }, [shown]);
 
   if (!shown) return null;

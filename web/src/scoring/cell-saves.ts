@@ -6,6 +6,14 @@
 
 export type SaveOutcome<T> = { ok: true; value: T; newest: boolean } | { ok: false; error: unknown; newest: boolean };
 
+function sendNow<T>(send: () => Promise<T>): Promise<T> {
+  try {
+    return send();
+  } catch (error) {
+    return Promise.reject(error);
+  }
+}
+
 export class CellSaves {
   private readonly tails = new Map<string, Promise<unknown>>();
   private readonly newest = new Map<string, number>();
@@ -15,8 +23,10 @@ export class CellSaves {
   run<T>(cell: string, send: () => Promise<T>): Promise<SaveOutcome<T>> {
     const ticket = ++this.count;
     this.newest.set(cell, ticket);
-    const before = this.tails.get(cell) ?? Promise.resolve();
-    const settled = before.then(send).then(
+    const before = this.tails.get(cell);
+    // With nothing of the cell in flight the save goes out now, before any rendering.
+    const sent = before === undefined ? sendNow(send) : before.then(send);
+    const settled = sent.then(
       (value): SaveOutcome<T> => ({ ok: true, value, newest: this.newest.get(cell) === ticket }),
       (error: unknown): SaveOutcome<T> => ({ ok: false, error, newest: this.newest.get(cell) === ticket }),
     );

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { gridTarget, stickyScrollDelta } from "./grid-navigation";
+import { gridTarget, scrollDeltaToShow } from "./grid-navigation";
 
 // Two rows of three cells, then a row that lacks column "c".
 const cells = [
@@ -31,13 +31,13 @@ describe("gridTarget", () => {
   });
 });
 
-describe("stickyScrollDelta", () => {
-  const container = { left: 0, right: 1000 };
+describe("scrollDeltaToShow", () => {
+  const container = { left: 200, right: 1000 };
   it.each([
-    [{ left: 150, right: 200 }, -58], // under the 200 px name column
+    [{ left: 150, right: 190 }, -58],
     [{ left: 300, right: 350 }, 0],
-    [{ left: 880, right: 930 }, 18], // under the 80 px total column
+    [{ left: 960, right: 998 }, 6],
   ])("moves %j by %i", (cell, delta) => {
-    expect(stickyScrollDelta(cell, container, 200, 80)).toBe(delta);
+    expect(scrollDeltaToShow(cell, container)).toBe(delta);
   });
 });

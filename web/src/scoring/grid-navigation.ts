@@ -1,5 +1,5 @@
 // Moving through a grid of inputs with the keyboard: the arrows and Enter find the next input;
-// the page then focuses it and keeps it clear of the grid's sticky columns.
+// the page then focuses it and scrolls it well inside the grid's scrolling area.
 
 export interface GridCell {
   row: string;
@@ -35,17 +35,13 @@ export function isGridKey(key: string): boolean {
   return key === "ArrowRight" || key === "ArrowLeft" || key === "ArrowDown" || key === "ArrowUp" || key === "Enter";
 }
 
-/** How far a container must scroll so that a cell stays clear of the sticky columns (negative: left). */
-export function stickyScrollDelta(
+/** How far a scrolling container must move so that a cell stands at least `margin` inside it (negative: left). */
+export function scrollDeltaToShow(
   cell: { left: number; right: number },
   container: { left: number; right: number },
-  stickyLeft: number,
-  stickyRight: number,
   margin = 8,
 ): number {
-  const leftLimit = container.left + stickyLeft + margin;
-  if (cell.left < leftLimit) return cell.left - leftLimit;
-  const rightLimit = container.right - stickyRight - margin;
-  if (cell.right > rightLimit) return cell.right - rightLimit;
+  if (cell.left < container.left + margin) return cell.left - (container.left + margin);
+  if (cell.right > container.right - margin) return cell.right - (container.right - margin);
   return 0;
 }

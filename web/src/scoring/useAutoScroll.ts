@@ -1,5 +1,6 @@
 import { useEffect, useLayoutEffect, useState, type RefObject } from "react";
-import { ROW_SCROLL_SPEED, advanceOffset } from "./display-panels";
+import { ROW_SCROLL_SPEED } from "./display-panels";
+import { startEndlessMotion } from "./endless-motion";
 
 /**
  * Keeps a panel's rows moving upwards while they do not fit, and answers whether they overflow.
@@ -40,18 +41,7 @@ export function useAutoScroll(
     if (!movingElement) return;
     movingElement.style.transform = "";
     if (!overflowing) return;
-    let offset = 0;
-    let last: number | null = null;
-    let frame = 0;
-    const step = (now: number) => {
-      const loop = content.current?.offsetHeight ?? 0;
-      offset = advanceOffset(offset, last === null ? 0 : (now - last) / 1000, loop, ROW_SCROLL_SPEED);
-      last = now;
-      movingElement.style.transform = `translate3d(0, ${-offset}px, 0)`;
-      frame = requestAnimationFrame(step);
-    };
-    frame = requestAnimationFrame(step);
-    return () => cancelAnimationFrame(frame);
+    return startEndlessMotion(movingElement, "y", ROW_SCROLL_SPEED, () => content.current?.offsetHeight ?? 0);
   }, [overflowing, moving, content]);
 
   return overflowing;

@@ -3,6 +3,7 @@ import { act, cleanup, render, renderHook, waitFor } from "@testing-library/reac
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { athleteRecord } from "../domain/test-fixtures";
 import { ScoreGrid } from "./ScoreGrid";
+import { deferred } from "./test-deferred";
 import type { ScoreRow } from "./score-board";
 import { useScoreBoard } from "./useScoreBoard";
 
@@ -20,15 +21,6 @@ vi.mock("../registration/api", () => ({
   getTeams: async () => [],
 }));
 
-function deferred() {
-  let resolve!: (value: null) => void;
-  let reject!: (error: unknown) => void;
-  const promise = new Promise<null>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
 
 const ROW: ScoreRow = { key: "a1", name: "สมชาย", note: null, sex: "male", athleteId: "a1", teamId: null };
 const DAY = "2025-01-10";
@@ -52,13 +44,12 @@ describe("useScoreBoard", () => {
 
   it("sends a cell's next value only after its previous save, and keeps a failed value unsaved", async () => {
     const { result } = await loaded();
-    const first = deferred();
-    const second = deferred();
+    const first = deferred<null>();
+    const second = deferred<null>();
     api.setGateScore.mockReturnValueOnce(first.promise).mockReturnValueOnce(second.promise);
 
     act(() => result.current.commit(ROW, "", "A", 1, "4"));
     act(() => result.current.commit(ROW, "", "A", 1, "5"));
-    await act(async () => undefined);
     expect(api.setGateScore).toHaveBeenCalledTimes(1);
     expect(result.current.saving).toBe(2);
 
@@ -130,6 +121,6 @@ describe("ScoreGrid", () => {
     expect(input("A-1").dataset.unsaved).toBe("failed");
     view.rerender(grid({ "A-1": 6, "A-2": 1 }));
     expect([input("A-1").value, input("A-2").value, input("A-2").title]).toEqual(["6", "1", "Gate in One"]);
-    expect(document.querySelector("[data-sticky-right]")?.textContent).toBe("72/24");
+    expect(document.querySelector("[data-row-total]")?.textContent).toBe("72/24");
   });
 });

@@ -32,10 +32,10 @@ describe("a read of several lists", () => {
   it("shows each list it got and the failure text of each it did not", () => {
     const load = dashboardLoad(
       got([{ sex: "male" }, { sex: "female" }, { sex: "female" }]),
-      failed("Command list_match_dates not found"),
+      failed("database is locked"),
       got([{ event: "" }, { event: "ทีม" }]),
     );
-    expect(load.errors).toEqual(["Command list_match_dates not found"]);
+    expect(load.errors).toEqual(["database is locked"]);
     expect(dashboardCounters(true, load.data, 1).map((c) => c.value)).toEqual(["3", "1 / 2", "-", "1", "1"]);
   });
 

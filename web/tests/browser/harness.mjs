@@ -14,9 +14,10 @@ export const chromiumPath = process.env.TALLYROOK_CHROMIUM ?? "/usr/bin/chromium
 // Where the page keeps the current tournament's id.
 export const CURRENT_TOURNAMENT_KEY = "tallyrook.currentTournamentId";
 
-// Starts the test host; resolves with { url, dataDir, stop }.
-export async function startTestHost(dataDir = mkdtempSync(join(tmpdir(), "tallyrook-web-"))) {
-  const child = spawn(testhostPath, ["--data-dir", dataDir], { stdio: ["ignore", "pipe", "inherit"] });
+// Starts the test host with further arguments after its data folder; resolves with
+// { url, dataDir, stop }.
+export async function startTestHost(dataDir = mkdtempSync(join(tmpdir(), "tallyrook-web-")), args = []) {
+  const child = spawn(testhostPath, ["--data-dir", dataDir, ...args], { stdio: ["ignore", "pipe", "inherit"] });
   const lines = createInterface({ input: child.stdout });
   const url = await new Promise((resolveUrl, reject) => {
     child.once("exit", (code) => reject(new Error(`test host exited with ${code}`)));
@@ -61,9 +62,9 @@ export async function launchBrowser() {
   };
 }
 
-// One test host and one browser for a test file.
-export async function openSession() {
-  const host = await startTestHost();
+// One test host (started with `args`) and one browser for a test file.
+export async function openSession(args = []) {
+  const host = await startTestHost(undefined, args);
   const browser = await launchBrowser();
   return {
     host,

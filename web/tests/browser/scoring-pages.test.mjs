@@ -110,12 +110,13 @@ test("a row typed with the keyboard alone is kept with its totals, and an emptie
 
   await page.reload();
   await cell(page, "กมล พิมพ์ดี", "B-12").waitFor();
-  const row = page.locator("tr", { has: cell(page, "กมล พิมพ์ดี", "A-1") });
   const values = [];
   for (const letter of ["A", "B"]) for (let g = 1; g <= 12; g++) values.push(Number(await cell(page, "กมล พิมพ์ดี", `${letter}-${g}`).inputValue()));
   assert.deepEqual(values, strokes);
-  const sums = await row.locator("td").evaluateAll((cells) => cells.slice(-3).map((c) => c.innerText.trim()));
-  assert.deepEqual(sums, ["45", "49", "94"]);
+  const courseSums = () => cell(page, "กมล พิมพ์ดี", "A-1").evaluate((input) => [...input.closest("[data-score-line]").children].slice(-2).map((c) => c.textContent));
+  const total = page.locator(`[data-row-total="${ids["กมล พิมพ์ดี"]}"]`);
+  assert.deepEqual(await courseSums(), ["45", "49"]);
+  assert.equal(await total.innerText(), "94");
   assert.equal(await cell(page, "กมล พิมพ์ดี", "A-3").getAttribute("title"), "Gate in One");
   assert.equal((await storedGates("กมล พิมพ์ดี")).length, 24);
 
@@ -124,8 +125,9 @@ test("a row typed with the keyboard alone is kept with its totals, and an emptie
   await page.keyboard.press("Backspace");
   assert.equal(await cell(page, "กมล พิมพ์ดี", "B-12").inputValue(), "");
   await page.keyboard.press("Enter");
-  await row.getByText("23/24").waitFor();
-  assert.deepEqual(await row.locator("td").evaluateAll((cells) => cells.at(-1).innerText.split("\n")), ["89", "23/24"]);
+  await total.getByText("23/24").waitFor();
+  assert.deepEqual((await total.innerText()).split("\n"), ["89", "23/24"]);
+  assert.deepEqual(await courseSums(), ["45", "44"]);
   assert.ok(!(await storedGates("กมล พิมพ์ดี")).includes("B12=5"));
 
   await page.setViewportSize(FULL_HD);
@@ -164,6 +166,14 @@ test("the ranking page shows a tie decided at a gate with its note and teams ran
 });
 
 test("a display opened by its address shows a score saved on the score board within about 6 s", async () => {
+  await session.invoke("save_sponsors", {
+    tournamentId,
+    sponsors: [
+      { name: "ร้านห้าพัน", amount: 5000 },
+      { name: "ผู้ใจบุญ", amount: 0 },
+      { name: "บริษัทสองหมื่น", amount: 20000 },
+    ],
+  });
   const board = await session.newPage("/");
   await session.selectTournament(board, tournamentId, "/score-board");
   const display = await session.context.newPage();
@@ -181,6 +191,22 @@ test("a display opened by its address shows a score saved on the score board wit
   await display.getByText("⛳ Gate in One A2").waitFor({ timeout: 6500 });
   assert.ok(Date.now() - saved < 6500);
   await display.screenshot({ path: join(artefacts, "ranking-display.png") });
+
+  // The sponsors run along the bottom, the largest amount first, the one without an amount last.
+  const ticker = (await display.locator("footer").innerText()).replace(/\s+/g, " ");
+  assert.match(ticker, /^ขอบคุณผู้สนับสนุน 1\. บริษัทสองหมื่น 20,000 บาท ✦ 2\. ร้านห้าพัน 5,000 บาท ✦ 3\. ผู้ใจบุญ ✦/);
+
+  // Rows that no longer fit run upwards in an endless loop, drawn twice with the gold band between.
+  const rows = display.locator("[data-panel-rows]").first();
+  assert.equal(await rows.evaluate((element) => element.style.transform), "");
+  await display.setViewportSize({ width: 1280, height: 400 });
+  await display.waitForFunction(() => document.querySelector("[data-panel-rows]").style.transform !== "");
+  const offset = () => rows.evaluate((element) => Number(/translate3d\(0px, (-?[\d.]+)px/.exec(element.style.transform)?.[1]));
+  const before = await offset();
+  await display.waitForTimeout(300);
+  assert.ok((await offset()) < before, "the rows move up");
+  assert.equal(await rows.locator(".border-yellow-300\\/40").count(), 1);
+  await display.setViewportSize(FULL_HD);
 
   // The font-scale keys: + and = up, - and _ down, 0 back to 100 %, nothing with Ctrl.
   const percent = () => display.locator("header button").nth(1).innerText();

@@ -314,28 +314,35 @@ test("backup and restore through the native dialogs; a restore reloads the page"
 test("the dashboard counts the current tournament's athletes, match days and individual cards", async () => {
   const one = await session.invoke("create_tournament", { name: "สนามหนึ่ง", eventDate: "2025-06-01", venue: "สนามกลาง", format: "open" });
   const two = await session.invoke("create_tournament", { name: "สนามสอง", format: "hat" });
-  // Only `sex` of an athlete and `event` of a card matter to the counters.
-  let serial = 0;
-  const athlete = (sex) => ({ id: `a${++serial}`, name: `นักกีฬา ${serial}`, age: 30, sex, matchType: "บุคคล" });
-  const card = (event) => ({ id: `c${++serial}`, athleteId: "a1", matchDate: "2025-06-01", event, teamId: null, gates: [] });
-  const data = {
-    [one.id]: {
-      get_athletes: [athlete("male"), athlete("male"), athlete("female"), athlete("other")],
-      list_match_dates: ["2025-06-01", "2025-06-02"],
-      get_match_results: [card(""), card(""), card(""), card("ทีม"), card("คู่ผสม")],
-    },
-    [two.id]: { get_athletes: [athlete("female")], list_match_dates: [], get_match_results: [card("ทีม")] },
-  };
-  // The second tournament's answers are held until released, to show the counters wait for all three.
+  // Athletes of either sex and of neither, match days, and cards of every kind: individual
+  // (counted), a team member's and a pair's (not counted).
+  const addAthlete = async (tournamentId, name, sex) =>
+    (await session.invoke("add_athlete", {
+      tournamentId, name, age: 30, sex, address: null, province: "ตาก", phone: null, idCard: null,
+      matchType: "บุคคล", medicalCondition: "ไม่มี",
+    })).id;
+  const card = (tournamentId, athleteId, matchDate, event = "", teamId = null) =>
+    session.invoke("set_gate_score", { tournamentId, athleteId, matchDate, event, teamId, course: "A", gateNumber: 1, strokes: 3 });
+  const men = [await addAthlete(one.id, "ชายหนึ่ง", "male"), await addAthlete(one.id, "ชายสอง", "male")];
+  const woman = await addAthlete(one.id, "หญิงหนึ่ง", "female");
+  await addAthlete(one.id, "ไม่ระบุ", "");
+  for (const date of ["2025-06-02", "2025-06-01"]) await session.invoke("create_match_date", { tournamentId: one.id, matchDate: date });
+  await card(one.id, men[0], "2025-06-01");
+  await card(one.id, men[0], "2025-06-02");
+  await card(one.id, woman, "2025-06-01");
+  await card(one.id, men[1], "2025-06-01", "ทีม");
+  await card(one.id, men[1], "2025-06-01", "คู่ผสม", "pair-1");
+  await session.invoke("create_match_date", { tournamentId: two.id, matchDate: "2025-07-01" });
+  await card(two.id, await addAthlete(two.id, "หญิงสนามสอง", "female"), "2025-07-01", "ทีม");
+  // The second tournament's cards are held until released, to show the counters wait for all three.
   let release;
   const held = new Promise((r) => (release = r));
   const { page } = await openPage("/", {
     setup: async (p) => {
-      await p.route(/\/invoke\/(get_athletes|list_match_dates|get_match_results)$/, async (route) => {
-        const name = /\/invoke\/(\w+)$/.exec(route.request().url())[1];
+      await p.route(/\/invoke\/get_match_results$/, async (route) => {
         const { tournamentId } = JSON.parse(route.request().postData());
-        if (tournamentId === two.id && name === "get_match_results") await held;
-        await route.fulfill({ status: 200, contentType: "application/json", body: JSON.stringify(data[tournamentId][name]) });
+        if (tournamentId === two.id) await held;
+        await route.continue();
       });
     },
   });
@@ -380,7 +387,7 @@ test("the dashboard counts the current tournament's athletes, match days and ind
   assert.deepEqual(await counters(page), [
     "1 นักกีฬาทั้งหมด",
     "0 / 1 ชาย / หญิง",
-    "0 วันแข่ง",
+    "1 วันแข่ง",
     "0 ใบคะแนนที่บันทึก",
     "2 ทัวร์นาเมนต์ทั้งหมด",
   ]);
@@ -397,16 +404,16 @@ test("a dashboard read that fails in part shows the lists it got and the failure
     tournamentId: one.id, name: "สมหญิง ดีใจ", age: 40, sex: "female", address: null, province: "ตาก",
     phone: null, idCard: null, matchType: "บุคคล", medicalCondition: "ไม่มี",
   });
-  // get_athletes is answered by the test host itself; the match days fail, the cards come back.
+  await session.invoke("set_gate_score", {
+    tournamentId: one.id, athleteId: (await session.invoke("get_athletes", { tournamentId: one.id }))[0].id,
+    matchDate: "2025-06-01", course: "B", gateNumber: 4, strokes: 2,
+  });
+  // The athletes and the cards come from the test host; the match days fail.
   const { page } = await openPage("/", {
-    setup: async (p) => {
-      await p.route(/\/invoke\/list_match_dates$/, (route) =>
+    setup: (p) =>
+      p.route(/\/invoke\/list_match_dates$/, (route) =>
         route.fulfill({ status: 400, contentType: "application/json", body: JSON.stringify("อ่านวันแข่งไม่ได้") }),
-      );
-      await p.route(/\/invoke\/get_match_results$/, (route) =>
-        route.fulfill({ status: 200, contentType: "application/json", body: JSON.stringify([{ id: "c", event: "", gates: [] }]) }),
-      );
-    },
+      ),
   });
   await selector(page).selectOption({ label: "สนามผิดพลาด · เปิดหมวก" });
   await page.getByRole("alert").getByText("อ่านวันแข่งไม่ได้").waitFor();

@@ -1,0 +1,368 @@
+#include "update/install.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "app/setup.h"
+#include "testing/test_support.h"
+#include "update/crypto.h"
+#include "update/test_publisher.h"
+#include "update/texts.h"
+
+namespace tallyrook {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::span<const std::uint8_t> span_of(const std::string& bytes) {
+    return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
+}
+
+std::string failure(const std::string& text) { return json(text).dump(); }
+
+// Runs the program file without arguments and answers its exit code (-1: it did not start).
+int run(const fs::path& program) {
+    std::string path = program.string();
+    char* argv[] = {path.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+fs::perms perms_of(const fs::path& path) { return fs::status(path).permissions(); }
+
+// install_update's checks through the test host, in their order: none of them lets the bytes
+// near the program file.
+TEST(InstallUpdate, refuses_in_order_before_touching_the_program) {
+    testing::Publisher publisher;
+    testing::TempDir dir;
+    testing::TestHost host{dir.path(), {.args = {"--update-public-key", publisher.key_hex()}}};
+    httplib::Client client("127.0.0.1", host.port());
+    auto post = [&](const std::string& command, const std::string& body, const char* type) {
+        auto res = client.Post(("/invoke/" + command).c_str(), body, type);
+        return res ? res->body : "no answer";
+    };
+    auto install = [&](const std::string& bytes) { return post("install_update", bytes, "application/octet-stream"); };
+    auto offer = [&](const std::string& sha256, std::uint64_t size) {
+        auto manifest = publisher.manifest(testing::offer("0.8.0", sha256, size).dump());
+        return post("check_update", json{{"manifest", manifest}}.dump(), "application/json");
+    };
+
+    const std::string bytes = "the new program";
+    const std::string sha = sha256_hex(span_of(bytes));
+    EXPECT_EQ(post("install_update", "[116,104,101]", "application/json"), failure(kInstallBodyNotBytes));
+    EXPECT_EQ(install(bytes), failure(kNoUpdateChecked));
+
+    std::string upper = sha;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    ASSERT_NE(offer(upper, bytes.size()).find("0.8.0"), std::string::npos);
+    struct Case {
+        std::string name, bytes, text;
+    };
+    std::string changed = bytes;
+    changed[3] ^= 1;
+    const Case cases[] = {
+        {"a JSON body", "", kInstallBodyNotBytes},
+        {"one byte short", bytes.substr(1), kDownloadDamaged},
+        {"one byte long", bytes + "!", kDownloadDamaged},
+        {"a body far longer than the download", std::string(1 << 20, 'x'), kDownloadDamaged},
+        {"one byte changed", changed, kDownloadDamaged},
+        // The digest in upper case matched: only a check of the bytes as a program stops them.
+        {"the offered bytes", bytes, kNotAProgramForThisComputer},
+    };
+    for (const auto& c : cases) {
+        auto answer = c.bytes.empty() ? post("install_update", "{}", "application/json") : install(c.bytes);
+        EXPECT_EQ(answer, failure(c.text)) << c.name;
+    }
+    ASSERT_NE(offer(sha + " ", bytes.size()).find("0.8.0"), std::string::npos);
+    EXPECT_EQ(install(bytes), failure(kDownloadDamaged)) << "a digest text with a trailing space";
+
+    EXPECT_FALSE(fs::exists(beside_program(testing::testhost_program(), "exe.new")));
+    EXPECT_EQ(host.stop(), 0) << "the test host still runs";
+}
+
+TEST(InstallUpdate, names_beside_the_program_replace_its_extension) {
+    EXPECT_EQ(beside_program("/opt/t/app.exe", "exe.new"), fs::path("/opt/t/app.exe.new"));
+    EXPECT_EQ(beside_program("/opt/t/tallyrook", "exe.old"), fs::path("/opt/t/tallyrook.exe.old"));
+    EXPECT_EQ(beside_program("/opt/t/my.app", "exe.old"), fs::path("/opt/t/my.exe.old"));
+}
+
+// A program folder with a small real program (a copy of true) as the running program, set up
+// as at start, with an update of it offered.
+class SwapTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fs::create_directories(dir.path() / "app");
+        fs::copy_file("/usr/bin/true", program);
+        fs::permissions(program, fs::perms(0755));
+        old_bytes = read_file(program);
+        new_bytes = old_bytes + "version 0.8.0";
+        program_host.host().exe = program;
+        program_host.host().update_key = publisher.key();
+        auto offered = program_host.call(
+            "check_update",
+            {{"manifest", publisher.manifest(testing::offer("0.8.0", sha256_hex(span_of(new_bytes)), new_bytes.size())
+                                                 .dump())}});
+        ASSERT_TRUE(offered.ok) << offered.json;
+    }
+
+    Reply install(const std::string& bytes) {
+        std::vector<std::uint8_t> body(bytes.begin(), bytes.end());
+        return testing::Caller(program_host.host()).call_bytes("install_update", std::move(body));
+    }
+
+    // The program under its name is the old one, and it starts.
+    void expect_old_program_in_place(const std::string& name) {
+        EXPECT_EQ(read_file(program), old_bytes) << name;
+        EXPECT_EQ(run(program), 0) << name;
+        EXPECT_EQ(program_host.host().exit_code, -1) << name;
+    }
+
+    testing::TempDir dir;
+    testing::SetUpHost program_host{dir.path() / "data"};
+    testing::Publisher publisher;
+    fs::path program = dir.path() / "app" / "tallyrook";
+    fs::path fresh = dir.path() / "app" / "tallyrook.exe.new";
+    fs::path old = dir.path() / "app" / "tallyrook.exe.old";
+    std::string old_bytes, new_bytes;
+};
+
+TEST_F(SwapTest, the_new_program_takes_the_name_the_old_one_is_kept_and_this_one_ends) {
+    fs::create_directories(old);  // an empty leftover is replaced
+    fs::remove(old);
+    write_file(old, "an earlier program");
+    auto reply = install(new_bytes);
+    EXPECT_TRUE(reply.ok) << reply.json;
+    EXPECT_EQ(program_host.host().exit_code, 0);
+    EXPECT_EQ(read_file(program), new_bytes);
+    EXPECT_EQ(perms_of(program), fs::perms(0755));
+    EXPECT_EQ(read_file(old), old_bytes);
+    EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_EQ(run(program), 0);
+}
+
+TEST_F(SwapTest, a_new_program_that_cannot_start_stays_in_place_with_the_old_files_bits) {
+    fs::permissions(program, fs::perms(0644));
+    auto reply = install(new_bytes);
+    EXPECT_EQ(reply.json, failure(relaunch_failed_text("Permission denied (os error 13)")));
+    EXPECT_EQ(read_file(program), new_bytes);
+    EXPECT_EQ(perms_of(program), fs::perms(0644));
+    EXPECT_EQ(read_file(old), old_bytes);
+    EXPECT_EQ(program_host.host().exit_code, -1) << "this program goes on running";
+}
+
+TEST_F(SwapTest, a_failure_at_each_step_leaves_the_old_program_that_starts) {
+    // Writing the new file: its name is taken by a folder.
+    fs::create_directories(fresh / "x");
+    EXPECT_EQ(install(new_bytes).json, failure(step_failed_text(kStepWriteUpdate, false, "Is a directory (os error 21)")));
+    expect_old_program_in_place("writing");
+    EXPECT_FALSE(fs::exists(old));
+    fs::remove_all(fresh);
+
+    // Keeping the old program: its name is taken by a folder that cannot be removed.
+    fs::create_directories(old / "x");
+    EXPECT_EQ(install(new_bytes).json, failure(step_failed_text(kStepSwapProgram, false, "Is a directory (os error 21)")));
+    expect_old_program_in_place("keeping the old one");
+    EXPECT_EQ(read_file(fresh), new_bytes) << "the new file stays";
+    fs::remove_all(old);
+
+    // Putting the new program in place.
+    for (int code : {EIO, EACCES, EPERM}) {
+        auto put = [code](const fs::path&, const fs::path&) { return std::error_code(code, std::system_category()); };
+        auto swapped = swap_program_file(program, span_of(new_bytes), put);
+        ASSERT_FALSE(swapped.ok());
+        std::error_code ec(code, std::system_category());
+        EXPECT_EQ(swapped.error(), step_failed_text(kStepSwapProgram, code != EIO, ec.message() + " (os error " +
+                                                                                      std::to_string(code) + ")"));
+        expect_old_program_in_place("renaming " + std::to_string(code));
+        EXPECT_FALSE(fs::exists(old));
+        EXPECT_EQ(read_file(fresh), new_bytes);
+    }
+
+    // The same bytes again, at once: the leftover new file is written over.
+    auto reply = install(new_bytes);
+    EXPECT_TRUE(reply.ok) << reply.json;
+    EXPECT_EQ(read_file(program), new_bytes);
+    EXPECT_FALSE(fs::exists(fresh));
+}
+
+TEST_F(SwapTest, a_program_for_another_machine_is_never_put_in_place) {
+    std::string foreign = new_bytes;
+    foreign[18] ^= 0x40;  // the processor of the ELF header
+    program_host.call("check_update",
+                      {{"manifest",
+                        publisher.manifest(testing::offer("0.8.0", sha256_hex(span_of(foreign)), foreign.size()).dump())}});
+    EXPECT_EQ(install(foreign).json, failure(kNotAProgramForThisComputer));
+    expect_old_program_in_place("foreign");
+    EXPECT_FALSE(fs::exists(fresh));
+}
+
+TEST(RemoveOldExecutable, the_start_deletes_the_copy_an_update_left_and_minds_nothing_else) {
+    testing::TempDir dir;
+    testing::FakeHost host;
+    host.per_user = dir.path() / "data";
+    host.exe = dir.path() / "tallyrook";
+    write_file(*host.exe, "program");
+    write_file(dir.path() / "tallyrook.exe.old", "old program");
+    ASSERT_TRUE(setup_app(host).ok());
+    EXPECT_FALSE(fs::exists(dir.path() / "tallyrook.exe.old"));
+    EXPECT_TRUE(fs::exists(*host.exe));
+
+    testing::FakeHost again;  // nothing to delete, or no program path: the start goes on
+    again.per_user = dir.path() / "data";
+    EXPECT_TRUE(setup_app(again).ok());
+    again.exe = *host.exe;
+    EXPECT_TRUE(setup_app(again).ok());
+}
+
+// A listening socket on a free loopback port, held until released.
+class HeldPort {
+  public:
+    HeldPort() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd_, 1) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("no free port");
+        port_ = ntohs(address.sin_port);
+    }
+    ~HeldPort() { release(); }
+    int port() const { return port_; }
+    void release() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+  private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// The process running the program file, found by its executable, ended when the test ends.
+class Relaunched {
+  public:
+    explicit Relaunched(fs::path program) : program_(std::move(program)) {}
+    ~Relaunched() {
+        if (pid_t pid = find(); pid > 0) {
+            kill(pid, SIGTERM);
+            for (int i = 0; i < 200 && find() == pid; ++i) std::this_thread::sleep_for(10ms);
+        }
+    }
+    pid_t find() const {
+        for (const auto& entry : fs::directory_iterator("/proc")) {
+            std::error_code ec;
+            auto exe = fs::read_symlink(entry.path() / "exe", ec);
+            if (!ec && exe == program_) return static_cast<pid_t>(std::stoi(entry.path().filename().string()));
+        }
+        return 0;
+    }
+
+  private:
+    fs::path program_;
+};
+
+// The whole update of a copy of the test host: the page's part (fetching from a loopback update
+// site) is played by the test.
+TEST(UpdateEndToEnd, a_copy_of_the_program_checks_installs_ends_and_its_successor_starts) {
+    testing::TempDir dir;
+    testing::Publisher publisher;
+    const fs::path program = dir.path() / "app" / "tallyrook-testhost";
+    fs::create_directories(program.parent_path());
+    fs::copy_file(testing::testhost_program(), program);
+    fs::permissions(program, fs::perms(0750));
+    const std::string old_bytes = read_file(program);
+    const std::string new_bytes = old_bytes + std::string("\0version 0.8.0", 14);
+    Relaunched successor(program);
+
+    // The update site.
+    httplib::Server site;
+    const std::string manifest =
+        publisher.manifest(testing::offer("0.8.0", sha256_hex(span_of(new_bytes)), new_bytes.size(),
+                                          "download/tallyrook-testhost-0.8.0")
+                               .dump());
+    site.Get("/download/update.json",
+             [&](const httplib::Request&, httplib::Response& res) { res.set_content(manifest, "application/json"); });
+    site.Get("/download/tallyrook-testhost-0.8.0", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(new_bytes, "application/octet-stream");
+    });
+    int site_port = site.bind_to_any_port("127.0.0.1");
+    std::jthread serving([&] { site.listen_after_bind(); });
+    struct StopSite {
+        httplib::Server& site;
+        ~StopSite() { site.stop(); }
+    } stop_site{site};
+    httplib::Client fetch("127.0.0.1", site_port);
+
+    // The successor's port stays taken until the test has looked at the folder.
+    HeldPort successor_port;
+    testing::TestHost running(
+        dir.path() / "data",
+        {.program = program,
+         .args = {"--update-public-key", publisher.key_hex()},
+         .environment = {std::string("TALLYROOK_TESTHOST_DATA_DIR=") + (dir.path() / "data").string(),
+                         std::string("TALLYROOK_TESTHOST_PORT=") + std::to_string(successor_port.port())}});
+    httplib::Client page("127.0.0.1", running.port());
+
+    auto fetched_manifest = fetch.Get("/download/update.json");
+    ASSERT_TRUE(fetched_manifest);
+    auto checked = page.Post("/invoke/check_update", json{{"manifest", fetched_manifest->body}}.dump(),
+                             "application/json");
+    ASSERT_TRUE(checked);
+    ASSERT_EQ(checked->status, 200) << checked->body;
+    auto info = json::parse(checked->body);
+    auto download = fetch.Get("/" + info["url"].get<std::string>());
+    ASSERT_TRUE(download);
+    auto installed = page.Post("/invoke/install_update", download->body, "application/octet-stream");
+    ASSERT_TRUE(installed);
+    EXPECT_EQ(installed->status, 200) << installed->body;
+    EXPECT_EQ(installed->body, "null");
+    EXPECT_EQ(running.wait(), 0);
+
+    EXPECT_EQ(read_file(program), new_bytes);
+    EXPECT_EQ(perms_of(program), fs::perms(0750));
+    EXPECT_EQ(read_file(beside_program(program, "exe.old")), old_bytes);
+    EXPECT_FALSE(fs::exists(beside_program(program, "exe.new")));
+
+    // The successor, started without arguments, serves the same data folder once the port is free.
+    successor_port.release();
+    httplib::Client next("127.0.0.1", successor_port.port());
+    auto answered = next.Post("/invoke/initialize_database", "{}", "application/json");
+    for (int i = 0; i < 500 && !answered; ++i) {
+        std::this_thread::sleep_for(20ms);
+        answered = next.Post("/invoke/initialize_database", "{}", "application/json");
+    }
+    ASSERT_TRUE(answered) << "the new program did not start";
+    EXPECT_EQ(answered->status, 200);
+    EXPECT_TRUE(fs::is_directory(dir.path() / "data" / "tournaments"));
+    EXPECT_GT(successor.find(), 0) << "the program under the program's name runs";
+    EXPECT_FALSE(fs::exists(beside_program(program, "exe.old"))) << "its start removed the old program";
+}
+
+}  // namespace
+}  // namespace tallyrook

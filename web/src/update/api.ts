@@ -1,0 +1,16 @@
+// The update commands: the native side judges a manifest and installs a downloaded program.
+
+import { invoke } from "../app/platform";
+
+/** A newer version that the last check offered, as check_update answers it. */
+export interface UpdateInfo {
+  version: string;
+  date: string;
+  notes: string | null;
+  url: string;
+  size: number;
+}
+
+export const checkUpdate = (manifest: string): Promise<UpdateInfo | null> => invoke("check_update", { manifest });
+/** Sends the program file's bytes as the raw body; on success the program ends and starts anew. */
+export const installUpdate = (bytes: Uint8Array): Promise<null> => invoke("install_update", bytes);
