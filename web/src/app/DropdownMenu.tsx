@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState, type ReactNode } from "react";
+import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import { flushSync } from "react-dom";
 
 export interface DropdownMenuItem {
@@ -22,11 +22,19 @@ export interface DropdownMenuProps {
 interface MenuPosition {
   top: number;
   right: number;
+  /** The trigger's top edge: the menu opens above it when it does not fit below. */
+  above: number;
+  /** Set once the menu has been measured and moved to fit the window. */
+  fitted?: { top: number; maxHeight?: number };
 }
 
+/** Room kept between the menu and the window's edges. */
+const EDGE = 8;
+
 /**
- * A button that opens a small menu of actions under its right edge. The menu stays where it
- * opened: any scroll, a resize, Escape or a press outside it closes it.
+ * A button that opens a small menu of actions under its right edge, or above the button when it
+ * does not fit below (and scrolling within itself when it fits neither way). The menu stays where
+ * it opened: any scroll of the page, a resize, Escape or a press outside it closes it.
  */
 export function DropdownMenu({ label, items, disabled = false, className }: DropdownMenuProps) {
   const [position, setPosition] = useState<MenuPosition | null>(null);
@@ -47,12 +55,15 @@ export function DropdownMenu({ label, items, disabled = false, className }: Drop
     };
     document.addEventListener("mousedown", onMouseDown);
     document.addEventListener("keydown", onKeyDown);
-    document.addEventListener("scroll", close, true);
+    const onScroll = (e: Event) => {
+      if (!menuRef.current?.contains(e.target as Node)) close();
+    };
+    document.addEventListener("scroll", onScroll, true);
     window.addEventListener("resize", close);
     return () => {
       document.removeEventListener("mousedown", onMouseDown);
       document.removeEventListener("keydown", onKeyDown);
-      document.removeEventListener("scroll", close, true);
+      document.removeEventListener("scroll", onScroll, true);
       window.removeEventListener("resize", close);
     };
   }, [open]);
@@ -63,8 +74,21 @@ export function DropdownMenu({ label, items, disabled = false, className }: Drop
       return;
     }
     const box = triggerRef.current!.getBoundingClientRect();
-    setPosition({ top: box.bottom + 4, right: document.documentElement.clientWidth - box.right });
+    setPosition({ top: box.bottom + 4, right: document.documentElement.clientWidth - box.right, above: box.top - 4 });
   };
+
+  // Measured before it is painted: a menu that would run off the bottom of the window moves.
+  useLayoutEffect(() => {
+    if (!position || position.fitted || !menuRef.current) return;
+    const height = menuRef.current.offsetHeight;
+    const bottom = window.innerHeight - EDGE;
+    let fitted: MenuPosition["fitted"] = { top: position.top };
+    if (position.top + height > bottom) {
+      if (position.above - height >= EDGE) fitted = { top: position.above - height };
+      else fitted = { top: EDGE, maxHeight: bottom - EDGE };
+    }
+    setPosition({ ...position, fitted });
+  }, [position]);
 
   // The menu is off the screen before the action runs, so a print or a blocking question that
   // the action starts never shows it.
@@ -90,8 +114,13 @@ export function DropdownMenu({ label, items, disabled = false, className }: Drop
         <div
           ref={menuRef}
           role="menu"
-          className="fixed z-50 w-72 rounded-md border border-gray-200 bg-white py-1 shadow-lg"
-          style={{ top: position.top, right: position.right }}
+          className="fixed z-50 w-72 overflow-y-auto rounded-md border border-gray-200 bg-white py-1 shadow-lg"
+          style={{
+            top: position.fitted?.top ?? position.top,
+            right: position.right,
+            maxHeight: position.fitted?.maxHeight,
+            visibility: position.fitted ? undefined : "hidden",
+          }}
         >
           {items.map((item) => (
             <div

@@ -1,6 +1,8 @@
 import type { ReactNode } from "react";
 import { Navigate } from "react-router-dom";
 import { HelpPage } from "../export/HelpPage";
+import { AwardsPage } from "../prizes/AwardsPage";
+import { BudgetPage } from "../prizes/BudgetPage";
 import { GroupsPage } from "../registration/GroupsPage";
 import { RegisterPage } from "../registration/RegisterPage";
 import { HandicapPage } from "../scoring/HandicapPage";
@@ -27,8 +29,8 @@ export const appRoutes: readonly AppRoute[] = [
   { path: "/score-board", element: <ScoreBoardPage /> },
   { path: "/handicap", element: <HandicapPage /> },
   { path: "/ranking", element: <RankingPage /> },
-  { path: "/awards", element: null }, // AwardsPage (prizes)
-  { path: "/budget", element: null }, // BudgetPage (prizes)
+  { path: "/awards", element: <AwardsPage /> },
+  { path: "/budget", element: <BudgetPage /> },
   { path: "/help", element: <HelpPage /> },
 ];
 

@@ -7,10 +7,10 @@ import { TypeTabs } from "./TypeTabs";
 afterEach(cleanup);
 
 describe("DropdownMenu", () => {
-  function renderMenu(items: DropdownMenuItem[]) {
+  function renderMenu(items: DropdownMenuItem[], top = 160) {
     render(<DropdownMenu label="ส่งออก" items={items} className="btn" />);
     const trigger = screen.getByRole("button", { name: "ส่งออก" });
-    vi.spyOn(trigger, "getBoundingClientRect").mockReturnValue({ bottom: 780, right: 900 } as DOMRect);
+    vi.spyOn(trigger, "getBoundingClientRect").mockReturnValue({ top, bottom: top + 20, right: 900 } as DOMRect);
     return trigger;
   }
 
@@ -20,13 +20,32 @@ describe("DropdownMenu", () => {
     fireEvent.click(trigger);
     expect(trigger.getAttribute("aria-expanded")).toBe("true");
     const menu = screen.getByRole("menu");
-    expect(menu.style.top).toBe("784px");
+    expect(menu.style.top).toBe("184px");
     expect(menu.style.right).toBe(`${document.documentElement.clientWidth - 900}px`);
 
     fireEvent.mouseDown(menu);
     expect(screen.queryByRole("menu")).not.toBeNull();
     fireEvent.click(trigger);
     expect(screen.queryByRole("menu")).toBeNull();
+  });
+
+  it.each([
+    ["opens above a trigger low in the window", 600, 200, "396px", ""],
+    ["keeps under the trigger what fits there", 300, 200, "324px", ""],
+    ["scrolls within the window when it fits neither way", 400, 900, "8px", "752px"],
+  ])("%s", (_name, top, height, menuTop, maxHeight) => {
+    // The window is 768 px high in jsdom.
+    const offsetHeight = vi.spyOn(HTMLElement.prototype, "offsetHeight", "get").mockReturnValue(height);
+    fireEvent.click(renderMenu([{ key: "a", label: "Excel", onSelect: () => undefined }], top));
+    const menu = screen.getByRole("menu");
+    expect([menu.style.top, menu.style.maxHeight]).toEqual([menuTop, maxHeight]);
+    offsetHeight.mockRestore();
+  });
+
+  it("stays open while its own list scrolls", () => {
+    fireEvent.click(renderMenu([{ key: "a", label: "Excel", onSelect: () => undefined }]));
+    fireEvent.scroll(screen.getByRole("menu"));
+    expect(screen.queryByRole("menu")).not.toBeNull();
   });
 
   it.each([

@@ -1,0 +1,93 @@
+import { useCallback, useEffect, useState } from "react";
+import { errorText } from "../app/error-text";
+import { openDialog, saveDialog } from "../app/platform";
+import type { PrizeFormula } from "../domain/records";
+import { withExtension } from "../export/export-texts";
+import { deletePrizeFormula, exportPrizeFormulaTemplate, importPrizeFormula, listPrizeFormulas } from "./api";
+import {
+  IMPORT_FAILED_PREFIX,
+  deleteFormulaQuestion,
+  formulaImportedText,
+  templateSavedText,
+} from "./formula-menu";
+
+/** The line under the formula menu: green after a success, red after a failure. */
+export interface FormulaMessage {
+  ok: boolean;
+  text: string;
+}
+
+export interface PrizeFormulas {
+  formulas: PrizeFormula[];
+  message: FormulaMessage | null;
+  importFormula(): Promise<void>;
+  downloadTemplate(): Promise<void>;
+  deleteFormula(name: string): Promise<void>;
+}
+
+const TEMPLATE_NAME = "แม่แบบสูตรรางวัล.xlsx";
+
+/**
+ * The stored prize formulas, read once when the page opens and again after each import and
+ * deletion, and the menu's actions on them. Failures show in the formula message line.
+ */
+export function usePrizeFormulas(): PrizeFormulas {
+  const [formulas, setFormulas] = useState<PrizeFormula[]>([]);
+  const [message, setMessage] = useState<FormulaMessage | null>(null);
+
+  /** Reads the list again; false when that failed (the failure is then the message). */
+  const reload = useCallback(async () => {
+    try {
+      setFormulas(await listPrizeFormulas());
+      return true;
+    } catch (failure) {
+      setMessage({ ok: false, text: errorText(failure) });
+      return false;
+    }
+  }, []);
+
+  useEffect(() => {
+    void reload();
+  }, [reload]);
+
+  const importFormula = useCallback(async () => {
+    const chosen = await openDialog({ multiple: false, filters: [{ name: "Excel", extensions: ["xlsx", "xls"] }] });
+    if (typeof chosen !== "string") return;
+    let formula: PrizeFormula;
+    try {
+      formula = await importPrizeFormula(chosen);
+    } catch (failure) {
+      setMessage({ ok: false, text: IMPORT_FAILED_PREFIX + errorText(failure) });
+      return;
+    }
+    if (await reload()) setMessage({ ok: true, text: formulaImportedText(formula) });
+  }, [reload]);
+
+  const downloadTemplate = useCallback(async () => {
+    const chosen = await saveDialog({ defaultPath: TEMPLATE_NAME, filters: [{ name: "Excel", extensions: ["xlsx"] }] });
+    if (chosen === null) return;
+    const path = withExtension(chosen, ".xlsx");
+    try {
+      await exportPrizeFormulaTemplate(path);
+      setMessage({ ok: true, text: templateSavedText(path) });
+    } catch (failure) {
+      setMessage({ ok: false, text: errorText(failure) });
+    }
+  }, []);
+
+  const deleteFormula = useCallback(
+    async (name: string) => {
+      if (!window.confirm(deleteFormulaQuestion(name))) return;
+      try {
+        await deletePrizeFormula(name);
+      } catch (failure) {
+        setMessage({ ok: false, text: errorText(failure) });
+        return;
+      }
+      if (await reload()) setMessage(null);
+    },
+    [reload],
+  );
+
+  return { formulas, message, importFormula, downloadTemplate, deleteFormula };
+}
