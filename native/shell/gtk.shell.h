@@ -65,6 +65,13 @@ struct ShellParts {
     SetupHook setup;
     // Answers every call of a page; the shell adds its shell operations to it.
     CallRouter* router = nullptr;
+
+    // Set by test drivers only; the program leaves both empty. Every print that a page asks for
+    // is written as "<file name from its title>.pdf" into this folder, without a dialog.
+    std::filesystem::path print_folder;
+    // A script added to every page after the bridge, before the page's own scripts; the page's
+    // console messages then go to standard error.
+    std::string page_script;
 };
 
 // Builds the shell from its parts and the configuration and runs its event loop on the calling
