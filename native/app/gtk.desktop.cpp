@@ -1,10 +1,10 @@
-// The desktop program's entry point: assembles the shell in a fixed order, builds the shell's
-// configuration on a thread of its own, and hands the main thread to the event loop.
-// It reads no arguments or environment variables of its own.
+// The desktop program: assembles the shell in a fixed order, builds the shell's configuration on
+// a thread of its own, and hands the main thread to the event loop.
 #include <exception>
 #include <iostream>
 
 #include "app/command_table.h"
+#include "app/desktop.h"
 #include "app/setup.h"
 #include "shell/gtk.shell.h"
 
@@ -12,7 +12,7 @@ namespace tallyrook {
 
 namespace {
 
-int run() {
+int run(DesktopTestParts test) {
     // The host and the router live until the process ends: command tasks may still be running on
     // worker threads when the event loop returns.
     auto& host = *new DesktopHost();
@@ -23,6 +23,8 @@ int run() {
         if (auto setup = setup_app(h); !setup) return fail(setup_failure_text(setup.error()));
         return {};
     };
+    parts.print_folder = std::move(test.print_folder);
+    parts.page_script = std::move(test.page_script);
 
     // 4. The configuration, built on its own thread while this one waits.
     auto built = build_on_config_thread([] { return make_shell_config(embedded_assets()); }, std::cerr);
@@ -37,9 +39,9 @@ int run() {
 
 }  // namespace
 
-int app_main() {
+int run_desktop(DesktopTestParts test) {
     try {
-        return run();
+        return run(std::move(test));
     } catch (const std::exception& e) {
         std::cerr << "error while running shell application: " << e.what() << "\n";
     } catch (...) {
@@ -49,5 +51,3 @@ int app_main() {
 }
 
 }  // namespace tallyrook
-
-int main() { return tallyrook::app_main(); }
