@@ -1,6 +1,7 @@
-// The desktop program's prints as they come out of WebKitGTK's own print operation: the desktop
-// test driver (build/bin/tallyrook-desktop-driver) runs the program with drive-prints.js in its
-// pages and writes every print to a PDF named after the page's title. Needs an X display
+// The desktop program's prints as they come out of its print dialog and WebKitGTK's own print
+// operation: the desktop test driver (build/bin/tallyrook-desktop-driver) runs the program with
+// drive-prints.js in its pages, and the dialog of every print, which comes up on "Print to File"
+// to a PDF named after the page's title, is answered at once. Needs an X display
 // (scripts/desktop-print runs it under Xvfb). The PDFs are kept in web/test-results/desktop/.
 //
 // Score cards must come out A4 landscape at full size, one page per sheet, the body rows their
