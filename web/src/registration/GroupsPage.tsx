@@ -117,25 +117,18 @@ export function GroupsPage() {
     const title = document.title;
     const what = mode === "cards" ? `ใบบันทึกคะแนน ${type}` : `ใบลงทะเบียนผู้มาแข่งขัน ${view.label}`;
     let returnedAt = Number.POSITIVE_INFINITY;
-    let printedBeforeReturn = false;
     const onPress = () => {
       if (performance.now() - returnedAt > PRINT_SETTLE_MS) end();
     };
-    // The desktop engine sends afterprint once it has laid the pages out, before it has drawn
-    // them: the print mode outlasts the print request, so that the pages keep what they print.
-    const onPrinted = () => {
-      if (returnedAt === Number.POSITIVE_INFINITY) printedBeforeReturn = true;
-      else end();
-    };
     const end = () => {
-      window.removeEventListener("afterprint", onPrinted);
+      window.removeEventListener("afterprint", end);
       window.removeEventListener("mousedown", onPress, true);
       window.removeEventListener("keydown", onPress, true);
       endPrint.current = null;
       setPrintMode(null);
     };
     endPrint.current = end;
-    window.addEventListener("afterprint", onPrinted);
+    window.addEventListener("afterprint", end);
     window.addEventListener("mousedown", onPress, true);
     window.addEventListener("keydown", onPress, true);
     document.title = [current.name, what].join(" - ");
@@ -147,7 +140,6 @@ export function GroupsPage() {
       document.title = title;
       returnedAt = performance.now();
     }
-    if (printedBeforeReturn && endPrint.current === end) end();
   };
 
   return (
