@@ -51,8 +51,9 @@ GObjectPtr<GtkPrintSettings> print_settings(const PrintPage& page, const std::fi
 // failed or been handed over whole; until then the page keeps what it prints.
 //
 // The dialog is the shell's own rather than WebKit's: from WebKit's dialog, "Print to File"
-// writes blank landscape pages. Its settings name no file format, so GTK turns each page for
-// PostScript while WebKit has already turned it, and the drawing lands beside the paper.
+// writes blank landscape pages. The settings that dialog hands back name no file format, and a
+// landscape print to a file of no named format comes out blank (WebKitGTK 2.50, GTK 3.24); the
+// shell names the format before it prints.
 class PrintJob {
   public:
     PrintJob(WebKitWebView* web_view, GtkWindow* window, const PrintPage& page, const std::filesystem::path& folder,
@@ -131,7 +132,7 @@ class PrintJob {
         }
         auto settings = adopt(gtk_print_unix_dialog_get_settings(dialog));
         gtk_print_settings_set_printer(settings.get(), gtk_printer_get_name(printer));
-        // A file printer writes PDF unless a format was chosen (see above).
+        // "Print to File" writes PDF, the one format offered, which GTK leaves unnamed.
         if (gtk_print_settings_get(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI) &&
             !gtk_print_settings_get(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT))
             gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
