@@ -152,6 +152,44 @@ Outcome<WindowOptions> window_options(const Call& call) {
     return out;
 }
 
+Outcome<PrintPage> print_page(const Call& call) {
+    PrintPage page;
+    auto orientation = decode_argument<std::optional<std::string>>(call, call.name, "orientation");
+    if (!orientation) return orientation.failure();
+    if (*orientation && **orientation != "portrait" && **orientation != "landscape")
+        return fail(argument_failure("orientation", call.name, "expected \"portrait\" or \"landscape\""));
+    page.landscape = *orientation == "landscape";
+    auto margin = decode_argument<std::optional<double>>(call, call.name, "margin");
+    if (!margin) return margin.failure();
+    // A quarter of A4's width leaves half the paper to print on.
+    if (*margin && !(**margin >= 0 && **margin <= 52.5))
+        return fail(argument_failure("margin", call.name, "expected millimetres from 0 to 52.5"));
+    page.margin_mm = margin->value_or(page.margin_mm);
+    auto title = decode_argument<std::optional<std::string>>(call, call.name, "title");
+    if (!title) return title.failure();
+    page.title = std::move(*title);
+    return page;
+}
+
+std::optional<std::string> print_file_name(std::string_view title) {
+    std::string name;
+    for (char c : title) {
+        auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) continue;
+        if (name.empty() && (c == '.' || c == ' ')) continue;
+        name += c == '/' ? '-' : c;
+    }
+    constexpr std::size_t kMaxBytes = 200;
+    if (name.size() > kMaxBytes) {
+        std::size_t end = kMaxBytes;
+        while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+        name.resize(end);
+    }
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    if (name.empty()) return std::nullopt;
+    return name;
+}
+
 Outcome<std::string> target_label(const Call& call) {
     auto label = decode_argument<std::optional<std::string>>(call, call.name, "label");
     if (!label) return label.failure();

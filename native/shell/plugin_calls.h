@@ -47,6 +47,30 @@ Outcome<OpenDialogOptions> open_dialog_options(const Call& call);
 Outcome<SaveDialogOptions> save_dialog_options(const Call& call);
 Outcome<WindowOptions> window_options(const Call& call);
 
+// How a page asks to be printed: on A4 in the orientation of its print rule, with the rule's
+// margin on every side (millimetres), and its document title for the suggested file name.
+// The general print page of the program is A4 portrait with 12 mm margins.
+struct PrintPage {
+    bool landscape = false;
+    double margin_mm = 12;
+    std::optional<std::string> title;
+};
+
+// The arguments of "plugin:webview|print": `orientation` ("portrait" or "landscape"), `margin`
+// (0 up to a quarter of A4's width) and `title`, each optional.
+Outcome<PrintPage> print_page(const Call& call);
+
+// The failure of a print that the print system reported.
+inline std::string print_failed_text(std::string_view reason) {
+    return "the page could not be printed: " + std::string(reason);
+}
+
+// The file name, without its extension, that a print suggests for a document title: the title
+// without control characters, slashes standing for "-", leading dots and blanks and trailing
+// blanks dropped, cut to at most 200 bytes at a character boundary. Nothing when no character
+// is left.
+std::optional<std::string> print_file_name(std::string_view title);
+
 // The label a window operation names; the calling window when the call names none.
 Outcome<std::string> target_label(const Call& call);
 

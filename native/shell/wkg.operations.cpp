@@ -71,10 +71,14 @@ ShellOperations Shell::shell_operations() {
              return ordered_json(window != nullptr &&
                                  (gdk_window_get_state(window) & GDK_WINDOW_STATE_FULLSCREEN) != 0);
          })},
-        {"plugin:webview|print", on_window([this](const Call&, View& view) -> Outcome<ordered_json> {
-             print(view);
-             return ordered_json(nullptr);
-         })},
+        {"plugin:webview|print",
+         [this](const Call& call, ReplyFn reply) {
+             auto view = target_view(call);
+             if (!view) return reply(failure_reply(view.error()));
+             auto page = print_page(call);
+             if (!page) return reply(failure_reply(page.error()));
+             print(**view, *page, std::move(reply));
+         }},
         {"plugin:webview|create_webview_window",
          [this](const Call& call, ReplyFn reply) {
              auto options = window_options(call);

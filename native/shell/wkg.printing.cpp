@@ -1,56 +1,182 @@
-// Printing a web view: A4 paper with its default margins, in WebKit's print dialog.
+// Printing a web view on A4 the way the page asks. WebKitGTK paginates by the page's @page rule
+// but lays the pages onto paper by the GtkPageSetup it is given (paper, orientation, margins),
+// so the page setup must repeat what the rule says: a landscape rule printed on a portrait setup
+// comes out shrunk to fit the width, and margins other than the rule's scale every page.
+#include <gtk/gtkunixprint.h>
+
 #include "shell/wkg.shell.h"
 
 namespace tallyrook {
 
 namespace {
 
+// The printer that a test driver's folder preselects.
+constexpr const char* kTestPrinter = "Print to File";
+
 using PaperSizePtr = std::unique_ptr<GtkPaperSize, ReleaseWith<gtk_paper_size_free>>;
 
-// A print operation whose dialog opens from the event loop, parented to its window unless that
-// has closed by then.
-struct PrintJob {
-    GObjectPtr<WebKitPrintOperation> operation;
-    GtkWindow* parent;  // a weak pointer: cleared when the window goes away
+GObjectPtr<GtkPageSetup> page_setup(const PrintPage& page) {
+    auto setup = adopt(gtk_page_setup_new());
+    PaperSizePtr a4(gtk_paper_size_new(GTK_PAPER_NAME_A4));
+    gtk_page_setup_set_paper_size(setup.get(), a4.get());
+    gtk_page_setup_set_orientation(setup.get(),
+                                   page.landscape ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT);
+    // The same margin on every side: GTK counts the margins of a landscape setup from the
+    // unturned sheet and WebKit places the page by them as if turned, which agree only then.
+    gtk_page_setup_set_top_margin(setup.get(), page.margin_mm, GTK_UNIT_MM);
+    gtk_page_setup_set_bottom_margin(setup.get(), page.margin_mm, GTK_UNIT_MM);
+    gtk_page_setup_set_left_margin(setup.get(), page.margin_mm, GTK_UNIT_MM);
+    gtk_page_setup_set_right_margin(setup.get(), page.margin_mm, GTK_UNIT_MM);
+    return setup;
+}
 
-    PrintJob(WebKitWebView* web_view, GtkWindow* window)
-        : operation(adopt(webkit_print_operation_new(web_view))), parent(window) {
-        g_object_add_weak_pointer(G_OBJECT(parent), reinterpret_cast<gpointer*>(&parent));
+// The suggested file name (the print dialog's "Print to File" adds the extension). A test
+// driver's folder preselects "Print to File" with "<name>.pdf" in that folder.
+GObjectPtr<GtkPrintSettings> print_settings(const PrintPage& page, const std::filesystem::path& folder) {
+    auto settings = adopt(gtk_print_settings_new());
+    auto name = page.title ? print_file_name(*page.title) : std::nullopt;
+    if (name) gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_BASENAME, name->c_str());
+    if (!folder.empty()) {
+        std::string path = (folder / (name.value_or("output") + ".pdf")).string();
+        gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+        gtk_print_settings_set_printer(settings.get(), kTestPrinter);
+        gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+        g_free(uri);
+    }
+    return settings;
+}
+
+// A print that a page asked for: the print dialog, then WebKit's print operation with what was
+// chosen in it. The page's reply goes out when the dialog has been cancelled, or the print has
+// failed or been handed over whole; until then the page keeps what it prints.
+//
+// The dialog is the shell's own rather than WebKit's: from WebKit's dialog, "Print to File"
+// writes blank landscape pages. The settings that dialog hands back name no file format, and a
+// landscape print to a file of no named format comes out blank (WebKitGTK 2.50, GTK 3.24); the
+// shell names the format before it prints.
+class PrintJob {
+  public:
+    PrintJob(WebKitWebView* web_view, GtkWindow* window, const PrintPage& page, const std::filesystem::path& folder,
+             ReplyFn done)
+        : operation_(adopt(webkit_print_operation_new(web_view))),
+          setup_(page_setup(page)),
+          settings_(print_settings(page, folder)),
+          parent_(window),
+          driven_(!folder.empty()),
+          reply_(std::move(done)) {
+        g_object_add_weak_pointer(G_OBJECT(parent_), reinterpret_cast<gpointer*>(&parent_));
+        g_signal_connect(operation_.get(), "failed",
+                         G_CALLBACK(+[](WebKitPrintOperation*, GError* error, gpointer self) {
+                             static_cast<PrintJob*>(self)->failure_ = print_failed_text(error ? error->message : "");
+                         }),
+                         this);
+        g_signal_connect(
+            operation_.get(), "finished",
+            G_CALLBACK(+[](WebKitPrintOperation*, gpointer self) { static_cast<PrintJob*>(self)->finish(); }), this);
     }
     ~PrintJob() {
-        if (parent) g_object_remove_weak_pointer(G_OBJECT(parent), reinterpret_cast<gpointer*>(&parent));
+        g_signal_handlers_disconnect_by_data(operation_.get(), this);
+        if (parent_) g_object_remove_weak_pointer(G_OBJECT(parent_), reinterpret_cast<gpointer*>(&parent_));
     }
     PrintJob(const PrintJob&) = delete;
     PrintJob& operator=(const PrintJob&) = delete;
+
+    // Shows the dialog, modal to the page's window unless that has closed.
+    void open_dialog() {
+        GtkWidget* dialog = gtk_print_unix_dialog_new(nullptr, parent_);
+        auto* unix_dialog = GTK_PRINT_UNIX_DIALOG(dialog);
+        gtk_print_unix_dialog_set_settings(unix_dialog, settings_.get());
+        gtk_print_unix_dialog_set_page_setup(unix_dialog, setup_.get());
+        gtk_print_unix_dialog_set_embed_page_setup(unix_dialog, TRUE);
+        gtk_print_unix_dialog_set_manual_capabilities(
+            unix_dialog, static_cast<GtkPrintCapabilities>(GTK_PRINT_CAPABILITY_PAGE_SET | GTK_PRINT_CAPABILITY_COPIES |
+                                                           GTK_PRINT_CAPABILITY_COLLATE | GTK_PRINT_CAPABILITY_REVERSE |
+                                                           GTK_PRINT_CAPABILITY_SCALE | GTK_PRINT_CAPABILITY_NUMBER_UP |
+                                                           GTK_PRINT_CAPABILITY_NUMBER_UP_LAYOUT |
+                                                           GTK_PRINT_CAPABILITY_GENERATE_PDF));
+        gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+        gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
+        // Closed with its window, unanswered: the print is cancelled.
+        g_signal_connect(dialog, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+                             auto* job = static_cast<PrintJob*>(self);
+                             if (!job->responded_) job->finish();
+                         }),
+                         this);
+        g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, int response, gpointer self) {
+                             static_cast<PrintJob*>(self)->answered(GTK_PRINT_UNIX_DIALOG(d), response);
+                         }),
+                         this);
+        // A test driver presses Print once the preselected printer is in the list.
+        if (driven_)
+            g_timeout_add_full(G_PRIORITY_DEFAULT, 50, &PrintJob::press_print_when_ready, g_object_ref(dialog),
+                               g_object_unref);
+        gtk_widget_show(dialog);
+    }
+
+  private:
+    static gboolean press_print_when_ready(gpointer data) {
+        auto* dialog = static_cast<GtkPrintUnixDialog*>(data);
+        if (!gtk_widget_get_visible(GTK_WIDGET(dialog))) return G_SOURCE_REMOVE;
+        GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(dialog);
+        if (!printer || std::string_view(gtk_printer_get_name(printer)) != kTestPrinter) return G_SOURCE_CONTINUE;
+        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+        return G_SOURCE_REMOVE;
+    }
+
+    void answered(GtkPrintUnixDialog* dialog, int response) {
+        responded_ = true;
+        GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(dialog);
+        if (response != GTK_RESPONSE_OK || printer == nullptr) {
+            gtk_widget_destroy(GTK_WIDGET(dialog));
+            return finish();
+        }
+        auto settings = adopt(gtk_print_unix_dialog_get_settings(dialog));
+        gtk_print_settings_set_printer(settings.get(), gtk_printer_get_name(printer));
+        // "Print to File" writes PDF, the one format offered, which GTK leaves unnamed.
+        if (gtk_print_settings_get(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI) &&
+            !gtk_print_settings_get(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT))
+            gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+        webkit_print_operation_set_print_settings(operation_.get(), settings.get());
+        webkit_print_operation_set_page_setup(operation_.get(), gtk_print_unix_dialog_get_page_setup(dialog));
+        gtk_widget_destroy(GTK_WIDGET(dialog));
+        webkit_print_operation_print(operation_.get());
+    }
+
+    // Answers the page and ends the job.
+    void finish() {
+        reply_(failure_ ? failure_reply(*failure_) : value_reply(nullptr));
+        delete this;
+    }
+
+    GObjectPtr<WebKitPrintOperation> operation_;
+    GObjectPtr<GtkPageSetup> setup_;
+    GObjectPtr<GtkPrintSettings> settings_;
+    GtkWindow* parent_;  // a weak pointer: cleared when the window goes away
+    bool driven_;
+    bool responded_ = false;
+    ReplyFn reply_;
+    std::optional<std::string> failure_;
 };
 
 }  // namespace
 
-void Shell::set_a4(WebKitPrintOperation* operation) {
-    auto setup = adopt(gtk_page_setup_new());
-    PaperSizePtr a4(gtk_paper_size_new(GTK_PAPER_NAME_A4));
-    gtk_page_setup_set_paper_size_and_default_margins(setup.get(), a4.get());
-    webkit_print_operation_set_page_setup(operation, setup.get());
-}
-
-// window.print() of a page: WebKit shows its print dialog with this page setup.
+// window.print() of a page that did not ask through the bridge: WebKit's print dialog on the
+// general print page.
 gboolean Shell::on_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer) {
-    set_a4(operation);
+    webkit_print_operation_set_page_setup(operation, page_setup(PrintPage{}).get());
     return FALSE;
 }
 
-// The print dialog runs after the reply, from the event loop.
-void Shell::print(View& view) {
-    auto* job = new PrintJob(view.web_view, view.window);
-    set_a4(job->operation.get());
+// The dialog opens from the event loop, after this call has returned.
+void Shell::print(View& view, const PrintPage& page, ReplyFn reply) {
+    auto* job = new PrintJob(view.web_view, view.window, page, parts_.print_folder, std::move(reply));
     g_idle_add_full(
         G_PRIORITY_DEFAULT_IDLE,
         [](gpointer data) -> gboolean {
-            auto* job = static_cast<PrintJob*>(data);
-            webkit_print_operation_run_dialog(job->operation.get(), job->parent);
+            static_cast<PrintJob*>(data)->open_dialog();
             return G_SOURCE_REMOVE;
         },
-        job, [](gpointer data) { delete static_cast<PrintJob*>(data); });
+        job, nullptr);
 }
 
 }  // namespace tallyrook

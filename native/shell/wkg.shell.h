@@ -7,7 +7,7 @@
 //   wkg.bridge.cpp          calls of pages (script messages and byte POSTs) through the call router
 //   wkg.operations.cpp      the shell operations that pages call, as one table
 //   wkg.script_dialogs.cpp  window.alert and window.confirm
-//   wkg.printing.cpp        A4 page setup and the print dialog
+//   wkg.printing.cpp        printing on A4 as the page asks, through the print dialog
 
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
@@ -139,9 +139,10 @@ class Shell {
     static gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data);
 
     // wkg.printing.cpp
-    static void set_a4(WebKitPrintOperation* operation);
     static gboolean on_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer);
-    void print(View& view);
+    // Prints the window's page as `page` says; `reply` gets null once the print has been
+    // handed over or cancelled, or the failure.
+    void print(View& view, const PrintPage& page, ReplyFn reply);
 };
 
 }  // namespace tallyrook

@@ -56,10 +56,17 @@ Outcome<View*> Shell::create_window(const WindowOptions& options, int min_width,
                                                 WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
     webkit_user_content_manager_add_script(content.get(), script.get());
+    // A test driver's script, whose console messages go to standard error.
+    bool driven = !parts_.page_script.empty();
+    if (driven) {
+        UserScriptPtr driver(webkit_user_script_new(parts_.page_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+        webkit_user_content_manager_add_script(content.get(), driver.get());
+    }
 
-    auto settings = adopt(webkit_settings_new_with_settings("enable-developer-extras", FALSE,
-                                                            "javascript-can-open-windows-automatically", FALSE,
-                                                            "enable-back-forward-navigation-gestures", FALSE, nullptr));
+    auto settings = adopt(webkit_settings_new_with_settings(
+        "enable-developer-extras", FALSE, "javascript-can-open-windows-automatically", FALSE,
+        "enable-back-forward-navigation-gestures", FALSE, "enable-write-console-messages-to-stdout", driven, nullptr));
     GtkWidget* web_view =
         GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(), "user-content-manager",
                                 content.get(), "settings", settings.get(), nullptr));

@@ -13,6 +13,7 @@
 
 import type { AnswerOf, ArgsOf, CommandName, NoArgs } from "./commands";
 import { errorText } from "./error-text";
+import type { PageLayout } from "./page-layout";
 
 /** Arguments of a command: one JSON object, or raw bytes for the one command that takes them. */
 export type InvokeArgs = Record<string, unknown> | Uint8Array | ArrayBuffer;
@@ -97,6 +98,7 @@ interface Shell {
   windowOp(label: string, op: WindowOp, value?: boolean): Promise<unknown>;
   createWindow(label: string, options: WindowOptions): Promise<void>;
   emit(event: string, payload: unknown): Promise<void>;
+  print(layout: PageLayout | undefined): Promise<void>;
 }
 
 /** The DOM event through which the shell delivers global events to a page. */
@@ -131,6 +133,10 @@ function desktopShell(bridge: DesktopBridge): Shell {
     async emit(event, payload) {
       // The shell delivers the event to every window, this one included.
       await call("plugin:event|emit", { event, payload });
+    },
+    async print(layout) {
+      // The shell answers once the print has been handed over or cancelled.
+      await call("plugin:webview|print", { title: document.title, ...layout });
     },
   };
 }
@@ -285,6 +291,10 @@ function testHostShell(): Shell {
       events.postMessage(detail);
       window.dispatchEvent(new CustomEvent(EVENT_DOM_NAME, { detail }));
     },
+    async print() {
+      // The browser takes the paper from the page's @page rule.
+      window.print();
+    },
   };
 }
 
@@ -335,6 +345,16 @@ export const updateSiteBaseUrl: string =
   (typeof window !== "undefined" && !window.__TALLYROOK__ ? window.__TALLYROOK_TEST_UPDATE_SITE__ : undefined) ??
   import.meta.env.VITE_UPDATE_SITE_BASE_URL ??
   "";
+
+/**
+ * Prints the page through the print dialog, which suggests the document title as the file name:
+ * on A4 as `layout` says, which must match the page's @page rule (without one, the general print
+ * page, A4 portrait with 12 mm margins). Resolves when the print has been handed over or
+ * cancelled; until then the page must keep showing what it prints. Rejects with the failure text.
+ */
+export function printPage(layout?: PageLayout): Promise<void> {
+  return shell().print(layout);
+}
 
 /** The program's version text, from the shell's package information. */
 export function getAppVersion(): Promise<string> {

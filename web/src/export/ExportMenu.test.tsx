@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { invoke, saveDialog } from "../app/platform";
+import { invoke, printPage, saveDialog } from "../app/platform";
 import { todayThaiLong } from "../domain/dates";
 import type { Tournament } from "../domain/records";
 import { tournamentRecord } from "../domain/test-fixtures";
@@ -10,7 +10,7 @@ import { PrintHeader } from "./PrintHeader";
 import { todayUtcIso } from "./export-texts";
 import { useTournaments } from "../tournaments/useTournaments";
 
-vi.mock("../app/platform", () => ({ invoke: vi.fn(), saveDialog: vi.fn() }));
+vi.mock("../app/platform", () => ({ invoke: vi.fn(), printPage: vi.fn(), saveDialog: vi.fn() }));
 vi.mock("../tournaments/useTournaments", () => ({ useTournaments: vi.fn() }));
 
 const invokeMock = vi.mocked(invoke);
@@ -169,16 +169,16 @@ describe("ExportMenu", () => {
   it("prints under a document title naming the export and puts the title back, also after a failure", async () => {
     document.title = "Tallyrook";
     const titles: string[] = [];
-    const print = vi.spyOn(window, "print").mockImplementation(() => titles.push(document.title));
+    const print = vi.mocked(printPage).mockImplementation(async () => void titles.push(document.title));
     renderPage();
     await choose("PDF");
+    // The general print page: no layout of its own.
+    expect(print).toHaveBeenCalledWith();
     expect(titles).toEqual([`ชิงแชมป์ลำปาง - ผลการแข่งขัน - ${todayUtcIso()}`]);
     expect(document.title).toBe("Tallyrook");
     expect(status()).toBeNull();
 
-    print.mockImplementation(() => {
-      throw new Error("print unavailable");
-    });
+    print.mockRejectedValue("print unavailable");
     await choose("PDF");
     expect(document.title).toBe("Tallyrook");
     expect(status()!.textContent).toBe("ส่งออกไม่สำเร็จ: print unavailable");

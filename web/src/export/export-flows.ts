@@ -2,7 +2,7 @@
 // Each flow reads the page at the moment it runs and answers what the menu shows under it.
 // A failed command rejects with its text; the menu turns that into its failure line.
 
-import { saveDialog } from "../app/platform";
+import { printPage, saveDialog } from "../app/platform";
 import { exportCsv, exportXlsx } from "./api";
 import { csvText } from "./csv-text";
 import {
@@ -86,7 +86,7 @@ export async function runPrintExport({ title, tournament }: ExportRequest): Prom
   const previous = document.title;
   document.title = documentName(tournament, title);
   try {
-    window.print();
+    await printPage();
   } finally {
     document.title = previous;
   }

@@ -1,4 +1,6 @@
 import { useCallback, useEffect, useMemo } from "react";
+import { errorText } from "../app/error-text";
+import { printPage } from "../app/platform";
 import { TypeTabs } from "../app/TypeTabs";
 import { usePersistedState } from "../app/usePersistedState";
 import { uiConfig } from "../domain/config";
@@ -184,7 +186,11 @@ export function AwardsPage() {
                 printDivisions={printDivisions}
                 setPrintDivisions={setPrintDivisions}
                 onShowGateInOne={() => setView("gio")}
-                onPrint={() => printAnnouncement([current.name, `ประกาศผล ${category}`, date])}
+                onPrint={() =>
+                  void printAnnouncement([current.name, `ประกาศผล ${category}`, date]).then(
+                    (failure) => failure !== null && page.setError(failure),
+                  )
+                }
               />
             )}
           </div>
@@ -195,12 +201,18 @@ export function AwardsPage() {
   );
 }
 
-/** Prints the page under a document title naming the tournament, the announcement and the date. */
-function printAnnouncement(titleParts: readonly string[]): void {
+/**
+ * Prints the page under a document title naming the tournament, the announcement and the date;
+ * the print dialog proposes that title as the file name. Answers the failure text, if any.
+ */
+async function printAnnouncement(titleParts: readonly string[]): Promise<string | null> {
   const previous = document.title;
   document.title = titleParts.filter((part) => part !== "").join(" - ");
   try {
-    window.print();
+    await printPage();
+    return null;
+  } catch (failure) {
+    return errorText(failure);
   } finally {
     document.title = previous;
   }

@@ -1,5 +1,8 @@
 import { useEffect, useRef, useState } from "react";
 import { DropdownMenu, type DropdownMenuItem } from "../app/DropdownMenu";
+import { errorText } from "../app/error-text";
+import { pageRule } from "../app/page-layout";
+import { messageDialog, printPage } from "../app/platform";
 import { TypeTabs } from "../app/TypeTabs";
 import { usePersistedState } from "../app/usePersistedState";
 import { uiConfig } from "../domain/config";
@@ -33,7 +36,7 @@ import {
   type TabView,
 } from "./grouping-logic";
 import { countsText, scoreCardGroups, scoreCardTitle } from "./grouping-print";
-import { PAGE_MARGIN } from "./score-card-geometry";
+import { CARDS_PAGE } from "./score-card-geometry";
 
 type PrintMode = "cards" | "sign-in" | null;
 
@@ -41,7 +44,7 @@ const isText = (value: unknown) => typeof value === "string";
 
 const SIGN_IN_HINT = "รายชื่อตามกลุ่มแบบเดียวกับ Export PDF เพิ่มช่องลายมือชื่อ — เลือก Save as PDF หรือเครื่องพิมพ์";
 const CARDS_HINT = "ใบบันทึกคะแนน A4 แนวนอน กลุ่มละ 2 ใบ (ใบละคอร์ส) พิมพ์ชื่อผู้เล่นให้ — เลือก Save as PDF หรือเครื่องพิมพ์";
-const CARDS_PAGE_RULE = `@page { size: A4 landscape; margin: ${PAGE_MARGIN}mm; }`;
+const CARDS_PAGE_RULE = pageRule(CARDS_PAGE);
 
 /** After the print dialog has returned, a press this much later ends the print mode. */
 const PRINT_SETTLE_MS = 500;
@@ -130,7 +133,9 @@ export function GroupsPage() {
     window.addEventListener("keydown", onPress, true);
     document.title = [current.name, what].join(" - ");
     try {
-      window.print();
+      await printPage(mode === "cards" ? CARDS_PAGE : undefined);
+    } catch (cause) {
+      void messageDialog(errorText(cause));
     } finally {
       document.title = title;
       returnedAt = performance.now();

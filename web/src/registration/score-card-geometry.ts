@@ -1,6 +1,8 @@
 // The measures of the printed score cards, all in millimetres: an A4 landscape sheet per group
 // and course whose body rows shrink with their number so that a sheet always fits one page.
 
+import type { PageLayout } from "../app/page-layout";
+
 /** One printed row: one player, or both players of a pair. */
 export interface ScoreCardPlayer {
   names: string[];
@@ -16,6 +18,8 @@ export interface ScoreCardGroup {
 export const PAPER_WIDTH = 297;
 export const PAPER_HEIGHT = 210;
 export const PAGE_MARGIN = 6;
+/** The paper of the score cards. */
+export const CARDS_PAGE: PageLayout = { orientation: "landscape", margin: PAGE_MARGIN };
 export const SHEET_WIDTH = PAPER_WIDTH - 2 * PAGE_MARGIN; // 285
 export const SHEET_HEIGHT = PAPER_HEIGHT - 2 * PAGE_MARGIN; // 198
 export const HEADER_HEIGHT = 15;

@@ -37,6 +37,21 @@ export async function startTestHost(dataDir = mkdtempSync(join(tmpdir(), "tallyr
   return { url, dataDir, stop, removeData: () => rmSync(dataDir, { recursive: true, force: true }) };
 }
 
+// Runs commands on the test host at `url`, as the main window would; a refused command throws
+// its text.
+export function commandRunner(url) {
+  return async (name, args = {}) => {
+    const response = await fetch(`${url}/invoke/${name}`, {
+      method: "POST",
+      headers: { "Content-Type": "application/json" },
+      body: JSON.stringify(args),
+    });
+    const value = await response.json();
+    if (response.status !== 200) throw new Error(`${name}: ${value}`);
+    return value;
+  };
+}
+
 export async function launchBrowser() {
   const userDataDir = mkdtempSync(join(tmpdir(), "tallyrook-chromium-"));
   const context = await chromium.launchPersistentContext(userDataDir, {
@@ -74,17 +89,7 @@ export async function openSession(args = []) {
       await page.goto(host.url + path);
       return page;
     },
-    // Runs a command on the test host, as the main window would; a refused command throws its text.
-    async invoke(name, args = {}) {
-      const response = await fetch(`${host.url}/invoke/${name}`, {
-        method: "POST",
-        headers: { "Content-Type": "application/json" },
-        body: JSON.stringify(args),
-      });
-      const value = await response.json();
-      if (response.status !== 200) throw new Error(`${name}: ${value}`);
-      return value;
-    },
+    invoke: commandRunner(host.url),
     // Makes the tournament current in the page (a page of the program) and opens `path` with it.
     async selectTournament(page, tournamentId, path) {
       await page.evaluate(([key, id]) => window.localStorage.setItem(key, id), [CURRENT_TOURNAMENT_KEY, tournamentId]);

@@ -4,21 +4,15 @@
 // names break only at their blanks, and every print keeps its columns, and its text, inside the
 // page. PDFs are kept in web/test-results/.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
 import { openSession } from "./harness.mjs";
+import { LONG_NAME, PAIR, SINGLE, SPLIT_NAMES, pdfPages, seedPrintTournament } from "./print-fixture.mjs";
 
 const artefacts = resolve(import.meta.dirname, "../../test-results");
 mkdirSync(artefacts, { recursive: true });
 
-const SINGLE = "บุคคล";
-const PAIR = "คู่ผสม";
-// Names whose words fit a score card's name cell one by one but not together.
-const SPLIT_NAMES = ["สมชาย เจริญรุ่งเรืองกิจ", "ประเสริฐ ศรีสุวรรณวงศ์ไพบูลย์", "วิไลวรรณ ธนสารสมบัติ"];
-// One word far wider than any column.
-const LONG_NAME = "ศรีสุวรรณวงศ์ไพบูลย์เจริญรุ่งเรืองกิจธนสารสมบัติมหาศาล".repeat(3);
 const MM = 96 / 25.4;
 
 let session;
@@ -29,57 +23,7 @@ before(async () => {
   session = await openSession();
   page = await session.newPage("/");
   await page.addInitScript(pageHelpers);
-  const tournament = await session.invoke("create_tournament", {
-    name: "ชิงแชมป์จังหวัด",
-    eventDate: "2026-03-15",
-    venue: "สนามกลาง",
-    format: "hat",
-  });
-  tournamentId = tournament.id;
-  const add = async (name, sex, matchType = SINGLE, province = "ชลบุรี") => {
-    const athlete = await session.invoke("add_athlete", {
-      tournamentId,
-      name,
-      age: 40,
-      sex,
-      province,
-      phone: "0812345678",
-      matchType,
-      medicalCondition: "ไม่มี",
-    });
-    return athlete.id;
-  };
-  const group = (sex, athleteIds) => ({ startCourse: "A", startGate: 1, sex, ageDivision: null, name: null, athleteIds });
-
-  // Men in groups of 5, 12 and 16; women in a group of 2 (printed as 5 rows).
-  const five = [await add(SPLIT_NAMES[0], "male"), await add(SPLIT_NAMES[1], "male", SINGLE, "พระนครศรีอยุธยา")];
-  for (let i = 0; i < 3; i++) five.push(await add(`ผู้เล่น ห้า${i}`, "male"));
-  const twelve = [];
-  for (let i = 0; i < 12; i++) twelve.push(await add(`ผู้เล่น สิบสอง${i} นามสกุลยาว`, "male"));
-  const sixteen = [];
-  for (let i = 0; i < 16; i++) sixteen.push(await add(`ผู้เล่น สิบหก${i} นามสกุลยาว`, "male"));
-  const women = [await add(SPLIT_NAMES[2], "female"), await add(LONG_NAME, "female")];
-  await session.invoke("save_groups", {
-    tournamentId,
-    matchType: SINGLE,
-    groups: [group("male", five), group("male", twelve), group("male", sixteen), group("female", women)],
-  });
-
-  // Pairs in groups of 3 (printed as 4 rows) and 16.
-  const pairMembers = [];
-  for (let i = 0; i < 19; i++) {
-    const members = [
-      await add(`ชายคู่ เจริญรุ่งเรืองกิจ${i}`, "male", PAIR),
-      await add(`หญิงคู่ ศรีสุวรรณวงศ์${i}`, "female", PAIR, "นครศรีธรรมราช"),
-    ];
-    await session.invoke("save_team", { tournamentId, id: null, name: `คู่ที่ ${i + 1}`, matchType: PAIR, athleteIds: members });
-    pairMembers.push(...members);
-  }
-  await session.invoke("save_groups", {
-    tournamentId,
-    matchType: PAIR,
-    groups: [group(null, pairMembers.slice(0, 6)), group(null, pairMembers.slice(6))],
-  });
+  tournamentId = await seedPrintTournament(session.invoke);
 });
 after(async () => {
   await session?.close();
@@ -108,21 +52,6 @@ function pageHelpers() {
   // The innermost element showing exactly this text.
   window.elementShowing = (root, text) =>
     [...root.querySelectorAll("*")].filter((e) => e.textContent === text).pop() ?? null;
-}
-
-// The pages of a PDF: size and words, in points from the top left, as pdftotext reads them.
-function pdfPages(pdf) {
-  const xml = execFileSync("pdftotext", ["-bbox", "-", "-"], { input: pdf, encoding: "utf8" });
-  return xml
-    .split("<page ")
-    .slice(1)
-    .map((chunk) => {
-      const [, width, height] = /width="([\d.]+)" height="([\d.]+)"/.exec(chunk).map(Number);
-      const words = [...chunk.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</g)].map(
-        ([, x0, y0, x1, y1, text]) => ({ x0: +x0, y0: +y0, x1: +x1, y1: +y1, text }),
-      );
-      return { width, height, words };
-    });
 }
 
 // Prints the page to PDF (kept as `file`) and checks that every word lies inside the page less
