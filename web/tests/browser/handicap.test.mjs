@@ -138,7 +138,8 @@ test("entry against par stores strokes, an emptied field deletes, and a refused 
   assert.deepEqual(await stored(), ["ชาติชาย กล้าหาญ 1=50", "ประเสริฐ ทองดี 1=46", "ประเสริฐ ทองดี 2=47", "สมชาย ใจดี 2=30"]);
   // The next successful save clears the box.
   await enter("ประเสริฐ ทองดี", 1, "-3", "set_practice_score");
-  assert.equal(await errorBox().count(), 0);
+  // The answer has arrived; the page takes it a moment later.
+  await errorBox().waitFor({ state: "detached" });
 
   // The mode and the sex are kept per tournament.
   await page.getByRole("combobox", { name: "เพศ" }).selectOption("female");

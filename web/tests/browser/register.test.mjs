@@ -246,6 +246,8 @@ test("typing after a choice in the athlete picker starts a new search", async ()
   }
   await session.selectTournament(page, tournamentId, "/register");
   await page.getByRole("button", { name: /^แบบทีม/ }).click();
+  // The picker offers only athletes that have loaded.
+  await page.getByRole("cell", { name: "วีระ ทองคำ" }).waitFor();
   const slot = page.locator("form ol > li").first().locator("input");
   await pickMember(page, 0, "ธนากร");
   assert.equal(await slot.inputValue(), "ธนากร แก้วมณี");
