@@ -94,6 +94,11 @@ export async function openSession(args = []) {
     async selectTournament(page, tournamentId, path) {
       await page.evaluate(([key, id]) => window.localStorage.setItem(key, id), [CURRENT_TOURNAMENT_KEY, tournamentId]);
       await page.goto(host.url + path);
+      // A page takes its view settings once the tournament is current: clicks before that are undone.
+      await page.waitForFunction(
+        (id) => document.querySelector("select[aria-label='ทัวร์นาเมนต์ปัจจุบัน']")?.value === id,
+        tournamentId,
+      );
     },
     async close() {
       await browser.close();
