@@ -1,18 +1,27 @@
 // The desktop program's entry point: assembles the shell in a fixed order, builds the shell's
 // configuration on a thread of its own, and hands the main thread to the event loop.
-// It reads no arguments or environment variables of its own.
+// It reads no arguments; the one environment variable of its own is the one an update sets for
+// the program it starts (update/program_file.h).
+#include <chrono>
 #include <exception>
 #include <iostream>
 
 #include "app/command_table.h"
 #include "app/setup.h"
 #include "shell/gtk.shell.h"
+#include "update/program_file.h"
 
 namespace tallyrook {
 
 namespace {
 
 int run() {
+    // 0. Started by an update: the program it replaced may still be ending, and its web engine's
+    //    helpers end a second or two after it. The web context must not open the website data
+    //    (the page's local storage) while they still may hold it, or what the page reads and
+    //    writes in this run can be lost; so this start waits for them, though not for ever.
+    wait_for_replaced_processes(std::chrono::seconds(15));
+
     // The host and the router live until the process ends: command tasks may still be running on
     // worker threads when the event loop returns.
     auto& host = *new DesktopHost();
