@@ -16,10 +16,10 @@ namespace tallyrook {
 namespace {
 
 int run() {
-    // 0. Started by an update: the program it replaced may still be ending, and its web engine's
-    //    helpers end a second or two after it. The web context must not open the website data
-    //    (the page's local storage) while they still may hold it, or what the page reads and
-    //    writes in this run can be lost; so this start waits for them, though not for ever.
+    // 0. Started by an update: the program it replaced may still be ending, and so may its web
+    //    engine's helper processes, which hold the website data (the page's local storage) until
+    //    they end. What this run's page writes there while they hold it can be lost, so the web
+    //    context is made only once they have ended (15 s at most).
     wait_for_replaced_processes(std::chrono::seconds(15));
 
     // The host and the router live until the process ends: command tasks may still be running on

@@ -32,7 +32,7 @@ bool same_kind_of_program(std::span<const std::uint8_t> bytes, const std::filesy
 
 // The environment variable by which start_detached names, to the program it starts, the
 // processes that program must outlast: the starting process and its child processes at that
-// moment (in the desktop program, the web engine's helpers, which end a while after it), each as
+// moment (in the desktop program, the web engine's helpers, which may end after it), each as
 // "<process id>:<start time>", separated by blanks.
 inline constexpr const char* kReplacedProcessesVariable = "TALLYROOK_REPLACED_PROCESSES";
 
