@@ -5,9 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "update/program_file.h"
 
@@ -83,6 +92,79 @@ bool identifying_bytes_match(std::span<const std::uint8_t> a, std::span<const st
     return true;
 }
 
+// What /proc/<pid>/stat tells of a process: its state letter, its parent's id and its start
+// time (clock ticks after boot; with the id it names one process, whatever reuses the id later).
+struct ProcessStat {
+    char state = 0;
+    long parent = 0;
+    unsigned long long start = 0;
+};
+
+bool is_process_id(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+std::optional<ProcessStat> process_stat(const std::string& pid) {
+    std::ifstream in("/proc/" + pid + "/stat");
+    std::string text;
+    if (!std::getline(in, text)) return std::nullopt;
+    // The command name in parentheses may hold blanks and parentheses itself.
+    auto name_end = text.rfind(')');
+    if (name_end == std::string::npos) return std::nullopt;
+    std::istringstream fields(text.substr(name_end + 1));
+    ProcessStat stat;
+    fields >> stat.state >> stat.parent;
+    std::string skipped;
+    for (int field = 5; field < 22; ++field) fields >> skipped;
+    fields >> stat.start;
+    if (!fields) return std::nullopt;
+    return stat;
+}
+
+// This process and its child processes as kReplacedProcessesVariable names them.
+std::string replaced_processes() {
+    const long self = ::getpid();
+    std::string named;
+    auto add = [&named](const std::string& pid, const ProcessStat& stat) {
+        if (!named.empty()) named += ' ';
+        named += pid + ':' + std::to_string(stat.start);
+    };
+    if (auto stat = process_stat(std::to_string(self))) add(std::to_string(self), *stat);
+    std::error_code ec;
+    for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+        std::string pid = it->path().filename().string();
+        if (!is_process_id(pid)) continue;
+        if (auto stat = process_stat(pid); stat && stat->parent == self) add(pid, *stat);
+    }
+    return named;
+}
+
+// A process named by kReplacedProcessesVariable.
+struct NamedProcess {
+    std::string pid;
+    unsigned long long start = 0;
+
+    bool running() const {
+        auto stat = process_stat(pid);
+        return stat && stat->start == start && stat->state != 'Z' && stat->state != 'X';
+    }
+};
+
+std::vector<NamedProcess> parse_named_processes(const std::string& text) {
+    std::vector<NamedProcess> named;
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        auto colon = word.find(':');
+        if (colon == std::string::npos) continue;
+        NamedProcess process{word.substr(0, colon)};
+        const char* first = word.data() + colon + 1;
+        const char* last = word.data() + word.size();
+        auto [end, ec] = std::from_chars(first, last, process.start);
+        if (is_process_id(process.pid) && ec == std::errc() && end == last) named.push_back(std::move(process));
+    }
+    return named;
+}
+
 }  // namespace
 
 std::error_code write_program_file(const fs::path& path, std::span<const std::uint8_t> bytes, const fs::path& like) {
@@ -156,14 +238,34 @@ std::error_code start_detached(const fs::path& program) {
         posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
+    // This process's environment, with the processes the new program has to outlast.
+    const std::string prefix = std::string(kReplacedProcessesVariable) + "=";
+    std::string replaced = prefix + replaced_processes();
+    std::vector<char*> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        if (std::string_view(*entry).substr(0, prefix.size()) != prefix) environment.push_back(*entry);
+    environment.push_back(replaced.data());
+    environment.push_back(nullptr);
+
     std::string path = program.string();
     char* argv[] = {path.data(), nullptr};
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, path.c_str(), &actions, &attr, argv, environ);
+    int rc = posix_spawn(&pid, path.c_str(), &actions, &attr, argv, environment.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) return {rc, std::system_category()};
     return {};
+}
+
+void wait_for_replaced_processes(std::chrono::milliseconds limit) {
+    const char* variable = std::getenv(kReplacedProcessesVariable);
+    if (variable == nullptr) return;
+    const auto named = parse_named_processes(variable);
+    ::unsetenv(kReplacedProcessesVariable);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    auto running = [](const NamedProcess& process) { return process.running(); };
+    while (std::any_of(named.begin(), named.end(), running) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 }  // namespace tallyrook

@@ -3,6 +3,7 @@
 // The operating system's side of replacing the running program file and starting the new one.
 // Every step answers the system's error, or an empty one on success.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -29,9 +30,22 @@ std::error_code remove_file(const std::filesystem::path& path);
 // (the same executable format, word size, byte order and processor).
 bool same_kind_of_program(std::span<const std::uint8_t> bytes, const std::filesystem::path& running);
 
+// The environment variable by which start_detached names, to the program it starts, the
+// processes that program must outlast: the starting process and its child processes at that
+// moment (in the desktop program, the web engine's helpers, which may end after it), each as
+// "<process id>:<start time>", separated by blanks.
+inline constexpr const char* kReplacedProcessesVariable = "TALLYROOK_REPLACED_PROCESSES";
+
 // Starts the program without arguments as a process of its own: a new session, the
-// environment and the working folder of this process and nothing else (no open files, standard
-// streams on /dev/null, default signal handling). Nothing waits for it.
+// environment and the working folder of this process plus kReplacedProcessesVariable, and
+// nothing else (no open files, standard streams on /dev/null, default signal handling). Nothing
+// waits for it.
 std::error_code start_detached(const std::filesystem::path& program);
+
+// In a program that start_detached started: waits until every process named in
+// kReplacedProcessesVariable has ended (a process that became a zombie has), `limit` at most, and
+// removes the variable from the environment. Answers at once when the variable is absent. Call it
+// before any other thread starts.
+void wait_for_replaced_processes(std::chrono::milliseconds limit);
 
 }  // namespace tallyrook
