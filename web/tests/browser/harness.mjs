@@ -94,7 +94,12 @@ export async function openSession(args = []) {
     async selectTournament(page, tournamentId, path) {
       await page.evaluate(([key, id]) => window.localStorage.setItem(key, id), [CURRENT_TOURNAMENT_KEY, tournamentId]);
       await page.goto(host.url + path);
-      // A page takes its view settings once the tournament is current: clicks before that are undone.
+      // The page that was open before may have written its own choice back before it left; then
+      // the choice is made in the bar, as a user would. A page takes its view settings once the
+      // tournament is current, so the test goes on only then (clicks before would be undone).
+      const bar = page.locator("select[aria-label='ทัวร์นาเมนต์ปัจจุบัน']");
+      await bar.locator(`option[value="${tournamentId}"]`).waitFor({ state: "attached" });
+      if ((await bar.inputValue()) !== tournamentId) await bar.selectOption(tournamentId);
       await page.waitForFunction(
         (id) => document.querySelector("select[aria-label='ทัวร์นาเมนต์ปัจจุบัน']")?.value === id,
         tournamentId,
