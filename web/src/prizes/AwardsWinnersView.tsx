@@ -1,4 +1,5 @@
 import { Fragment } from "react";
+import { DivisionOptions } from "../domain/DivisionOptions";
 import { uiConfig } from "../domain/config";
 import { findAgeDivision } from "../domain/age-divisions";
 import { gateInOneNote } from "../scoring/card-status";
@@ -63,12 +64,7 @@ export function AwardsWinnersView(props: WinnersProps) {
             value={division}
             onChange={(e) => props.setDivision(e.target.value)}
           >
-            <option value="">ทุกรุ่น</option>
-            {uiConfig.ageDivisions.map((d) => (
-              <option key={d.key} value={d.key}>
-                {d.label}
-              </option>
-            ))}
+            <DivisionOptions />
           </select>
         )}
         <span className="text-sm text-gray-700">

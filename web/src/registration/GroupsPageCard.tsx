@@ -1,4 +1,4 @@
-import { uiConfig } from "../domain/config";
+import { DivisionOptions } from "../domain/DivisionOptions";
 import { AthletePicker } from "./AthletePicker";
 import {
   ALL_AGES_LABEL,
@@ -117,12 +117,7 @@ export function GroupCard({
               value={division ? division.key : ""}
               onChange={(e) => apply(setAgeDivision(view.groups, index, e.target.value === "" ? null : e.target.value))}
             >
-              <option value="">{ALL_AGES_LABEL}</option>
-              {uiConfig.ageDivisions.map((d) => (
-                <option key={d.key} value={d.key}>
-                  {d.label}
-                </option>
-              ))}
+              <DivisionOptions allLabel={ALL_AGES_LABEL} />
             </select>
           </label>
         )}

@@ -1,4 +1,5 @@
 import { useEffect, useState } from "react";
+import { DivisionOptions } from "../domain/DivisionOptions";
 import { TypeTabs } from "../app/TypeTabs";
 import { errorText } from "../app/error-text";
 import { usePersistedState } from "../app/usePersistedState";
@@ -213,12 +214,7 @@ export function RegisterPage() {
         onChange={(e) => setDivisionKey(e.target.value)}
         className={FILTER_CLASS}
       >
-        <option value="">ทุกรุ่น</option>
-        {uiConfig.ageDivisions.map((d) => (
-          <option key={d.key} value={d.key}>
-            {d.label}
-          </option>
-        ))}
+        <DivisionOptions />
       </select>
       <input
         type="search"

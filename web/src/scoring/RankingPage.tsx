@@ -1,4 +1,5 @@
 import { useMemo, type ReactNode } from "react";
+import { DivisionOptions } from "../domain/DivisionOptions";
 import { TypeTabs } from "../app/TypeTabs";
 import { usePersistedState } from "../app/usePersistedState";
 import { isInAgeDivision } from "../domain/age-divisions";
@@ -255,12 +256,7 @@ export function RankingPage() {
                 value={divisionKey}
                 onChange={(event) => setDivisionKey(event.target.value)}
               >
-                <option value="">ทุกรุ่น ({divisionCount(null)})</option>
-                {uiConfig.ageDivisions.map((d) => (
-                  <option key={d.key} value={d.key}>
-                    {d.label} ({divisionCount(d.key)})
-                  </option>
-                ))}
+                <DivisionOptions countOf={divisionCount} />
               </select>
             )}
             <Field label={kind.kind === "individual" ? `${sexLabel(sex)}เริ่มคอร์ส` : `${type}ใช้คอร์สเริ่มของชาย:`}>
