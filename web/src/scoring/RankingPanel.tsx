@@ -27,7 +27,7 @@ const SIZES = {
     name: "text-2xl",
     strong: "text-3xl",
     value: "text-2xl",
-    note: "truncate text-sm",
+    note: "truncate-x text-sm",
     pad: "px-4",
   },
 };
@@ -42,7 +42,7 @@ function DisplayGateInOne({ text }: { text: string }) {
 }
 
 function columnClass(column: PanelColumn<never>, sizes: (typeof SIZES)["normal"]): string {
-  if (column.text) return "truncate text-left text-xl text-white/90";
+  if (column.text) return "truncate-x text-left text-xl text-white/90";
   if (column.strong) return `text-center font-bold text-yellow-300 ${sizes.strong}`;
   return `text-center text-white ${sizes.value}`;
 }
@@ -72,7 +72,7 @@ function RankingPanelImpl<R>({ title, rows, columns, unit = "คน", compact, s
           {row.rank ?? "–"}
         </span>
         <div className="min-w-0">
-          <div className={`truncate font-bold text-white ${sizes.name}`}>{row.name}</div>
+          <div className={`truncate-x font-bold text-white ${sizes.name}`}>{row.name}</div>
           {(row.gio !== null || row.note !== null) && (
             <div className={`mt-0.5 ${sizes.note}`}>
               {row.gio !== null && <DisplayGateInOne text={row.gio} />}
@@ -92,7 +92,7 @@ function RankingPanelImpl<R>({ title, rows, columns, unit = "คน", compact, s
   return (
     <section className="flex h-full min-h-0 flex-col overflow-hidden rounded-xl bg-black/20" style={{ zoom: scale }}>
       <div className={`flex items-baseline justify-between gap-4 bg-black/30 py-2 font-bold ${sizes.pad}`}>
-        <h2 className={`truncate ${sizes.name}`}>{title}</h2>
+        <h2 className={`truncate-x ${sizes.name}`}>{title}</h2>
         <span className="shrink-0 text-xl text-white/80">
           {rows.length} {unit}
         </span>

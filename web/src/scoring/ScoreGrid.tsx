@@ -113,7 +113,7 @@ const CellsLine = memo(function CellsLine({ row, cells, unsaved, multi, gates, t
   return (
     <div ref={line} data-score-line className={`${LINE} grid items-center`} style={{ ...LINE_STYLE, gridTemplateColumns: template }}>
       {multi && (
-        <span className={`truncate px-2 text-xs ${row.note === null ? "text-gray-400" : "text-gray-600"}`} title={row.note ?? undefined}>
+        <span className={`truncate-x px-2 text-xs ${row.note === null ? "text-gray-400" : "text-gray-600"}`} title={row.note ?? undefined}>
           {row.note ?? "ยังไม่มีทีม"}
         </span>
       )}
@@ -150,7 +150,7 @@ const CellsLine = memo(function CellsLine({ row, cells, unsaved, multi, gates, t
 
 const NameLine = memo(function NameLine({ row }: { row: ScoreRow }) {
   return (
-    <div className={`${LINE} truncate px-3 font-medium leading-10 text-gray-900`} style={LINE_STYLE} title={row.name}>
+    <div className={`${LINE} truncate-x px-3 font-medium leading-10 text-gray-900`} style={LINE_STYLE} title={row.name}>
       {row.name}
     </div>
   );
@@ -216,7 +216,7 @@ export function ScoreGrid({ lines, cells, unsaved, multi, typeName, emptyText, o
     ) : (
       lines.map((line) =>
         line.kind === "band" ? (
-          <div key={line.key} className={`${BAND} truncate px-3 text-sm font-semibold leading-8 text-gray-700`}>
+          <div key={line.key} className={`${BAND} truncate-x px-3 text-sm font-semibold leading-8 text-gray-700`}>
             {label ? line.label : ""}
           </div>
         ) : (
@@ -241,7 +241,7 @@ export function ScoreGrid({ lines, cells, unsaved, multi, typeName, emptyText, o
           onKeyDown={handleGridKeyDown}
         >
           <div className={`${HEAD} grid text-center`} style={{ gridTemplateColumns: template, gridTemplateRows: "2rem 1.5rem" }}>
-            {multi && <div className="row-span-2 flex items-center truncate px-2 text-left">{typeName}</div>}
+            {multi && <div className="row-span-2 flex items-center truncate-x px-2 text-left">{typeName}</div>}
             {COURSES.map((course) => (
               <div key={course} className="flex items-center justify-center border-l border-gray-200" style={{ gridColumn: `span ${gates.length}` }}>
                 คอร์ส {course}
