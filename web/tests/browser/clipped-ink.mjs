@@ -10,9 +10,9 @@ import { inflateSync } from "node:zlib";
 
 /**
  * In the page: marks each element that clips its text vertically and answers, for each, its
- * padding box (where it clips) and how far marks can reach beyond it, in CSS pixels of the
- * viewport. Scrolling containers are left out: they do not cut their content, it scrolls; so are
- * form fields, which draw their text themselves.
+ * padding box (where it clips) without its rounded corners, and how far marks can reach beyond
+ * it, in CSS pixels of the viewport. Scrolling containers are left out: they do not cut their
+ * content, it scrolls; so are form fields, which draw their text themselves.
  */
 export function findClippingElements() {
   const clips = (value) => value === "hidden" || value === "clip";
@@ -24,8 +24,11 @@ export function findClippingElements() {
     const text = element.textContent.replace(/\s+/g, " ").trim();
     if (text === "") continue;
     const box = element.getBoundingClientRect();
-    const left = Math.max(0, Math.round(box.left));
-    const right = Math.min(window.innerWidth, Math.round(box.right));
+    // A rounded corner is drawn differently once the element no longer clips both ways.
+    const corners = ["TopLeft", "TopRight", "BottomLeft", "BottomRight"];
+    const radius = Math.max(...corners.map((corner) => parseFloat(style[`border${corner}Radius`]) || 0));
+    const left = Math.max(0, Math.round(box.left + radius));
+    const right = Math.min(window.innerWidth, Math.round(box.right - radius));
     const top = Math.round(box.top + parseFloat(style.borderTopWidth));
     const bottom = Math.round(box.bottom - parseFloat(style.borderBottomWidth));
     if (right <= left || bottom <= 0 || top >= window.innerHeight) continue;
