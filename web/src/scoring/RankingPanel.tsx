@@ -1,4 +1,4 @@
-import { memo, useRef, type ReactNode } from "react";
+import { memo, useLayoutEffect, useRef, useState, type ReactNode, type RefObject } from "react";
 import { displayBadgeClass, panelGridTemplate, type PanelColumn, type PanelRow } from "./display-panels";
 import { useAutoScroll } from "./useAutoScroll";
 
@@ -48,6 +48,33 @@ function columnClass(column: PanelColumn<never>, sizes: (typeof SIZES)["normal"]
 }
 
 /**
+ * How many rows the second copy needs while the rows overflow: those of the first copy that start
+ * within one viewport height of its top, and one more. When the loop wraps, only these can be in
+ * view below the separator, so the copy holds them alone rather than every row again.
+ */
+function useRowsAtTheWrap(viewport: RefObject<HTMLElement>, content: RefObject<HTMLElement>, overflowing: boolean, rows: unknown) {
+  const [count, setCount] = useState(0);
+  useLayoutEffect(() => {
+    const viewportElement = viewport.current;
+    const contentElement = content.current;
+    if (!overflowing || !viewportElement || !contentElement) return;
+    const measure = () => {
+      const height = viewportElement.clientHeight;
+      const lines = Array.from(contentElement.children) as HTMLElement[];
+      const starting = lines.slice(0, -1).filter((line) => line.offsetTop - contentElement.offsetTop < height).length;
+      setCount(starting + 1);
+    };
+    measure();
+    if (typeof ResizeObserver === "undefined") return;
+    const observer = new ResizeObserver(measure);
+    observer.observe(viewportElement);
+    observer.observe(contentElement);
+    return () => observer.disconnect();
+  }, [viewport, content, overflowing, rows]);
+  return count;
+}
+
+/**
  * One ranking table of a display window, readable from a distance: rank badges, names with their
  * Gate-in-One chip and note, and large figures. Rows that do not fit scroll in an endless loop.
  */
@@ -58,9 +85,10 @@ function RankingPanelImpl<R>({ title, rows, columns, unit = "คน", compact, s
   const content = useRef<HTMLDivElement>(null);
   const moving = useRef<HTMLDivElement>(null);
   const overflowing = useAutoScroll(viewport, content, moving, rows.length > 0);
+  const repeated = useRowsAtTheWrap(viewport, content, overflowing, rows);
 
-  const rowLines = (copy: string): ReactNode =>
-    rows.map((row) => (
+  const rowLines = (copy: string, count = rows.length): ReactNode =>
+    rows.slice(0, count).map((row) => (
       <div
         key={copy + row.key}
         className={`grid items-center gap-3 border-b border-white/10 py-2 ${sizes.pad}`}
@@ -109,7 +137,8 @@ function RankingPanelImpl<R>({ title, rows, columns, unit = "คน", compact, s
           </span>
         ))}
       </div>
-      <div ref={viewport} className="relative min-h-0 flex-1 overflow-hidden" data-overflowing={overflowing}>
+      {/* The room above the rows keeps the marks over the first name whole while the rows stand. */}
+      <div ref={viewport} className="relative min-h-0 flex-1 overflow-hidden pt-2" data-overflowing={overflowing}>
         {rows.length === 0 ? (
           <div className="flex h-full items-center justify-center text-2xl text-white/60">ยังไม่มีคะแนน</div>
         ) : (
@@ -118,7 +147,7 @@ function RankingPanelImpl<R>({ title, rows, columns, unit = "คน", compact, s
               {rowLines("")}
               {overflowing && <div aria-hidden className="h-16 border-b-2 border-yellow-300/40" />}
             </div>
-            {overflowing && <div aria-hidden>{rowLines("copy:")}</div>}
+            {overflowing && <div aria-hidden>{rowLines("copy:", repeated)}</div>}
           </div>
         )}
       </div>

@@ -27,7 +27,11 @@ export function useAutoScroll(
       setOverflowing(false);
       return;
     }
-    const check = () => setOverflowing(contentElement.offsetHeight > viewportElement.clientHeight);
+    const check = () => {
+      const { paddingTop, paddingBottom } = getComputedStyle(viewportElement);
+      const inner = viewportElement.clientHeight - parseFloat(paddingTop) - parseFloat(paddingBottom);
+      setOverflowing(contentElement.offsetHeight > inner);
+    };
     check();
     if (typeof ResizeObserver === "undefined") return;
     const observer = new ResizeObserver(check);

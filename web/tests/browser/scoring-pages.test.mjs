@@ -179,21 +179,22 @@ test("a display opened by its address shows a score saved on the score board at 
   await session.selectTournament(board, tournamentId, "/score-board");
   const display = await session.context.newPage();
   await display.setViewportSize(FULL_HD);
-  // The display's timers and animation frames run on a clock the test drives.
+  // The display's timers and animation frames run on a clock the test drives, stopped from its
+  // first load on.
   await display.clock.install();
+  await display.clock.pauseAt(Date.now() + 100);
   await display.goto(`${session.host.url}/index.html?view=ranking-display&tournament=${tournamentId}&event=${encodeURIComponent(SINGLE)}`);
   await display.getByRole("heading", { name: "ชิงแชมป์ชายหาด" }).waitFor();
   await display.getByText(/^อัปเดต \d\d:\d\d:\d\d$/).waitFor();
-  await display.clock.pauseAt(Date.now() + 1000);
 
   // A one-stroke gate saved on the score board reaches the display at its next load, 5 s on.
   await cell(board, "ขจร ใจเย็น", "A-2").click();
   await board.keyboard.type("1");
   await board.keyboard.press("Enter");
   await board.getByText(/^✓ บันทึกแล้ว /).waitFor();
-  await display.clock.runFor(4000);
+  await display.clock.runFor(4900);
   assert.equal(await display.getByText("⛳ Gate in One A2").count(), 0, "the display loaded before its 5 s");
-  await display.clock.runFor(1000);
+  await display.clock.runFor(100);
   await display.getByText("⛳ Gate in One A2").waitFor();
   await display.screenshot({ path: join(artefacts, "ranking-display.png") });
 

@@ -1,0 +1,191 @@
+// What one ranking-display window costs in the desktop program (not part of CI): the desktop test
+// driver under Xvfb, a tournament of 1,000 athletes (500 men, 500 women, every card of the day
+// complete, one in fifty with a Gate in One) and three sponsors, made through the test host.
+//   floor: the program with its main window alone, on its first page;
+//   then:  the same program with one display window of the tournament, its rows and sponsors
+//          moving, at the size the ranking page opens it (1280 x 800) and at 1920 x 1080.
+// CPU is the processor time the program's processes (the program, its network process and one
+// web process per window) used, read from /proc/<pid>/stat over 10 s windows, the median of
+// three; memory is their proportional set size (PSS; resident size, RSS, beside it) from
+// /proc/<pid>/smaps_rollup. Budgets: the display window adds less than one core and less than
+// 200 MB PSS to the main window alone. Each figure is printed beside its floor and budget, with
+// the machine's load while it was measured (other programs slow ours down: the figures are our
+// processes' own time, not wall-clock throughput).
+//
+// Run after scripts/build:  xvfb-run -a -s "-screen 0 1920x1080x24" node bench/display-desktop.mjs
+import { readFileSync, readdirSync } from "node:fs";
+import { prepareProgram, startProgram } from "../web/tests/desktop/program.mjs";
+
+const DAY = "2026-03-01";
+const ATHLETES = 1000;
+const WINDOW_SECONDS = 10;
+const TICKS = 100; // clock ticks a second in /proc/<pid>/stat (USER_HZ)
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+async function seed(invoke) {
+  const { id: tournamentId } = await invoke("create_tournament", { name: "ชิงแชมป์ครั้งที่ 12", eventDate: DAY, venue: "สนามกลาง", format: "open" });
+  await invoke("create_match_date", { tournamentId, matchDate: DAY });
+  await invoke("import_athletes", {
+    tournamentId,
+    athletes: Array.from({ length: ATHLETES }, (_, i) => ({
+      name: `สมศักดิ์ มั่นคง ${String(i).padStart(4, "0")}`,
+      age: 20 + (i % 50),
+      sex: i % 2 ? "female" : "male",
+      province: "ชลบุรี",
+      matchType: "บุคคล",
+    })),
+  });
+  const athletes = await invoke("get_athletes", { tournamentId });
+  const gates = (n) =>
+    ["A", "B"].flatMap((course) =>
+      Array.from({ length: 12 }, (_, i) => ({
+        course,
+        gateNumber: i + 1,
+        strokes: n % 50 === 0 && course === "A" && i === 2 ? 1 : 2 + ((n * 7 + i * 3) % 4),
+      })),
+    );
+  for (let i = 0; i < athletes.length; i += 50) {
+    await Promise.all(
+      athletes.slice(i, i + 50).map((athlete, k) =>
+        invoke("save_match_result", { tournamentId, athleteId: athlete.id, matchDate: DAY, event: "", teamId: null, gates: gates(i + k) }),
+      ),
+    );
+  }
+  await invoke("save_sponsors", {
+    tournamentId,
+    sponsors: [
+      { name: "บริษัทสองหมื่น", amount: 20000 },
+      { name: "ร้านห้าพัน", amount: 5000 },
+      { name: "ผู้ใจบุญ", amount: 0 },
+    ],
+  });
+  return tournamentId;
+}
+
+// The page script: the main window makes the tournament current and, when asked, opens one
+// display window; a display window says when its rows move.
+function pageScript(tournamentId, display) {
+  const query = new URLSearchParams({ view: "ranking-display", tournament: tournamentId, date: DAY, divisions: "all", event: "บุคคล" });
+  const options = display && { label: "ranking-display", title: "bench display", url: `index.html?${query}`, ...display };
+  return `(() => {
+  if (window.top !== window) return;
+  const label = window.__TALLYROOK__.label;
+  if (label === "main") {
+    localStorage.setItem("tallyrook.currentTournamentId", ${JSON.stringify(tournamentId)});
+    window.addEventListener("load", () => {
+      console.error("bench: main ready");
+      const options = ${JSON.stringify(options)};
+      if (options) window.__TALLYROOK__.invoke("plugin:webview|create_webview_window", { options });
+    });
+    return;
+  }
+  const moving = () => {
+    const rows = document.querySelector("[data-panel-rows]");
+    if (rows && rows.parentElement.dataset.overflowing === "true") console.error("bench: display moving");
+    else setTimeout(moving, 200);
+  };
+  window.addEventListener("load", moving);
+})();`;
+}
+
+function processTree(root) {
+  const parents = new Map();
+  for (const pid of readdirSync("/proc").filter((name) => /^\d+$/.test(name))) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+      parents.set(pid, stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const tree = [String(root)];
+  for (let i = 0; i < tree.length; i++) for (const [pid, parent] of parents) if (parent === tree[i]) tree.push(pid);
+  return tree;
+}
+
+function read(path) {
+  try {
+    return readFileSync(path, "utf8");
+  } catch {
+    return "";
+  }
+}
+const cpuTicks = (pid) => {
+  const stat = read(`/proc/${pid}/stat`);
+  const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+  return stat ? Number(fields[11]) + Number(fields[12]) : 0;
+};
+const memory = (pid) => {
+  const rollup = read(`/proc/${pid}/smaps_rollup`);
+  const kb = (key) => Number(new RegExp(`^${key}:\\s+(\\d+)`, "m").exec(rollup)?.[1] ?? 0);
+  return { rss: kb("Rss") / 1024, pss: kb("Pss") / 1024 };
+};
+const machineTicks = () => {
+  const [, ...fields] = read("/proc/stat").split("\n")[0].trim().split(/\s+/).map(Number);
+  return { busy: fields.reduce((a, b) => a + b, 0) - fields[3] - fields[4], all: fields.reduce((a, b) => a + b, 0) };
+};
+
+/** One run of the program: processes with their CPU (median of three windows) and memory. */
+async function measure(tournamentId, display) {
+  const prepared = { ...base, seeded: tournamentId };
+  const run = startProgram(prepared, pageScript(tournamentId, display));
+  try {
+    await run.line(display ? /bench: display moving/ : /bench: main ready/, 120000);
+    await sleep(5000);
+    const pids = processTree(run.child.pid);
+    const windows = [];
+    let machine = 0;
+    for (let w = 0; w < 3; w++) {
+      const before = pids.map(cpuTicks);
+      const machineBefore = machineTicks();
+      const start = performance.now();
+      await sleep(WINDOW_SECONDS * 1000);
+      const seconds = (performance.now() - start) / 1000;
+      const machineAfter = machineTicks();
+      machine += (machineAfter.busy - machineBefore.busy) / (machineAfter.all - machineBefore.all) / 3;
+      windows.push(pids.map((pid, i) => ((cpuTicks(pid) - before[i]) / TICKS / seconds) * 100));
+    }
+    const processes = pids.map((pid, i) => ({
+      pid,
+      name: read(`/proc/${pid}/comm`).trim(),
+      cpu: median(windows.map((cpu) => cpu[i])),
+      ...memory(pid),
+    }));
+    const total = (key) => processes.reduce((sum, p) => sum + p[key], 0);
+    return { processes, cpu: median(windows.map((cpu) => cpu.reduce((a, b) => a + b, 0))), pss: total("pss"), rss: total("rss"), machine };
+  } finally {
+    await run.stop();
+  }
+}
+
+function print(title, result) {
+  console.log(`${title}   (machine ${(result.machine * 100).toFixed(0)} % busy, load ${read("/proc/loadavg").split(" ").slice(0, 3).join(" ")})`);
+  for (const p of result.processes) {
+    console.log(`  ${p.name.padEnd(18)} cpu ${p.cpu.toFixed(1).padStart(6)} %   pss ${p.pss.toFixed(0).padStart(5)} MB   rss ${p.rss.toFixed(0).padStart(5)} MB`);
+  }
+  console.log(`  ${"all".padEnd(18)} cpu ${result.cpu.toFixed(1).padStart(6)} %   pss ${result.pss.toFixed(0).padStart(5)} MB   rss ${result.rss.toFixed(0).padStart(5)} MB`);
+}
+
+function verdict(label, ours, budget, unit) {
+  console.log(`  ${label.padEnd(30)} ${ours.toFixed(1).padStart(7)} ${unit}   budget ${budget} ${unit} (${ours < budget ? "within" : "OVER"})`);
+}
+
+const base = await prepareProgram("tallyrook-bench-display-", seed);
+try {
+  const tournamentId = base.seeded;
+  const floor = await measure(tournamentId, null);
+  print("floor: the main window alone", floor);
+  for (const size of [
+    { width: 1280, height: 800 },
+    { width: 1920, height: 1080 },
+  ]) {
+    const withDisplay = await measure(tournamentId, size);
+    print(`main window and one display window at ${size.width} x ${size.height}`, withDisplay);
+    verdict("the display window's CPU", withDisplay.cpu - floor.cpu, 100, "%");
+    verdict("the display window's memory", withDisplay.pss - floor.pss, 200, "MB");
+    console.log(`  ${"(the same as RSS".padEnd(30)} ${(withDisplay.rss - floor.rss).toFixed(1).padStart(7)} MB)`);
+  }
+} finally {
+  base.remove();
+}
