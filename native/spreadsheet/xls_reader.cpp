@@ -52,6 +52,8 @@ constexpr int kMaxNesting = 8;
 // The texts of one sheet's cells together, in UTF-8: a short record that names a long text of
 // the table of texts could otherwise fill memory a million times over.
 constexpr std::size_t kMaxSheetTextBytes = kMaxPartBytes;
+// The bytes of a number or text cell's record (RK, LABELSST), header included.
+constexpr std::size_t kCellRecordBytes = 14;
 
 constexpr const char* kNotXls = "not an Excel 97-2003 workbook";
 constexpr const char* kCutShort = "the workbook stream ends inside a record";
@@ -93,15 +95,15 @@ class RecordWalk {
         return true;
     }
 
-    // The data of `first` followed by that of the CONTINUE records right after it.
-    std::vector<std::string_view> with_continues(std::string_view first) {
-        std::vector<std::string_view> pieces{first};
+    // The data of the next record when it is a CONTINUE record, which carries on the data of
+    // the record before it.
+    bool next_continue(std::string_view& data) {
+        RecordWalk ahead = *this;
         Record record;
-        for (RecordWalk ahead = *this; ahead.next(record) && record.type == kContinue; ahead = *this) {
-            pieces.push_back(record.data);
-            *this = ahead;
-        }
-        return pieces;
+        if (!ahead.next(record) || record.type != kContinue) return false;
+        *this = ahead;
+        data = record.data;
+        return true;
     }
 
     bool bad() const { return bad_; }
@@ -112,13 +114,13 @@ class RecordWalk {
     bool bad_ = false;
 };
 
-// Bounds-checked little-endian reads over the data of a record and its CONTINUE records, read
-// as one run of bytes. Only characters are told apart: characters that go on into the next
-// record start it with a flags byte of their own, which says whether they take one byte or two.
+// Bounds-checked little-endian reads over the data of a record and, when given the walk that
+// read it, of the CONTINUE records after it, read as one run of bytes. Only characters are told
+// apart: characters that go on into the next record start it with a flags byte of their own,
+// which says whether they take one byte or two.
 class Reader {
   public:
-    explicit Reader(std::string_view data) : pieces_{data} {}
-    explicit Reader(std::vector<std::string_view> pieces) : pieces_(std::move(pieces)) {}
+    explicit Reader(std::string_view data, RecordWalk* continues = nullptr) : piece_(data), continues_(continues) {}
 
     bool u8(std::uint8_t& v) { return take(&v, 1); }
     bool u16(std::uint16_t& v) { return take(&v, 2); }
@@ -126,15 +128,16 @@ class Reader {
     bool f64(double& v) { return take(&v, 8); }
     bool bytes(void* out, std::size_t n) { return take(out, n); }
     bool skip(std::size_t n) { return take(nullptr, n); }
-    // n bytes as they are, across record boundaries.
+    // n bytes as they are.
     bool raw(std::size_t n, std::string& out) {
         out.resize(n);
         return take(out.data(), n);
     }
 
     bool at_end() {
-        while (piece_ < pieces_.size() && pos_ == pieces_[piece_].size()) next_piece();
-        return piece_ == pieces_.size();
+        while (pos_ == piece_.size())
+            if (!next_piece()) return true;
+        return false;
     }
 
     // `count` characters, one byte each (the low byte of their UTF-16 code unit) or two, as
@@ -142,15 +145,13 @@ class Reader {
     bool chars(std::size_t count, bool wide, std::string& units) {
         units.clear();
         while (count > 0) {
-            if (piece_ == pieces_.size()) return false;
-            if (pos_ == pieces_[piece_].size()) {
-                next_piece();
+            if (pos_ == piece_.size()) {
                 std::uint8_t flags = 0;
-                if (piece_ == pieces_.size() || !take(&flags, 1)) return false;
+                if (!next_piece() || !take(&flags, 1)) return false;
                 wide = flags & 1;
                 continue;
             }
-            std::string_view rest = pieces_[piece_].substr(pos_);
+            std::string_view rest = piece_.substr(pos_);
             std::size_t n = std::min(count, rest.size() / (wide ? 2 : 1));
             if (n == 0) return false;  // half a character before the record ends
             if (wide) {
@@ -168,24 +169,23 @@ class Reader {
     }
 
   private:
-    void next_piece() {
-        ++piece_;
+    bool next_piece() {
+        if (continues_ == nullptr || !continues_->next_continue(piece_)) return false;
         pos_ = 0;
+        return true;
     }
 
     // Copies n bytes (or skips them when out is null), across record boundaries.
     bool take(void* out, std::size_t n) {
         auto* to = static_cast<char*>(out);
         while (n > 0) {
-            if (piece_ == pieces_.size()) return false;
-            std::string_view rest = pieces_[piece_].substr(pos_);
-            if (rest.empty()) {
-                next_piece();
+            if (pos_ == piece_.size()) {
+                if (!next_piece()) return false;
                 continue;
             }
-            std::size_t k = std::min(n, rest.size());
+            std::size_t k = std::min(n, piece_.size() - pos_);
             if (to != nullptr) {
-                std::memcpy(to, rest.data(), k);
+                std::memcpy(to, piece_.data() + pos_, k);
                 to += k;
             }
             pos_ += k;
@@ -194,9 +194,9 @@ class Reader {
         return true;
     }
 
-    std::vector<std::string_view> pieces_;
-    std::size_t piece_ = 0;
+    std::string_view piece_;
     std::size_t pos_ = 0;
+    RecordWalk* continues_;
 };
 
 // The texts of a BIFF5 workbook are bytes of its code page (the CODEPAGE record; Windows-1252
@@ -287,11 +287,6 @@ class TextTable {
     std::vector<std::uint32_t> ends_;
 };
 
-struct SheetEntry {
-    std::string name;
-    std::uint32_t offset;  // of the sheet's BOF record in the stream
-};
-
 class XlsWorkbook final : public Workbook {
   public:
     explicit XlsWorkbook(std::string stream) : stream_(std::move(stream)) {}
@@ -334,14 +329,14 @@ class XlsWorkbook final : public Workbook {
                     std::uint32_t offset = 0;
                     std::string name;
                     if (!in.u32(offset) || !in.skip(2) || !read_text(in, 1, name)) return fail(kBrokenSheetList);
-                    sheets_.push_back(SheetEntry{std::move(name), offset});
-                    names_.push_back(sheets_.back().name);
+                    names_.push_back(std::move(name));
+                    offsets_.push_back(offset);
                     break;
                 }
                 case kSst:
                     if (have_texts) break;
                     have_texts = true;
-                    if (auto loaded = load_texts(Reader(walk.with_continues(record.data))); !loaded) return loaded;
+                    if (auto loaded = load_texts(Reader(record.data, &walk)); !loaded) return loaded;
                     break;
                 default:
                     break;
@@ -349,11 +344,16 @@ class XlsWorkbook final : public Workbook {
         }
         if (walk.bad()) return fail(kCutShort);
 
-        // Two sheets never share their records.
-        std::vector<std::uint32_t> offsets;
-        for (const auto& s : sheets_) offsets.push_back(s.offset);
+        // Two sheets never share their records. Each sheet's records end, at the latest, where
+        // the next sheet's begin.
+        std::vector<std::uint32_t> offsets = offsets_;
         std::sort(offsets.begin(), offsets.end());
         if (std::adjacent_find(offsets.begin(), offsets.end()) != offsets.end()) return fail(kBrokenSheetList);
+        for (auto offset : offsets_) {
+            auto next = std::upper_bound(offsets.begin(), offsets.end(), offset);
+            std::size_t end = next == offsets.end() ? stream_.size() : *next;
+            spans_.push_back(end - std::min<std::size_t>(offset, end));
+        }
 
         std::sort(date_codes_.begin(), date_codes_.end());
         return {};
@@ -362,11 +362,14 @@ class XlsWorkbook final : public Workbook {
     const std::vector<std::string>& sheet_names() const override { return names_; }
 
     Outcome<UsedRange> read_sheet(std::size_t index) override {
-        RecordWalk walk(stream_, sheets_[index].offset);
+        RecordWalk walk(stream_, offsets_[index]);
         Record record;
         if (!walk.next(record) || record.type != kBof) return fail(kBrokenSheetList);
 
         SheetCells cells;
+        // Room for as many cells as the sheet's bytes hold in the usual records: claimed at
+        // once, the memory is touched only as cells arrive.
+        cells.expect(spans_[index] / kCellRecordBytes);
         std::size_t text_bytes = 0;
         bool too_much_text = false;
         auto add = [&](std::uint32_t row, std::uint32_t col, Cell cell) {
@@ -394,7 +397,7 @@ class XlsWorkbook final : public Workbook {
 
             if (record.type == kString) {
                 if (!text_result.awaited) continue;
-                Reader in(walk.with_continues(record.data));
+                Reader in(record.data, &walk);
                 std::string text;
                 if (!read_text(in, 2, text)) return fail(kLongText);
                 text_result.awaited = false;
@@ -404,8 +407,8 @@ class XlsWorkbook final : public Workbook {
             if (!is_cell(record.type)) continue;
             text_result.awaited = false;
 
-            Reader in(record.type == kLabel || record.type == kRichLabel ? Reader(walk.with_continues(record.data))
-                                                                         : Reader(record.data));
+            bool text = record.type == kLabel || record.type == kRichLabel;
+            Reader in(record.data, text ? &walk : nullptr);
             std::uint16_t row = 0, col = 0, format = 0;
             if (!in.u16(row) || !in.u16(col)) return fail(kShortCell);
             if (record.type == kMulRk) {
@@ -490,7 +493,7 @@ class XlsWorkbook final : public Workbook {
                 if (!in.u8(value) || !in.u8(is_error)) return fail(kShortCell);
                 return Cell::of(is_error ? CellKind::error : CellKind::boolean);
             }
-            default: {
+            default: {  // a formula
                 unsigned char result[8];
                 if (!in.bytes(result, sizeof result)) return fail(kShortCell);
                 if (result[6] != 0xFF || result[7] != 0xFF) {
@@ -567,8 +570,9 @@ class XlsWorkbook final : public Workbook {
     std::vector<std::uint16_t> cell_formats_;  // the number format of each cell format
     std::vector<std::uint16_t> date_codes_;    // the number formats whose code shows a date, sorted
     TextTable texts_;
-    std::vector<SheetEntry> sheets_;
     std::vector<std::string> names_;
+    std::vector<std::uint32_t> offsets_;  // of each sheet's BOF record in the stream
+    std::vector<std::size_t> spans_;      // of the stream from there to the next sheet or the end
 };
 
 }  // namespace
