@@ -2,12 +2,13 @@ import { useEffect, useRef, useState } from "react";
 import { DropdownMenu, type DropdownMenuItem } from "../app/DropdownMenu";
 import { errorText } from "../app/error-text";
 import { pageRule } from "../app/page-layout";
-import { messageDialog, printPage } from "../app/platform";
+import { messageDialog } from "../app/platform";
 import { TypeTabs } from "../app/TypeTabs";
 import { usePersistedState } from "../app/usePersistedState";
 import { uiConfig } from "../domain/config";
 import { thaiLongDate } from "../domain/dates";
 import { allMatchTypes, scoringKindOf } from "../domain/match-types";
+import { printDocument } from "../export/export-flows";
 import { ExportMenu } from "../export/ExportMenu";
 import { startCourseOf } from "../scoring/tie-break";
 import { useTournaments } from "../tournaments/useTournaments";
@@ -114,7 +115,6 @@ export function GroupsPage() {
     setPrintMode(mode);
     await nextFrame();
     await nextFrame();
-    const title = document.title;
     const what = mode === "cards" ? `ใบบันทึกคะแนน ${type}` : `ใบลงทะเบียนผู้มาแข่งขัน ${view.label}`;
     let returnedAt = Number.POSITIVE_INFINITY;
     const onPress = () => {
@@ -131,13 +131,11 @@ export function GroupsPage() {
     window.addEventListener("afterprint", end);
     window.addEventListener("mousedown", onPress, true);
     window.addEventListener("keydown", onPress, true);
-    document.title = [current.name, what].join(" - ");
     try {
-      await printPage(mode === "cards" ? CARDS_PAGE : undefined);
+      await printDocument({ tournament: current.name, kind: [what] }, mode === "cards" ? CARDS_PAGE : undefined);
     } catch (cause) {
       void messageDialog(errorText(cause));
     } finally {
-      document.title = title;
       returnedAt = performance.now();
     }
   };
