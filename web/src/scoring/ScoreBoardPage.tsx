@@ -1,4 +1,5 @@
 import { useCallback, useMemo, useState } from "react";
+import { DateInput } from "../app/DateInput";
 import { TypeTabs } from "../app/TypeTabs";
 import { usePersistedState } from "../app/usePersistedState";
 import { uiConfig } from "../domain/config";
@@ -116,13 +117,7 @@ export function ScoreBoardPage() {
             />
           )}
           <div className="ml-auto flex items-center gap-2">
-            <input
-              type="date"
-              aria-label="วันแข่งใหม่"
-              className={CONTROL}
-              value={newDate}
-              onChange={(event) => setNewDate(event.target.value)}
-            />
+            <DateInput label="วันแข่งใหม่" value={newDate} onChange={setNewDate} />
             <button type="button" className={`${BUTTON} bg-primary text-white`} disabled={newDate === ""} onClick={() => void addDay()}>
               + เพิ่มวันแข่ง
             </button>
