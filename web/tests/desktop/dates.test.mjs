@@ -9,60 +9,28 @@
 // and a date typed into the box, or picked in its calendar, must add the match day with one
 // click (WebKitGTK's calendar popup holds the keyboard, and swallowed the click after a pick).
 import assert from "node:assert/strict";
-import { execFileSync, spawn } from "node:child_process";
-import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { execFileSync } from "node:child_process";
+import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { createInterface } from "node:readline";
 import { after, before, test } from "node:test";
-import { commandRunner, startTestHost } from "../browser/harness.mjs";
+import { prepareDriver } from "./driver.mjs";
 
-const root = resolve(import.meta.dirname, "../../..");
-const driverPath = process.env.TALLYROOK_DESKTOP_DRIVER ?? join(root, "build/bin/tallyrook-desktop-driver");
 const artefacts = resolve(import.meta.dirname, "../../test-results/desktop");
 const WAIT_MS = 15000;
 
-let work;
+let driver;
 let program;
 const reports = [];
 let waiters = [];
 
 before(async () => {
-  work = mkdtempSync(join(tmpdir(), "tallyrook-desktop-dates-"));
-  const app = join(work, "app");
-  const home = join(work, "home");
-  mkdirSync(app);
-  mkdirSync(home);
   mkdirSync(artefacts, { recursive: true });
-  const copy = join(app, "tallyrook-desktop-driver");
-  copyFileSync(driverPath, copy);
   // A tournament without a date, the case that looked dated, and without match days.
-  const host = await startTestHost(join(app, "data"));
-  let tournamentId;
-  try {
-    const invoke = commandRunner(host.url);
-    ({ id: tournamentId } = await invoke("create_tournament", { name: "ชิงแชมป์ไม่มีวันที่", format: "hat" }));
-  } finally {
-    await host.stop();
-  }
-  const script = join(work, "drive-dates.js");
-  writeFileSync(
-    script,
-    `const TOURNAMENT_ID = ${JSON.stringify(tournamentId)};\n` + readFileSync(join(import.meta.dirname, "drive-dates.js")),
-  );
-  const env = {
-    ...process.env,
-    HOME: home,
-    XDG_DATA_HOME: join(home, ".local/share"),
-    XDG_CACHE_HOME: join(home, ".cache"),
-    XDG_CONFIG_HOME: join(home, ".config"),
-    DBUS_SESSION_BUS_ADDRESS: "disabled:",
-    // The box's fields in the order of this locale: month, day, year.
-    LANG: "C.UTF-8",
-  };
-  delete env.LC_ALL;
-  delete env.LANGUAGE;
-  program = spawn(copy, ["--script", script], { env, stdio: ["ignore", "ignore", "pipe"] });
+  const seed = async (invoke) => (await invoke("create_tournament", { name: "ชิงแชมป์ไม่มีวันที่", format: "hat" })).id;
+  driver = await prepareDriver("dates", seed, "drive-dates.js");
+  // The box's fields in the order of this locale: month, day, year.
+  program = driver.start([], { LANG: "C.UTF-8", LC_ALL: "", LANGUAGE: "" });
   createInterface({ input: program.stderr }).on("line", (line) => {
     const m = /drive-dates: (\w+) (.*)$/.exec(line);
     if (!m) return;
@@ -76,8 +44,7 @@ after(async () => {
     program.kill("SIGTERM");
     await exited;
   }
-  // The web engine's helper processes may still be writing there for a moment.
-  if (work) rmSync(work, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
+  driver?.remove();
 });
 
 // The first report after `from` (an index into the reports) that `match` accepts.

@@ -1,25 +1,17 @@
 // The date-box test's part inside the program: added to every page of the desktop test driver
-// before the page's own scripts, after a first line that defines TOURNAMENT_ID. It makes that
-// tournament current and opens the score board; the test itself then clicks and types with the
+// before the page's own scripts, after a first line that defines TOURNAMENT_ID and the helpers
+// of page-helpers.js. It makes that tournament current and opens the score board; the test itself then clicks and types with the
 // real pointer and keyboard. It reports on the console (standard error), in lines starting
 // "drive-dates: ", every press of a mouse button, and every change of the box's value, the
 // button's state, the match days, the focus and where the box, its calendar button and
 // "+ เพิ่มวันแข่ง" lie in the window.
-/* global TOURNAMENT_ID */
+/* global TOURNAMENT_ID, until */
 (() => {
   if (window.top !== window || sessionStorage.getItem("drive-dates")) return;
   sessionStorage.setItem("drive-dates", "started");
   localStorage.setItem("tallyrook.currentTournamentId", TOURNAMENT_ID);
 
   const report = (kind, value) => console.error(`drive-dates: ${kind} ${JSON.stringify(value)}`);
-  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-  async function until(what, find, ms = 30000) {
-    for (const end = Date.now() + ms; Date.now() < end; await sleep(50)) {
-      const found = find();
-      if (found) return found;
-    }
-    throw new Error(`no ${what} within ${ms / 1000} s`);
-  }
   const button = (text) => [...document.querySelectorAll("a, button")].find((e) => e.textContent.trim() === text);
   const box = (e) => {
     const r = e.getBoundingClientRect();

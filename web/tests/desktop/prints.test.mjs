@@ -9,16 +9,14 @@
 // above the footer band, and names broken only at their blanks (WebKitGTK breaks Thai lines
 // with its own dictionary); the sign-in sheet and the athlete list stay portrait.
 import assert from "node:assert/strict";
-import { spawn, execFileSync } from "node:child_process";
-import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
-import { commandRunner, startTestHost } from "../browser/harness.mjs";
 import { SPLIT_NAMES, pdfPages, seedPrintTournament } from "../browser/print-fixture.mjs";
+import { prepareDriver } from "./driver.mjs";
 
-const root = resolve(import.meta.dirname, "../../..");
-const driverPath = process.env.TALLYROOK_DESKTOP_DRIVER ?? join(root, "build/bin/tallyrook-desktop-driver");
 const printed = resolve(import.meta.dirname, "../../test-results/desktop");
 const TOURNAMENT = "ชิงแชมป์จังหวัด";
 
@@ -27,45 +25,16 @@ const DPI = 1200;
 const PX = DPI / 25.4; // pixels per millimetre
 
 let work;
+let driver;
 let run;
 
 before(async () => {
-  work = mkdtempSync(join(tmpdir(), "tallyrook-desktop-print-"));
-  const app = join(work, "app");
-  const home = join(work, "home");
-  mkdirSync(app);
-  mkdirSync(home);
+  // Room for reading the PDFs back.
+  work = mkdtempSync(join(tmpdir(), "tallyrook-desktop-print-check-"));
   rmSync(printed, { recursive: true, force: true });
   mkdirSync(printed, { recursive: true });
-  // A copy keeps its data folder beside it, where the test host fills it first.
-  const program = join(app, "tallyrook-desktop-driver");
-  copyFileSync(driverPath, program);
-  const host = await startTestHost(join(app, "data"));
-  let tournamentId;
-  try {
-    tournamentId = await seedPrintTournament(commandRunner(host.url));
-  } finally {
-    await host.stop();
-  }
-  const script = join(work, "drive-prints.js");
-  writeFileSync(
-    script,
-    `const TOURNAMENT_ID = ${JSON.stringify(tournamentId)};\n` +
-      readFileSync(join(import.meta.dirname, "drive-prints.js")),
-  );
-
-  const env = {
-    ...process.env,
-    HOME: home,
-    XDG_DATA_HOME: join(home, ".local/share"),
-    XDG_CACHE_HOME: join(home, ".cache"),
-    XDG_CONFIG_HOME: join(home, ".config"),
-    DBUS_SESSION_BUS_ADDRESS: "disabled:",
-  };
-  const child = spawn(program, ["--print-to", printed, "--script", script], {
-    env,
-    stdio: ["ignore", "ignore", "pipe"],
-  });
+  driver = await prepareDriver("print", seedPrintTournament, "drive-prints.js");
+  const child = driver.start(["--print-to", printed]);
   let stderr = "";
   child.stderr.on("data", (chunk) => (stderr += chunk));
   const timer = setTimeout(() => child.kill("SIGKILL"), 120_000);
@@ -74,6 +43,7 @@ before(async () => {
   run = { code, stderr };
 });
 after(() => {
+  driver?.remove();
   if (work) rmSync(work, { recursive: true, force: true });
 });
 
