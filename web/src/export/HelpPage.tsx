@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import { updateSiteBaseUrl } from "../app/platform";
+import { updateSiteBaseUrl } from "../platform/platform";
 import { uiConfig } from "../domain/config";
 import {
   cashRoundingText,

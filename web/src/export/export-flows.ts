@@ -2,8 +2,8 @@
 // Each flow reads the page at the moment it runs and answers what the menu shows under it.
 // A failed command rejects with its text; the menu turns that into its failure line.
 
-import type { PageLayout } from "../app/page-layout";
-import { printPage, saveDialog } from "../app/platform";
+import type { PageLayout } from "../platform/page-layout";
+import { printPage, saveDialog } from "../platform/platform";
 import { exportCsv, exportXlsx } from "./api";
 import { csvText } from "./csv-text";
 import {

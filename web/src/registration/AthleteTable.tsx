@@ -1,7 +1,7 @@
 import type { ReactNode } from "react";
-import { PRINT_ROW, PrintCell } from "../app/PrintCell";
-import type { Athlete } from "../domain/records";
 import { parseMatchTypeList } from "../domain/match-types";
+import type { Athlete } from "../domain/records";
+import { PRINT_ROW, PrintCell } from "../widgets/PrintCell";
 import { NameWords } from "./NameWords";
 import { RowActions } from "./RowActions";
 import { sexLabel } from "./athlete-picker";

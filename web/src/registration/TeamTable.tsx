@@ -1,5 +1,5 @@
-import { PRINT_ROW, PrintCell } from "../app/PrintCell";
 import type { Team } from "../domain/records";
+import { PRINT_ROW, PrintCell } from "../widgets/PrintCell";
 import { RowActions } from "./RowActions";
 import { memberChip } from "./register-page";
 

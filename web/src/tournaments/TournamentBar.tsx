@@ -1,7 +1,7 @@
 import { useState, type FormEvent } from "react";
-import { DateInput } from "../app/DateInput";
-import { errorText } from "../app/error-text";
 import type { Tournament } from "../domain/records";
+import { errorText } from "../platform/error-text";
+import { DateInput } from "../widgets/DateInput";
 import {
   BACKUP_EXPLANATION,
   EMPTY_CREATE_FORM,
