@@ -144,12 +144,21 @@ test("a failed manual check is shown in the footer and leaves the banner; a chec
   await page.close();
 });
 
-test("without an update site nothing is asked and the program counts as up to date", async () => {
-  const before = site.requests.length;
-  const page = await openPage(false);
-  await footer(page).getByRole("button", { name: "ตรวจหาอัปเดต" }).click();
-  await footer(page).getByText("เป็นเวอร์ชันล่าสุดแล้ว").waitFor();
+test("without an update site the footer and the help page say that this build does not check, and nothing is asked", async () => {
+  const page = await session.context.newPage();
+  await page.setViewportSize({ width: 1366, height: 768 });
+  const asked = [];
+  page.on("request", (request) => request.url().startsWith(siteUrl) && asked.push(request.url()));
+  await page.goto(session.host.url + "/");
+  // The version line comes after the frame's first effects, the banner's check among them.
+  await footer(page).getByText("เวอร์ชัน 0.7.6").waitFor();
+  assert.equal(await footer(page).innerText(), "เวอร์ชัน 0.7.6\nโปรแกรมชุดนี้ไม่ตรวจหาอัปเดต");
+  assert.equal(await footer(page).getByRole("button").count(), 0);
   assert.equal(await banner(page).count(), 0);
-  assert.equal(site.requests.length, before);
+
+  await page.locator("aside").getByRole("link", { name: "วิธีใช้" }).click();
+  const card = page.locator("section", { has: page.getByRole("heading", { name: "🔄 อัปเดตโปรแกรม" }) });
+  assert.equal(await card.innerText(), "🔄 อัปเดตโปรแกรม\nโปรแกรมชุดนี้ไม่ตรวจหาอัปเดต\nเวอร์ชันที่ใช้อยู่ดูได้ท้ายเมนูด้านซ้าย");
+  assert.deepEqual(asked, []);
   await page.close();
 });
