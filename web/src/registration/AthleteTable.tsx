@@ -14,7 +14,8 @@ export interface AthleteTableProps {
   duplicates: ReadonlySet<string>;
   editingId: string | null;
   emptyText: string;
-  onEdit: (athlete: Athlete) => void;
+  /** `button` is the row's edit button, which gets the focus back when the edit ends. */
+  onEdit: (athlete: Athlete, button: HTMLElement) => void;
   onDelete: (athlete: Athlete) => void;
 }
 
@@ -97,7 +98,7 @@ export function AthleteTable(props: AthleteTableProps) {
                   </td>
                   <td className="px-3 py-2 print:hidden">{athlete.medicalCondition}</td>
                   <td className={`hidden h-10 border-b border-gray-400 ${CELL} print:table-cell`}></td>
-                  <RowActions onEdit={() => onEdit(athlete)} onDelete={() => onDelete(athlete)} />
+                  <RowActions onEdit={(button) => onEdit(athlete, button)} onDelete={() => onDelete(athlete)} />
                 </tr>
               ))
             )}
