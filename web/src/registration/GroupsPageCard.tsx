@@ -1,5 +1,6 @@
 import { useRef } from "react";
 import { DivisionOptions } from "../domain/DivisionOptions";
+import type { GroupEntry } from "../domain/records";
 import { AthletePicker } from "./AthletePicker";
 import {
   ALL_AGES_LABEL,
@@ -15,7 +16,6 @@ import {
   setAgeDivision,
   setStartCourse,
   sexText,
-  type GroupEntry,
   type NumberedGroup,
   type TabView,
 } from "./grouping-logic";
