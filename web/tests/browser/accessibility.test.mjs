@@ -6,6 +6,7 @@ import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { after, before, test } from "node:test";
 import { openSession } from "./harness.mjs";
+import { DEFAULT_BUCKETS, course } from "./score-fixture.mjs";
 
 const axeSource = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
 
@@ -14,13 +15,6 @@ const SINGLE = "บุคคล";
 const TEAM = "ทีม";
 const PAIR = "คู่ผสม";
 const LAPTOP = { width: 1366, height: 768 };
-const BUCKETS = [
-  ["คืนเงินทุก ๆ คน", 20],
-  ["รางวัล", 40],
-  ["ปลายปี", 10],
-  ["อาหาร", 20],
-  ["สำรองไว้", 10],
-].map(([label, percentage]) => ({ label, percentage, editable: true, removable: false }));
 
 let session;
 let tournamentId;
@@ -32,10 +26,6 @@ before(async () => {
 after(async () => {
   await session?.close();
 });
-
-/** Twelve gates of a course, 4 strokes each but for the changed gates (number → strokes). */
-const course = (letter, changes = {}) =>
-  Array.from({ length: 12 }, (_, i) => ({ course: letter, gateNumber: i + 1, strokes: changes[i + 1] ?? 4 }));
 
 /**
  * An OPEN tournament that shows every kind of mark the pages have: a team, a pair, a group out
@@ -109,7 +99,7 @@ async function seedTournament(invoke) {
     sponsorAmount: 20000,
     feePerPerson: 500,
     athleteCount: 6,
-    buckets: BUCKETS,
+    buckets: DEFAULT_BUCKETS,
   });
   await invoke("save_prizes", {
     tournamentId: id,
