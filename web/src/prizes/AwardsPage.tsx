@@ -143,7 +143,7 @@ export function AwardsPage() {
             types={categories}
             value={category}
             onChange={setCategory}
-            badge={(type) => (changedSet.has(type) ? <span className="text-amber-500">•</span> : null)}
+            badge={(type) => (changedSet.has(type) ? <span className="text-amber-700">•</span> : null)}
           />
           <div className={viewName === "winners" ? "print:!hidden" : "print:hidden"}>
             <ViewTabs
@@ -232,7 +232,7 @@ function ViewTabs({
         >
           {VIEW_LABELS[v]}
           {((v === "setup" && rowsMarked) || (v === "gio" && gioMarked)) && (
-            <span className="ml-1 text-amber-500">•</span>
+            <span className="ml-1 text-amber-700">•</span>
           )}
         </button>
       ))}

@@ -15,7 +15,8 @@ export interface AthleteTableProps {
   duplicates: ReadonlySet<string>;
   editingId: string | null;
   emptyText: string;
-  onEdit: (athlete: Athlete) => void;
+  /** `button` is the row's edit button, which gets the focus back when the edit ends. */
+  onEdit: (athlete: Athlete, button: HTMLElement) => void;
   onDelete: (athlete: Athlete) => void;
 }
 
@@ -109,7 +110,7 @@ export function AthleteTable(props: AthleteTableProps) {
                   </PrintCell>
                   <td className="px-3 py-2 print:hidden">{athlete.medicalCondition}</td>
                   <PrintCell className="hidden border-b border-gray-400 print:table-cell" inner={`min-h-10 ${CELL}`} />
-                  <RowActions onEdit={() => onEdit(athlete)} onDelete={() => onDelete(athlete)} />
+                  <RowActions onEdit={(button) => onEdit(athlete, button)} onDelete={() => onDelete(athlete)} />
                 </tr>
               ))
             )}

@@ -254,7 +254,7 @@ function TabBody({ view, types, renaming, setRenaming, endRename, addGroupOn, de
       <p className="mb-4 text-sm text-gray-700">
         จัดแล้ว <b>{view.placed.size}</b> / {view.eligible.length} คน · {view.groups.length} กลุ่ม (กลุ่มละ {range})
         {view.outOfRangeCount > 0 && (
-          <span className="text-amber-600">
+          <span className="text-amber-700">
             {" "}
             · {view.outOfRangeCount} กลุ่มจำนวนคนยังไม่อยู่ในช่วง {range}
           </span>
@@ -319,7 +319,7 @@ function SideSection({
       <div className="mb-3 flex flex-wrap items-center gap-3">
         <h2 className="text-lg font-semibold text-gray-900">
           {side.sex ? sexText(side.sex) : "กลุ่มทั้งหมด"}{" "}
-          <span className="text-sm font-normal text-gray-500">
+          <span className="text-sm font-normal text-gray-600">
             จัดแล้ว {side.placedCount}/{side.eligible.length} คน · {side.groups.length} กลุ่ม
           </span>
         </h2>

@@ -6,7 +6,8 @@ import { memberChip } from "./register-page";
 export interface TeamTableProps {
   teams: readonly Team[];
   shortLabel: string;
-  onEdit: (team: Team) => void;
+  /** `button` is the row's edit button, which gets the focus back when the edit ends. */
+  onEdit: (team: Team, button: HTMLElement) => void;
   onDelete: (team: Team) => void;
 }
 
@@ -53,7 +54,7 @@ export function TeamTable({ teams, shortLabel, onEdit, onDelete }: TeamTableProp
                         ))}
                       </div>
                     </PrintCell>
-                    <RowActions onEdit={() => onEdit(team)} onDelete={() => onDelete(team)} />
+                    <RowActions onEdit={(button) => onEdit(team, button)} onDelete={() => onDelete(team)} />
                   </tr>
                 );
               })

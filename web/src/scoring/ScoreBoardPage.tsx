@@ -24,7 +24,7 @@ const BUTTON = "rounded px-3 py-1.5 text-sm font-medium disabled:cursor-not-allo
 
 function statusLine(error: string | null, saving: number, lastSaved: Date | null) {
   if (error !== null) return <span className="text-sm text-red-600">บันทึกไม่สำเร็จ</span>;
-  if (saving > 0) return <span className="text-sm text-amber-600">กำลังบันทึก…</span>;
+  if (saving > 0) return <span className="text-sm text-amber-700">กำลังบันทึก…</span>;
   if (lastSaved !== null)
     return <span className="text-sm text-green-700">✓ บันทึกแล้ว {lastSaved.toLocaleTimeString("th-TH")}</span>;
   return null;

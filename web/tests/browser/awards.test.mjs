@@ -10,6 +10,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
 import { openSession } from "./harness.mjs";
+import { DEFAULT_BUCKETS, course } from "./score-fixture.mjs";
 
 const artefacts = resolve(import.meta.dirname, "../../../build/test-artefacts");
 mkdirSync(artefacts, { recursive: true });
@@ -18,13 +19,6 @@ const DAY = "2026-03-01";
 const SINGLE = "บุคคล";
 const TEAM = "ทีม";
 const LAPTOP = { width: 1366, height: 768 };
-const DEFAULT_BUCKETS = [
-  ["คืนเงินทุก ๆ คน", 20],
-  ["รางวัล", 40],
-  ["ปลายปี", 10],
-  ["อาหาร", 20],
-  ["สำรองไว้", 10],
-].map(([label, percentage]) => ({ label, percentage, editable: true, removable: false }));
 
 let session;
 let outDir;
@@ -58,10 +52,6 @@ async function addAthlete(tournamentId, name, sex, matchType) {
   });
   return athlete.id;
 }
-
-/** Twelve gates of a course, 4 strokes each but for the changed gates (number → strokes). */
-const course = (letter, changes = {}) =>
-  Array.from({ length: 12 }, (_, i) => ({ course: letter, gateNumber: i + 1, strokes: changes[i + 1] ?? 4 }));
 
 /** The commands the page sends, each with its arguments, in order. */
 function recordCommands(page) {

@@ -8,6 +8,7 @@ import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
 import { openSession } from "./harness.mjs";
+import { course } from "./score-fixture.mjs";
 
 const artefacts = resolve(import.meta.dirname, "../../../build/test-artefacts");
 mkdirSync(artefacts, { recursive: true });
@@ -37,10 +38,6 @@ async function addAthlete(name, sex, matchType, age = 40) {
   ids[name] = athlete.id;
   return athlete.id;
 }
-
-/** Twelve gates of a course, 4 strokes each but for the changed gates (number → strokes). */
-const course = (letter, changes = {}) =>
-  Array.from({ length: 12 }, (_, i) => ({ course: letter, gateNumber: i + 1, strokes: changes[i + 1] ?? 4 }));
 
 async function saveCard(athleteId, event, gates) {
   await session.invoke("save_match_result", { tournamentId, athleteId, matchDate: DAY, event, teamId: null, gates });
