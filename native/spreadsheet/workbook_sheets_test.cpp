@@ -161,10 +161,8 @@ TEST(ReadXlsxSheets, sheets_beyond_the_cell_limit_are_refused_in_every_format) {
     write_xlsb_fixture(dir.path() / "corners.xlsb", {{"Big", {int_cell(0, 0, 1), int_cell(1048575, 16383, 2)}}});
     EXPECT_EQ(read_sheets(dir.path() / "corners.xlsb").json, failure("อ่านชีต \"Big\" ไม่ได้ (" + too_large + ")"));
 
-    // freexl would lay out the whole grid when it opens the file, so the file is refused first.
     write_xls_fixture(dir.path() / "corners.xls", {{"Big", {int_cell(0, 0, 1), int_cell(65535, 255, 2)}}});
-    EXPECT_EQ(read_sheets(dir.path() / "corners.xls").json,
-              failure("เปิดไฟล์ Excel ไม่ได้ (sheet \"Big\": " + too_large + ")"));
+    EXPECT_EQ(read_sheets(dir.path() / "corners.xls").json, failure("อ่านชีต \"Big\" ไม่ได้ (" + too_large + ")"));
 
     // A value repeated over every cell of every row.
     write_zip(
@@ -176,6 +174,200 @@ TEST(ReadXlsxSheets, sheets_beyond_the_cell_limit_are_refused_in_every_format) {
           R"(<table:table-cell office:value-type="float" office:value="1" table:number-columns-repeated="16384"/>)"
           R"(</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>)"}});
     EXPECT_EQ(read_sheets(dir.path() / "repeated.ods").json, failure("อ่านชีต \"Big\" ไม่ได้ (" + too_large + ")"));
+}
+
+// ---- Excel 97-2003 records as writers store them, and damaged ----
+
+std::string cell_head(std::uint32_t row, std::uint32_t col, std::uint32_t format = 0) {
+    return le16(row) + le16(col) + le16(format);
+}
+std::string rk(std::int32_t value, bool hundredths = false) {
+    return le32(static_cast<std::uint32_t>(value << 2) | 2 | (hundredths ? 1 : 0));
+}
+// UTF-16 code units, little-endian.
+std::string wide(std::u16string_view text) {
+    std::string out;
+    for (char16_t u : text) out += le16(u);
+    return out;
+}
+// A formula record with its stored result (eight bytes) and an empty formula.
+BiffRecord formula(std::uint32_t row, std::uint32_t col, std::string result, std::uint32_t format = 0) {
+    return {0x0006, cell_head(row, col, format) + result + le16(0) + le32(0) + le16(0)};
+}
+// The stored result of a formula whose result is not a number: its kind, then 0xFFFF at the end.
+std::string special_result(char kind, char value = 0) { return std::string{kind, 0, value, 0, 0, 0} + "\xFF\xFF"; }
+
+const BiffRecord kXfGeneral{0x00E0, le16(0) + le16(0) + std::string(16, '\0')};
+const BiffRecord kXfCustomDate{0x00E0, le16(0) + le16(164) + std::string(16, '\0')};
+const BiffRecord kDateFormat{0x041E, le16(164) + le16(10) + '\0' + "dd/mm/yyyy"};
+
+TEST(ReadXlsxSheets, xls_cells_as_excel_stores_them) {
+    TempDir dir;
+    // A table of texts split over a CONTINUE record in the middle of a text, whose characters
+    // go on there two bytes each, and a text with formatting runs.
+    std::vector<BiffRecord> globals{
+        kDateFormat, kXfGeneral, kXfCustomDate,
+        {0x00FC, le32(4) + le32(3) + le16(4) + '\x01' + wide(u"ชื่อ") + le16(4) + '\0' + "ab"},
+        {0x003C, '\x01' + wide(u"กข") + le16(1) + '\x08' + le16(1) + "x" + le16(0) + le16(0)},
+    };
+    std::vector<BiffRecord> cells{
+        {0x00FD, cell_head(0, 0) + le32(0)},
+        {0x00FD, cell_head(0, 1) + le32(1)},
+        {0x00FD, cell_head(0, 2) + le32(2)},
+        {0x00BD, le16(1) + le16(0) + le16(0) + rk(1) + le16(0) + rk(2) + le16(0) + rk(250, true) + le16(2)},
+        formula(2, 0, le_f64(42.5)),
+        formula(2, 1, special_result(0)),
+        {0x04BC, std::string(10, '\0')},  // a shared formula between the cell and its text
+        {0x0207, le16(2) + '\x01' + wide(u"ผล")},
+        formula(2, 2, special_result(1, 1)),
+        formula(2, 3, special_result(2, 0x2A)),
+        formula(2, 4, special_result(3)),
+        {0x0203, cell_head(3, 0, 1) + le_f64(45292)},
+        formula(3, 1, le_f64(45292), 1),
+        {0x0204, cell_head(3, 2) + le16(4) + '\0' + "caf\xE9"},
+        // An embedded chart's own records are not the sheet's cells.
+        {0x0809, le16(0x0600) + le16(0x0020) + std::string(12, '\0')},
+        {0x0203, cell_head(9, 9) + le_f64(1)},
+        {0x000A, ""},
+    };
+    write_raw_xls(dir.path() / "excel.xls", globals, {{"S", cells}});
+    auto reply = read_sheets(dir.path() / "excel.xls");
+    ASSERT_TRUE(reply.ok) << reply.json;
+    EXPECT_EQ(json::parse(reply.json), json::parse(R"([{"name": "S", "rows": [
+        ["ชื่อ", "abกข", "x", "", ""],
+        ["1", "2", "2.5", "", ""],
+        ["42.5", "ผล", "", "", ""],
+        ["", "", "café", "", ""]]}])"));
+}
+
+TEST(ReadXlsxSheets, excel_95_texts_are_read_in_their_code_page) {
+    TempDir dir;
+    // Thai in Windows-874: "ชีต" as the sheet's name, "สวัสดี" in a cell, and a byte that the
+    // code page leaves undefined after ก.
+    write_raw_xls(dir.path() / "old.xls", {{0x0042, le16(874)}},
+                  {{"\xAA\xD5\xB5",
+                    {{0x0204, cell_head(0, 0) + le16(6) + "\xCA\xC7\xD1\xCA\xB4\xD5"},
+                     formula(0, 1, special_result(0)),
+                     {0x0207, le16(2) + "\xA1\xFC"}}}},
+                  0x0500);
+    auto reply = read_sheets(dir.path() / "old.xls");
+    ASSERT_TRUE(reply.ok) << reply.json;
+    EXPECT_EQ(json::parse(reply.json), json::parse(R"([{"name": "ชีต", "rows": [["สวัสดี", "ก\uFFFD"]]}])"));
+}
+
+TEST(ReadXlsxSheets, damaged_xls_files_fail_with_the_readers_message) {
+    TempDir dir;
+    const std::string open_failure = "เปิดไฟล์ Excel ไม่ได้ (";
+    const std::string sheet_failure = "อ่านชีต \"S\" ไม่ได้ (";
+    const std::string long_text(30000, 'a');
+    std::vector<BiffRecord> many_uses;
+    for (std::uint32_t r = 0; r < 2300; ++r) many_uses.push_back({0x00FD, cell_head(r, 0) + le32(0)});
+    std::vector<BiffRecord> nested(9, {0x0809, le16(0x0600) + le16(0x0020)});
+    struct Case {
+        const char* what;
+        std::vector<BiffRecord> globals;
+        std::vector<RawXlsSheet> sheets;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a text of the table runs past its records",
+         {{0x00FC, le32(1) + le32(1) + le16(9) + '\0' + "abc"}},
+         {},
+         open_failure + "the workbook's table of texts is damaged)"},
+        {"half a character before the next record",
+         {{0x00FC, le32(1) + le32(1) + le16(2) + '\x01' + "a"}, {0x003C, '\x01' + wide(u"bc")}},
+         {},
+         open_failure + "the workbook's table of texts is damaged)"},
+        {"a cell names a text the table does not hold",
+         {},
+         {{"S", {{0x00FD, cell_head(0, 0) + le32(5)}}}},
+         sheet_failure + "shared string 5 does not exist)"},
+        {"a sheet whose records are not where the list says",
+         {{0x0085, le32(999999) + le16(0) + '\x01' + '\0' + "S"}},
+         {},
+         sheet_failure + "the workbook's sheet list is damaged)"},
+        {"two sheets at one place",
+         {{0x0085, le32(0) + le16(0) + '\x01' + '\0' + "A"}, {0x0085, le32(0) + le16(0) + '\x01' + '\0' + "B"}},
+         {},
+         open_failure + "the workbook's sheet list is damaged)"},
+        {"a short sheet list entry", {{0x0085, le32(0) + le16(0)}}, {}, open_failure + "the workbook's sheet list is damaged)"},
+        {"a password", {{0x002F, le16(0)}}, {}, open_failure + "the workbook is protected with a password)"},
+        {"a number record without its number",
+         {},
+         {{"S", {{0x0203, cell_head(0, 0) + "\x01\x02"}}}},
+         sheet_failure + "a cell record ends early)"},
+        {"a text longer than its record",
+         {},
+         {{"S", {{0x0204, cell_head(0, 0) + le16(50) + '\0' + "abc"}}}},
+         sheet_failure + "a text cell is longer than its record)"},
+        {"substreams nested without end", {}, {{"S", nested}}, sheet_failure + "the sheet nests its records more than 8 levels deep)"},
+        {"one long text named by many cells",
+         {{0x00FC, le32(2300) + le32(1) + le16(30000) + '\0' + long_text}},
+         {{"S", many_uses}},
+         sheet_failure + "the texts of the sheet take more than 64 MiB)"},
+    };
+    fs::path file = dir.path() / "damaged.xls";
+    for (const auto& c : cases) {
+        write_raw_xls(file, c.globals, c.sheets);
+        EXPECT_EQ(read_sheets(file).json, failure(c.expected)) << c.what;
+    }
+
+    // Damage to the container of a sheet of 300 numbers: the written file holds one sector of
+    // allocation table (stream sectors 2 to 12 chained there), then the directory, whose second
+    // entry is the stream's.
+    std::vector<BiffRecord> numbers;
+    for (std::uint32_t r = 0; r < 300; ++r) numbers.push_back({0x0203, cell_head(r, 0) + le_f64(r)});
+    write_raw_xls(file, {}, {{"S", numbers}});
+    std::string written;
+    {
+        std::ifstream in(file, std::ios::binary);
+        written.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::size_t last_sector_link = 512 + 4 * 12, stream_size = 1024 + 128 + 0x78;
+    struct Patch {
+        const char* what;
+        std::size_t at;
+        std::uint32_t value;
+        std::string expected;
+    };
+    const Patch patches[] = {
+        {"the stream's size cut inside a record", stream_size, 5000,
+         sheet_failure + "the workbook stream ends inside a record)"},
+        {"a chain of sectors back to its start", last_sector_link, 2,
+         open_failure + "the Excel 97-2003 container is damaged)"},
+    };
+    for (const auto& p : patches) {
+        std::string bytes = written;
+        bytes.replace(p.at, 4, le32(p.value));
+        write_bytes(file, bytes);
+        EXPECT_EQ(read_sheets(file).json, failure(p.expected)) << p.what;
+    }
+}
+
+// Files that ended the whole program inside the reader used before: what is left of their
+// records reads as the workbook they were made from, with the bytes the fuzzer changed (a
+// shorter sheet name and a changed character in the first, a cell's record type in both).
+TEST(ReadXlsxSheets, fuzzed_xls_files_are_read_under_any_name) {
+    TempDir dir;
+    const std::string table = R"([["ชื่อสูตร", "F", "", ""], ["", "", "", ""], ["HEADER", "อันดับ", "", ""],
+                                 ["", "1", "", "2.5"], ["", "", "", ""], ["x", "", "", ""]])";
+    auto grid = [&](const char* first_name, const char* header, const char* second_rows) {
+        std::string t = table;
+        t.replace(t.find("HEADER"), 6, header);
+        return json::parse(std::string(R"([{"name": ")") + first_name + R"(", "rows": )" + t +
+                           R"(}, {"name": "s2", "rows": )" + second_rows + "}]");
+    };
+    const json expected[] = {grid("*", "ชื่อรางวั\u3F25", R"([[], ["", "ก"]])"),
+                             grid("สูตรรางวัล", "ชื่อรางวัล", R"([["7", ""], ["", "ก"]])")};
+    auto files = fuzzed_xls_files();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        for (const char* name : {"book.xls", "x.csv", "X.XLSX"}) {
+            fs::copy_file(files[i], dir.path() / name, fs::copy_options::overwrite_existing);
+            auto reply = read_sheets(dir.path() / name);
+            ASSERT_TRUE(reply.ok) << files[i].filename() << " as " << name << ": " << reply.json;
+            EXPECT_EQ(json::parse(reply.json), expected[i]) << files[i].filename() << " as " << name;
+        }
+    }
 }
 
 // The virtual memory this process has mapped.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "spreadsheet/office_workbook.h"
+#include "spreadsheet/rk_number.h"
 #include "spreadsheet/unicode_text.h"
 
 namespace tallyrook {
@@ -67,7 +68,7 @@ class Bytes {
             return true;
         }
         if ((data_.size() - pos_) / 2 < count) return false;
-        out = utf16_to_utf8(data_.substr(pos_, std::size_t{count} * 2));
+        out = utf16le_to_utf8(data_.substr(pos_, std::size_t{count} * 2));
         pos_ += std::size_t{count} * 2;
         return true;
     }
@@ -79,28 +80,6 @@ class Bytes {
         pos_ += n;
         return true;
     }
-    static std::string utf16_to_utf8(std::string_view units) {
-        std::u32string codes;
-        codes.reserve(units.size() / 2);
-        auto unit = [&](std::size_t i) {
-            return static_cast<char16_t>(static_cast<unsigned char>(units[2 * i]) |
-                                         static_cast<unsigned char>(units[2 * i + 1]) << 8);
-        };
-        std::size_t n = units.size() / 2;
-        for (std::size_t i = 0; i < n; ++i) {
-            char16_t u = unit(i);
-            if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
-                codes += static_cast<char32_t>(0x10000 + ((u - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
-                ++i;
-            } else if (u >= 0xD800 && u <= 0xDFFF) {
-                codes += U'\uFFFD';
-            } else {
-                codes += u;
-            }
-        }
-        return encode_utf8(codes);
-    }
-
     std::string_view data_;
     std::size_t pos_ = 0;
 };
@@ -143,21 +122,6 @@ class Records {
     std::size_t pos_ = 0;
     bool bad_ = false;
 };
-
-// A number stored in 30 bits: an integer, or the high bits of a real, either of them possibly
-// a hundredth of the stored value.
-Cell rk_number(std::uint32_t rk) {
-    bool hundredths = rk & 1;
-    if (rk & 2) {
-        auto whole = static_cast<std::int32_t>(rk) >> 2;
-        if (!hundredths) return Cell::of_integer(whole);
-        return Cell::of_real(whole / 100.0);
-    }
-    std::uint64_t bits = std::uint64_t{rk & 0xFFFFFFFCu} << 32;
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return Cell::of_real(hundredths ? value / 100 : value);
-}
 
 class XlsbWorkbook final : public OfficeWorkbook {
   public:
