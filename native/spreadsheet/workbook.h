@@ -69,6 +69,9 @@ class SheetCells {
     // For a reader that builds a cell's text in pieces: false, as add() is, once a text of
     // that many bytes would no longer fit.
     bool room_for_text(std::size_t bytes);
+    // Room for about this many cells (never more than the limit), when the reader can tell
+    // from bytes it holds already.
+    void expect(std::size_t cells) { placed_.reserve(std::min<std::size_t>(cells, kMaxSheetCells)); }
     Outcome<UsedRange> finish() &&;
     // Whether a cell was refused.
     bool refused() const { return !failure_.empty(); }
