@@ -1,9 +1,10 @@
 import { useCallback, useEffect, useMemo } from "react";
 import { uiConfig } from "../domain/config";
+import { printDocument } from "../export/export-flows";
+import type { DocumentName } from "../export/export-texts";
 import { ExportMenu } from "../export/ExportMenu";
 import { PrintHeader } from "../export/PrintHeader";
 import { errorText } from "../platform/error-text";
-import { printPage } from "../platform/platform";
 import { useTournaments } from "../tournaments/useTournaments";
 import { TypeTabs } from "../widgets/TypeTabs";
 import { usePersistedState } from "../widgets/usePersistedState";
@@ -172,7 +173,7 @@ export function AwardsPage() {
                 setPrintDivisions={setPrintDivisions}
                 onShowGateInOne={() => setView("gio")}
                 onPrint={() =>
-                  void printAnnouncement([current.name, `ประกาศผล ${category}`, date]).then(
+                  void printAnnouncement({ tournament: current.name, kind: [`ประกาศผล ${category}`, date] }).then(
                     (failure) => failure !== null && page.setError(failure),
                   )
                 }
@@ -186,20 +187,13 @@ export function AwardsPage() {
   );
 }
 
-/**
- * Prints the page under a document title naming the tournament, the announcement and the date;
- * the print dialog proposes that title as the file name. Answers the failure text, if any.
- */
-async function printAnnouncement(titleParts: readonly string[]): Promise<string | null> {
-  const previous = document.title;
-  document.title = titleParts.filter((part) => part !== "").join(" - ");
+/** Prints the page as the document `name`; answers the failure text, if any. */
+async function printAnnouncement(name: DocumentName): Promise<string | null> {
   try {
-    await printPage();
+    await printDocument(name);
     return null;
   } catch (failure) {
     return errorText(failure);
-  } finally {
-    document.title = previous;
   }
 }
 

@@ -2,6 +2,7 @@ import { useCallback, useMemo, useState } from "react";
 import { uiConfig } from "../domain/config";
 import { hasMatchType } from "../domain/match-types";
 import { useTournaments } from "../tournaments/useTournaments";
+import { DateInput } from "../widgets/DateInput";
 import { TypeTabs } from "../widgets/TypeTabs";
 import { usePersistedState } from "../widgets/usePersistedState";
 import {
@@ -116,13 +117,7 @@ export function ScoreBoardPage() {
             />
           )}
           <div className="ml-auto flex items-center gap-2">
-            <input
-              type="date"
-              aria-label="วันแข่งใหม่"
-              className={CONTROL}
-              value={newDate}
-              onChange={(event) => setNewDate(event.target.value)}
-            />
+            <DateInput label="วันแข่งใหม่" value={newDate} onChange={setNewDate} />
             <button type="button" className={`${BUTTON} bg-primary text-white`} disabled={newDate === ""} onClick={() => void addDay()}>
               + เพิ่มวันแข่ง
             </button>

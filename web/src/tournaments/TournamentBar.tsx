@@ -1,6 +1,7 @@
 import { useState, type FormEvent } from "react";
 import type { Tournament } from "../domain/records";
 import { errorText } from "../platform/error-text";
+import { DateInput } from "../widgets/DateInput";
 import {
   BACKUP_EXPLANATION,
   EMPTY_CREATE_FORM,
@@ -181,12 +182,11 @@ export function TournamentBar() {
                 onChange={(e) => setCreateForm({ ...createForm, name: e.target.value })}
               />
               <div className="flex gap-2">
-                <input
-                  type="date"
-                  aria-label="วันที่แข่ง"
-                  className={FIELD}
+                <DateInput
+                  label="วันที่แข่ง"
+                  className="w-full"
                   value={createForm.date}
-                  onChange={(e) => setCreateForm({ ...createForm, date: e.target.value })}
+                  onChange={(date) => setCreateForm({ ...createForm, date })}
                 />
                 <input
                   type="text"
@@ -247,12 +247,11 @@ export function TournamentBar() {
                           onChange={(e) => setEditForm({ ...editForm, name: e.target.value })}
                         />
                         <div className="flex gap-2">
-                          <input
-                            type="date"
-                            aria-label="วันที่แข่ง"
-                            className={FIELD}
+                          <DateInput
+                            label="วันที่แข่ง"
+                            className="w-full"
                             value={editForm.date}
-                            onChange={(e) => setEditForm({ ...editForm, date: e.target.value })}
+                            onChange={(date) => setEditForm({ ...editForm, date })}
                           />
                           <input
                             type="text"

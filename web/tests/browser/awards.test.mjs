@@ -302,13 +302,19 @@ test("a change of tournament during a load writes nothing of the first tournamen
 
   // The second tournament's prizes answer only when the test lets them.
   let release;
+  let asked;
   const held = new Promise((resolve) => (release = resolve));
+  const requested = new Promise((resolve) => (asked = resolve));
   await page.route("**/invoke/get_prizes", async (route) => {
-    if (JSON.parse(route.request().postData()).tournamentId === second) await held;
+    if (JSON.parse(route.request().postData()).tournamentId === second) {
+      asked();
+      await held;
+    }
     await route.continue();
   });
   await page.getByRole("combobox", { name: "ทัวร์นาเมนต์ปัจจุบัน" }).selectOption(second);
-  await page.waitForTimeout(100);
+  // The page loads the second tournament once it has drawn itself for it.
+  await requested;
   // While the load is in flight nothing of the first tournament is shown or can be saved.
   assert.equal(await page.getByText("ถ้วยของทัวร์แรก").count(), 0);
   assert.equal(await page.getByRole("textbox", { name: "ชื่อรางวัล 1" }).count(), 0);
