@@ -1,12 +1,15 @@
 #include "spreadsheet/workbook_sheets.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <cmath>
 #include <fstream>
+#include <iostream>
 #include <limits>
 
 #include "testing/test_support.h"
@@ -304,7 +307,7 @@ TEST(ReadXlsxSheets, damaged_xls_files_fail_with_the_readers_message) {
         {"one long text named by many cells",
          {{0x00FC, le32(2300) + le32(1) + le16(30000) + '\0' + long_text}},
          {{"S", many_uses}},
-         sheet_failure + "the texts of the sheet take more than 64 MiB)"},
+         sheet_failure + sheet_text_too_large_text() + ")"},
     };
     fs::path file = dir.path() / "damaged.xls";
     for (const auto& c : cases) {
@@ -370,48 +373,204 @@ TEST(ReadXlsxSheets, fuzzed_xls_files_are_read_under_any_name) {
     }
 }
 
-// The virtual memory this process has mapped.
-rlim_t mapped_bytes() {
-    std::ifstream statm("/proc/self/statm");
-    rlim_t pages = 0;
-    statm >> pages;
-    return pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+// A figure of this process's /proc/self/status, in kB ("VmRSS:", "VmSize:").
+long status_kb(std::string_view key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with(key)) return std::stol(line.substr(key.size()));
+    return 0;
 }
 
-// Reads the workbook with room for two part limits beyond what is mapped already, and exits
-// with 0 when the read failed with `expected`. The forked child has no worker threads, so it
-// reads on its own thread instead of through the command core.
-[[noreturn]] void read_with_memory_budget(const fs::path& path, const std::string& expected) {
-    rlim_t budget = mapped_bytes() + 2 * kMaxPartBytes;
-    rlimit limit{budget, budget};
-    setrlimit(RLIMIT_AS, &limit);
-    auto read = read_workbook_sheets(path.string());
-    std::_Exit(!read && read.error() == expected ? 0 : 1);
+// The answer of a read as the command would give it: the grid, or the failure text.
+json answer_of(const Outcome<std::vector<SheetRows>>& read) {
+    if (!read) return read.error();
+    json sheets = json::array();
+    for (const auto& s : *read) sheets.push_back({{"name", s.name}, {"rows", s.rows}});
+    return sheets;
+}
+
+struct ChildRead {
+    std::string answer;  // the grid or the failure text as JSON; empty when the child gave none
+    long peak_mb = -1;   // resident memory at the peak of the read, above what the child held before it
+};
+
+// Reads the workbook in a forked child whose address space may grow by `budget` beyond what it
+// has mapped, so that a read needing more fails there instead of here. The child has no worker
+// threads, so it reads on its own thread instead of through the command core.
+ChildRead read_in_child(const fs::path& path, rlim_t budget) {
+    int channel[2];
+    if (pipe(channel) != 0) return {};
+    pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        // The peak counts from here. Memory the parent freed goes back first: the child would
+        // reuse it without its resident size growing.
+        malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        long start_kb = status_kb("VmRSS:");
+        rlim_t limit = static_cast<rlim_t>(status_kb("VmSize:")) * 1024 + budget;
+        rlimit rl{limit, limit};
+        setrlimit(RLIMIT_AS, &rl);
+        std::string answer;
+        try {
+            answer = answer_of(read_workbook_sheets(path.string())).dump();
+        } catch (...) {
+            std::_Exit(1);  // out of memory: the child never returns into the test
+        }
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::string report = std::to_string((usage.ru_maxrss - start_kb) / 1024) + "\n" + answer;
+        std::_Exit(write(channel[1], report.data(), report.size()) == static_cast<ssize_t>(report.size()) ? 0 : 1);
+    }
+    close(channel[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<std::size_t>(n));
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    auto newline = report.find('\n');
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || newline == std::string::npos) return {};
+    return {report.substr(newline + 1), std::stol(report.substr(0, newline))};
+}
+
+// A deflated zip entry inflates to many times its size: the part limit, not the file size,
+// bounds what a workbook may ask of memory.
+void add_deflated(const fs::path& zip_path, const std::string& name, const std::string& bytes) {
+    int error = 0;
+    zip_t* archive = zip_open(zip_path.c_str(), 0, &error);
+    ASSERT_NE(archive, nullptr);
+    zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
+    zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE);
+    ASSERT_GE(index, 0);
+    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
+    ASSERT_EQ(zip_close(archive), 0);
 }
 
 TEST(ReadXlsxSheets, a_zip_bomb_is_refused_within_bounded_memory) {
     TempDir dir;
     fs::path bomb = dir.path() / "bomb.xlsx";
-    {
-        // A sheet part that inflates to three times the part limit, from a few hundred KB.
-        std::string sheet = "<worksheet><sheetData>" + std::string(3 * kMaxPartBytes, ' ') + "</sheetData></worksheet>";
-        write_raw_xlsx(bomb, {{"Bomb", ""}});
-        int error = 0;
-        zip_t* archive = zip_open(bomb.c_str(), 0, &error);
-        ASSERT_NE(archive, nullptr);
-        zip_source_t* source = zip_source_buffer(archive, sheet.data(), sheet.size(), 0);
-        zip_int64_t index = zip_file_add(archive, "xl/worksheets/sheet1.xml", source, ZIP_FL_OVERWRITE);
-        ASSERT_GE(index, 0);
-        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
-        ASSERT_EQ(zip_close(archive), 0);
-    }
+    // A sheet part that inflates to three times the part limit, from a few hundred KB.
+    write_raw_xlsx(bomb, {{"Bomb", ""}});
+    add_deflated(bomb, "xl/worksheets/sheet1.xml",
+                 "<worksheet><sheetData>" + std::string(3 * kMaxPartBytes, ' ') + "</sheetData></worksheet>");
     ASSERT_LT(fs::file_size(bomb), kMaxPartBytes / 64);
 
     // In a child whose address space allows far less than the inflated part.
-    const std::string expected =
-        sheet_read_failure_text("Bomb", "part xl/worksheets/sheet1.xml is larger than 64 MiB uncompressed");
-    ::testing::FLAGS_gtest_death_test_style = "fast";
-    EXPECT_EXIT(read_with_memory_budget(bomb, expected), ::testing::ExitedWithCode(0), "");
+    auto read = read_in_child(bomb, 2 * kMaxPartBytes);
+    EXPECT_EQ(read.answer,
+              json(sheet_read_failure_text("Bomb", "part xl/worksheets/sheet1.xml is larger than 64 MiB uncompressed"))
+                  .dump());
+}
+
+// Memory grows with the cells that hold values, not with the markup around them nor with what
+// a few bytes can stand for: workbooks within the part limit, read in a child that may use
+// 256 MB, answer their grid or a refusal.
+TEST(ReadXlsxSheets, workbooks_within_the_caps_are_read_in_bounded_memory) {
+    TempDir dir;
+    // `head`, then `empty` repeated to just under the part limit, then `tail`.
+    auto part = [](const std::string& head, const std::string& empty, const std::string& tail) {
+        const std::size_t size = (kMaxPartBytes - (1 << 20)) / empty.size() * empty.size();
+        std::string filler = empty;
+        while (filler.size() < size) filler += filler;
+        filler.resize(size);
+        return head + filler + tail;
+    };
+    auto repeat = [](const std::string& text, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += text;
+        return out;
+    };
+    const std::string cells = R"(<sheetData><row r="1"><c r="A1"><v>7</v></c><c r="B1" t="s"><v>0</v></c>)";
+    const std::string ods_head =
+        R"(<office:document-content><office:body><office:spreadsheet><table:table table:name="S">)"
+        R"(<table:table-row><table:table-cell office:value-type="float" office:value="7"/>)"
+        R"(<table:table-cell office:value-type="string"><text:p>ก)";
+    const std::string ods_tail =
+        "</text:p></table:table-cell></table:table-row></table:table></office:spreadsheet></office:body>"
+        "</office:document-content>";
+    const json grid = json::parse(R"([{"name": "S", "rows": [["7", "ก"]]}])");
+    const json too_much_text = sheet_read_failure_text("S", sheet_text_too_large_text());
+
+    // A sheet, a shared-string table and an OpenDocument sheet of empty elements.
+    write_raw_xlsx(dir.path() / "sheet.xlsx", {{"S", ""}}, "<si><t>ก</t></si>");
+    add_deflated(dir.path() / "sheet.xlsx", "xl/worksheets/sheet1.xml",
+                 part("<worksheet>" + cells, "<c/>", "</row></sheetData></worksheet>"));
+    write_raw_xlsx(dir.path() / "strings.xlsx", {{"S", cells + "</row></sheetData>"}}, "<si><t>ก</t></si>");
+    add_deflated(dir.path() / "strings.xlsx", "xl/sharedStrings.xml",
+                 part("<sst><si><t>ก</t></si>", "<si/>", "</sst>"));
+    write_zip(dir.path() / "sheet.ods", {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}});
+    add_deflated(dir.path() / "sheet.ods", "content.xml",
+                 part(ods_head + "</text:p></table:table-cell>", "<table-cell/>",
+                      "</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>"));
+
+    // A long shared string in many cells, and runs of spaces that an element stands for.
+    write_raw_xlsx(dir.path() / "shared.xlsx",
+                   {{"S", "<sheetData><row>" + repeat(R"(<c t="s"><v>0</v></c>)", 300) + "</row></sheetData>"}},
+                   "<si><t>" + std::string(1 << 20, 'x') + "</t></si>");
+    write_zip(dir.path() / "spaces.ods", {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}});
+    add_deflated(dir.path() / "spaces.ods", "content.xml",
+                 ods_head + repeat(R"(<text:s text:c="1024"/>)", 300000) + ods_tail);
+
+    // A start tag that the parser has to hold whole.
+    write_raw_xlsx(dir.path() / "tag.xlsx", {{"S", ""}});
+    add_deflated(
+        dir.path() / "tag.xlsx", "xl/worksheets/sheet1.xml",
+        R"(<worksheet><sheetData><row r="1" x=")" + std::string(40 << 20, 'a') + R"("/></sheetData></worksheet>)");
+
+    const std::pair<const char*, json> cases[] = {
+        {"sheet.xlsx", grid},
+        {"strings.xlsx", grid},
+        {"sheet.ods", grid},
+        {"shared.xlsx", too_much_text},
+        {"spaces.ods", too_much_text},
+        {"tag.xlsx",
+         sheet_read_failure_text("S", "xl/worksheets/sheet1.xml needs more than 32 MiB of memory to parse")},
+    };
+    for (const auto& [file, answer] : cases) {
+        auto read = read_in_child(dir.path() / file, 256 << 20);
+        EXPECT_EQ(read.answer, answer.dump()) << file << " within 256 MB";
+        std::cout << file << ": peak " << read.peak_mb << " MB resident above the start\n";
+    }
+}
+
+// What the parser never follows: entities (declared inside or fetched from outside the file),
+// elements nested beyond any sheet's need, more sheets than any workbook needs, and
+// relationship targets that climb out of the package.
+TEST(ReadXlsxSheets, markup_beyond_what_a_workbook_needs_is_refused) {
+    TempDir dir;
+    std::string laughs = R"(<!DOCTYPE worksheet [<!ENTITY a "ha"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;">]>)"
+                         R"(<worksheet><sheetData><row><c t="str"><v>&b;</v></c></row></sheetData></worksheet>)";
+    write_raw_xlsx(dir.path() / "laughs.xlsx", {{"S", ""}});
+    add_deflated(dir.path() / "laughs.xlsx", "xl/worksheets/sheet1.xml", laughs);
+    write_raw_xlsx(dir.path() / "external.xlsx", {{"S", ""}});
+    add_deflated(dir.path() / "external.xlsx", "xl/worksheets/sheet1.xml",
+                 R"(<!DOCTYPE worksheet [<!ENTITY x SYSTEM "file:///etc/passwd">]><worksheet>&x;</worksheet>)");
+    std::string deep;
+    for (int i = 0; i < 300; ++i) deep += "<a>";
+    write_raw_xlsx(dir.path() / "deep.xlsx", {{"S", "<sheetData>" + deep}});
+    std::string sheets = "<workbook><sheets>";
+    for (std::size_t i = 0; i <= kMaxSheets; ++i) sheets += "<sheet/>";
+    write_raw_xlsx(dir.path() / "sheets.xlsx", {{"S", ""}});
+    add_deflated(dir.path() / "sheets.xlsx", "xl/workbook.xml", sheets + "</sheets></workbook>");
+    write_raw_xlsx(dir.path() / "climb.xlsx", {{"S", ""}});
+    add_deflated(dir.path() / "climb.xlsx", "xl/_rels/workbook.xml.rels",
+                 R"(<Relationships><Relationship Id="rId1" Type="x/worksheet" Target="../../../../etc/passwd"/>)"
+                 R"(</Relationships>)");
+
+    const std::pair<const char*, std::string> cases[] = {
+        {"laughs.xlsx",
+         sheet_read_failure_text("S", "xl/worksheets/sheet1.xml declares an entity, which a workbook never needs")},
+        {"external.xlsx",
+         sheet_read_failure_text("S", "xl/worksheets/sheet1.xml declares an entity, which a workbook never needs")},
+        {"deep.xlsx",
+         sheet_read_failure_text("S", "xl/worksheets/sheet1.xml nests elements more than 256 levels deep")},
+        {"sheets.xlsx", workbook_open_failure_text("the workbook lists more than 10000 sheets")},
+        {"climb.xlsx", sheet_read_failure_text("S", "the workbook has no part etc/passwd")},
+    };
+    for (const auto& [file, answer] : cases) EXPECT_EQ(read_sheets(dir.path() / file).json, failure(answer)) << file;
 }
 
 }  // namespace

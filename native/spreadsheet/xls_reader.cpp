@@ -49,9 +49,6 @@ constexpr std::uint16_t kBiff5 = 0x0500;
 
 // A sheet holds embedded charts as substreams of its own (one level down); nothing nests deeper.
 constexpr int kMaxNesting = 8;
-// The texts of one sheet's cells together, in UTF-8: a short record that names a long text of
-// the table of texts could otherwise fill memory a million times over.
-constexpr std::size_t kMaxSheetTextBytes = kMaxPartBytes;
 // The bytes of a number or text cell's record (RK, LABELSST), header included.
 constexpr std::size_t kCellRecordBytes = 14;
 
@@ -65,9 +62,6 @@ constexpr const char* kLongText = "a text cell is longer than its record";
 
 std::string too_deep_text() {
     return "the sheet nests its records more than " + std::to_string(kMaxNesting) + " levels deep";
-}
-std::string too_much_text_text() {
-    return "the texts of the sheet take more than " + std::to_string(kMaxSheetTextBytes >> 20) + " MiB";
 }
 
 struct Record {
@@ -329,6 +323,7 @@ class XlsWorkbook final : public Workbook {
                     std::uint32_t offset = 0;
                     std::string name;
                     if (!in.u32(offset) || !in.skip(2) || !read_text(in, 1, name)) return fail(kBrokenSheetList);
+                    if (names_.size() == kMaxSheets) return fail(too_many_sheets_text());
                     names_.push_back(std::move(name));
                     offsets_.push_back(offset);
                     break;
@@ -370,13 +365,9 @@ class XlsWorkbook final : public Workbook {
         // Room for as many cells as the sheet's bytes hold in the usual records: claimed at
         // once, the memory is touched only as cells arrive.
         cells.expect(spans_[index] / kCellRecordBytes);
-        std::size_t text_bytes = 0;
-        bool too_much_text = false;
-        auto add = [&](std::uint32_t row, std::uint32_t col, Cell cell) {
-            text_bytes += cell.text.size();
-            too_much_text = text_bytes > kMaxSheetTextBytes;
-            return !too_much_text && cells.add(row, col, std::move(cell));
-        };
+        // The cells refuse a sheet whose texts together grow too large: a short record that
+        // names a long text of the table of texts could otherwise fill memory many times over.
+        auto add = [&](std::uint32_t row, std::uint32_t col, Cell cell) { return cells.add(row, col, std::move(cell)); };
         // A formula whose text result follows in a STRING record.
         struct {
             bool awaited = false;
@@ -421,7 +412,7 @@ class XlsWorkbook final : public Workbook {
                     if (!in.u16(format) || !in.u32(rk)) return fail(kShortCell);
                     if (!add(row, static_cast<std::uint32_t>(col + i), number_cell(rk_number(rk), format))) break;
                 }
-                if (too_much_text || cells.refused()) break;
+                if (cells.refused()) break;
                 continue;
             }
             if (!in.u16(format)) return fail(kShortCell);
@@ -433,7 +424,6 @@ class XlsWorkbook final : public Workbook {
             if (!cell) return cell.failure();
             if (!add(row, col, std::move(cell).value())) break;
         }
-        if (too_much_text) return fail(too_much_text_text());
         if (walk.bad()) return fail(kCutShort);
         return std::move(cells).finish();
     }
