@@ -6,16 +6,22 @@
 //          moving, at the size the ranking page opens it (1280 x 800) and at 1920 x 1080.
 // CPU is the processor time the program's processes (the program, its network process and one
 // web process per window) used, read from /proc/<pid>/stat over 10 s windows, the median of
-// three; memory is their proportional set size (PSS; resident size, RSS, beside it) from
-// /proc/<pid>/smaps_rollup. Budgets: the display window adds less than one core and less than
-// 200 MB PSS to the main window alone. Each figure is printed beside its floor and budget, with
-// the machine's load while it was measured (other programs slow ours down: the figures are our
-// processes' own time, not wall-clock throughput).
+// three, with how often the rows stepped meanwhile (a machine too busy to keep up steps less and
+// so costs less: compare the step rate with the display's before trusting a figure). Memory is
+// their proportional set size (PSS; resident size, RSS, beside it) from /proc/<pid>/smaps_rollup
+// at the end of each window, the median of three. Budgets: the display window adds less than one
+// core and less than 200 MB PSS to the main window alone. Each figure is printed beside its
+// floor and budget, with the machine's load while it was measured (other programs slow ours
+// down: the figures are our processes' own time, not wall-clock throughput).
 //
 // Run after scripts/build:  xvfb-run -a -s "-screen 0 1920x1080x24" node bench/display-desktop.mjs
 import { readFileSync, readdirSync } from "node:fs";
-import { prepareProgram, startProgram } from "../web/tests/desktop/program.mjs";
+import { join } from "node:path";
+import { createInterface } from "node:readline";
+import { prepareDriver } from "../web/tests/desktop/driver.mjs";
 
+// The steps a second of the display's motion (web/src/scoring/endless-motion.ts).
+const MOTION_STEPS_PER_SECOND = 20;
 const DAY = "2026-03-01";
 const ATHLETES = 1000;
 const WINDOW_SECONDS = 10;
@@ -63,32 +69,6 @@ async function seed(invoke) {
   return tournamentId;
 }
 
-// The page script: the main window makes the tournament current and, when asked, opens one
-// display window; a display window says when its rows move.
-function pageScript(tournamentId, display) {
-  const query = new URLSearchParams({ view: "ranking-display", tournament: tournamentId, date: DAY, divisions: "all", event: "บุคคล" });
-  const options = display && { label: "ranking-display", title: "bench display", url: `index.html?${query}`, ...display };
-  return `(() => {
-  if (window.top !== window) return;
-  const label = window.__TALLYROOK__.label;
-  if (label === "main") {
-    localStorage.setItem("tallyrook.currentTournamentId", ${JSON.stringify(tournamentId)});
-    window.addEventListener("load", () => {
-      console.error("bench: main ready");
-      const options = ${JSON.stringify(options)};
-      if (options) window.__TALLYROOK__.invoke("plugin:webview|create_webview_window", { options });
-    });
-    return;
-  }
-  const moving = () => {
-    const rows = document.querySelector("[data-panel-rows]");
-    if (rows && rows.parentElement.dataset.overflowing === "true") console.error("bench: display moving");
-    else setTimeout(moving, 200);
-  };
-  window.addEventListener("load", moving);
-})();`;
-}
-
 function processTree(root) {
   const parents = new Map();
   for (const pid of readdirSync("/proc").filter((name) => /^\d+$/.test(name))) {
@@ -126,17 +106,41 @@ const machineTicks = () => {
   return { busy: fields.reduce((a, b) => a + b, 0) - fields[3] - fields[4], all: fields.reduce((a, b) => a + b, 0) };
 };
 
-/** One run of the program: processes with their CPU (median of three windows) and memory. */
-async function measure(tournamentId, display) {
-  const prepared = { ...base, seeded: tournamentId };
-  const run = startProgram(prepared, pageScript(tournamentId, display));
+/** One run of the program: its processes with their CPU (median of three windows) and memory. */
+async function measure(display) {
+  const options = display && { label: "ranking-display", title: "bench display", url: "", ...display };
+  const driver = await prepareDriver(
+    "bench-display",
+    seed,
+    join(import.meta.dirname, "drive-display.js"),
+    `const DISPLAY = ${JSON.stringify(options)};\n` +
+      `if (DISPLAY) DISPLAY.url = "index.html?" + new URLSearchParams({ view: "ranking-display", tournament: TOURNAMENT_ID, ` +
+      `date: ${JSON.stringify(DAY)}, divisions: "all", event: "บุคคล" });`,
+  );
+  const program = driver.start();
+  const lines = [];
+  createInterface({ input: program.stderr }).on("line", (line) => lines.push(line));
+  const said = async (text) => {
+    for (const end = Date.now() + 120000; !lines.some((line) => line.includes(text)); await sleep(100)) {
+      if (Date.now() > end || program.exitCode !== null) throw new Error(`no "${text}":\n${lines.join("\n")}`);
+    }
+  };
   try {
-    await run.line(display ? /bench: display moving/ : /bench: main ready/, 120000);
+    await said(display ? "bench: display moving" : "bench: main ready");
     await sleep(5000);
-    const pids = processTree(run.child.pid);
+    const pids = processTree(program.pid);
+    // The rows' steps so far and when, from the display's last report.
+    const stepsSoFar = () => {
+      const report = [...lines].reverse().find((line) => line.includes("bench: steps "));
+      const [, steps, at] = /steps (\d+) at ([\d.]+)/.exec(report ?? "") ?? [0, 0, 0];
+      return { steps: Number(steps), at: Number(at) };
+    };
     const windows = [];
+    const samples = [];
+    const rates = [];
     let machine = 0;
     for (let w = 0; w < 3; w++) {
+      const stepsBefore = stepsSoFar();
       const before = pids.map(cpuTicks);
       const machineBefore = machineTicks();
       const start = performance.now();
@@ -145,22 +149,38 @@ async function measure(tournamentId, display) {
       const machineAfter = machineTicks();
       machine += (machineAfter.busy - machineBefore.busy) / (machineAfter.all - machineBefore.all) / 3;
       windows.push(pids.map((pid, i) => ((cpuTicks(pid) - before[i]) / TICKS / seconds) * 100));
+      samples.push(pids.map(memory));
+      const stepsAfter = stepsSoFar();
+      rates.push(stepsAfter.at > stepsBefore.at ? ((stepsAfter.steps - stepsBefore.steps) * 1000) / (stepsAfter.at - stepsBefore.at) : 0);
     }
     const processes = pids.map((pid, i) => ({
       pid,
       name: read(`/proc/${pid}/comm`).trim(),
       cpu: median(windows.map((cpu) => cpu[i])),
-      ...memory(pid),
+      pss: median(samples.map((sample) => sample[i].pss)),
+      rss: median(samples.map((sample) => sample[i].rss)),
     }));
-    const total = (key) => processes.reduce((sum, p) => sum + p[key], 0);
-    return { processes, cpu: median(windows.map((cpu) => cpu.reduce((a, b) => a + b, 0))), pss: total("pss"), rss: total("rss"), machine };
+    const sum = (values) => values.reduce((a, b) => a + b, 0);
+    return {
+      processes,
+      cpu: median(windows.map(sum)),
+      pss: median(samples.map((sample) => sum(sample.map((m) => m.pss)))),
+      rss: median(samples.map((sample) => sum(sample.map((m) => m.rss)))),
+      machine,
+      steps: display ? median(rates) : null,
+    };
   } finally {
-    await run.stop();
+    const exited = new Promise((resolveExit) => program.once("exit", resolveExit));
+    program.kill("SIGTERM");
+    await exited;
+    driver.remove();
   }
 }
 
 function print(title, result) {
-  console.log(`${title}   (machine ${(result.machine * 100).toFixed(0)} % busy, load ${read("/proc/loadavg").split(" ").slice(0, 3).join(" ")})`);
+  const load = read("/proc/loadavg").split(" ").slice(0, 3).join(" ");
+  console.log(`${title}   (machine ${(result.machine * 100).toFixed(0)} % busy, load ${load})`);
+  if (result.steps !== null) console.log(`  the rows stepped ${result.steps.toFixed(1)} times a second (the display aims at ${MOTION_STEPS_PER_SECOND})`);
   for (const p of result.processes) {
     console.log(`  ${p.name.padEnd(18)} cpu ${p.cpu.toFixed(1).padStart(6)} %   pss ${p.pss.toFixed(0).padStart(5)} MB   rss ${p.rss.toFixed(0).padStart(5)} MB`);
   }
@@ -171,21 +191,15 @@ function verdict(label, ours, budget, unit) {
   console.log(`  ${label.padEnd(30)} ${ours.toFixed(1).padStart(7)} ${unit}   budget ${budget} ${unit} (${ours < budget ? "within" : "OVER"})`);
 }
 
-const base = await prepareProgram("tallyrook-bench-display-", seed);
-try {
-  const tournamentId = base.seeded;
-  const floor = await measure(tournamentId, null);
-  print("floor: the main window alone", floor);
-  for (const size of [
-    { width: 1280, height: 800 },
-    { width: 1920, height: 1080 },
-  ]) {
-    const withDisplay = await measure(tournamentId, size);
-    print(`main window and one display window at ${size.width} x ${size.height}`, withDisplay);
-    verdict("the display window's CPU", withDisplay.cpu - floor.cpu, 100, "%");
-    verdict("the display window's memory", withDisplay.pss - floor.pss, 200, "MB");
-    console.log(`  ${"(the same as RSS".padEnd(30)} ${(withDisplay.rss - floor.rss).toFixed(1).padStart(7)} MB)`);
-  }
-} finally {
-  base.remove();
+const floor = await measure(null);
+print("floor: the main window alone", floor);
+for (const size of [
+  { width: 1280, height: 800 },
+  { width: 1920, height: 1080 },
+]) {
+  const withDisplay = await measure(size);
+  print(`main window and one display window at ${size.width} x ${size.height}`, withDisplay);
+  verdict("the display window's CPU", withDisplay.cpu - floor.cpu, 100, "%");
+  verdict("the display window's memory", withDisplay.pss - floor.pss, 200, "MB");
+  console.log(`  ${"(the same as RSS".padEnd(30)} ${(withDisplay.rss - floor.rss).toFixed(1).padStart(7)} MB)`);
 }

@@ -7,12 +7,13 @@
 // under Xvfb). The screenshots are kept as build/test-artefacts/desktop-display-*.png.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdirSync, readFileSync } from "node:fs";
+import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
+import { createInterface } from "node:readline";
 import { after, before, test } from "node:test";
 import { cutRegions, findClippingElements, unclipVertically } from "../browser/clipped-ink.mjs";
 import { MARKS_DAY, SINGLE, seedMarksTournament } from "../browser/marks-fixture.mjs";
-import { prepareProgram, startProgram } from "./program.mjs";
+import { prepareDriver } from "./driver.mjs";
 
 const artefacts = resolve(import.meta.dirname, "../../../build/test-artefacts");
 mkdirSync(artefacts, { recursive: true });
@@ -23,29 +24,62 @@ const WINDOWS = [
 ];
 const titleOf = (window) => `display-check ${window.width}`;
 
-let prepared;
-let run;
+let driver;
+let program;
+const lines = [];
+let ended = null;
+const waiting = new Set();
 
 before(async () => {
-  prepared = await prepareProgram("tallyrook-desktop-display-", seedMarksTournament);
-  const query = new URLSearchParams({
-    view: "ranking-display",
-    tournament: prepared.seeded,
-    date: MARKS_DAY,
-    divisions: "all",
-    event: SINGLE,
-  });
-  const displays = WINDOWS.map((window) => ({ ...window, title: titleOf(window), url: `index.html?${query}` }));
-  run = startProgram(
-    prepared,
-    `const DISPLAYS = ${JSON.stringify(displays)};\n${findClippingElements}\n${unclipVertically}\n` +
-      readFileSync(join(import.meta.dirname, "drive-display.js"), "utf8"),
+  // The display windows' addresses name the tournament, which the page script knows.
+  const displays = WINDOWS.map((window) => ({ ...window, title: titleOf(window) }));
+  driver = await prepareDriver(
+    "display",
+    seedMarksTournament,
+    "drive-display.js",
+    `const DISPLAYS = ${JSON.stringify(displays)}.map((options) => ({ ...options, url: "index.html?" + ` +
+      `new URLSearchParams({ view: "ranking-display", tournament: TOURNAMENT_ID, date: ${JSON.stringify(MARKS_DAY)}, ` +
+      `divisions: "all", event: ${JSON.stringify(SINGLE)} }) }));\n${findClippingElements}\n${unclipVertically}`,
   );
+  program = driver.start();
+  createInterface({ input: program.stderr }).on("line", (line) => {
+    lines.push(line);
+    for (const look of waiting) look();
+  });
+  program.once("exit", (code, signal) => {
+    ended = code ?? signal;
+    for (const look of waiting) look();
+  });
 });
 after(async () => {
-  await run?.stop();
-  prepared?.remove();
+  if (program && ended === null) {
+    const exited = new Promise((r) => program.once("exit", r));
+    program.kill("SIGTERM");
+    await exited;
+  }
+  driver?.remove();
 });
+
+/** The match of the first line of standard error that matches `pattern`; a page's failure throws. */
+function line(pattern, ms) {
+  return new Promise((resolveLine, reject) => {
+    const look = () => {
+      const failure = lines.map((l) => /display-check \S+ failed: (.*)$/.exec(l)).find(Boolean);
+      const match = lines.map((l) => pattern.exec(l)).find(Boolean);
+      if (failure) finish(() => reject(new Error(failure[1])));
+      else if (match) finish(() => resolveLine(match));
+      else if (ended !== null) finish(() => reject(new Error(`the program ended (${ended}):\n${lines.join("\n")}`)));
+    };
+    const timer = setTimeout(() => finish(() => reject(new Error(`no ${pattern} within ${ms / 1000} s`))), ms);
+    const finish = (settle) => {
+      clearTimeout(timer);
+      waiting.delete(look);
+      settle();
+    };
+    waiting.add(look);
+    look();
+  });
+}
 
 /** Whether a capture shows a page: many colours, not the plain window of a page not yet drawn. */
 function painted(rgb) {
@@ -77,22 +111,24 @@ async function capture(id, width, height) {
 
 test("the display in the desktop program cuts off no mark at 1366 and 1920 wide", async () => {
   for (const window of WINDOWS) {
-    const failed = run.line(new RegExp(`display-check ${window.label} failed: (.*)$`), 120000).then(([, why]) => {
-      throw new Error(why);
-    });
-    const built = run.line(new RegExp(`display-check ${window.label} built (\\[.*\\])$`), 60000);
-    const regions = JSON.parse((await Promise.race([built, failed]))[1]);
+    const regions = JSON.parse((await line(new RegExp(`display-check ${window.label} built (\\[.*\\])$`), 60000))[1]);
     const id = execFileSync("xdotool", ["search", "--name", `^${titleOf(window)}$`], { encoding: "utf8" }).trim();
     // The pointer rests in a corner of the header, where nothing changes under it, from here on.
     execFileSync("xdotool", ["mousemove", "--window", id, "5", "5"]);
     const asBuilt = await capture(id, window.width, window.height);
     execFileSync("import", ["-window", id, join(artefacts, `desktop-display-${window.width}.png`)]);
 
-    execFileSync("xdotool", ["click", "1"]);
-    await Promise.race([run.line(new RegExp(`display-check ${window.label} unclipped`), 30000), failed]);
-    const unclipped = await capture(id, window.width, window.height);
-    const cut = cutRegions(asBuilt, unclipped, regions);
-    for (const [image, name] of cut.length > 0 ? [[asBuilt, ""], [unclipped, "-unclipped"]] : []) {
+    // The first press on a freshly mapped window can go astray: press until one lands.
+    const unclipped = line(new RegExp(`display-check ${window.label} unclipped`), 30000);
+    for (let tries = 0; !lines.some((l) => l.includes(`display-check ${window.label} unclipped`)); tries++) {
+      assert.ok(tries < 20, "no press reached the page");
+      execFileSync("xdotool", ["click", "1"]);
+      await new Promise((r) => setTimeout(r, 250));
+    }
+    await unclipped;
+    const withoutClipping = await capture(id, window.width, window.height);
+    const cut = cutRegions(asBuilt, withoutClipping, regions);
+    for (const [image, name] of cut.length > 0 ? [[asBuilt, ""], [withoutClipping, "-unclipped"]] : []) {
       const file = join(artefacts, `desktop-display-${window.width}${name}.png`);
       execFileSync("convert", ["-size", `${window.width}x${window.height}`, "-depth", "8", "rgba:-", file], { input: image.rgba });
     }

@@ -1,12 +1,11 @@
-// The desktop display test's part inside the program: added to every page of the desktop test
-// driver before the page's own scripts, after lines that define DISPLAYS (the options of each
-// display window to open) and the page functions findClippingElements and unclipVertically of
-// ../browser/clipped-ink.mjs. The main window opens the display windows. A display window stands
-// still (no animation frames, no reload after its first load, no blinking); once its rows are
-// shown it marks its clipping elements and writes their areas to the console, and the first press
-// of a mouse button over it turns their vertical clipping off. Its console lines reach standard
-// error, each with "display-check <label> ".
-/* global DISPLAYS, findClippingElements, unclipVertically */
+// The desktop display test's part inside the program, after lines that define DISPLAYS (the
+// options of each display window to open) and the page functions findClippingElements and
+// unclipVertically of ../browser/clipped-ink.mjs. The main window opens the display windows. A
+// display window stands still (no animation frames, no reload after its first load, no
+// blinking); once its rows are shown it marks its clipping elements and writes their areas to the
+// console, and the first press of a mouse button over it turns their vertical clipping off. Its
+// console lines reach standard error, each with "display-check <label> ".
+/* global DISPLAYS, findClippingElements, unclipVertically, sleep, until */
 (() => {
   if (window.top !== window) return;
   const label = window.__TALLYROOK__.label;
@@ -25,21 +24,17 @@
 
   window.requestAnimationFrame = () => 0;
   window.setInterval = () => 0;
-  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
   async function check() {
     const still = document.createElement("style");
     still.textContent = ".gio-blink { animation: none !important; }";
     document.head.append(still);
-    for (const end = Date.now() + 30000; !/อัปเดต \d/.test(document.body.textContent); await sleep(50)) {
-      if (Date.now() > end) throw new Error("no load within 30 s");
-    }
+    await until("the first load", () => /อัปเดต \d/.test(document.body.textContent));
     await document.fonts.ready;
     await sleep(500);
     say(`built ${JSON.stringify(findClippingElements())}`);
     await new Promise((resolve) => window.addEventListener("mousedown", resolve, { once: true }));
     unclipVertically();
-    await sleep(500);
     say("unclipped");
   }
 

@@ -5,7 +5,7 @@
 import { spawn } from "node:child_process";
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { basename, join, resolve } from "node:path";
 import { commandRunner, startTestHost } from "../browser/harness.mjs";
 
 const root = resolve(import.meta.dirname, "../../..");
@@ -13,12 +13,12 @@ const driverPath = process.env.TALLYROOK_DESKTOP_DRIVER ?? join(root, "build/bin
 
 /**
  * Prepares a run: `seed` fills the data folder through a command runner and answers a tournament
- * id, which the page script `drive` (a file beside this one) gets as TOURNAMENT_ID, with the
- * helpers of page-helpers.js. Answers
+ * id, which the page script `drive` (a file beside this one, or a path) gets as TOURNAMENT_ID,
+ * with the helpers of page-helpers.js and the further definitions in `prelude`. Answers
  * `start(args, env)`, which starts the program with the script and further arguments, and
  * `remove()`, which removes the folder.
  */
-export async function prepareDriver(name, seed, drive) {
+export async function prepareDriver(name, seed, drive, prelude = "") {
   const work = mkdtempSync(join(tmpdir(), `tallyrook-desktop-${name}-`));
   const app = join(work, "app");
   const home = join(work, "home");
@@ -34,11 +34,11 @@ export async function prepareDriver(name, seed, drive) {
   } finally {
     await host.stop();
   }
-  const script = join(work, drive);
-  const source = (file) => readFileSync(join(import.meta.dirname, file), "utf8");
+  const script = join(work, basename(drive));
+  const source = (file) => readFileSync(resolve(import.meta.dirname, file), "utf8");
   writeFileSync(
     script,
-    `const TOURNAMENT_ID = ${JSON.stringify(tournamentId)};\n` + source("page-helpers.js") + source(drive),
+    `const TOURNAMENT_ID = ${JSON.stringify(tournamentId)};\n${prelude}\n` + source("page-helpers.js") + source(drive),
   );
   const env = {
     ...process.env,
