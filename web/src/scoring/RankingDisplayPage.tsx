@@ -20,6 +20,7 @@ import {
   updateTimeText,
 } from "./ranking-display";
 import { ALL_DIVISIONS, DISPLAY_EVENT, type RankingDisplayState } from "./ranking-page";
+import { startBlinking } from "./endless-motion";
 import { RankingPanel } from "./RankingPanel";
 import { SponsorTicker } from "./SponsorTicker";
 import { useDisplayData } from "./useDisplayData";
@@ -54,6 +55,9 @@ export function RankingDisplayPage() {
       stop?.();
     };
   }, []);
+
+  // The Gate-in-One chips blink in the steps of the moving rows.
+  useEffect(() => startBlinking(), []);
 
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {

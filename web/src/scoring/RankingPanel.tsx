@@ -1,4 +1,4 @@
-import { memo, useLayoutEffect, useRef, useState, type ReactNode, type RefObject } from "react";
+import { memo, useLayoutEffect, useRef, useState, type CSSProperties, type ReactNode, type RefObject } from "react";
 import { displayBadgeClass, panelGridTemplate, type PanelColumn, type PanelRow } from "./display-panels";
 import { useAutoScroll } from "./useAutoScroll";
 
@@ -13,7 +13,16 @@ export interface RankingPanelProps<R = unknown> {
   scale: number;
 }
 
-const SIZES = {
+interface Sizes {
+  badge: string;
+  name: string;
+  strong: string;
+  value: string;
+  note: string;
+  pad: string;
+}
+
+const SIZES: Record<"normal" | "compact", Sizes> = {
   normal: {
     badge: "h-12 w-12 text-2xl",
     name: "text-3xl",
@@ -41,11 +50,63 @@ function DisplayGateInOne({ text }: { text: string }) {
   );
 }
 
-function columnClass(column: PanelColumn<never>, sizes: (typeof SIZES)["normal"]): string {
+function columnClass(column: PanelColumn<never>, sizes: Sizes): string {
   if (column.text) return "truncate-x text-left text-xl text-white/90";
   if (column.strong) return `text-center font-bold text-yellow-300 ${sizes.strong}`;
   return `text-center text-white ${sizes.value}`;
 }
+
+interface LineProps {
+  rank: number | null;
+  name: string;
+  note: string | null;
+  gio: string | null;
+  /** One value and one class per column. */
+  cells: ReactNode[];
+  classes: string[];
+  sizes: Sizes;
+}
+
+const sameItems = (a: readonly unknown[], b: readonly unknown[]) => a.length === b.length && a.every((item, i) => item === b[i]);
+
+/**
+ * One ranked line. A reload brings new row records every 5 seconds; a line whose texts and
+ * figures stay the same is not drawn again.
+ */
+const PanelLine = memo(
+  function PanelLine({ rank, name, note, gio, cells, classes, sizes }: LineProps) {
+    return (
+      <div className={`grid grid-cols-[var(--panel-columns)] items-center gap-3 border-b border-white/10 py-2 ${sizes.pad}`}>
+        <span className={`flex items-center justify-center rounded-full font-bold ${sizes.badge} ${displayBadgeClass(rank)}`}>
+          {rank ?? "–"}
+        </span>
+        <div className="min-w-0">
+          <div className={`truncate-x font-bold text-white ${sizes.name}`}>{name}</div>
+          {(gio !== null || note !== null) && (
+            <div className={`mt-0.5 ${sizes.note}`}>
+              {gio !== null && <DisplayGateInOne text={gio} />}
+              {gio !== null && note !== null && " · "}
+              {note !== null && <span className="text-amber-300">{note}</span>}
+            </div>
+          )}
+        </div>
+        {cells.map((cell, i) => (
+          <div key={i} className={classes[i]}>
+            {cell}
+          </div>
+        ))}
+      </div>
+    );
+  },
+  (a, b) =>
+    a.rank === b.rank &&
+    a.name === b.name &&
+    a.note === b.note &&
+    a.gio === b.gio &&
+    a.sizes === b.sizes &&
+    sameItems(a.cells, b.cells) &&
+    sameItems(a.classes, b.classes),
+);
 
 /**
  * How many rows the second copy needs while the rows overflow: those of the first copy that start
@@ -87,48 +148,35 @@ function RankingPanelImpl<R>({ title, rows, columns, unit = "คน", compact, s
   const overflowing = useAutoScroll(viewport, content, moving, rows.length > 0);
   const repeated = useRowsAtTheWrap(viewport, content, overflowing, rows);
 
+  const classes = columns.map((column) => columnClass(column as PanelColumn<never>, sizes));
   const rowLines = (copy: string, count = rows.length): ReactNode =>
-    rows.slice(0, count).map((row) => (
-      <div
-        key={copy + row.key}
-        className={`grid items-center gap-3 border-b border-white/10 py-2 ${sizes.pad}`}
-        style={{ gridTemplateColumns: template }}
-      >
-        <span
-          className={`flex items-center justify-center rounded-full font-bold ${sizes.badge} ${displayBadgeClass(row.rank)}`}
-        >
-          {row.rank ?? "–"}
-        </span>
-        <div className="min-w-0">
-          <div className={`truncate-x font-bold text-white ${sizes.name}`}>{row.name}</div>
-          {(row.gio !== null || row.note !== null) && (
-            <div className={`mt-0.5 ${sizes.note}`}>
-              {row.gio !== null && <DisplayGateInOne text={row.gio} />}
-              {row.gio !== null && row.note !== null && " · "}
-              {row.note !== null && <span className="text-amber-300">{row.note}</span>}
-            </div>
-          )}
-        </div>
-        {columns.map((column) => (
-          <div key={column.label} className={columnClass(column as PanelColumn<never>, sizes)}>
-            {column.value(row.row)}
-          </div>
-        ))}
-      </div>
-    ));
+    rows
+      .slice(0, count)
+      .map((row) => (
+        <PanelLine
+          key={copy + row.key}
+          rank={row.rank}
+          name={row.name}
+          note={row.note}
+          gio={row.gio}
+          cells={columns.map((column) => column.value(row.row))}
+          classes={classes}
+          sizes={sizes}
+        />
+      ));
 
   return (
-    <section className="flex h-full min-h-0 flex-col overflow-hidden rounded-xl bg-black/20" style={{ zoom: scale }}>
+    <section
+      className="flex h-full min-h-0 flex-col overflow-hidden rounded-xl bg-black/20"
+      style={{ zoom: scale, "--panel-columns": template } as CSSProperties}
+    >
       <div className={`flex items-baseline justify-between gap-4 bg-black/30 py-2 font-bold ${sizes.pad}`}>
         <h2 className={`truncate-x ${sizes.name}`}>{title}</h2>
         <span className="shrink-0 text-xl text-white/80">
           {rows.length} {unit}
         </span>
       </div>
-      <div
-        className={`grid gap-3 border-b border-white/20 py-1 text-base text-white/70 ${sizes.pad}`}
-        style={{ gridTemplateColumns: template }}
-      >
+      <div className={`grid grid-cols-[var(--panel-columns)] gap-3 border-b border-white/20 py-1 text-base text-white/70 ${sizes.pad}`}>
         <span className="text-center">อันดับ</span>
         <span>ชื่อ</span>
         {columns.map((column) => (

@@ -1,16 +1,21 @@
-// Moves elements endlessly by writing their transforms, never through component state: the
-// panels' rows (upwards) and the sponsor strip (to the left).
+// The motion of a display window, written straight onto the elements, never through component
+// state: the panels' rows (upwards), the sponsor strip (to the left) and the blinking
+// Gate-in-One chips.
 //
-// Every moving part of the page runs on one animation-frame loop and takes a step in the same
-// frames, at most MOTION_STEPS_PER_SECOND times a second, by whole pixels; a transform is written
-// only when it changed. Each step thus repaints the moving parts once, together, and the frames
-// in between repaint nothing: a display window runs all day, on machines that paint without a
-// GPU. The offsets grow with the real time that passed, so the speeds hold at any frame rate.
+// Everything that moves takes its steps together, MOTION_STEPS_PER_SECOND times a second, each in
+// an animation frame: the rows and the strip by whole pixels, and a transform only where it
+// changed; the chips' blink (the CSS animation gio-blink) is set to the same moment. Each step
+// thus repaints once, and no frame between two steps repaints at all. A display runs all day, on
+// machines that paint every step without a GPU, where each repaint of the panels costs about as
+// much as the pixels it covers. The offsets grow with the real time that passed, so the speeds
+// hold whatever the steps.
 
 import { advanceOffset } from "./display-panels";
 
-/** At most this many steps a second (the frames of a 60 Hz screen make it 30). */
-export const MOTION_STEPS_PER_SECOND = 40;
+export const MOTION_STEPS_PER_SECOND = 20;
+const STEP_MS = 1000 / MOTION_STEPS_PER_SECOND;
+// The timer of the next step wakes this much early, so that the frame after it keeps the rhythm.
+const FRAME_SLACK_MS = 8;
 
 interface Mover {
   element: HTMLElement;
@@ -22,13 +27,12 @@ interface Mover {
 }
 
 const movers = new Set<Mover>();
+let blinkers = 0;
+let timer = 0;
 let frame = 0;
 let lastStep: number | null = null;
 
 function step(now: number) {
-  frame = requestAnimationFrame(step);
-  // A frame may come a little early; one millisecond of slack keeps the steps regular.
-  if (lastStep !== null && now - lastStep < 1000 / MOTION_STEPS_PER_SECOND - 1) return;
   const seconds = lastStep === null ? 0 : (now - lastStep) / 1000;
   lastStep = now;
   const all = [...movers];
@@ -42,6 +46,33 @@ function step(now: number) {
     mover.shown = shown;
     mover.element.style.transform = mover.axis === "x" ? `translate3d(${-shown}px, 0, 0)` : `translate3d(0, ${-shown}px, 0)`;
   });
+  if (blinkers > 0) setBlinks(now);
+  timer = window.setTimeout(() => {
+    frame = requestAnimationFrame(step);
+  }, Math.max(0, STEP_MS - (performance.now() - now) - FRAME_SLACK_MS));
+}
+
+/** Holds every running gio-blink animation of the page at the moment `now` of its cycle. */
+function setBlinks(now: number) {
+  for (const animation of document.getAnimations()) {
+    if (!(animation instanceof CSSAnimation) || animation.animationName !== "gio-blink") continue;
+    const duration = Number(animation.effect?.getComputedTiming().duration);
+    if (!(duration > 0)) continue;
+    if (animation.playState !== "paused") animation.pause();
+    animation.currentTime = now % duration;
+  }
+}
+
+/** Answers the function that takes one part out of the steps; the last one out stops them. */
+function join(leave: () => void): () => void {
+  if (movers.size + blinkers === 1) frame = requestAnimationFrame(step);
+  return () => {
+    leave();
+    if (movers.size + blinkers > 0) return;
+    window.clearTimeout(timer);
+    cancelAnimationFrame(frame);
+    lastStep = null;
+  };
 }
 
 /**
@@ -56,11 +87,11 @@ export function startEndlessMotion(
 ): () => void {
   const mover: Mover = { element, axis, speed, loopLength, offset: 0, shown: null };
   movers.add(mover);
-  if (movers.size === 1) frame = requestAnimationFrame(step);
-  return () => {
-    movers.delete(mover);
-    if (movers.size > 0) return;
-    cancelAnimationFrame(frame);
-    lastStep = null;
-  };
+  return join(() => movers.delete(mover));
+}
+
+/** Blinks the page's Gate-in-One chips in the steps; answers the function that stops it. */
+export function startBlinking(): () => void {
+  blinkers++;
+  return join(() => blinkers--);
 }
