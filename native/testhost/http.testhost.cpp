@@ -284,6 +284,8 @@ class ConnectionStream final : public httplib::Stream {
     void expect_head(Clock::time_point deadline) { head_deadline_ = deadline; }
     // The head has been read: the body and the answer wait only for the read and write timeouts.
     void head_read() { head_deadline_.reset(); }
+    // Whether a head came too late: reading stopped at its deadline.
+    bool head_late() const { return head_late_; }
     // Whether the first byte of a request is here, after waiting `limit` at most.
     bool has_input(Clock::duration limit) const { return begin_ < end_ || wait_for(fd_, POLLIN, limit); }
 
@@ -291,9 +293,15 @@ class ConnectionStream final : public httplib::Stream {
     bool is_writable() const override { return wait_for(fd_, POLLOUT, write_timeout_); }
 
     ssize_t read(char* ptr, std::size_t size) override {
-        if (head_deadline_ && Clock::now() >= *head_deadline_) return -1;
+        if (head_deadline_ && Clock::now() >= *head_deadline_) {
+            head_late_ = true;
+            return -1;
+        }
         if (begin_ == end_) {
-            if (!wait_for(fd_, POLLIN, read_wait())) return -1;
+            if (!wait_for(fd_, POLLIN, read_wait())) {
+                head_late_ = head_deadline_ && Clock::now() >= *head_deadline_;
+                return -1;
+            }
             ssize_t n;
             do {
                 n = ::recv(fd_, buffer_.data(), buffer_.size(), 0);
@@ -330,6 +338,7 @@ class ConnectionStream final : public httplib::Stream {
     int fd_;
     Clock::duration read_timeout_, write_timeout_;
     std::optional<Clock::time_point> head_deadline_;
+    bool head_late_ = false;
     std::array<char, 64 * 1024> buffer_;
     std::size_t begin_ = 0, end_ = 0;
 };
@@ -372,7 +381,8 @@ class LoopbackServer final : public httplib::Server {
             stream.expect_head(first ? waited : Clock::now() + kRequestHeadTime);
             bool closed = false;
             ok = process_request(stream, left == 1, closed, nullptr);
-            if (!ok || closed) break;
+            // A late head has been answered as a bad request; the connection ends with it.
+            if (!ok || closed || stream.head_late()) break;
         }
         t_connection = nullptr;
         ::shutdown(sock, SHUT_RDWR);
