@@ -340,11 +340,12 @@ class UpdateEndToEnd : public ::testing::Test {
         EXPECT_EQ(installed->body, "null");
     }
 
-    // The successor answers on the port, once it has started.
+    // The successor answers on the port, once it has started (it waits up to 30 s for the port).
     void expect_successor_answers(int port) {
         httplib::Client next("127.0.0.1", port);
         auto answered = next.Post("/invoke/initialize_database", "{}", "application/json");
-        for (int i = 0; i < 500 && !answered; ++i) {
+        for (auto give_up = std::chrono::steady_clock::now() + 60s;
+             !answered && std::chrono::steady_clock::now() < give_up;) {
             std::this_thread::sleep_for(20ms);
             answered = next.Post("/invoke/initialize_database", "{}", "application/json");
         }
