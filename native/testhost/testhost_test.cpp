@@ -96,6 +96,32 @@ class SlowClients {
     std::vector<std::unique_ptr<RawConnection>> clients_;
 };
 
+// An ordinary call, made on a thread of its own while the test goes on. Its read timeout only
+// keeps a host that never answers from holding the test up for good.
+class OrdinaryCall {
+  public:
+    explicit OrdinaryCall(int port)
+        : thread_([this, port] {
+              httplib::Client c("127.0.0.1", port);
+              c.set_read_timeout(60s);
+              auto res = c.Post("/invoke/initialize_database", "{}", "application/json");
+              ok_ = res && res->status == 200;
+              done_ = true;
+          }) {}
+    ~OrdinaryCall() { (void)answered(); }
+    bool done() const { return done_; }
+    // Waits for the answer; true when it was a success.
+    bool answered() {
+        if (thread_.joinable()) thread_.join();
+        return ok_;
+    }
+
+  private:
+    std::atomic<bool> done_ = false;
+    bool ok_ = false;
+    std::thread thread_;
+};
+
 class TestHostTest : public ::testing::Test {
   protected:
     testing::TempDir dir;
@@ -278,36 +304,22 @@ TEST_F(TestHostTest, slow_bodies_do_not_hold_up_other_requests) {
     SlowClients slow(host, 80,
                      "POST /invoke/initialize_database HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(host.port()) +
                          "\r\nContent-Length: 100000\r\n\r\n");
-    std::atomic<bool> done = false;
-    std::thread other([&] {
-        httplib::Client c("127.0.0.1", host.port());
-        c.set_read_timeout(60s);
-        auto res = c.Post("/invoke/initialize_database", "{}", "application/json");
-        EXPECT_TRUE(res && res->status == 200);
-        done = true;
-    });
+    OrdinaryCall other(host.port());
     int open = 80;
-    while (!done && open == 80) {
+    while (!other.done() && open == 80) {
         open = slow.trickle(' ');
         std::this_thread::sleep_for(200ms);
     }
-    other.join();
+    EXPECT_TRUE(other.answered());
     EXPECT_EQ(open, 80) << "answered while every slow body was still coming in, not after";
 }
 
 TEST_F(TestHostTest, slow_request_heads_are_cut_off_and_other_requests_answered) {
-    // More clients than the host has threads, each sending its request line a byte at a time,
-    // well within the read timeout of each byte.
+    // More clients than the host has threads, each sending a header line a byte at a time, well
+    // within the read timeout of each byte.
     const std::string head = "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(host.port()) + "\r\nX-Slow: ";
     SlowClients slow(host, 300, head);
-    std::atomic<bool> answered = false;
-    std::thread other([&] {
-        httplib::Client c("127.0.0.1", host.port());
-        c.set_read_timeout(60s);
-        auto res = c.Post("/invoke/initialize_database", "{}", "application/json");
-        EXPECT_TRUE(res && res->status == 200);
-        answered = true;
-    });
+    OrdinaryCall other(host.port());
     // The host closes every slow connection while its client still sends; a round of bytes each
     // second, for at most thirty rounds.
     int open = 300;
@@ -316,8 +328,7 @@ TEST_F(TestHostTest, slow_request_heads_are_cut_off_and_other_requests_answered)
         std::this_thread::sleep_for(1s);
     }
     EXPECT_EQ(open, 0) << "slow heads still held connections";
-    other.join();
-    EXPECT_TRUE(answered);
+    EXPECT_TRUE(other.answered());
 }
 
 TEST_F(TestHostTest, a_deeply_nested_argument_is_refused_and_the_host_stays_up) {
