@@ -387,7 +387,9 @@ TEST(SaveAgeDivisions, without_a_file_writes_every_default_key_in_byte_order) {
 // The page keeps its own copy of the built-in configuration; this file is what the native side
 // answers on a fresh data directory, and the page's tests compare their copy with it.
 TEST(GetAppConfig, built_in_defaults_match_the_committed_fixture) {
-    const fs::path fixture = TALLYROOK_CONFIG_DEFAULTS;
+    // An absolute path from the build: a compiler cache may hand the compiler relative paths, and
+    // the tests run in another folder than the compiler did.
+    fs::path fixture = TALLYROOK_DEFAULTS_FIXTURE;
     std::ifstream in(fixture, std::ios::binary);
     ASSERT_TRUE(in) << fixture;
     std::stringstream text;

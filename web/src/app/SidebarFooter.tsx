@@ -1,8 +1,8 @@
 import { useEffect, useState } from "react";
+import { errorText } from "../platform/error-text";
+import { getAppVersion } from "../platform/platform";
 import { runUpdateCheck } from "../update/update-store";
 import { useUpdateStore } from "../update/useUpdateStore";
-import { errorText } from "./error-text";
-import { getAppVersion } from "./platform";
 
 export const newVersionLine = (version: string) =>
   `มีเวอร์ชันใหม่ ${version} — กด "อัปเดตเลย" ที่แถบสีน้ำเงินด้านบน`;

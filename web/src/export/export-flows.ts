@@ -2,7 +2,7 @@
 // Each flow reads the page at the moment it runs and answers what the menu shows under it.
 // A failed command rejects with its text; the menu turns that into its failure line.
 
-import { printPage, saveDialog } from "../app/platform";
+import { printPage, saveDialog } from "../platform/platform";
 import { exportCsv, exportXlsx } from "./api";
 import { csvText } from "./csv-text";
 import {

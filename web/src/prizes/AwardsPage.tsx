@@ -1,46 +1,31 @@
 import { useCallback, useEffect, useMemo } from "react";
-import { errorText } from "../app/error-text";
-import { printPage } from "../app/platform";
-import { TypeTabs } from "../app/TypeTabs";
-import { usePersistedState } from "../app/usePersistedState";
 import { uiConfig } from "../domain/config";
 import { ExportMenu } from "../export/ExportMenu";
 import { PrintHeader } from "../export/PrintHeader";
+import { errorText } from "../platform/error-text";
+import { printPage } from "../platform/platform";
 import { useTournaments } from "../tournaments/useTournaments";
+import { TypeTabs } from "../widgets/TypeTabs";
+import { usePersistedState } from "../widgets/usePersistedState";
 import { awardCategories, divisionsApply, isScoredCategory } from "./award-categories";
-import { withChange, type AwardsChanges } from "./awards-changes";
-import { categoryRanking, categoryView, financeSheet, type CategoryView } from "./awards-view";
+import { withChange } from "./awards-changes";
+import type { AwardsEditing, AwardsViewName } from "./awards-editing";
+import { categoryRanking, categoryView, financeSheet } from "./awards-view";
 import { AwardsPrints } from "./AwardsPrints";
 import { AwardsSetupView } from "./AwardsSetupView";
 import { AwardsWinnersView } from "./AwardsWinnersView";
 import { GateInOneView } from "./GateInOneView";
 import { ErrorBox, NoTournamentNotice, SaveButton, SaveState } from "./PageParts";
-import { isCategoryCounts } from "./prize-sheets";
 import { prizeSheetLabel } from "./prize-rows";
+import { isCategoryCounts } from "./prize-sheets";
+import { useAwardsData } from "./useAwardsData";
 import { usePrizeFormulas } from "./usePrizeFormulas";
-import { useAwardsData, type AwardsPageData } from "./useAwardsData";
 import { ALL_DIVISIONS, isPrintDivisions } from "./winner-rows";
-
-export type AwardsViewName = "winners" | "setup" | "gio";
 
 const VIEWS: readonly AwardsViewName[] = ["winners", "setup", "gio"];
 const isText = (value: unknown) => typeof value === "string";
 const isCategory = (value: unknown) => typeof value === "string" && value !== "";
 const isViewName = (value: unknown) => VIEWS.includes(value as AwardsViewName);
-
-/** What the views need of the page to edit the selected category and save. */
-export interface AwardsEditing {
-  view: CategoryView;
-  page: AwardsPageData;
-  /** Replaces one of the category's unsaved values (an edit unless it is the active sheet). */
-  set<K extends keyof AwardsChanges>(
-    map: K,
-    value: AwardsChanges[K] extends ReadonlyMap<string, infer V> ? V : never,
-  ): void;
-  /** The page's save mark and its "บันทึก" button. */
-  saveState: JSX.Element;
-  saveButton: JSX.Element;
-}
 
 /** The awards page: each category's prize list, its Gate-in-One prizes and its winners. */
 export function AwardsPage() {

@@ -1,9 +1,9 @@
 import { useRef, useState } from "react";
 import { Link } from "react-router-dom";
-import { DropdownMenu, type DropdownMenuItem } from "../app/DropdownMenu";
 import { uiConfig } from "../domain/config";
 import { digitsOnly } from "../domain/number-input";
-import type { AwardsEditing } from "./AwardsPage";
+import { DropdownMenu, type DropdownMenuItem } from "../widgets/DropdownMenu";
+import type { AwardsEditing } from "./awards-editing";
 import { formulaContext } from "./awards-view";
 import { builtInFormulaHint, storedFormulaHint } from "./formula-menu";
 import { amountText, bahtText } from "./money-text";

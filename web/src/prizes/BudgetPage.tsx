@@ -1,12 +1,11 @@
 import { useCallback, useEffect } from "react";
-import { TypeTabs } from "../app/TypeTabs";
-import { usePersistedState } from "../app/usePersistedState";
 import { uiConfig } from "../domain/config";
 import { digitsOnly } from "../domain/number-input";
 import { ExportMenu } from "../export/ExportMenu";
 import { PrintHeader } from "../export/PrintHeader";
 import { useTournaments } from "../tournaments/useTournaments";
-import { CategoryCards, PotCard, SplitCard } from "./BudgetCategoryCards";
+import { TypeTabs } from "../widgets/TypeTabs";
+import { usePersistedState } from "../widgets/usePersistedState";
 import {
   budgetSheets,
   budgetTotals,
@@ -18,6 +17,7 @@ import {
   unsavedParts,
   type SponsorRow,
 } from "./budget-page";
+import { CategoryCards, PotCard, SplitCard } from "./BudgetCategoryCards";
 import { CARD, ErrorBox, FIELD, NoTournamentNotice, RemoveCell, SaveButton, SaveState } from "./PageParts";
 import { useBudgetData, type BudgetData, type BudgetPageData } from "./useBudgetData";
 

@@ -1,6 +1,6 @@
 import { uiConfig } from "../domain/config";
 import { digitsOnly } from "../domain/number-input";
-import type { AwardsEditing } from "./AwardsPage";
+import type { AwardsEditing } from "./awards-editing";
 import {
   defaultGateInOneEntry,
   gateSelectionLabel,

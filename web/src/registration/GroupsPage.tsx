@@ -1,21 +1,17 @@
 import { useEffect, useRef, useState } from "react";
-import { DropdownMenu, type DropdownMenuItem } from "../app/DropdownMenu";
-import { errorText } from "../app/error-text";
-import { pageRule } from "../app/page-layout";
-import { messageDialog, printPage } from "../app/platform";
-import { TypeTabs } from "../app/TypeTabs";
-import { usePersistedState } from "../app/usePersistedState";
 import { uiConfig } from "../domain/config";
+import { startCourseOf } from "../domain/course";
 import { thaiLongDate } from "../domain/dates";
 import { allMatchTypes, scoringKindOf } from "../domain/match-types";
+import type { GroupEntry } from "../domain/records";
 import { ExportMenu } from "../export/ExportMenu";
-import { startCourseOf } from "../scoring/tie-break";
+import { errorText } from "../platform/error-text";
+import { pageRule } from "../platform/page-layout";
+import { messageDialog, printPage } from "../platform/platform";
 import { useTournaments } from "../tournaments/useTournaments";
-import { GroupCard, type RenameState } from "./GroupsPageCard";
-import { useGroupsPageData } from "./GroupsPageData";
-import { GroupsPageLists } from "./GroupsPageLists";
-import { ScoreCardSet } from "./ScoreCardSet";
-import { SignInSheet } from "./SignInSheet";
+import { DropdownMenu, type DropdownMenuItem } from "../widgets/DropdownMenu";
+import { TypeTabs } from "../widgets/TypeTabs";
+import { usePersistedState } from "../widgets/usePersistedState";
 import {
   addGroup,
   buildTabView,
@@ -30,13 +26,17 @@ import {
   tabLabel,
   unplacedInDivision,
   pairMemberNames,
-  type GroupEntry,
   type NumberedGroup,
   type SideView,
   type TabView,
 } from "./grouping-logic";
 import { countsText, scoreCardGroups, scoreCardTitle } from "./grouping-print";
+import { GroupCard, type RenameState } from "./GroupsPageCard";
+import { useGroupsPageData } from "./GroupsPageData";
+import { GroupsPageLists } from "./GroupsPageLists";
 import { CARDS_PAGE } from "./score-card-geometry";
+import { ScoreCardSet } from "./ScoreCardSet";
+import { SignInSheet } from "./SignInSheet";
 
 type PrintMode = "cards" | "sign-in" | null;
 

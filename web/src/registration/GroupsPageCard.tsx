@@ -1,4 +1,5 @@
 import { DivisionOptions } from "../domain/DivisionOptions";
+import type { GroupEntry } from "../domain/records";
 import { AthletePicker } from "./AthletePicker";
 import {
   ALL_AGES_LABEL,
@@ -14,7 +15,6 @@ import {
   setAgeDivision,
   setStartCourse,
   sexText,
-  type GroupEntry,
   type NumberedGroup,
   type TabView,
 } from "./grouping-logic";

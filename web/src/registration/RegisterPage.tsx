@@ -1,20 +1,20 @@
 import { useEffect, useState } from "react";
-import { DivisionOptions } from "../domain/DivisionOptions";
-import { TypeTabs } from "../app/TypeTabs";
-import { errorText } from "../app/error-text";
-import { usePersistedState } from "../app/usePersistedState";
-import { AgeDivisionEditor } from "../domain/AgeDivisionEditor";
 import { findAgeDivision } from "../domain/age-divisions";
 import { uiConfig } from "../domain/config";
+import { DivisionOptions } from "../domain/DivisionOptions";
 import { allMatchTypes, registrationModeOf, scoringKindOf } from "../domain/match-types";
 import type { Athlete, Team } from "../domain/records";
 import { nextPairName } from "../domain/teams";
 import { ExportMenu } from "../export/ExportMenu";
 import { PrintHeader } from "../export/PrintHeader";
+import { errorText } from "../platform/error-text";
 import { useTournaments } from "../tournaments/useTournaments";
+import { TypeTabs } from "../widgets/TypeTabs";
+import { usePersistedState } from "../widgets/usePersistedState";
+import { AgeDivisionEditor } from "./AgeDivisionEditor";
+import { athleteFormOf, checkAthleteForm, emptyAthleteForm } from "./athlete-form";
 import { AthleteForm } from "./AthleteForm";
 import { AthleteTable } from "./AthleteTable";
-import { athleteFormOf, checkAthleteForm, emptyAthleteForm } from "./athlete-form";
 import {
   DELETE_ATHLETE_QUESTION,
   athleteTableHeading,
@@ -35,9 +35,9 @@ import {
   typeWord,
   type SexFilter,
 } from "./register-page";
+import { checkTeamForm, emptyTeamForm, takenIds, teamFormOf } from "./team-form";
 import { TeamForm } from "./TeamForm";
 import { TeamTable } from "./TeamTable";
-import { checkTeamForm, emptyTeamForm, takenIds, teamFormOf } from "./team-form";
 import { useRegisterData } from "./useRegisterData";
 
 const FILTER_CLASS = "rounded border border-gray-300 bg-white px-2 py-1.5 text-sm focus:outline-none focus:ring-2 focus:ring-primary";

@@ -1,8 +1,8 @@
 import { useEffect, useState } from "react";
-import { usePersistedState } from "../app/usePersistedState";
 import { ExportMenu } from "../export/ExportMenu";
 import { PrintHeader } from "../export/PrintHeader";
 import { useTournaments } from "../tournaments/useTournaments";
+import { usePersistedState } from "../widgets/usePersistedState";
 import {
   ADD_GAME,
   NO_TOURNAMENT,

@@ -1,14 +1,15 @@
 import { useMemo, type ReactNode } from "react";
-import { DivisionOptions } from "../domain/DivisionOptions";
-import { TypeTabs } from "../app/TypeTabs";
-import { usePersistedState } from "../app/usePersistedState";
 import { isInAgeDivision } from "../domain/age-divisions";
 import { uiConfig } from "../domain/config";
+import { startCourseOf } from "../domain/course";
+import { DivisionOptions } from "../domain/DivisionOptions";
 import { allMatchTypes, eventKeyOf, individualResults, scoringKindOf } from "../domain/match-types";
 import { ExportMenu } from "../export/ExportMenu";
 import { PrintHeader } from "../export/PrintHeader";
-import { errorText } from "../app/error-text";
+import { errorText } from "../platform/error-text";
 import { useTournaments } from "../tournaments/useTournaments";
+import { TypeTabs } from "../widgets/TypeTabs";
+import { usePersistedState } from "../widgets/usePersistedState";
 import { computeHandicaps } from "./handicaps";
 import { PairStandingsTable } from "./PairStandingsTable";
 import { rankCumulative, rankDaily, rankPairs } from "./ranking-engine";
@@ -32,9 +33,8 @@ import {
   type Sex,
 } from "./ranking-page";
 import { CumulativeTable, DayTable } from "./RankingTables";
-import { TeamStandingsTable } from "./TeamStandingsTable";
 import { rankTeams, teamInDivision } from "./team-ranking";
-import { startCourseOf } from "./tie-break";
+import { TeamStandingsTable } from "./TeamStandingsTable";
 import { useDisplayWindows } from "./useDisplayWindows";
 import { useRankingData } from "./useRankingData";
 

@@ -1,10 +1,9 @@
 import { useCallback, useMemo, useState } from "react";
-import { TypeTabs } from "../app/TypeTabs";
-import { usePersistedState } from "../app/usePersistedState";
 import { uiConfig } from "../domain/config";
 import { hasMatchType } from "../domain/match-types";
 import { useTournaments } from "../tournaments/useTournaments";
-import { ScoreGrid } from "./ScoreGrid";
+import { TypeTabs } from "../widgets/TypeTabs";
+import { usePersistedState } from "../widgets/usePersistedState";
 import {
   NO_MATCH_DAYS,
   defaultSexFilter,
@@ -14,6 +13,7 @@ import {
   type ScoreRow,
   type SexFilter,
 } from "./score-board";
+import { ScoreGrid } from "./ScoreGrid";
 import { useScoreBoard } from "./useScoreBoard";
 
 const isText = (value: unknown) => typeof value === "string";

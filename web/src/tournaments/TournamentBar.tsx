@@ -1,6 +1,6 @@
 import { useState, type FormEvent } from "react";
-import { errorText } from "../app/error-text";
 import type { Tournament } from "../domain/records";
+import { errorText } from "../platform/error-text";
 import {
   BACKUP_EXPLANATION,
   EMPTY_CREATE_FORM,
