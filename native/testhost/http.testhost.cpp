@@ -25,8 +25,8 @@
 #include <future>
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -365,6 +365,8 @@ class LoopbackServer final : public httplib::Server {
         return std::chrono::seconds(sec) + std::chrono::microseconds(usec);
     }
 
+    // The library's own service of an accepted connection, replaced: its requests, one after
+    // another while the client keeps the connection, then the socket closed.
     bool process_and_close_socket(socket_t sock) override {
         int yes = 1;
         ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
