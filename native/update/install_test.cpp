@@ -322,8 +322,10 @@ class UpdateEndToEnd : public ::testing::Test {
                                                       std::to_string(successor_port)}});
     }
 
-    // What the page does: check, download, install.
+    // What the page does: check, download, install. Like the page, it waits for the answer as
+    // long as the program takes to write the new program file and its copy to disk.
     void update(httplib::Client& page) {
+        page.set_read_timeout(std::chrono::minutes(5));
         httplib::Client fetch("127.0.0.1", site_port);
         auto fetched_manifest = fetch.Get("/download/update.json");
         ASSERT_TRUE(fetched_manifest);
