@@ -61,8 +61,8 @@ struct OwnPlaces {
             fs::path file = location_of(*program);
             std::error_code ec;
             if (fs::path real = fs::canonical(*program, ec); !ec) file = real;
-            for (const auto& p : {file, beside_program(file, kNewProgramExtension),
-                                  beside_program(file, kOldProgramExtension)})
+            for (const auto& p :
+                 {file, beside_program(file, kNewProgramExtension), beside_program(file, kOldProgramExtension)})
                 program_files.push_back(p);
         }
     }

@@ -119,8 +119,9 @@ TEST_F(OwnFiles, a_path_holding_nul_is_refused_by_every_command_and_nothing_is_r
     };
     for (const auto& c : cases) {
         json args = c.args;
-        args[c.command == "backup_database" ? "destPath" : c.command == "restore_database" ? "srcPath" : "path"] =
-            c.path;
+        args[c.command == "backup_database"    ? "destPath"
+             : c.command == "restore_database" ? "srcPath"
+                                               : "path"] = c.path;
         auto reply = call(c.command, args);
         EXPECT_FALSE(reply.ok) << c.command;
         EXPECT_EQ(reply.json, json(path_with_nul_text(c.path)).dump()) << c.command;

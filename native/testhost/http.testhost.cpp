@@ -377,8 +377,8 @@ class LoopbackServer final : public httplib::Server {
         bool ok = false;
         for (std::size_t left = keep_alive_max_count_; left > 0; --left) {
             const bool first = left == keep_alive_max_count_;
-            const auto waited = first ? accepted + kRequestHeadTime
-                                      : Clock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
+            const auto waited =
+                first ? accepted + kRequestHeadTime : Clock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
             if (!next_request_begins(stream, waited)) break;
             stream.expect_head(first ? waited : Clock::now() + kRequestHeadTime);
             bool closed = false;

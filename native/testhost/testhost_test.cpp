@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -78,7 +79,8 @@ class SlowClients {
         for (int i = 0; i < count; ++i) {
             clients_.push_back(std::make_unique<RawConnection>(host.port()));
             clients_.back()->send(start);
-            while (sockets_of(host.pid()) < before + i + 1) std::this_thread::yield();
+            // Taken in: the host holds its socket, or has already closed it.
+            while (sockets_of(host.pid()) + closed() < before + i + 1) std::this_thread::sleep_for(1ms);
         }
     }
     // One more byte from each client whose connection is still open; answers how many are.
@@ -93,6 +95,11 @@ class SlowClients {
     }
 
   private:
+    int closed() {
+        return static_cast<int>(
+            std::count_if(clients_.begin(), clients_.end(), [](auto& c) { return c->closed_by_host(); }));
+    }
+
     std::vector<std::unique_ptr<RawConnection>> clients_;
 };
 

@@ -305,6 +305,7 @@ class UpdateEndToEnd : public ::testing::Test {
         site.Get("/download/tallyrook-testhost-0.8.0", [&](const httplib::Request&, httplib::Response& res) {
             res.set_content(new_bytes, "application/octet-stream");
         });
+        site.set_write_timeout(std::chrono::minutes(5));
         site_port = site.bind_to_any_port("127.0.0.1");
         serving = std::jthread([&] { site.listen_after_bind(); });
     }
@@ -327,6 +328,7 @@ class UpdateEndToEnd : public ::testing::Test {
     void update(httplib::Client& page) {
         page.set_read_timeout(std::chrono::minutes(5));
         httplib::Client fetch("127.0.0.1", site_port);
+        fetch.set_read_timeout(std::chrono::minutes(5));
         auto fetched_manifest = fetch.Get("/download/update.json");
         ASSERT_TRUE(fetched_manifest);
         auto checked = page.Post("/invoke/check_update", json{{"manifest", fetched_manifest->body}}.dump(),
@@ -338,7 +340,7 @@ class UpdateEndToEnd : public ::testing::Test {
         ASSERT_TRUE(download);
         auto installed = page.Post("/invoke/install_update", download->body, "application/octet-stream");
         ASSERT_TRUE(installed);
-        EXPECT_EQ(installed->status, 200) << installed->body;
+        ASSERT_EQ(installed->status, 200) << installed->body;
         EXPECT_EQ(installed->body, "null");
     }
 
@@ -373,7 +375,7 @@ TEST_F(UpdateEndToEnd, a_copy_of_the_program_checks_installs_ends_and_its_succes
     HeldPort successor_port;
     auto running = start(0, successor_port.port());
     httplib::Client page("127.0.0.1", running->port());
-    update(page);
+    ASSERT_NO_FATAL_FAILURE(update(page));
     EXPECT_EQ(running->wait(), 0);
 
     EXPECT_EQ(read_file(program), new_bytes);
@@ -402,7 +404,7 @@ TEST_F(UpdateEndToEnd, the_successor_takes_over_the_port_of_the_program_it_repla
         httplib::Client once("127.0.0.1", port);  // closed by the host after each answer
         ASSERT_TRUE(once.Post("/invoke/list_tournaments", "{}", "application/json"));
     }
-    update(page);
+    ASSERT_NO_FATAL_FAILURE(update(page));
     EXPECT_EQ(running->wait(), 0) << "the replaced program ends normally";
     expect_successor_answers(port);
 }
