@@ -172,8 +172,8 @@ describe("ExportMenu", () => {
     const print = vi.mocked(printPage).mockImplementation(async () => void titles.push(document.title));
     renderPage();
     await choose("PDF");
-    // The general print page: no layout of its own.
-    expect(print).toHaveBeenCalledWith();
+    // The general print page (no layout of its own), proposing the title as the file name.
+    expect(print).toHaveBeenCalledWith(undefined, `ชิงแชมป์ลำปาง - ผลการแข่งขัน - ${todayUtcIso()}`);
     expect(titles).toEqual([`ชิงแชมป์ลำปาง - ผลการแข่งขัน - ${todayUtcIso()}`]);
     expect(document.title).toBe("Tallyrook");
     expect(status()).toBeNull();

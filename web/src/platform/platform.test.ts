@@ -56,8 +56,7 @@ describe("desktop bridge", () => {
     await me.setFocus();
     await me.close();
     await p.emit("ranking-display:show", { tournamentId: "t1" });
-    document.title = "ชิงแชมป์ - ใบบันทึกคะแนน บุคคล";
-    await p.printPage({ orientation: "landscape", margin: 6 });
+    await p.printPage({ orientation: "landscape", margin: 6 }, "ชิงแชมป์ - ใบบันทึกคะแนน บุคคล");
     await p.printPage();
     expect(calls).toEqual([
       ["plugin:dialog|open", { options: { multiple: false, filters: [{ name: "Excel", extensions: ["xlsx", "xls"] }] } }],
@@ -70,8 +69,8 @@ describe("desktop bridge", () => {
       ["plugin:window|set_focus", { label: "ranking-display-1" }],
       ["plugin:window|close", { label: "ranking-display-1" }],
       ["plugin:event|emit", { event: "ranking-display:show", payload: { tournamentId: "t1" } }],
-      ["plugin:webview|print", { title: "ชิงแชมป์ - ใบบันทึกคะแนน บุคคล", orientation: "landscape", margin: 6 }],
-      ["plugin:webview|print", { title: "ชิงแชมป์ - ใบบันทึกคะแนน บุคคล" }],
+      ["plugin:webview|print", { fileName: "ชิงแชมป์ - ใบบันทึกคะแนน บุคคล", orientation: "landscape", margin: 6 }],
+      ["plugin:webview|print", {}],
     ]);
   });
 

@@ -1,9 +1,10 @@
 import { useCallback, useEffect, useMemo } from "react";
 import { uiConfig } from "../domain/config";
+import { printDocument } from "../export/export-flows";
+import type { DocumentName } from "../export/export-texts";
 import { ExportMenu } from "../export/ExportMenu";
 import { PrintHeader } from "../export/PrintHeader";
 import { errorText } from "../platform/error-text";
-import { printPage } from "../platform/platform";
 import { useTournaments } from "../tournaments/useTournaments";
 import { TypeTabs } from "../widgets/TypeTabs";
 import { usePersistedState } from "../widgets/usePersistedState";
@@ -142,7 +143,7 @@ export function AwardsPage() {
             types={categories}
             value={category}
             onChange={setCategory}
-            badge={(type) => (changedSet.has(type) ? <span className="text-amber-500">•</span> : null)}
+            badge={(type) => (changedSet.has(type) ? <span className="text-amber-700">•</span> : null)}
           />
           <div className={viewName === "winners" ? "print:!hidden" : "print:hidden"}>
             <ViewTabs
@@ -172,7 +173,7 @@ export function AwardsPage() {
                 setPrintDivisions={setPrintDivisions}
                 onShowGateInOne={() => setView("gio")}
                 onPrint={() =>
-                  void printAnnouncement([current.name, `ประกาศผล ${category}`, date]).then(
+                  void printAnnouncement({ tournament: current.name, kind: [`ประกาศผล ${category}`, date] }).then(
                     (failure) => failure !== null && page.setError(failure),
                   )
                 }
@@ -186,20 +187,13 @@ export function AwardsPage() {
   );
 }
 
-/**
- * Prints the page under a document title naming the tournament, the announcement and the date;
- * the print dialog proposes that title as the file name. Answers the failure text, if any.
- */
-async function printAnnouncement(titleParts: readonly string[]): Promise<string | null> {
-  const previous = document.title;
-  document.title = titleParts.filter((part) => part !== "").join(" - ");
+/** Prints the page as the document `name`; answers the failure text, if any. */
+async function printAnnouncement(name: DocumentName): Promise<string | null> {
   try {
-    await printPage();
+    await printDocument(name);
     return null;
   } catch (failure) {
     return errorText(failure);
-  } finally {
-    document.title = previous;
   }
 }
 
@@ -238,7 +232,7 @@ function ViewTabs({
         >
           {VIEW_LABELS[v]}
           {((v === "setup" && rowsMarked) || (v === "gio" && gioMarked)) && (
-            <span className="ml-1 text-amber-500">•</span>
+            <span className="ml-1 text-amber-700">•</span>
           )}
         </button>
       ))}

@@ -4,10 +4,11 @@ import { startCourseOf } from "../domain/course";
 import { thaiLongDate } from "../domain/dates";
 import { allMatchTypes, scoringKindOf } from "../domain/match-types";
 import type { GroupEntry } from "../domain/records";
+import { printDocument } from "../export/export-flows";
 import { ExportMenu } from "../export/ExportMenu";
 import { errorText } from "../platform/error-text";
 import { pageRule } from "../platform/page-layout";
-import { messageDialog, printPage } from "../platform/platform";
+import { messageDialog } from "../platform/platform";
 import { useTournaments } from "../tournaments/useTournaments";
 import { DropdownMenu, type DropdownMenuItem } from "../widgets/DropdownMenu";
 import { TypeTabs } from "../widgets/TypeTabs";
@@ -114,7 +115,6 @@ export function GroupsPage() {
     setPrintMode(mode);
     await nextFrame();
     await nextFrame();
-    const title = document.title;
     const what = mode === "cards" ? `ใบบันทึกคะแนน ${type}` : `ใบลงทะเบียนผู้มาแข่งขัน ${view.label}`;
     let returnedAt = Number.POSITIVE_INFINITY;
     const onPress = () => {
@@ -131,13 +131,11 @@ export function GroupsPage() {
     window.addEventListener("afterprint", end);
     window.addEventListener("mousedown", onPress, true);
     window.addEventListener("keydown", onPress, true);
-    document.title = [current.name, what].join(" - ");
     try {
-      await printPage(mode === "cards" ? CARDS_PAGE : undefined);
+      await printDocument({ tournament: current.name, kind: [what] }, mode === "cards" ? CARDS_PAGE : undefined);
     } catch (cause) {
       void messageDialog(errorText(cause));
     } finally {
-      document.title = title;
       returnedAt = performance.now();
     }
   };
@@ -256,7 +254,7 @@ function TabBody({ view, types, renaming, setRenaming, endRename, addGroupOn, de
       <p className="mb-4 text-sm text-gray-700">
         จัดแล้ว <b>{view.placed.size}</b> / {view.eligible.length} คน · {view.groups.length} กลุ่ม (กลุ่มละ {range})
         {view.outOfRangeCount > 0 && (
-          <span className="text-amber-600">
+          <span className="text-amber-700">
             {" "}
             · {view.outOfRangeCount} กลุ่มจำนวนคนยังไม่อยู่ในช่วง {range}
           </span>
@@ -321,7 +319,7 @@ function SideSection({
       <div className="mb-3 flex flex-wrap items-center gap-3">
         <h2 className="text-lg font-semibold text-gray-900">
           {side.sex ? sexText(side.sex) : "กลุ่มทั้งหมด"}{" "}
-          <span className="text-sm font-normal text-gray-500">
+          <span className="text-sm font-normal text-gray-600">
             จัดแล้ว {side.placedCount}/{side.eligible.length} คน · {side.groups.length} กลุ่ม
           </span>
         </h2>

@@ -38,6 +38,7 @@ import {
 import { checkTeamForm, emptyTeamForm, takenIds, teamFormOf } from "./team-form";
 import { TeamForm } from "./TeamForm";
 import { TeamTable } from "./TeamTable";
+import { useEditFocus } from "./useEditFocus";
 import { useRegisterData } from "./useRegisterData";
 
 const FILTER_CLASS = "rounded border border-gray-300 bg-white px-2 py-1.5 text-sm focus:outline-none focus:ring-2 focus:ring-primary";
@@ -75,6 +76,8 @@ export function RegisterPage() {
   const [athleteForm, setAthleteForm] = useState(emptyAthleteForm);
   const [editingAthleteId, setEditingAthleteId] = useState<string | null>(null);
   const [teamForm, setTeamForm] = useState(emptyTeamForm);
+  const athleteFocus = useEditFocus();
+  const teamFocus = useEditFocus();
 
   const emptyAthlete = () => {
     setAthleteForm(emptyAthleteForm());
@@ -127,6 +130,7 @@ export function RegisterPage() {
       else await data.addAthlete(checked.value);
       emptyAthlete();
       setError(null);
+      if (editingAthleteId !== null) athleteFocus.ended();
     } catch (failure) {
       setError(errorText(failure));
     }
@@ -142,22 +146,25 @@ export function RegisterPage() {
       await data.saveTeam(checked.value);
       emptyTeam();
       setError(null);
+      if (teamForm.id !== null) teamFocus.ended();
     } catch (failure) {
       setError(errorText(failure));
     }
   };
 
-  const editAthlete = (athlete: Athlete) => {
+  const editAthlete = (athlete: Athlete, button: HTMLElement) => {
     setAthleteForm(athleteFormOf(athlete));
     setEditingAthleteId(athlete.id);
     setError(null);
     scrollToTop();
+    athleteFocus.started(button);
   };
 
-  const editTeam = (team: Team) => {
+  const editTeam = (team: Team, button: HTMLElement) => {
     setTeamForm(teamFormOf(team));
     setError(null);
     scrollToTop();
+    teamFocus.started(button);
   };
 
   const deleteAthlete = async (athlete: Athlete) => {
@@ -187,6 +194,7 @@ export function RegisterPage() {
     <>
       <select
         title="ประเภทแข่งขัน"
+        aria-label="ประเภทแข่งขัน"
         value={typeFilter}
         onChange={(e) => setTypeFilter(e.target.value)}
         className={FILTER_CLASS}
@@ -200,6 +208,7 @@ export function RegisterPage() {
       </select>
       <select
         title="เพศ"
+        aria-label="เพศ"
         value={sexFilter}
         onChange={(e) => setSexFilter(isSexFilter(e.target.value) ? e.target.value : "")}
         className={FILTER_CLASS}
@@ -210,6 +219,7 @@ export function RegisterPage() {
       </select>
       <select
         title="รุ่นอายุ"
+        aria-label="รุ่นอายุ"
         value={division ? divisionKey : ""}
         onChange={(e) => setDivisionKey(e.target.value)}
         className={FILTER_CLASS}
@@ -263,7 +273,11 @@ export function RegisterPage() {
           taken={takenIds(teams, selectedType, teamForm.id)}
           canSave={current !== null}
           onSubmit={() => void submitTeam()}
-          onCancel={emptyTeam}
+          onCancel={() => {
+            emptyTeam();
+            teamFocus.ended();
+          }}
+          formRef={teamFocus.formRef}
         />
       )}
       {(!teamMode || editingAthleteId !== null) && (
@@ -274,7 +288,11 @@ export function RegisterPage() {
           selectedType={selectedType}
           canSave={current !== null}
           onSubmit={() => void submitAthlete()}
-          onCancel={emptyAthlete}
+          onCancel={() => {
+            emptyAthlete();
+            athleteFocus.ended();
+          }}
+          formRef={athleteFocus.formRef}
         />
       )}
       {teamMode && <TeamTable teams={typeTeams} shortLabel={short} onEdit={editTeam} onDelete={(t) => void deleteTeam(t)} />}

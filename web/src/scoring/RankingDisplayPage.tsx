@@ -214,7 +214,7 @@ export function RankingDisplayPage() {
 
       {sponsors.length > 0 && <SponsorTicker sponsors={sponsors} />}
 
-      <div className="pointer-events-none fixed right-2 top-1 text-[10px] text-white/40">
+      <div className="pointer-events-none fixed right-2 top-1 text-[10px] text-white/70">
         {lastUpdate ? `อัปเดต ${updateTimeText(lastUpdate)}` : "กำลังโหลด..."}
       </div>
     </div>

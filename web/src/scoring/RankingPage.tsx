@@ -300,7 +300,7 @@ export function RankingPage() {
           <h2 className="text-lg font-bold text-gray-900">{texts.heading}</h2>
           <p className="mb-3 mt-1 text-xs text-gray-500">
             {texts.explanation}
-            {absentCount > 0 && <span className="text-amber-600"> · ไม่มาแข่งขัน {absentCount} คน (อยู่ท้ายตาราง)</span>}
+            {absentCount > 0 && <span className="text-amber-700"> · ไม่มาแข่งขัน {absentCount} คน (อยู่ท้ายตาราง)</span>}
           </p>
           <div className="overflow-x-auto">{table}</div>
         </section>

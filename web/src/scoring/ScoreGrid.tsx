@@ -113,7 +113,7 @@ const CellsLine = memo(function CellsLine({ row, cells, unsaved, multi, gates, t
   return (
     <div ref={line} data-score-line className={`${LINE} grid items-center`} style={{ ...LINE_STYLE, gridTemplateColumns: template }}>
       {multi && (
-        <span className={`truncate px-2 text-xs ${row.note === null ? "text-gray-400" : "text-gray-600"}`} title={row.note ?? undefined}>
+        <span className={`truncate px-2 text-xs ${row.note === null ? "text-gray-500" : "text-gray-600"}`} title={row.note ?? undefined}>
           {row.note ?? "ยังไม่มีทีม"}
         </span>
       )}
@@ -162,7 +162,7 @@ const TotalLine = memo(function TotalLine({ rowKey, cells }: { rowKey: string; c
   return (
     <div className={`${LINE} flex flex-col items-center justify-center leading-4`} style={LINE_STYLE} data-row-total={rowKey}>
       <div className="font-bold text-gray-900">{sumText(totals.total)}</div>
-      {filled !== null && <div className="text-xs text-amber-600">{filled}</div>}
+      {filled !== null && <div className="text-xs text-amber-700">{filled}</div>}
     </div>
   );
 });
