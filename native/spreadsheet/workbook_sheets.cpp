@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/text.h"
+#include "model/own_files.h"
 
 namespace tallyrook {
 
@@ -107,6 +108,9 @@ Outcome<std::vector<SheetRows>> read_workbook_sheets(const std::string& path) {
     return sheets;
 }
 
-Outcome<std::vector<SheetRows>> read_xlsx_sheets(Host&, std::string path) { return read_workbook_sheets(path); }
+Outcome<std::vector<SheetRows>> read_xlsx_sheets(Host&, std::string path) {
+    if (auto chosen = file_to_read(path); !chosen) return chosen.failure();
+    return read_workbook_sheets(path);
+}
 
 }  // namespace tallyrook
