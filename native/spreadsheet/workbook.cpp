@@ -106,6 +106,14 @@ std::string sheet_text_too_large_text() {
     return "the sheet holds more than " + std::to_string(kMaxSheetTextBytes >> 20) + " MiB of text";
 }
 
+std::string workbook_too_large_text() {
+    return "the sheets together span more than " + std::to_string(kMaxSheetCells) + " cells";
+}
+
+std::string workbook_text_too_large_text() {
+    return "the sheets together hold more than " + std::to_string(kMaxSheetTextBytes >> 20) + " MiB of text";
+}
+
 std::string too_many_sheets_text() { return "the workbook lists more than " + std::to_string(kMaxSheets) + " sheets"; }
 
 std::string part_too_large_text(const std::string& part) {

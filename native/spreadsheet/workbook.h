@@ -94,6 +94,10 @@ std::string sheet_too_large_text();
 std::string sheet_text_too_large_text();
 // The message of a workbook that lists more than kMaxSheets sheets.
 std::string too_many_sheets_text();
+// The messages of a workbook whose sheets together span more grid cells than one sheet may,
+// or hold more text than one sheet may: every sheet of a workbook is answered at once.
+std::string workbook_too_large_text();
+std::string workbook_text_too_large_text();
 // The message of a part that inflates beyond kMaxPartBytes.
 std::string part_too_large_text(const std::string& part);
 

@@ -520,7 +520,17 @@ TEST(ReadXlsxSheets, workbooks_within_the_caps_are_read_in_bounded_memory) {
         dir.path() / "tag.xlsx", "xl/worksheets/sheet1.xml",
         R"(<worksheet><sheetData><row r="1" x=")" + std::string(40 << 20, 'a') + R"("/></sheetData></worksheet>)");
 
+    // Sheets each within the limits whose grids or texts together go beyond one sheet's.
+    const std::string tall = R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row>)"
+                             R"(<row r="400000"><c r="A400000"><v>2</v></c></row></sheetData>)";
+    write_raw_xlsx(dir.path() / "tall.xlsx", {{"S1", tall}, {"S2", tall}, {"S3", tall}, {"S4", tall}});
+    const std::string wordy =
+        R"(<sheetData><row><c t="inlineStr"><is><t>)" + std::string(20 << 20, 'x') + "</t></is></c></row></sheetData>";
+    write_raw_xlsx(dir.path() / "wordy.xlsx", {{"S1", wordy}, {"S2", wordy}});
+
     const std::pair<const char*, json> cases[] = {
+        {"tall.xlsx", sheet_read_failure_text("S3", workbook_too_large_text())},
+        {"wordy.xlsx", sheet_read_failure_text("S2", workbook_text_too_large_text())},
         {"sheet.xlsx", grid},
         {"strings.xlsx", grid},
         {"sheet.ods", grid},
