@@ -2,12 +2,14 @@
 // driver under Xvfb, a tournament of 1,000 athletes (500 men, 500 women, every card of the day
 // complete, one in fifty with a Gate in One) and three sponsors, made through the test host.
 //   floor: the program with its main window alone, on its first page;
-//   then:  the same program with one display window of the tournament, its rows and sponsors
-//          moving, at the size the ranking page opens it (1280 x 800) and at 1920 x 1080.
+//   then:  the same run with one display window of the tournament opened, its rows and sponsors
+//          moving, at the size the ranking page opens it (1280 x 800), and in a second run at
+//          1920 x 1080.
 // CPU is the processor time the program's processes (the program, its network process and one
 // web process per window) used, read from /proc/<pid>/stat over 10 s windows, the median of
-// three, with how often the rows stepped meanwhile (a machine too busy to keep up steps less and
-// so costs less: compare the step rate with the display's before trusting a figure). Memory is
+// three, with the motion meanwhile: the speeds of the rows and the sponsor strip, how often the
+// rows stepped and the longest gap between two steps (a machine too busy to keep up steps less
+// and so costs less: a gap far above the step interval means the figure is too low). Memory is
 // their proportional set size (PSS; resident size, RSS, beside it) from /proc/<pid>/smaps_rollup
 // at the end of each window, the median of three. Budgets: the display window adds less than one
 // core and less than 200 MB PSS to the main window alone. Each figure is printed beside its
@@ -20,8 +22,6 @@ import { join } from "node:path";
 import { createInterface } from "node:readline";
 import { prepareDriver } from "../web/tests/desktop/driver.mjs";
 
-// The steps a second of the display's motion (web/src/scoring/endless-motion.ts).
-const MOTION_STEPS_PER_SECOND = 20;
 const DAY = "2026-03-01";
 const ATHLETES = 1000;
 const WINDOW_SECONDS = 10;
@@ -106,15 +106,75 @@ const machineTicks = () => {
   return { busy: fields.reduce((a, b) => a + b, 0) - fields[3] - fields[4], all: fields.reduce((a, b) => a + b, 0) };
 };
 
-/** One run of the program: its processes with their CPU (median of three windows) and memory. */
-async function measure(display) {
-  const options = display && { label: "ranking-display", title: "bench display", url: "", ...display };
+const SETTLE_MS = 5000;
+// The main window opens the display window this long after its load, once the floor is measured.
+const OPEN_DISPLAY_MS = SETTLE_MS + 3 * WINDOW_SECONDS * 1000 + 5000;
+
+/**
+ * The program's processes with their CPU (median of three windows) and memory (median of three
+ * samples), and the display's motion meanwhile when `lines` carry its reports.
+ */
+async function sample(pids, lines) {
+  // The display's reports of its motion, from line `from` on.
+  const reports = (from = 0) =>
+    lines
+      .slice(from)
+      .map((line) => /bench: steps (\d+) rows ([\d.]+) strip ([\d.]+) gap ([\d.]+) at ([\d.]+)/.exec(line))
+      .filter(Boolean)
+      .map((m) => ({ steps: Number(m[1]), rows: Number(m[2]), strip: Number(m[3]), gap: Number(m[4]), at: Number(m[5]) }));
+  const windows = [];
+  const samples = [];
+  const motions = [];
+  let machine = 0;
+  for (let w = 0; w < 3; w++) {
+    const from = lines.length;
+    const reportBefore = reports().at(-1);
+    const before = pids.map(cpuTicks);
+    const machineBefore = machineTicks();
+    const start = performance.now();
+    await sleep(WINDOW_SECONDS * 1000);
+    const seconds = (performance.now() - start) / 1000;
+    const machineAfter = machineTicks();
+    machine += (machineAfter.busy - machineBefore.busy) / (machineAfter.all - machineBefore.all) / 3;
+    windows.push(pids.map((pid, i) => ((cpuTicks(pid) - before[i]) / TICKS / seconds) * 100));
+    samples.push(pids.map(memory));
+    const reportAfter = reports().at(-1);
+    if (reportBefore && reportAfter && reportAfter.at > reportBefore.at) {
+      const perSecond = (key) => ((reportAfter[key] - reportBefore[key]) * 1000) / (reportAfter.at - reportBefore.at);
+      const gap = Math.max(...reports(from).map((report) => report.gap));
+      motions.push({ steps: perSecond("steps"), rows: perSecond("rows"), strip: perSecond("strip"), gap });
+    }
+  }
+  const processes = pids.map((pid, i) => ({
+    pid,
+    name: read(`/proc/${pid}/comm`).trim(),
+    cpu: median(windows.map((cpu) => cpu[i])),
+    pss: median(samples.map((sample) => sample[i].pss)),
+    rss: median(samples.map((sample) => sample[i].rss)),
+  }));
+  const sum = (values) => values.reduce((a, b) => a + b, 0);
+  return {
+    processes,
+    cpu: median(windows.map(sum)),
+    pss: median(samples.map((sample) => sum(sample.map((m) => m.pss)))),
+    rss: median(samples.map((sample) => sum(sample.map((m) => m.rss)))),
+    machine,
+    motion: motions.length > 0 ? Object.fromEntries(["steps", "rows", "strip", "gap"].map((key) => [key, median(motions.map((m) => m[key]))])) : null,
+  };
+}
+
+/**
+ * One run of the program: the main window alone (the floor), then with one display window of
+ * `size` open, both measured in the same run.
+ */
+async function measure(size) {
+  const options = { label: "ranking-display", title: "bench display", url: "", ...size };
   const driver = await prepareDriver(
     "bench-display",
     seed,
     join(import.meta.dirname, "drive-display.js"),
-    `const DISPLAY = ${JSON.stringify(options)};\n` +
-      `if (DISPLAY) DISPLAY.url = "index.html?" + new URLSearchParams({ view: "ranking-display", tournament: TOURNAMENT_ID, ` +
+    `const DISPLAY = ${JSON.stringify(options)};\nconst OPEN_DISPLAY_MS = ${OPEN_DISPLAY_MS};\n` +
+      `DISPLAY.url = "index.html?" + new URLSearchParams({ view: "ranking-display", tournament: TOURNAMENT_ID, ` +
       `date: ${JSON.stringify(DAY)}, divisions: "all", event: "บุคคล" });`,
   );
   const program = driver.start();
@@ -126,49 +186,13 @@ async function measure(display) {
     }
   };
   try {
-    await said(display ? "bench: display moving" : "bench: main ready");
-    await sleep(5000);
-    const pids = processTree(program.pid);
-    // The rows' steps so far and when, from the display's last report.
-    const stepsSoFar = () => {
-      const report = [...lines].reverse().find((line) => line.includes("bench: steps "));
-      const [, steps, at] = /steps (\d+) at ([\d.]+)/.exec(report ?? "") ?? [0, 0, 0];
-      return { steps: Number(steps), at: Number(at) };
-    };
-    const windows = [];
-    const samples = [];
-    const rates = [];
-    let machine = 0;
-    for (let w = 0; w < 3; w++) {
-      const stepsBefore = stepsSoFar();
-      const before = pids.map(cpuTicks);
-      const machineBefore = machineTicks();
-      const start = performance.now();
-      await sleep(WINDOW_SECONDS * 1000);
-      const seconds = (performance.now() - start) / 1000;
-      const machineAfter = machineTicks();
-      machine += (machineAfter.busy - machineBefore.busy) / (machineAfter.all - machineBefore.all) / 3;
-      windows.push(pids.map((pid, i) => ((cpuTicks(pid) - before[i]) / TICKS / seconds) * 100));
-      samples.push(pids.map(memory));
-      const stepsAfter = stepsSoFar();
-      rates.push(stepsAfter.at > stepsBefore.at ? ((stepsAfter.steps - stepsBefore.steps) * 1000) / (stepsAfter.at - stepsBefore.at) : 0);
-    }
-    const processes = pids.map((pid, i) => ({
-      pid,
-      name: read(`/proc/${pid}/comm`).trim(),
-      cpu: median(windows.map((cpu) => cpu[i])),
-      pss: median(samples.map((sample) => sample[i].pss)),
-      rss: median(samples.map((sample) => sample[i].rss)),
-    }));
-    const sum = (values) => values.reduce((a, b) => a + b, 0);
-    return {
-      processes,
-      cpu: median(windows.map(sum)),
-      pss: median(samples.map((sample) => sum(sample.map((m) => m.pss)))),
-      rss: median(samples.map((sample) => sum(sample.map((m) => m.rss)))),
-      machine,
-      steps: display ? median(rates) : null,
-    };
+    await said("bench: main ready");
+    await sleep(SETTLE_MS);
+    const floor = await sample(processTree(program.pid), lines);
+    if (lines.some((line) => line.includes("bench: opening the display"))) throw new Error("the display opened before the floor was measured");
+    await said("bench: display moving");
+    await sleep(SETTLE_MS);
+    return { floor, withDisplay: await sample(processTree(program.pid), lines) };
   } finally {
     const exited = new Promise((resolveExit) => program.once("exit", resolveExit));
     program.kill("SIGTERM");
@@ -180,7 +204,11 @@ async function measure(display) {
 function print(title, result) {
   const load = read("/proc/loadavg").split(" ").slice(0, 3).join(" ");
   console.log(`${title}   (machine ${(result.machine * 100).toFixed(0)} % busy, load ${load})`);
-  if (result.steps !== null) console.log(`  the rows stepped ${result.steps.toFixed(1)} times a second (the display aims at ${MOTION_STEPS_PER_SECOND})`);
+  const motion = result.motion;
+  if (motion) {
+    console.log(`  rows ${motion.rows.toFixed(1)} px/s (the display's speed 40), sponsors ${motion.strip.toFixed(1)} px/s (80)`);
+    console.log(`  ${motion.steps.toFixed(1)} steps a second (5 to 20 by the area in view), longest gap between steps ${motion.gap.toFixed(0)} ms`);
+  }
   for (const p of result.processes) {
     console.log(`  ${p.name.padEnd(18)} cpu ${p.cpu.toFixed(1).padStart(6)} %   pss ${p.pss.toFixed(0).padStart(5)} MB   rss ${p.rss.toFixed(0).padStart(5)} MB`);
   }
@@ -191,13 +219,12 @@ function verdict(label, ours, budget, unit) {
   console.log(`  ${label.padEnd(30)} ${ours.toFixed(1).padStart(7)} ${unit}   budget ${budget} ${unit} (${ours < budget ? "within" : "OVER"})`);
 }
 
-const floor = await measure(null);
-print("floor: the main window alone", floor);
 for (const size of [
   { width: 1280, height: 800 },
   { width: 1920, height: 1080 },
 ]) {
-  const withDisplay = await measure(size);
+  const { floor, withDisplay } = await measure(size);
+  print("floor: the main window alone", floor);
   print(`main window and one display window at ${size.width} x ${size.height}`, withDisplay);
   verdict("the display window's CPU", withDisplay.cpu - floor.cpu, 100, "%");
   verdict("the display window's memory", withDisplay.pss - floor.pss, 200, "MB");

@@ -7,10 +7,11 @@ import { startEndlessMotion } from "./endless-motion";
  *
  * `content` holds one copy of the rows (and the separator while overflowing); `moving` holds the
  * content and, while overflowing, a second copy of the rows. Overflow is tested again whenever
- * the viewport or the content changes size. While overflowing, every animation frame writes the
- * moving element's transform directly (no component state), 40 px per second, wrapping at the
- * content's height so the second copy takes the first one's place without a jump. The offset
- * restarts only when the overflow state changes, not when a reload changes the rows.
+ * the viewport or the content changes size. While overflowing, every step of the display's motion
+ * (endless-motion.ts) writes the moving element's transform directly (no component state), 40 px
+ * per second, wrapping at the content's height so the second copy takes the first one's place
+ * without a jump. The offset restarts only when the overflow state changes, not when a reload
+ * changes the rows.
  */
 export function useAutoScroll(
   viewport: RefObject<HTMLElement>,

@@ -211,20 +211,18 @@ test("a display opened by its address shows a score saved on the score board at 
     );
   const travel = (before, after) => (after.at - before.at + after.loop) % after.loop;
 
-  // The sponsor strip always runs left, 80 px a second.
-  const strip = await position("[data-ticker-strip]", "x", ":scope > div");
-  await display.clock.runFor(1000);
-  assert.ok(Math.abs(travel(strip, await position("[data-ticker-strip]", "x", ":scope > div")) - 80) <= 2, "the sponsors run 80 px a second");
-
   // Rows that no longer fit run upwards, 40 px a second, in an endless loop drawn twice with the
-  // gold band between.
+  // gold band between; the sponsor strip always runs left, 80 px a second. In a small window the
+  // parts step 20 times a second: over 2 s each may be one step off.
   const rows = display.locator("[data-panel-rows]").first();
   assert.equal(await rows.evaluate((element) => element.style.transform), "");
   await display.setViewportSize({ width: 1280, height: 400 });
   for (let i = 0; i < 50 && (await rows.evaluate((element) => element.style.transform)) === ""; i++) await display.clock.runFor(100);
   const first = await position("[data-panel-rows]", "y", ":scope > div");
-  await display.clock.runFor(1000);
-  assert.ok(Math.abs(travel(first, await position("[data-panel-rows]", "y", ":scope > div")) - 40) <= 2, "the rows run 40 px a second");
+  const strip = await position("[data-ticker-strip]", "x", ":scope > div");
+  await display.clock.runFor(2000);
+  assert.ok(Math.abs(travel(first, await position("[data-panel-rows]", "y", ":scope > div")) - 80) <= 3, "the rows run 40 px a second");
+  assert.ok(Math.abs(travel(strip, await position("[data-ticker-strip]", "x", ":scope > div")) - 160) <= 5, "the sponsors run 80 px a second");
   assert.equal(await rows.locator(".border-yellow-300\\/40").count(), 1);
   await display.setViewportSize(FULL_HD);
   await display.clock.resume();
