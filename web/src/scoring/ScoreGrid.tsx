@@ -12,7 +12,7 @@ import {
 } from "react";
 import { gateNumbers } from "../domain/course";
 import { digitsOnly } from "../domain/number-input";
-import { gridTarget, isGridKey, scrollDeltaToShow } from "./grid-navigation";
+import { gridTarget, isGridKey, scrollDeltaToShow, type GridLines } from "./grid-navigation";
 import { cellKey, filledText, rowTotals, sumText, type GridLine, type ScoreRow } from "./score-board";
 import type { UnsavedCell } from "./useScoreBoard";
 
@@ -28,37 +28,78 @@ export interface ScoreGridProps {
   multi: boolean;
   typeName: string;
   emptyText: string | null;
+  /** Whenever this changes, the grid scrolls back to the first gate of its first line. */
+  scrollKey: string;
   onCommit: (row: ScoreRow, course: string, gate: number, text: string) => void;
 }
 
-/** Scrolls a cell into view, then at least 8 px inside the horizontally scrolling gates. */
-export function scrollCellIntoView(input: HTMLElement) {
-  input.scrollIntoView({ block: "nearest", inline: "nearest" });
-  const container = input.closest<HTMLElement>("[data-grid-scroller]");
-  if (!container) return;
-  const delta = scrollDeltaToShow(input.getBoundingClientRect(), container.getBoundingClientRect());
-  if (delta !== 0) container.scrollLeft += delta;
+const LINE_SELECTOR = "[data-score-line]";
+
+/** The line next to `line` in one direction; the bands between lines are passed over. */
+function neighbourLine(line: Element, step: "nextElementSibling" | "previousElementSibling"): Element | null {
+  let other = line[step];
+  while (other !== null && !other.matches(LINE_SELECTOR)) other = other[step];
+  return other;
 }
 
-/** The arrows and Enter move between the grid's inputs, committing the one left by its blur. */
+/** The grid's lines as they stand in the document; a line holds its cells' inputs in order. */
+const documentLines: GridLines<Element, HTMLInputElement> = {
+  cells: (line) => line.querySelectorAll<HTMLInputElement>("input[data-grid]"),
+  next: (line) => neighbourLine(line, "nextElementSibling"),
+  previous: (line) => neighbourLine(line, "previousElementSibling"),
+};
+
+/**
+ * Scrolls a cell into view, then inside its scrolling grid clear of what stays in place over the
+ * gates: at least 8 px clear of the names at the left and the totals at the right, and below the
+ * header rows.
+ */
+export function scrollCellIntoView(input: HTMLElement) {
+  input.scrollIntoView({ block: "nearest", inline: "nearest" });
+  const scroller = input.closest<HTMLElement>("[data-grid-scroller]");
+  const gates = input.closest<HTMLElement>("[data-grid-gates]");
+  if (!scroller || !gates) return;
+  const width = (element: Element | null) => element?.getBoundingClientRect().width ?? 0;
+  const cell = input.getBoundingClientRect();
+  const box = scroller.getBoundingClientRect();
+  const left = box.left + scroller.clientLeft;
+  const top = box.top + scroller.clientTop;
+  const dx = scrollDeltaToShow(
+    { start: cell.left, end: cell.right },
+    { start: left, end: left + scroller.clientWidth },
+    width(gates.previousElementSibling),
+    width(gates.nextElementSibling),
+  );
+  const dy = scrollDeltaToShow(
+    { start: cell.top, end: cell.bottom },
+    { start: top, end: top + scroller.clientHeight },
+    gates.firstElementChild?.getBoundingClientRect().height ?? 0,
+    0,
+    0,
+  );
+  if (dx !== 0) scroller.scrollLeft += dx;
+  if (dy !== 0) scroller.scrollTop += dy;
+}
+
+/**
+ * The arrows and Enter move between the grid's inputs, committing the one left by its blur. The
+ * target is found from the input's own line and the line next to it.
+ */
 export function handleGridKeyDown(event: KeyboardEvent<HTMLElement>) {
   const input = event.target as HTMLInputElement;
-  const grid = input.dataset?.grid;
-  if (!grid || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey || !isGridKey(event.key)) return;
+  if (!input.dataset?.grid || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey || !isGridKey(event.key))
+    return;
+  const line = input.closest(LINE_SELECTOR);
+  if (!line) return;
   event.preventDefault();
-  const inputs = Array.from(document.querySelectorAll<HTMLInputElement>(`input[data-grid="${grid}"]`));
-  const target = gridTarget(
-    inputs.map((element) => ({ row: element.dataset.row ?? "", column: element.dataset.column ?? "" })),
-    inputs.indexOf(input),
-    event.key,
-  );
+  const index = Array.prototype.indexOf.call(documentLines.cells(line), input);
+  const target = gridTarget(documentLines, line, index, event.key);
   if (target === "blur") {
     input.blur();
   } else if (target !== null) {
-    const next = inputs[target];
-    next.focus({ preventScroll: true });
-    next.select();
-    scrollCellIntoView(next);
+    target.focus({ preventScroll: true });
+    target.select();
+    scrollCellIntoView(target);
   }
 }
 
@@ -74,7 +115,22 @@ const LINE = "h-10 border-b border-gray-100";
 const LINE_STYLE: CSSProperties = { contentVisibility: "auto", containIntrinsicSize: "auto 2.5rem" };
 const BAND = "h-8 bg-gray-100";
 const EMPTY = "flex h-16 items-center";
-const HEAD = "h-14 bg-gray-50 font-semibold text-gray-700";
+// The header rows stay at the top while the lines scroll under them.
+const HEAD = "sticky top-0 z-10 h-14 bg-gray-50 font-semibold text-gray-700";
+
+// The names and the totals stay at the left and the right while the gates scroll under them.
+const NAMES_WIDTH = "13rem";
+const TOTALS_WIDTH = "4.5rem";
+// A course heading spans its gates; its text stays in sight, clear of the names and the totals,
+// while any of its gates are.
+const COURSE_TITLE_STYLE: CSSProperties = {
+  position: "sticky",
+  left: `calc(${NAMES_WIDTH} + 0.5rem)`,
+  right: `calc(${TOTALS_WIDTH} + 0.5rem)`,
+};
+// The grid fills at most the window's height, less room to see where it starts and ends, so its
+// header rows are in sight whenever any of its lines are.
+const SCROLLER_STYLE: CSSProperties = { maxHeight: "calc(100vh - 4rem)" };
 
 interface CellsProps {
   row: ScoreRow;
@@ -169,13 +225,58 @@ const TotalLine = memo(function TotalLine({ rowKey, cells }: { rowKey: string; c
 
 /**
  * The score matrix of one date and match type: one line per row, one input per course and gate,
- * with the names at the left and the totals at the right while the gates scroll between them.
+ * with the names at the left, the totals at the right and the header rows at the top while the
+ * gates and the lines scroll between them.
  */
-export function ScoreGrid({ lines, cells, unsaved, multi, typeName, emptyText, onCommit }: ScoreGridProps) {
+export const ScoreGrid = memo(function ScoreGrid({
+  lines,
+  cells,
+  unsaved,
+  multi,
+  typeName,
+  emptyText,
+  scrollKey,
+  onCommit,
+}: ScoreGridProps) {
   const gates = useMemo(() => gateNumbers(), []);
   const template = `${multi ? "9rem " : ""}repeat(${2 * gates.length}, 2.5rem) 3rem 3rem`;
-  const rowsByKey = useRef(new Map<string, ScoreRow>());
-  rowsByKey.current = new Map(lines.flatMap((line) => (line.kind === "row" ? [[line.row.key, line.row]] : [])));
+  const scroller = useRef<HTMLDivElement>(null);
+  const gatesColumn = useRef<HTMLDivElement>(null);
+  const rowsByKey = useMemo(
+    () => new Map(lines.flatMap((line) => (line.kind === "row" ? [[line.row.key, line.row] as const] : []))),
+    [lines],
+  );
+  const latest = useRef({ rowsByKey, onCommit });
+  latest.current = { rowsByKey, onCommit };
+
+  const commitInput = useCallback((input: HTMLInputElement) => {
+    const row = latest.current.rowsByKey.get(input.dataset.row ?? "");
+    const column = input.dataset.column;
+    if (!input.dataset.scoreCell || !row || !column) return;
+    const [course, gate] = column.split("-");
+    latest.current.onCommit(row, course, Number(gate), input.value);
+  }, []);
+
+  // A cell still being edited when the page goes without the focus leaving it first (a reload,
+  // the tab closing, a route change through the history) is committed then.
+  useLayoutEffect(() => {
+    const commitFocused = () => {
+      const input = document.activeElement;
+      if (input instanceof HTMLInputElement && gatesColumn.current?.contains(input)) commitInput(input);
+    };
+    window.addEventListener("pagehide", commitFocused);
+    return () => {
+      window.removeEventListener("pagehide", commitFocused);
+      commitFocused();
+    };
+  }, [commitInput]);
+
+  useLayoutEffect(() => {
+    const element = scroller.current;
+    if (!element) return;
+    element.scrollLeft = 0;
+    element.scrollTop = 0;
+  }, [scrollKey]);
 
   const onInput = useCallback((event: FormEvent<HTMLElement>) => {
     const input = event.target as HTMLInputElement;
@@ -201,13 +302,9 @@ export function ScoreGrid({ lines, cells, unsaved, multi, typeName, emptyText, o
     (event: FocusEvent<HTMLElement>) => {
       const input = event.target as HTMLInputElement;
       delete input.dataset.justFocused;
-      const row = rowsByKey.current.get(input.dataset.row ?? "");
-      const column = input.dataset.column;
-      if (!input.dataset.scoreCell || !row || !column) return;
-      const [course, gate] = column.split("-");
-      onCommit(row, course, Number(gate), input.value);
+      commitInput(input);
     },
-    [onCommit],
+    [commitInput],
   );
 
   const side = (render: (row: ScoreRow) => JSX.Element, label: boolean) =>
@@ -226,14 +323,21 @@ export function ScoreGrid({ lines, cells, unsaved, multi, typeName, emptyText, o
     );
 
   return (
-    <div className="flex w-fit max-w-full overflow-hidden rounded-lg bg-white text-sm shadow-sm">
-      <div className="w-52 shrink-0 border-r border-gray-200">
-        <div className={`${HEAD} flex items-center px-3`}>ชื่อ</div>
-        {side((row) => <NameLine key={row.key} row={row} />, true)}
-      </div>
-      <div data-grid-scroller className="min-w-0 overflow-x-auto">
+    <div
+      ref={scroller}
+      data-grid-scroller
+      className="w-fit max-w-full overflow-auto rounded-lg bg-white text-sm shadow-sm print:max-h-none print:overflow-visible"
+      style={SCROLLER_STYLE}
+    >
+      {/* Room under the last line for WebKitGTK's overlay scrollbar, which takes clicks 22 px above the edge. */}
+      <div className="flex w-max pb-6">
+        <div className="sticky left-0 z-20 shrink-0 border-r border-gray-200 bg-white" style={{ width: NAMES_WIDTH }}>
+          <div className={`${HEAD} flex items-center px-3`}>ชื่อ</div>
+          {side((row) => <NameLine key={row.key} row={row} />, true)}
+        </div>
         <div
-          className="w-max"
+          ref={gatesColumn}
+          data-grid-gates
           onInput={onInput}
           onFocus={onFocus}
           onBlur={onBlur}
@@ -244,7 +348,7 @@ export function ScoreGrid({ lines, cells, unsaved, multi, typeName, emptyText, o
             {multi && <div className="row-span-2 flex items-center truncate px-2 text-left">{typeName}</div>}
             {COURSES.map((course) => (
               <div key={course} className="flex items-center justify-center border-l border-gray-200" style={{ gridColumn: `span ${gates.length}` }}>
-                คอร์ส {course}
+                <span style={COURSE_TITLE_STYLE}>คอร์ส {course}</span>
               </div>
             ))}
             <div className="col-span-2 flex items-center justify-center border-l border-gray-200">รวมคอร์ส</div>
@@ -278,11 +382,11 @@ export function ScoreGrid({ lines, cells, unsaved, multi, typeName, emptyText, o
             )
           )}
         </div>
-      </div>
-      <div className="w-[4.5rem] shrink-0 border-l border-gray-200">
-        <div className={`${HEAD} flex items-center justify-center`}>รวม</div>
-        {side((row) => <TotalLine key={row.key} rowKey={row.key} cells={cells[row.key]} />, false)}
+        <div className="sticky right-0 z-20 shrink-0 border-l border-gray-200 bg-white" style={{ width: TOTALS_WIDTH }}>
+          <div className={`${HEAD} flex items-center justify-center`}>รวม</div>
+          {side((row) => <TotalLine key={row.key} rowKey={row.key} cells={cells[row.key]} />, false)}
+        </div>
       </div>
     </div>
   );
-}
+});

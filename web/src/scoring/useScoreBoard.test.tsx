@@ -88,6 +88,8 @@ describe("useScoreBoard", () => {
     api.deleteGateScore.mockResolvedValue(null);
     act(() => result.current.commit(ROW, "", "A", 1, "0"));
     expect(api.setGateScore).not.toHaveBeenCalled();
+    // A refused 0 is not stored, and the cell says so.
+    expect(result.current.unsaved[DAY].a1["A-1"]).toBe("failed");
     await act(async () => result.current.commit(ROW, "", "A", 1, ""));
     expect(api.deleteGateScore).toHaveBeenCalledTimes(1);
     expect(result.current.matrix[DAY].a1).toEqual({});
@@ -107,9 +109,11 @@ describe("ScoreGrid", () => {
       multi={false}
       typeName="บุคคล"
       emptyText={null}
-      onCommit={() => undefined}
+      scrollKey=""
+      onCommit={onCommit}
     />
   );
+  const onCommit = vi.fn();
   const input = (column: string) => document.querySelector<HTMLInputElement>(`input[data-column="${column}"]`)!;
 
   it("keeps a typed value that is not stored, and takes a newly stored value into a clean cell", () => {
@@ -122,5 +126,14 @@ describe("ScoreGrid", () => {
     view.rerender(grid({ "A-1": 6, "A-2": 1 }));
     expect([input("A-1").value, input("A-2").value, input("A-2").title]).toEqual(["6", "1", "Gate in One"]);
     expect(document.querySelector("[data-row-total]")?.textContent).toBe("72/24");
+  });
+
+  it("commits the cell being edited when it goes away with the focus still in it", () => {
+    const view = render(grid({}));
+    input("A-2").focus();
+    input("A-2").value = "3";
+    view.unmount();
+    expect(onCommit).toHaveBeenCalledTimes(1);
+    expect(onCommit).toHaveBeenCalledWith(ROW, "A", 2, "3");
   });
 });

@@ -200,10 +200,12 @@ test("a display opened by its address shows a score saved on the score board at 
   assert.equal(await rows.evaluate((element) => element.style.transform), "");
   await display.setViewportSize({ width: 1280, height: 400 });
   await display.waitForFunction(() => document.querySelector("[data-panel-rows]").style.transform !== "");
-  const offset = () => rows.evaluate((element) => Number(/translate3d\(0px, (-?[\d.]+)px/.exec(element.style.transform)?.[1]));
-  const before = await offset();
-  await display.waitForTimeout(300);
-  assert.ok((await offset()) < before, "the rows move up");
+  const before = await rows.evaluate((element) => Number(/translate3d\(0px, (-?[\d.]+)px/.exec(element.style.transform)?.[1]));
+  // The rows move up: a later frame writes a smaller offset.
+  await display.waitForFunction(
+    (start) => Number(/translate3d\(0px, (-?[\d.]+)px/.exec(document.querySelector("[data-panel-rows]").style.transform)?.[1]) < start,
+    before,
+  );
   assert.equal(await rows.locator(".border-yellow-300\\/40").count(), 1);
   await display.setViewportSize(FULL_HD);
 
