@@ -147,7 +147,7 @@ interface CellsProps {
  * user is editing that very input.
  */
 const CellsLine = memo(function CellsLine({ row, cells, unsaved, multi, gates, template }: CellsProps) {
-  const line = useRef<HTMLDivElement>(null);
+  const line = useRef<HTMLFormElement>(null);
   const shown = useRef(cells);
   useLayoutEffect(() => {
     const before = shown.current;
@@ -167,7 +167,10 @@ const CellsLine = memo(function CellsLine({ row, cells, unsaved, multi, gates, t
 
   const totals = rowTotals(cells);
   return (
-    <div ref={line} data-score-line className={`${LINE} grid items-center`} style={{ ...LINE_STYLE, gridTemplateColumns: template }}>
+    // Each line is a form of its own: a browser that reads the form of a focused field (Chromium's
+    // autofill does, at every focus) then reads one line's inputs, not every input of the grid.
+    // With many fields and no submit button, Enter never submits it.
+    <form ref={line} data-score-line className={`${LINE} grid items-center`} style={{ ...LINE_STYLE, gridTemplateColumns: template }}>
       {multi && (
         <span className={`truncate px-2 text-xs ${row.note === null ? "text-gray-400" : "text-gray-600"}`} title={row.note ?? undefined}>
           {row.note ?? "ยังไม่มีทีม"}
@@ -200,7 +203,7 @@ const CellsLine = memo(function CellsLine({ row, cells, unsaved, multi, gates, t
       )}
       <span className="text-center text-gray-700">{sumText(totals.a)}</span>
       <span className="text-center text-gray-700">{sumText(totals.b)}</span>
-    </div>
+    </form>
   );
 });
 
