@@ -34,12 +34,22 @@ export interface ScoreGridProps {
 }
 
 const LINE_SELECTOR = "[data-score-line]";
+const BLOCK_SELECTOR = "[data-grid-block]";
 
-/** The line next to `line` in one direction; the bands between lines are passed over. */
+/**
+ * The line next to `line` in one direction: in its block, else at the near end of the next
+ * block. The bands between lines are passed over.
+ */
 function neighbourLine(line: Element, step: "nextElementSibling" | "previousElementSibling"): Element | null {
   let other = line[step];
-  while (other !== null && !other.matches(LINE_SELECTOR)) other = other[step];
-  return other;
+  let block: Element | null = line.parentElement;
+  for (;;) {
+    while (other !== null && !other.matches(LINE_SELECTOR)) other = other[step];
+    if (other !== null) return other;
+    block = block?.[step] ?? null;
+    if (block === null || !block.matches(BLOCK_SELECTOR)) return null;
+    other = step === "nextElementSibling" ? block.firstElementChild : block.lastElementChild;
+  }
 }
 
 /** The grid's lines as they stand in the document; a line holds its cells' inputs in order. */
@@ -109,11 +119,28 @@ const INPUT_CLASS =
   "data-[unsaved=failed]:border-red-500 data-[unsaved=failed]:bg-red-50 data-[unsaved=failed]:text-red-700";
 
 // Every line has one fixed height in the three columns of the grid (names, gates, totals), so
-// they line up. A line off screen is neither laid out nor painted (content-visibility), which
-// keeps a key stroke cheap however many lines the grid has.
+// they line up.
 const LINE = "h-10 border-b border-gray-100";
-const LINE_STYLE: CSSProperties = { contentVisibility: "auto", containIntrinsicSize: "auto 2.5rem" };
+const LINE_REM = 2.5;
 const BAND = "h-8 bg-gray-100";
+const BAND_REM = 2;
+
+// The lines stand in blocks of this many, the same in each column. A block off screen is neither
+// laid out nor painted (content-visibility), so a key stroke does not grow with the grid. The
+// blocks are few: both engines visit every such element at each change of focus (WebKitGTK) or
+// of layout (Chromium).
+const BLOCK_LINES = 25;
+
+function blocksOf(lines: GridLine[]): GridLine[][] {
+  const blocks: GridLine[][] = [];
+  for (let i = 0; i < lines.length; i += BLOCK_LINES) blocks.push(lines.slice(i, i + BLOCK_LINES));
+  return blocks;
+}
+
+function blockStyle(block: GridLine[]): CSSProperties {
+  const height = block.reduce((sum, line) => sum + (line.kind === "band" ? BAND_REM : LINE_REM), 0);
+  return { contentVisibility: "auto", containIntrinsicSize: `auto ${height}rem` };
+}
 const EMPTY = "flex h-16 items-center";
 // The header rows stay at the top while the lines scroll under them.
 const HEAD = "sticky top-0 z-10 h-14 bg-gray-50 font-semibold text-gray-700";
@@ -170,7 +197,7 @@ const CellsLine = memo(function CellsLine({ row, cells, unsaved, multi, gates, t
     // Each line is a form of its own: a browser that reads the form of a focused field (Chromium's
     // autofill does, at every focus) then reads one line's inputs, not every input of the grid.
     // With many fields and no submit button, Enter never submits it.
-    <form ref={line} data-score-line className={`${LINE} grid items-center`} style={{ ...LINE_STYLE, gridTemplateColumns: template }}>
+    <form ref={line} data-score-line className={`${LINE} grid items-center`} style={{ gridTemplateColumns: template }}>
       {multi && (
         <span className={`truncate px-2 text-xs ${row.note === null ? "text-gray-400" : "text-gray-600"}`} title={row.note ?? undefined}>
           {row.note ?? "ยังไม่มีทีม"}
@@ -180,6 +207,7 @@ const CellsLine = memo(function CellsLine({ row, cells, unsaved, multi, gates, t
         gates.map((gate) => {
           const key = cellKey(course, gate);
           const stored = cells?.[key];
+          const text = unsaved?.[key]?.text ?? stored?.toString() ?? "";
           return (
             <span key={key} className="px-0.5">
               <input
@@ -187,14 +215,14 @@ const CellsLine = memo(function CellsLine({ row, cells, unsaved, multi, gates, t
                 inputMode="numeric"
                 autoComplete="off"
                 aria-label={`${row.name} ${key}`}
-                defaultValue={stored ?? ""}
+                defaultValue={text}
                 title={stored === 1 ? "Gate in One" : undefined}
                 data-score-cell="1"
                 data-grid={GRID}
                 data-row={row.key}
                 data-column={key}
-                data-gio={stored === 1 ? "true" : "false"}
-                data-unsaved={unsaved?.[key] ?? undefined}
+                data-gio={text === "1" ? "true" : "false"}
+                data-unsaved={unsaved?.[key]?.state}
                 className={INPUT_CLASS}
               />
             </span>
@@ -209,7 +237,7 @@ const CellsLine = memo(function CellsLine({ row, cells, unsaved, multi, gates, t
 
 const NameLine = memo(function NameLine({ row }: { row: ScoreRow }) {
   return (
-    <div className={`${LINE} truncate px-3 font-medium leading-10 text-gray-900`} style={LINE_STYLE} title={row.name}>
+    <div className={`${LINE} truncate px-3 font-medium leading-10 text-gray-900`} title={row.name}>
       {row.name}
     </div>
   );
@@ -219,7 +247,7 @@ const TotalLine = memo(function TotalLine({ rowKey, cells }: { rowKey: string; c
   const totals = rowTotals(cells);
   const filled = filledText(totals.filled);
   return (
-    <div className={`${LINE} flex flex-col items-center justify-center leading-4`} style={LINE_STYLE} data-row-total={rowKey}>
+    <div className={`${LINE} flex flex-col items-center justify-center leading-4`} data-row-total={rowKey}>
       <div className="font-bold text-gray-900">{sumText(totals.total)}</div>
       {filled !== null && <div className="text-xs text-amber-600">{filled}</div>}
     </div>
@@ -310,18 +338,25 @@ export const ScoreGrid = memo(function ScoreGrid({
     [commitInput],
   );
 
+  const blocks = useMemo(() => blocksOf(lines), [lines]);
+  // One column's lines in their blocks; a band is drawn by `band`, a row by `render`.
+  const column = (band: (line: GridLine & { kind: "band" }) => JSX.Element, render: (row: ScoreRow) => JSX.Element) =>
+    blocks.map((block, i) => (
+      <div key={i} data-grid-block style={blockStyle(block)}>
+        {block.map((line) => (line.kind === "band" ? band(line) : render(line.row)))}
+      </div>
+    ));
   const side = (render: (row: ScoreRow) => JSX.Element, label: boolean) =>
     emptyText !== null ? (
       <div className={EMPTY} />
     ) : (
-      lines.map((line) =>
-        line.kind === "band" ? (
+      column(
+        (line) => (
           <div key={line.key} className={`${BAND} truncate px-3 text-sm font-semibold leading-8 text-gray-700`}>
             {label ? line.label : ""}
           </div>
-        ) : (
-          render(line.row)
         ),
+        render,
       )
     );
 
@@ -368,15 +403,14 @@ export const ScoreGrid = memo(function ScoreGrid({
           {emptyText !== null ? (
             <div className={`${EMPTY} justify-center px-3 text-gray-500`}>{emptyText}</div>
           ) : (
-            lines.map((line) =>
-              line.kind === "band" ? (
-                <div key={line.key} className={BAND} />
-              ) : (
+            column(
+              (line) => <div key={line.key} className={BAND} />,
+              (row) => (
                 <CellsLine
-                  key={line.row.key}
-                  row={line.row}
-                  cells={cells[line.row.key]}
-                  unsaved={unsaved[line.row.key]}
+                  key={row.key}
+                  row={row}
+                  cells={cells[row.key]}
+                  unsaved={unsaved[row.key]}
                   multi={multi}
                   gates={gates}
                   template={template}

@@ -19,8 +19,14 @@ import {
   type ScoreRow,
 } from "./score-board";
 
-/** A cell whose typed text is not the stored value yet: its save is in flight, or failed. */
-export type UnsavedCell = "saving" | "failed";
+/**
+ * A cell whose typed text is not the stored value yet: its save is in flight, or failed (or the
+ * text was refused). The text is kept so that the cell shows it again when it is drawn anew.
+ */
+export interface UnsavedCell {
+  state: "saving" | "failed";
+  text: string;
+}
 
 const isText = (value: unknown) => typeof value === "string";
 
@@ -120,14 +126,14 @@ export function useScoreBoard(tournamentId: string | null): ScoreBoard {
     if (decision.kind === "refused") {
       // Nothing is sent, and the cell must not look saved: it is marked as a failed save is.
       saves.current.supersede(saveKey);
-      setUnsaved((map) => setNestedCell(map, day, row.key, cell, "failed"));
+      setUnsaved((map) => setNestedCell(map, day, row.key, cell, { state: "failed", text }));
       return;
     }
 
     const args = { tournamentId: id, athleteId: row.athleteId, matchDate: day, event, teamId: row.teamId, course, gateNumber: gate };
     const value = decision.kind === "set" ? decision.strokes : null;
     setSaving((n) => n + 1);
-    setUnsaved((map) => setNestedCell(map, day, row.key, cell, "saving"));
+    setUnsaved((map) => setNestedCell(map, day, row.key, cell, { state: "saving", text }));
     void saves.current
       .run(saveKey, () =>
         value === null ? deleteGateScore(args) : setGateScore({ ...args, strokes: value }),
@@ -141,7 +147,7 @@ export function useScoreBoard(tournamentId: string | null): ScoreBoard {
           if (outcome.newest) setUnsaved((map) => setNestedCell(map, day, row.key, cell, null));
         } else {
           setError(errorText(outcome.error));
-          if (outcome.newest) setUnsaved((map) => setNestedCell(map, day, row.key, cell, "failed"));
+          if (outcome.newest) setUnsaved((map) => setNestedCell(map, day, row.key, cell, { state: "failed", text }));
         }
         setSaving((n) => n - 1);
       });
