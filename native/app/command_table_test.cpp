@@ -84,7 +84,7 @@ TEST(CommandTable, registered_commands_match_the_command_surface) {
     EXPECT_NO_THROW(Dispatcher(host, std::move(table)));
 }
 
-// The web side's command map is held to the same list (web/src/app/commands.test.ts).
+// The web side's command map is held to the same list (web/src/platform/commands.test.ts).
 TEST(CommandTable, registered_names_are_the_list_the_web_side_types) {
     std::ifstream in(TALLYROOK_COMMAND_NAMES);
     ASSERT_TRUE(in) << TALLYROOK_COMMAND_NAMES;

@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <random>
@@ -22,6 +23,15 @@ using nlohmann::json;
 using testing::RawDb;
 
 constexpr int kRounds = 36;
+
+// The seed of a run's random choices and kill moments: a fresh one, or the one that a failure
+// reported, given back through this variable to replay that run.
+constexpr const char* kSeedVariable = "TALLYROOK_KILL_SEED";
+
+unsigned seed_of_run() {
+    if (const char* given = std::getenv(kSeedVariable)) return static_cast<unsigned>(std::stoul(given));
+    return std::random_device()();
+}
 constexpr int kImportSize = 50;
 
 // A command's fate as the client saw it: answered with its value, refused with a text, or lost
@@ -219,8 +229,8 @@ class KillAndRestart : public ::testing::Test {
 };
 
 TEST_F(KillAndRestart, every_acknowledged_write_survives_and_nothing_of_ours_is_left) {
-    unsigned seed = std::random_device()();
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    const unsigned seed = seed_of_run();
+    SCOPED_TRACE("seed " + std::to_string(seed) + " (replay with " + kSeedVariable + "=" + std::to_string(seed) + ")");
     host = std::make_unique<testing::TestHost>(data.path());
     prepare(host->port());
     for (int round = 0; round < kRounds; ++round) {

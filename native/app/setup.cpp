@@ -27,7 +27,7 @@ void remove_leftovers(const Host& host) {
     auto data = resolve_data_dir(host);
     if (!data) return;
     for (const char* file : {"config.json", "prize-formulas.json"}) remove_replacement_leftovers(*data / file);
-    remove_staging_leftovers(*data / "tournaments");
+    remove_staging_leftovers(*data / kTournamentsFolderName);
 }
 
 }  // namespace

@@ -18,7 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view config_file_name = "config.json";
 
 // The bonus label of versions that named the prize bucket after the top five.
 constexpr std::string_view old_bonus_label = "โบนัส Top 5";
@@ -30,7 +29,7 @@ std::mutex config_file_lock;
 Outcome<fs::path> config_path(const Host& host) {
     auto dir = resolve_data_dir(host);
     if (!dir) return dir.failure();
-    return *dir / config_file_name;
+    return *dir / kConfigFileName;
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "model/config_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -243,14 +245,37 @@ TEST(GetAppConfig, metadata_failure_other_than_not_found_keeps_the_file) {
     EXPECT_EQ(reply_text(testing::invoke(f.host, "get_app_config")), "err \"Is a directory (os error 21)\"");
 }
 
-TEST(GetAppConfig, read_only_file_needing_a_migration_is_answered_and_left_alone) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes read-only files";
+// While it lives, no file of this process may grow past zero bytes, the superuser's included, as
+// on a full disk: a write fails ("File too large") instead of raising SIGXFSZ.
+class NoRoomForBytes {
+  public:
+    NoRoomForBytes() {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit none{0, saved_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~NoRoomForBytes() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+  private:
+    rlimit saved_{};
+    void (*previous_)(int) = SIG_DFL;
+};
+
+TEST(GetAppConfig, file_needing_a_migration_that_cannot_be_rewritten_is_answered_and_left_alone) {
     Fixture f;
     std::string file = record_form([](auto& j) { j["groupMaxSize"] = 4; });
     f.write(file);
-    fs::permissions(f.config, fs::perms::owner_read);
-    EXPECT_EQ(reply_text(testing::invoke(f.host, "get_app_config")), "ok " + defaults_reply());
+    {
+        NoRoomForBytes full;
+        EXPECT_EQ(reply_text(testing::invoke(f.host, "get_app_config")), "ok " + defaults_reply());
+    }
     EXPECT_EQ(f.read(), file);
+    for (const auto& entry : fs::directory_iterator(f.data))
+        EXPECT_EQ(entry.path().filename(), "config.json") << "left over";
 }
 
 TEST(GetAppConfig, windows_starting_together_never_see_a_torn_file) {
@@ -362,8 +387,9 @@ TEST(SaveAgeDivisions, without_a_file_writes_every_default_key_in_byte_order) {
 // The page keeps its own copy of the built-in configuration; this file is what the native side
 // answers on a fresh data directory, and the page's tests compare their copy with it.
 TEST(GetAppConfig, built_in_defaults_match_the_committed_fixture) {
-    fs::path fixture =
-        fs::path(__FILE__).parent_path() / ".." / ".." / "web" / "src" / "domain" / "defaults.native.json";
+    // An absolute path from the build: a compiler cache may hand the compiler relative paths, and
+    // the tests run in another folder than the compiler did.
+    fs::path fixture = TALLYROOK_DEFAULTS_FIXTURE;
     std::ifstream in(fixture, std::ios::binary);
     ASSERT_TRUE(in) << fixture;
     std::stringstream text;

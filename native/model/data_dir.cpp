@@ -33,16 +33,23 @@ std::optional<fs::path> portable_base(const fs::path& exe) {
     }
 }
 
-std::optional<fs::path> portable_data_dir(const Host& host) {
+// "data" beside the program, as its path places it.
+std::optional<fs::path> portable_candidate(const Host& host) {
     auto exe = host.executable_path();
     if (!exe) return std::nullopt;
     auto base = portable_base(*exe);
     if (!base) return std::nullopt;
-    fs::path candidate = *base / "data";
+    return *base / "data";
+}
+
+std::optional<fs::path> portable_data_dir(const Host& host) {
+    auto found = portable_candidate(host);
+    if (!found) return std::nullopt;
+    const fs::path& candidate = *found;
     std::error_code ec;
     fs::create_directories(candidate, ec);
     if (ec || !fs::is_directory(candidate, ec)) return std::nullopt;
-    fs::path probe = candidate / ".write-test";
+    fs::path probe = candidate / kWriteProbeName;
     {
         std::ofstream out(probe, std::ios::binary | std::ios::trunc);
         if (!out) return std::nullopt;
@@ -64,6 +71,14 @@ Outcome<fs::path> resolve_data_dir(const Host& host) {
     fs::create_directories(*per_user, ec);
     if (ec) return fail(os_error_text(ec));
     return *per_user;
+}
+
+std::vector<fs::path> data_dir_candidates(const Host& host) {
+    if (auto given = host.given_data_dir()) return {*given};
+    std::vector<fs::path> candidates;
+    if (auto portable = portable_candidate(host)) candidates.push_back(*portable);
+    if (auto per_user = host.per_user_data_dir()) candidates.push_back(*per_user);
+    return candidates;
 }
 
 }  // namespace tallyrook

@@ -29,4 +29,20 @@ inline std::string division_bounds_reversed_text(std::string_view label) {
     return std::string(label) + ": อายุต่ำสุดมากกว่าอายุสูงสุด";
 }
 
+// A path of a file the user chose that holds a NUL character, each shown as "\0".
+inline std::string path_with_nul_text(std::string_view path) {
+    std::string shown;
+    for (char c : path) {
+        if (c == '\0')
+            shown += "\\0";
+        else
+            shown += c;
+    }
+    return "ชื่อไฟล์มีอักขระ NUL ซึ่งใช้ในชื่อไฟล์ไม่ได้: " + shown;
+}
+// A file the user chose to write that is one of the program's own files.
+inline std::string own_file_target_text(std::string_view path) {
+    return "ไฟล์นี้เป็นไฟล์ของโปรแกรมเอง บันทึกทับไม่ได้ — เลือกชื่อหรือโฟลเดอร์อื่น: " + std::string(path);
+}
+
 }  // namespace tallyrook

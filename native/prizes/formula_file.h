@@ -7,12 +7,12 @@
 
 #include "core/host.h"
 #include "core/outcome.h"
+#include "model/data_dir.h"
 #include "model/records.h"
 #include "prizes/texts.h"
 
 namespace tallyrook {
 
-inline constexpr const char* kPrizeFormulaFileName = "prize-formulas.json";
 inline constexpr const char* kLegacyTop10FormulaName = "Top 10 (ลดหลั่น)";
 
 // The installation's stored prize formulas live in one file of the data directory, read,

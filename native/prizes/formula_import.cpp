@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/text.h"
+#include "model/own_files.h"
 #include "prizes/formula_file.h"
 #include "spreadsheet/prize_formula_template.h"
 #include "spreadsheet/workbook_sheets.h"
@@ -206,6 +207,7 @@ Outcome<PrizeFormula> read_prize_formula_xlsx(const std::string& path) {
 }
 
 Outcome<PrizeFormula> import_prize_formula(Host& host, std::string path) {
+    if (auto chosen = file_to_read(path); !chosen) return chosen.failure();
     auto formula = read_prize_formula_xlsx(path);
     if (!formula) return formula;
     FormulaFileLock held;
@@ -217,6 +219,9 @@ Outcome<PrizeFormula> import_prize_formula(Host& host, std::string path) {
     return formula;
 }
 
-Outcome<void> export_prize_formula_template(Host&, std::string path) { return write_prize_formula_template(path); }
+Outcome<void> export_prize_formula_template(Host& host, std::string path) {
+    if (auto chosen = file_to_write(host, path); !chosen) return chosen.failure();
+    return write_prize_formula_template(path);
+}
 
 }  // namespace tallyrook

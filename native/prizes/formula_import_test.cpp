@@ -289,6 +289,24 @@ TEST(ImportPrizeFormula, workbooks_that_cannot_be_read) {
     EXPECT_FALSE(fs::exists(f.formulas));
 }
 
+TEST(ImportPrizeFormula, fuzzed_xls_files_answer_a_text_under_any_name) {
+    Fixture f;
+    f.write_stored_marker();
+    // The first lost a character of its header, the second holds a note below its table.
+    const std::string expected[] = {
+        "ไม่พบหัวตาราง \"ชื่อรางวัล\" — ใช้แม่แบบจากปุ่ม \"ดาวน์โหลดแม่แบบ Excel\"",
+        "แถว 6 (x): ใส่ % หรือ จำนวนเงิน (บาท) อย่างใดอย่างหนึ่ง",
+    };
+    auto files = fuzzed_xls_files();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        for (const char* name : {"book.xls", "x.csv", "X.XLSX"}) {
+            fs::copy_file(files[i], f.path(name), fs::copy_options::overwrite_existing);
+            EXPECT_EQ(f.import(f.path(name)).json, failure(expected[i])) << files[i].filename() << " as " << name;
+        }
+    }
+    EXPECT_EQ(f.stored(), "[]");
+}
+
 TEST(ImportPrizeFormula, same_name_replaces_and_moves_to_the_end) {
     Fixture f;
     for (const char* name : {"A", "B", "C", "B"}) {

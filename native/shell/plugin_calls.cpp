@@ -165,21 +165,22 @@ Outcome<PrintPage> print_page(const Call& call) {
     if (*margin && !(**margin >= 0 && **margin <= 52.5))
         return fail(argument_failure("margin", call.name, "expected millimetres from 0 to 52.5"));
     page.margin_mm = margin->value_or(page.margin_mm);
-    auto title = decode_argument<std::optional<std::string>>(call, call.name, "title");
-    if (!title) return title.failure();
-    page.title = std::move(*title);
+    auto file_name = decode_argument<std::optional<std::string>>(call, call.name, "fileName");
+    if (!file_name) return file_name.failure();
+    page.file_name = std::move(*file_name);
     return page;
 }
 
-std::optional<std::string> print_file_name(std::string_view title) {
+std::optional<std::string> print_file_name(std::string_view proposed) {
     std::string name;
-    for (char c : title) {
+    for (char c : proposed) {
         auto u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7f) continue;
         if (name.empty() && (c == '.' || c == ' ')) continue;
         name += c == '/' ? '-' : c;
     }
-    constexpr std::size_t kMaxBytes = 200;
+    // The longest file name, 255 bytes, with ".pdf" after it.
+    constexpr std::size_t kMaxBytes = 255 - 4;
     if (name.size() > kMaxBytes) {
         std::size_t end = kMaxBytes;
         while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;

@@ -48,16 +48,17 @@ Outcome<SaveDialogOptions> save_dialog_options(const Call& call);
 Outcome<WindowOptions> window_options(const Call& call);
 
 // How a page asks to be printed: on A4 in the orientation of its print rule, with the rule's
-// margin on every side (millimetres), and its document title for the suggested file name.
-// The general print page of the program is A4 portrait with 12 mm margins.
+// margin on every side (millimetres), and the file name (without extension) that the print
+// dialog proposes for a PDF. The general print page of the program is A4 portrait with 12 mm
+// margins.
 struct PrintPage {
     bool landscape = false;
     double margin_mm = 12;
-    std::optional<std::string> title;
+    std::optional<std::string> file_name;
 };
 
 // The arguments of "plugin:webview|print": `orientation` ("portrait" or "landscape"), `margin`
-// (0 up to a quarter of A4's width) and `title`, each optional.
+// (0 up to a quarter of A4's width) and `fileName`, each optional.
 Outcome<PrintPage> print_page(const Call& call);
 
 // The failure of a print that the print system reported.
@@ -65,11 +66,12 @@ inline std::string print_failed_text(std::string_view reason) {
     return "the page could not be printed: " + std::string(reason);
 }
 
-// The file name, without its extension, that a print suggests for a document title: the title
+// The file name, without its extension, that a print suggests for the name a page proposed:
 // without control characters, slashes standing for "-", leading dots and blanks and trailing
-// blanks dropped, cut to at most 200 bytes at a character boundary. Nothing when no character
-// is left.
-std::optional<std::string> print_file_name(std::string_view title);
+// blanks dropped, and short enough to take ".pdf" within 255 bytes. The page makes its names
+// that short itself, keeping what says which document it is; a longer one is cut at its end,
+// at a character boundary. Nothing when no character is left.
+std::optional<std::string> print_file_name(std::string_view proposed);
 
 // The label a window operation names; the calling window when the call names none.
 Outcome<std::string> target_label(const Call& call);

@@ -107,19 +107,19 @@ TEST(PluginCalls, window_operations_name_their_window_or_the_caller) {
     EXPECT_FALSE(target_label(call("plugin:window|close", json::parse(R"({"label":5})"))));
 }
 
-TEST(PluginCalls, a_print_takes_the_page_layout_and_title_or_the_general_print_page) {
+TEST(PluginCalls, a_print_takes_the_page_layout_and_file_name_or_the_general_print_page) {
     auto cards = print_page(call("plugin:webview|print", json::parse(R"({
-        "title": "ชิงแชมป์ - ใบบันทึกคะแนน บุคคล", "orientation": "landscape", "margin": 6})")));
+        "fileName": "ชิงแชมป์ - ใบบันทึกคะแนน บุคคล", "orientation": "landscape", "margin": 6})")));
     ASSERT_TRUE(cards) << cards.error();
     EXPECT_TRUE(cards->landscape);
     EXPECT_EQ(cards->margin_mm, 6);
-    EXPECT_EQ(cards->title, "ชิงแชมป์ - ใบบันทึกคะแนน บุคคล");
+    EXPECT_EQ(cards->file_name, "ชิงแชมป์ - ใบบันทึกคะแนน บุคคล");
 
     auto general = print_page(call("plugin:webview|print", json::object()));
     ASSERT_TRUE(general) << general.error();
     EXPECT_FALSE(general->landscape);
     EXPECT_EQ(general->margin_mm, 12);
-    EXPECT_FALSE(general->title);
+    EXPECT_FALSE(general->file_name);
 
     struct Case {
         const char* args;
@@ -134,21 +134,21 @@ TEST(PluginCalls, a_print_takes_the_page_layout_and_title_or_the_general_print_p
          "invalid args `margin` for command `plugin:webview|print`: expected millimetres from 0 to 52.5"},
         {R"({"margin": "6mm"})",
          "invalid args `margin` for command `plugin:webview|print`: invalid type: string \"6mm\", expected f64"},
-        {R"({"title": 5})",
-         "invalid args `title` for command `plugin:webview|print`: invalid type: integer `5`, expected a string"},
+        {R"({"fileName": 5})",
+         "invalid args `fileName` for command `plugin:webview|print`: invalid type: integer `5`, expected a string"},
     };
     for (const auto& c : faults)
         EXPECT_EQ(print_page(call("plugin:webview|print", json::parse(c.args))).error(), c.error);
 }
 
-TEST(PluginCalls, a_print_file_name_is_the_title_made_safe_for_a_file_name) {
+TEST(PluginCalls, a_print_file_name_is_the_proposed_name_made_safe_for_a_file_name) {
     auto repeat = [](std::string_view text, int times) {
         std::string out;
         for (int i = 0; i < times; ++i) out += text;
         return out;
     };
     struct Case {
-        std::string title;
+        std::string proposed;
         std::optional<std::string> name;
     };
     const Case cases[] = {
@@ -158,10 +158,11 @@ TEST(PluginCalls, a_print_file_name_is_the_title_made_safe_for_a_file_name) {
         {" .hidden\tname\n ", "hiddenname"},
         {"", std::nullopt},
         {" . \x01", std::nullopt},
-        // Cut to 200 bytes without splitting a three-byte Thai character: 66 of 70 are left.
-        {repeat("ก", 70), repeat("ก", 66)},
+        // Cut to 251 bytes, leaving room for ".pdf", without splitting a three-byte Thai
+        // character: 83 of 90 are left.
+        {repeat("ก", 90), repeat("ก", 83)},
     };
-    for (const auto& c : cases) EXPECT_EQ(print_file_name(c.title), c.name) << c.title;
+    for (const auto& c : cases) EXPECT_EQ(print_file_name(c.proposed), c.name) << c.proposed;
 }
 
 TEST(PluginCalls, extension_patterns_ignore_letter_case) {

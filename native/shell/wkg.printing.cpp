@@ -34,7 +34,7 @@ GObjectPtr<GtkPageSetup> page_setup(const PrintPage& page) {
 // driver's folder preselects "Print to File" with "<name>.pdf" in that folder.
 GObjectPtr<GtkPrintSettings> print_settings(const PrintPage& page, const std::filesystem::path& folder) {
     auto settings = adopt(gtk_print_settings_new());
-    auto name = page.title ? print_file_name(*page.title) : std::nullopt;
+    auto name = page.file_name ? print_file_name(*page.file_name) : std::nullopt;
     if (name) gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_BASENAME, name->c_str());
     if (!folder.empty()) {
         std::string path = (folder / (name.value_or("output") + ".pdf")).string();

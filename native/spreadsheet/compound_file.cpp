@@ -63,45 +63,48 @@ class CompoundFile {
     Outcome<std::string> stream(std::initializer_list<std::u16string_view> names) {
         std::size_t entries = directory_.size() / kDirectoryEntrySize;
         if (entries == 0) return fail(kBroken);
-        std::string_view root = entry(0);
-        for (std::size_t i = 1; i < entries; ++i) {
-            std::string_view e = entry(i);
-            if (e[0x42] != 2) continue;  // not a stream
-            std::uint16_t name_bytes = le16_at(e, 0x40);
-            if (name_bytes < 2 || name_bytes > 64) continue;
-            std::u16string name;
-            for (std::size_t k = 0; k + 2 < name_bytes; k += 2) name += static_cast<char16_t>(le16_at(e, k));
-            bool wanted = false;
-            for (auto n : names) wanted = wanted || n == name;
-            if (!wanted) continue;
+        // The first of the names that the file holds: a file saved for two versions of Excel
+        // holds both of its workbook streams.
+        std::size_t found = 0;
+        for (auto it = names.begin(); it != names.end() && found == 0; ++it)
+            for (std::size_t i = 1; i < entries && found == 0; ++i)
+                if (stream_name(entry(i)) == *it) found = i;
+        if (found == 0) return fail("the file holds no Excel 97-2003 workbook stream");
 
-            std::uint64_t size = le32_at(e, 0x78);
-            std::uint32_t start = le32_at(e, 0x74);
-            if (size < mini_cutoff_) {
-                // Small streams live in the mini stream, whose sectors the root entry chains.
-                auto mini_stream = chain_bytes(le32_at(root, 0x74), fat_, sector_size_, whole_file());
-                if (!mini_stream) return mini_stream.failure();
-                auto mini_table = chain_bytes(le32_at(bytes_, 0x3C), fat_, sector_size_, whole_file());
-                if (!mini_table) return mini_table.failure();
-                std::vector<std::uint32_t> mini_fat;
-                for (std::size_t k = 0; k + 4 <= mini_table->size(); k += 4)
-                    mini_fat.push_back(le32_at(*mini_table, k));
-                auto data = chain_bytes(start, mini_fat, 64, *mini_stream);
-                if (!data) return data.failure();
-                if (data->size() < size) return fail(kBroken);
-                data->resize(size);
-                return data;
-            }
-            auto data = chain_bytes(start, fat_, sector_size_, whole_file());
+        std::string_view e = entry(found);
+        std::uint64_t size = le32_at(e, 0x78);
+        std::uint32_t start = le32_at(e, 0x74);
+        if (size < mini_cutoff_) {
+            // Small streams live in the mini stream, whose sectors the root entry chains.
+            auto mini_stream = chain_bytes(le32_at(entry(0), 0x74), fat_, sector_size_, whole_file());
+            if (!mini_stream) return mini_stream.failure();
+            auto mini_table = chain_bytes(le32_at(bytes_, 0x3C), fat_, sector_size_, whole_file());
+            if (!mini_table) return mini_table.failure();
+            std::vector<std::uint32_t> mini_fat;
+            for (std::size_t k = 0; k + 4 <= mini_table->size(); k += 4) mini_fat.push_back(le32_at(*mini_table, k));
+            auto data = chain_bytes(start, mini_fat, 64, *mini_stream);
             if (!data) return data.failure();
             if (data->size() < size) return fail(kBroken);
             data->resize(size);
             return data;
         }
-        return fail("the file holds no Excel 97-2003 workbook stream");
+        auto data = chain_bytes(start, fat_, sector_size_, whole_file());
+        if (!data) return data.failure();
+        if (data->size() < size) return fail(kBroken);
+        data->resize(size);
+        return data;
     }
 
   private:
+    // The name of a directory entry that is a stream; empty for any other entry.
+    static std::u16string stream_name(std::string_view e) {
+        std::u16string name;
+        std::uint16_t name_bytes = le16_at(e, 0x40);
+        if (e[0x42] != 2 || name_bytes < 2 || name_bytes > 64) return name;
+        for (std::size_t k = 0; k + 2 < name_bytes; k += 2) name += static_cast<char16_t>(le16_at(e, k));
+        return name;
+    }
+
     std::string_view whole_file() const { return std::string_view(bytes_).substr(sector_size_); }
     std::string_view sector(std::uint32_t n) const {
         return std::string_view(bytes_).substr(sector_size_ * (std::size_t{n} + 1), sector_size_);

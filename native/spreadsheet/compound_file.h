@@ -17,7 +17,8 @@ inline constexpr std::size_t kMaxCompoundFileBytes = 128u << 20;
 // True when the bytes begin with the compound-file signature.
 bool is_compound_file(std::string_view head);
 
-// The content of the first stream named one of `names` (exact names, such as "Workbook").
+// The content of the stream named by the first of `names` (exact names, such as "Workbook")
+// that the file holds.
 // Fails with a reader's message for a file that is not a compound file, a broken one, or one
 // without such a stream.
 Outcome<std::string> read_compound_stream(const std::string& path, std::initializer_list<std::u16string_view> names);

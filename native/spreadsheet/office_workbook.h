@@ -1,14 +1,78 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "spreadsheet/workbook.h"
 #include "spreadsheet/zip_package.h"
 
 namespace tallyrook {
+
+// The relationships of one Open Packaging part that a reader asks for, each target resolved to
+// a part name. Only those asked for are kept, so a rels part of millions of entries costs
+// nothing.
+class Relationships {
+  public:
+    // Reads the "_rels" part of `source` (the package itself when empty); a missing rels part
+    // gives none. Of the relationships that are not external, keeps the first with each of
+    // the `ids` and the first of each of the `kinds` (its type ends with "/" + the kind).
+    static Outcome<Relationships> read(const ZipPackage& package, const std::string& source,
+                                       const std::vector<std::string>& ids, std::vector<std::string_view> kinds);
+
+    // The part of the relationship with that id, or empty text.
+    std::string part_with_id(const std::string& id) const;
+    // The part of the first relationship of that kind, or empty text.
+    std::string related_part(std::string_view kind) const;
+
+  private:
+    std::unordered_map<std::string, std::string> by_id_;
+    std::vector<std::pair<std::string_view, std::string>> by_kind_;
+};
+
+// The main part of an Office package (its officeDocument relationship).
+Outcome<std::string> main_part(const ZipPackage& package);
+
+// Texts kept end to end in one buffer: a table of millions of short texts costs their bytes
+// and four bytes each rather than a string object each. The texts of one part fit 32-bit
+// offsets: none is more than half as long again as the bytes it was read from. The offsets
+// grow in blocks, never copied as a whole.
+class StringTable {
+  public:
+    // Appends to the text being built.
+    void append(std::string_view piece) { text_.append(piece); }
+    // The text being built, to be rewritten in place.
+    char* building() { return text_.data() + start(); }
+    std::size_t building_size() const { return text_.size() - start(); }
+    // Ends the text being built, cut to its first `size` bytes.
+    void close(std::size_t size);
+    void close() { close(building_size()); }
+    // Gives back the room kept for growth, once every text is in.
+    void shrink() {
+        text_.shrink_to_fit();
+        ends_.shrink_to_fit();
+    }
+
+    std::size_t size() const { return ends_.size(); }
+    std::string_view operator[](std::size_t index) const {
+        std::size_t begin = index == 0 ? 0 : ends_[index - 1];
+        return std::string_view(text_).substr(begin, ends_[index] - begin);
+    }
+
+  private:
+    std::size_t start() const { return ends_.empty() ? 0 : ends_.back(); }
+    std::string text_;
+    std::deque<std::uint32_t> ends_;
+};
+
+// A sheet as the workbook part lists it: its name and the id of its relationship.
+struct ListedSheet {
+    std::string name;
+    std::string rel_id;
+};
 
 // What the Office Open XML and Excel binary readers share: one package of parts tied by
 // relationships, sheets known by name and part, a table of shared strings, and cell formats
@@ -20,18 +84,25 @@ class OfficeWorkbook : public Workbook {
     const std::vector<std::string>& sheet_names() const override { return names_; }
 
   protected:
-    void add_sheet(std::string name, std::string part);
+    // The sheets the workbook part lists, each found through the workbook part's
+    // relationships, with the parts of the shared strings and the styles.
+    struct Listing {
+        std::string strings;
+        std::string styles;
+    };
+    Outcome<Listing> add_sheets(const std::string& workbook_part, std::vector<ListedSheet> sheets);
     // The sheet's part, or a failure when the workbook names none.
     Outcome<std::string> sheet_part(std::size_t index) const;
 
-    void add_shared_string(std::string text) { strings_.push_back(std::move(text)); }
-    Outcome<Cell> shared_string(std::uint32_t index) const;
+    StringTable& shared_strings() { return strings_; }
+    // The shared string, or a failure when the table has none of that index.
+    Outcome<std::string_view> shared_string(std::uint64_t index) const;
 
     // A number format of the workbook's own; the cell formats added after it that use its id
     // show dates when its code does.
     void add_number_format(std::uint32_t id, std::string_view code);
     void add_cell_format(std::uint32_t number_format);
-    bool shows_date(std::uint32_t cell_format) const {
+    bool shows_date(std::uint64_t cell_format) const {
         return cell_format < date_formats_.size() && date_formats_[cell_format];
     }
 
@@ -40,8 +111,9 @@ class OfficeWorkbook : public Workbook {
   private:
     std::vector<std::string> names_;
     std::vector<std::string> parts_;
-    std::vector<std::string> strings_;
-    std::vector<std::uint32_t> custom_dates_;
+    StringTable strings_;
+    std::vector<std::uint32_t> custom_dates_;  // sorted once cell formats start
+    bool custom_dates_sorted_ = true;
     std::vector<bool> date_formats_;
 };
 

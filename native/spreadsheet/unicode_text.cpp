@@ -135,6 +135,26 @@ std::string encode_utf8(std::u32string_view codes) {
     return out;
 }
 
+std::string utf16le_to_utf8(std::string_view units) {
+    std::string out;
+    out.reserve(units.size() / 2 * 3);
+    auto unit = [&](std::size_t i) {
+        return static_cast<char32_t>(static_cast<unsigned char>(units[2 * i]) |
+                                     static_cast<unsigned char>(units[2 * i + 1]) << 8);
+    };
+    std::size_t n = units.size() / 2;
+    for (std::size_t i = 0; i < n; ++i) {
+        char32_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
+            append_utf8(out, 0x10000 + ((u - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
+            ++i;
+        } else {
+            append_utf8(out, u >= 0xD800 && u <= 0xDFFF ? kReplacement : u);
+        }
+    }
+    return out;
+}
+
 bool is_thai_mark(char32_t c) { return c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A) || (c >= 0x0E47 && c <= 0x0E4E); }
 
 std::size_t char_count(std::string_view text) {

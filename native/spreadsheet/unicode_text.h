@@ -13,6 +13,10 @@ namespace tallyrook {
 std::u32string decode_utf8(std::string_view text);
 std::string encode_utf8(std::u32string_view codes);
 
+// UTF-16 code units stored little-endian, as UTF-8: a surrogate pair becomes its character, a
+// surrogate without its partner U+FFFD, and an odd last byte is left out.
+std::string utf16le_to_utf8(std::string_view units);
+
 // The 16 Thai combining marks (vowel signs above and below, tone marks and the other
 // non-spacing marks): U+0E31, U+0E34 to U+0E3A and U+0E47 to U+0E4E. U+0E33 is not one.
 bool is_thai_mark(char32_t c);

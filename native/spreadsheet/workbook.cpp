@@ -27,7 +27,7 @@ using Opener = Outcome<std::unique_ptr<Workbook>> (*)(const std::string&);
 
 }  // namespace
 
-bool SheetCells::add(std::uint32_t row, std::uint32_t col, Cell cell) {
+bool SheetCells::admit(std::uint32_t row, std::uint32_t col, const Cell& cell) {
     if (row >= kMaxSheetRows || col >= kMaxSheetColumns) {
         failure_ = "a cell lies beyond the last row or column of a sheet";
         return false;
@@ -36,8 +36,27 @@ bool SheetCells::add(std::uint32_t row, std::uint32_t col, Cell cell) {
         failure_ = sheet_too_large_text();
         return false;
     }
+    if (!room_for_text(cell.text.size())) return false;
+    text_bytes_ += cell.text.size();
+    return true;
+}
+
+bool SheetCells::add(std::uint32_t row, std::uint32_t col, const Cell& cell) {
+    if (!admit(row, col, cell)) return false;
+    placed_.push_back(Placed{row, col, cell});
+    return true;
+}
+
+bool SheetCells::add(std::uint32_t row, std::uint32_t col, Cell&& cell) {
+    if (!admit(row, col, cell)) return false;
     placed_.push_back(Placed{row, col, std::move(cell)});
     return true;
+}
+
+bool SheetCells::room_for_text(std::size_t bytes) {
+    if (bytes <= kMaxSheetTextBytes - text_bytes_) return true;
+    failure_ = sheet_text_too_large_text();
+    return false;
 }
 
 Outcome<UsedRange> SheetCells::finish() && {
@@ -82,6 +101,20 @@ Outcome<UsedRange> SheetCells::finish() && {
 }
 
 std::string sheet_too_large_text() { return "the sheet spans more than " + std::to_string(kMaxSheetCells) + " cells"; }
+
+std::string sheet_text_too_large_text() {
+    return "the sheet holds more than " + std::to_string(kMaxSheetTextBytes >> 20) + " MiB of text";
+}
+
+std::string workbook_too_large_text() {
+    return "the sheets together span more than " + std::to_string(kMaxSheetCells) + " cells";
+}
+
+std::string workbook_text_too_large_text() {
+    return "the sheets together hold more than " + std::to_string(kMaxSheetTextBytes >> 20) + " MiB of text";
+}
+
+std::string too_many_sheets_text() { return "the workbook lists more than " + std::to_string(kMaxSheets) + " sheets"; }
 
 std::string part_too_large_text(const std::string& part) {
     return "part " + part + " is larger than " + std::to_string(kMaxPartBytes >> 20) + " MiB uncompressed";

@@ -1,12 +1,15 @@
 #include "spreadsheet/workbook_sheets.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <cmath>
 #include <fstream>
+#include <iostream>
 #include <limits>
 
 #include "testing/test_support.h"
@@ -161,10 +164,8 @@ TEST(ReadXlsxSheets, sheets_beyond_the_cell_limit_are_refused_in_every_format) {
     write_xlsb_fixture(dir.path() / "corners.xlsb", {{"Big", {int_cell(0, 0, 1), int_cell(1048575, 16383, 2)}}});
     EXPECT_EQ(read_sheets(dir.path() / "corners.xlsb").json, failure("อ่านชีต \"Big\" ไม่ได้ (" + too_large + ")"));
 
-    // freexl would lay out the whole grid when it opens the file, so the file is refused first.
     write_xls_fixture(dir.path() / "corners.xls", {{"Big", {int_cell(0, 0, 1), int_cell(65535, 255, 2)}}});
-    EXPECT_EQ(read_sheets(dir.path() / "corners.xls").json,
-              failure("เปิดไฟล์ Excel ไม่ได้ (sheet \"Big\": " + too_large + ")"));
+    EXPECT_EQ(read_sheets(dir.path() / "corners.xls").json, failure("อ่านชีต \"Big\" ไม่ได้ (" + too_large + ")"));
 
     // A value repeated over every cell of every row.
     write_zip(
@@ -178,48 +179,408 @@ TEST(ReadXlsxSheets, sheets_beyond_the_cell_limit_are_refused_in_every_format) {
     EXPECT_EQ(read_sheets(dir.path() / "repeated.ods").json, failure("อ่านชีต \"Big\" ไม่ได้ (" + too_large + ")"));
 }
 
-// The virtual memory this process has mapped.
-rlim_t mapped_bytes() {
-    std::ifstream statm("/proc/self/statm");
-    rlim_t pages = 0;
-    statm >> pages;
-    return pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+// ---- Excel 97-2003 records as writers store them, and damaged ----
+
+std::string cell_head(std::uint32_t row, std::uint32_t col, std::uint32_t format = 0) {
+    return le16(row) + le16(col) + le16(format);
+}
+std::string rk(std::int32_t value, bool hundredths = false) {
+    return le32(static_cast<std::uint32_t>(value << 2) | 2 | (hundredths ? 1 : 0));
+}
+// UTF-16 code units, little-endian.
+std::string wide(std::u16string_view text) {
+    std::string out;
+    for (char16_t u : text) out += le16(u);
+    return out;
+}
+// A formula record with its stored result (eight bytes) and an empty formula.
+BiffRecord formula(std::uint32_t row, std::uint32_t col, std::string result, std::uint32_t format = 0) {
+    return {0x0006, cell_head(row, col, format) + result + le16(0) + le32(0) + le16(0)};
+}
+// The stored result of a formula whose result is not a number: its kind, then 0xFFFF at the end.
+std::string special_result(char kind, char value = 0) { return std::string{kind, 0, value, 0, 0, 0} + "\xFF\xFF"; }
+
+const BiffRecord kXfGeneral{0x00E0, le16(0) + le16(0) + std::string(16, '\0')};
+const BiffRecord kXfCustomDate{0x00E0, le16(0) + le16(164) + std::string(16, '\0')};
+const BiffRecord kDateFormat{0x041E, le16(164) + le16(10) + '\0' + "dd/mm/yyyy"};
+
+TEST(ReadXlsxSheets, xls_cells_as_excel_stores_them) {
+    TempDir dir;
+    // A table of texts split over a CONTINUE record in the middle of a text, whose characters
+    // go on there two bytes each, and a text with formatting runs.
+    std::vector<BiffRecord> globals{
+        kDateFormat, kXfGeneral, kXfCustomDate,
+        {0x00FC, le32(4) + le32(3) + le16(4) + '\x01' + wide(u"ชื่อ") + le16(4) + '\0' + "ab"},
+        {0x003C, '\x01' + wide(u"กข") + le16(1) + '\x08' + le16(1) + "x" + le16(0) + le16(0)},
+    };
+    std::vector<BiffRecord> cells{
+        {0x00FD, cell_head(0, 0) + le32(0)},
+        {0x00FD, cell_head(0, 1) + le32(1)},
+        {0x00FD, cell_head(0, 2) + le32(2)},
+        {0x00BD, le16(1) + le16(0) + le16(0) + rk(1) + le16(0) + rk(2) + le16(0) + rk(250, true) + le16(2)},
+        formula(2, 0, le_f64(42.5)),
+        formula(2, 1, special_result(0)),
+        {0x04BC, std::string(10, '\0')},  // a shared formula between the cell and its text
+        {0x0207, le16(2) + '\x01' + wide(u"ผล")},
+        formula(2, 2, special_result(1, 1)),
+        formula(2, 3, special_result(2, 0x2A)),
+        formula(2, 4, special_result(3)),
+        {0x0203, cell_head(3, 0, 1) + le_f64(45292)},
+        formula(3, 1, le_f64(45292), 1),
+        {0x0204, cell_head(3, 2) + le16(4) + '\0' + "caf\xE9"},
+        // An embedded chart's own records are not the sheet's cells.
+        {0x0809, le16(0x0600) + le16(0x0020) + std::string(12, '\0')},
+        {0x0203, cell_head(9, 9) + le_f64(1)},
+        {0x000A, ""},
+    };
+    write_raw_xls(dir.path() / "excel.xls", globals, {{"S", cells}});
+    auto reply = read_sheets(dir.path() / "excel.xls");
+    ASSERT_TRUE(reply.ok) << reply.json;
+    EXPECT_EQ(json::parse(reply.json), json::parse(R"([{"name": "S", "rows": [
+        ["ชื่อ", "abกข", "x", "", ""],
+        ["1", "2", "2.5", "", ""],
+        ["42.5", "ผล", "", "", ""],
+        ["", "", "café", "", ""]]}])"));
 }
 
-// Reads the workbook with room for two part limits beyond what is mapped already, and exits
-// with 0 when the read failed with `expected`. The forked child has no worker threads, so it
-// reads on its own thread instead of through the command core.
-[[noreturn]] void read_with_memory_budget(const fs::path& path, const std::string& expected) {
-    rlim_t budget = mapped_bytes() + 2 * kMaxPartBytes;
-    rlimit limit{budget, budget};
-    setrlimit(RLIMIT_AS, &limit);
-    auto read = read_workbook_sheets(path.string());
-    std::_Exit(!read && read.error() == expected ? 0 : 1);
+TEST(ReadXlsxSheets, excel_95_texts_are_read_in_their_code_page) {
+    TempDir dir;
+    // Thai in Windows-874: "ชีต" as the sheet's name, "สวัสดี" in a cell, and a byte that the
+    // code page leaves undefined after ก.
+    write_raw_xls(dir.path() / "old.xls", {{0x0042, le16(874)}},
+                  {{"\xAA\xD5\xB5",
+                    {{0x0204, cell_head(0, 0) + le16(6) + "\xCA\xC7\xD1\xCA\xB4\xD5"},
+                     formula(0, 1, special_result(0)),
+                     {0x0207, le16(2) + "\xA1\xFC"}}}},
+                  0x0500);
+    auto reply = read_sheets(dir.path() / "old.xls");
+    ASSERT_TRUE(reply.ok) << reply.json;
+    EXPECT_EQ(json::parse(reply.json), json::parse(R"([{"name": "ชีต", "rows": [["สวัสดี", "ก\uFFFD"]]}])"));
+}
+
+TEST(ReadXlsxSheets, damaged_xls_files_fail_with_the_readers_message) {
+    TempDir dir;
+    const std::string open_failure = "เปิดไฟล์ Excel ไม่ได้ (";
+    const std::string sheet_failure = "อ่านชีต \"S\" ไม่ได้ (";
+    const std::string long_text(30000, 'a');
+    std::vector<BiffRecord> many_uses;
+    for (std::uint32_t r = 0; r < 2300; ++r) many_uses.push_back({0x00FD, cell_head(r, 0) + le32(0)});
+    std::vector<BiffRecord> nested(9, {0x0809, le16(0x0600) + le16(0x0020)});
+    struct Case {
+        const char* what;
+        std::vector<BiffRecord> globals;
+        std::vector<RawXlsSheet> sheets;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a text of the table runs past its records",
+         {{0x00FC, le32(1) + le32(1) + le16(9) + '\0' + "abc"}},
+         {},
+         open_failure + "the workbook's table of texts is damaged)"},
+        {"half a character before the next record",
+         {{0x00FC, le32(1) + le32(1) + le16(2) + '\x01' + "a"}, {0x003C, '\x01' + wide(u"bc")}},
+         {},
+         open_failure + "the workbook's table of texts is damaged)"},
+        {"a cell names a text the table does not hold",
+         {},
+         {{"S", {{0x00FD, cell_head(0, 0) + le32(5)}}}},
+         sheet_failure + "shared string 5 does not exist)"},
+        {"a sheet whose records are not where the list says",
+         {{0x0085, le32(999999) + le16(0) + '\x01' + '\0' + "S"}},
+         {},
+         sheet_failure + "the workbook's sheet list is damaged)"},
+        {"two sheets at one place",
+         {{0x0085, le32(0) + le16(0) + '\x01' + '\0' + "A"}, {0x0085, le32(0) + le16(0) + '\x01' + '\0' + "B"}},
+         {},
+         open_failure + "the workbook's sheet list is damaged)"},
+        {"a short sheet list entry", {{0x0085, le32(0) + le16(0)}}, {}, open_failure + "the workbook's sheet list is damaged)"},
+        {"a password", {{0x002F, le16(0)}}, {}, open_failure + "the workbook is protected with a password)"},
+        {"a number record without its number",
+         {},
+         {{"S", {{0x0203, cell_head(0, 0) + "\x01\x02"}}}},
+         sheet_failure + "a cell record ends early)"},
+        {"a text longer than its record",
+         {},
+         {{"S", {{0x0204, cell_head(0, 0) + le16(50) + '\0' + "abc"}}}},
+         sheet_failure + "a text cell is longer than its record)"},
+        {"substreams nested without end", {}, {{"S", nested}}, sheet_failure + "the sheet nests its records more than 8 levels deep)"},
+        {"one long text named by many cells",
+         {{0x00FC, le32(2300) + le32(1) + le16(30000) + '\0' + long_text}},
+         {{"S", many_uses}},
+         sheet_failure + sheet_text_too_large_text() + ")"},
+    };
+    fs::path file = dir.path() / "damaged.xls";
+    for (const auto& c : cases) {
+        write_raw_xls(file, c.globals, c.sheets);
+        EXPECT_EQ(read_sheets(file).json, failure(c.expected)) << c.what;
+    }
+
+    // Damage to the container of a sheet of 300 numbers: the written file holds one sector of
+    // allocation table (stream sectors 2 to 12 chained there), then the directory, whose second
+    // entry is the stream's.
+    std::vector<BiffRecord> numbers;
+    for (std::uint32_t r = 0; r < 300; ++r) numbers.push_back({0x0203, cell_head(r, 0) + le_f64(r)});
+    write_raw_xls(file, {}, {{"S", numbers}});
+    std::string written;
+    {
+        std::ifstream in(file, std::ios::binary);
+        written.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::size_t last_sector_link = 512 + 4 * 12, stream_size = 1024 + 128 + 0x78;
+    struct Patch {
+        const char* what;
+        std::size_t at;
+        std::uint32_t value;
+        std::string expected;
+    };
+    const Patch patches[] = {
+        {"the stream's size cut inside a record", stream_size, 5000,
+         sheet_failure + "the workbook stream ends inside a record)"},
+        {"a chain of sectors back to its start", last_sector_link, 2,
+         open_failure + "the Excel 97-2003 container is damaged)"},
+    };
+    for (const auto& p : patches) {
+        std::string bytes = written;
+        bytes.replace(p.at, 4, le32(p.value));
+        write_bytes(file, bytes);
+        EXPECT_EQ(read_sheets(file).json, failure(p.expected)) << p.what;
+    }
+}
+
+// Files that ended the whole program inside the reader used before: what is left of their
+// records reads as the workbook they were made from, with the bytes the fuzzer changed (a
+// shorter sheet name and a changed character in the first, a cell's record type in both).
+TEST(ReadXlsxSheets, fuzzed_xls_files_are_read_under_any_name) {
+    TempDir dir;
+    const std::string table = R"([["ชื่อสูตร", "F", "", ""], ["", "", "", ""], ["HEADER", "อันดับ", "", ""],
+                                 ["", "1", "", "2.5"], ["", "", "", ""], ["x", "", "", ""]])";
+    auto grid = [&](const char* first_name, const char* header, const char* second_rows) {
+        std::string t = table;
+        t.replace(t.find("HEADER"), 6, header);
+        return json::parse(std::string(R"([{"name": ")") + first_name + R"(", "rows": )" + t +
+                           R"(}, {"name": "s2", "rows": )" + second_rows + "}]");
+    };
+    const json expected[] = {grid("*", "ชื่อรางวั\u3F25", R"([[], ["", "ก"]])"),
+                             grid("สูตรรางวัล", "ชื่อรางวัล", R"([["7", ""], ["", "ก"]])")};
+    auto files = fuzzed_xls_files();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        for (const char* name : {"book.xls", "x.csv", "X.XLSX"}) {
+            fs::copy_file(files[i], dir.path() / name, fs::copy_options::overwrite_existing);
+            auto reply = read_sheets(dir.path() / name);
+            ASSERT_TRUE(reply.ok) << files[i].filename() << " as " << name << ": " << reply.json;
+            EXPECT_EQ(json::parse(reply.json), expected[i]) << files[i].filename() << " as " << name;
+        }
+    }
+}
+
+// A figure of this process's /proc/self/status, in kB ("VmRSS:", "VmSize:").
+long status_kb(std::string_view key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with(key)) return std::stol(line.substr(key.size()));
+    return 0;
+}
+
+// The answer of a read as the command would give it: the grid, or the failure text.
+json answer_of(const Outcome<std::vector<SheetRows>>& read) {
+    if (!read) return read.error();
+    json sheets = json::array();
+    for (const auto& s : *read) sheets.push_back({{"name", s.name}, {"rows", s.rows}});
+    return sheets;
+}
+
+struct ChildRead {
+    std::string answer;  // the grid or the failure text as JSON; empty when the child gave none
+    long peak_mb = -1;   // resident memory at the peak of the read, above what the child held before it
+};
+
+// Reads the workbook in a forked child whose address space may grow by `budget` beyond what it
+// has mapped, so that a read needing more fails there instead of here. The child has no worker
+// threads, so it reads on its own thread instead of through the command core.
+ChildRead read_in_child(const fs::path& path, rlim_t budget) {
+    int channel[2];
+    if (pipe(channel) != 0) return {};
+    pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        // The peak counts from here. Memory the parent freed goes back first: the child would
+        // reuse it without its resident size growing.
+        malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        long start_kb = status_kb("VmRSS:");
+        rlim_t limit = static_cast<rlim_t>(status_kb("VmSize:")) * 1024 + budget;
+        rlimit rl{limit, limit};
+        setrlimit(RLIMIT_AS, &rl);
+        std::string answer;
+        try {
+            answer = answer_of(read_workbook_sheets(path.string())).dump();
+        } catch (...) {
+            std::_Exit(1);  // out of memory: the child never returns into the test
+        }
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::string report = std::to_string((usage.ru_maxrss - start_kb) / 1024) + "\n" + answer;
+        std::_Exit(write(channel[1], report.data(), report.size()) == static_cast<ssize_t>(report.size()) ? 0 : 1);
+    }
+    close(channel[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<std::size_t>(n));
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    auto newline = report.find('\n');
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || newline == std::string::npos) return {};
+    return {report.substr(newline + 1), std::stol(report.substr(0, newline))};
+}
+
+// A deflated zip entry inflates to many times its size: the part limit, not the file size,
+// bounds what a workbook may ask of memory.
+void add_deflated(const fs::path& zip_path, const std::string& name, const std::string& bytes) {
+    int error = 0;
+    zip_t* archive = zip_open(zip_path.c_str(), 0, &error);
+    ASSERT_NE(archive, nullptr);
+    zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
+    zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE);
+    ASSERT_GE(index, 0);
+    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
+    ASSERT_EQ(zip_close(archive), 0);
 }
 
 TEST(ReadXlsxSheets, a_zip_bomb_is_refused_within_bounded_memory) {
     TempDir dir;
     fs::path bomb = dir.path() / "bomb.xlsx";
-    {
-        // A sheet part that inflates to three times the part limit, from a few hundred KB.
-        std::string sheet = "<worksheet><sheetData>" + std::string(3 * kMaxPartBytes, ' ') + "</sheetData></worksheet>";
-        write_raw_xlsx(bomb, {{"Bomb", ""}});
-        int error = 0;
-        zip_t* archive = zip_open(bomb.c_str(), 0, &error);
-        ASSERT_NE(archive, nullptr);
-        zip_source_t* source = zip_source_buffer(archive, sheet.data(), sheet.size(), 0);
-        zip_int64_t index = zip_file_add(archive, "xl/worksheets/sheet1.xml", source, ZIP_FL_OVERWRITE);
-        ASSERT_GE(index, 0);
-        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
-        ASSERT_EQ(zip_close(archive), 0);
-    }
+    // A sheet part that inflates to three times the part limit, from a few hundred KB.
+    write_raw_xlsx(bomb, {{"Bomb", ""}});
+    add_deflated(bomb, "xl/worksheets/sheet1.xml",
+                 "<worksheet><sheetData>" + std::string(3 * kMaxPartBytes, ' ') + "</sheetData></worksheet>");
     ASSERT_LT(fs::file_size(bomb), kMaxPartBytes / 64);
 
     // In a child whose address space allows far less than the inflated part.
-    const std::string expected =
-        sheet_read_failure_text("Bomb", "part xl/worksheets/sheet1.xml is larger than 64 MiB uncompressed");
-    ::testing::FLAGS_gtest_death_test_style = "fast";
-    EXPECT_EXIT(read_with_memory_budget(bomb, expected), ::testing::ExitedWithCode(0), "");
+    auto read = read_in_child(bomb, 2 * kMaxPartBytes);
+    EXPECT_EQ(read.answer,
+              json(sheet_read_failure_text("Bomb", "part xl/worksheets/sheet1.xml is larger than 64 MiB uncompressed"))
+                  .dump());
+}
+
+// Memory grows with the cells that hold values, not with the markup around them nor with what
+// a few bytes can stand for: workbooks within the part limit, read in a child that may use
+// 256 MB, answer their grid or a refusal.
+TEST(ReadXlsxSheets, workbooks_within_the_caps_are_read_in_bounded_memory) {
+    TempDir dir;
+    // `head`, then `empty` repeated to just under the part limit, then `tail`.
+    auto part = [](const std::string& head, const std::string& empty, const std::string& tail) {
+        const std::size_t size = (kMaxPartBytes - (1 << 20)) / empty.size() * empty.size();
+        std::string filler = empty;
+        while (filler.size() < size) filler += filler;
+        filler.resize(size);
+        return head + filler + tail;
+    };
+    auto repeat = [](const std::string& text, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += text;
+        return out;
+    };
+    const std::string cells = R"(<sheetData><row r="1"><c r="A1"><v>7</v></c><c r="B1" t="s"><v>0</v></c>)";
+    const std::string ods_head =
+        R"(<office:document-content><office:body><office:spreadsheet><table:table table:name="S">)"
+        R"(<table:table-row><table:table-cell office:value-type="float" office:value="7"/>)"
+        R"(<table:table-cell office:value-type="string"><text:p>ก)";
+    const std::string ods_tail =
+        "</text:p></table:table-cell></table:table-row></table:table></office:spreadsheet></office:body>"
+        "</office:document-content>";
+    const json grid = json::parse(R"([{"name": "S", "rows": [["7", "ก"]]}])");
+    const json too_much_text = sheet_read_failure_text("S", sheet_text_too_large_text());
+
+    // A sheet, a shared-string table and an OpenDocument sheet of empty elements.
+    write_raw_xlsx(dir.path() / "sheet.xlsx", {{"S", ""}}, "<si><t>ก</t></si>");
+    add_deflated(dir.path() / "sheet.xlsx", "xl/worksheets/sheet1.xml",
+                 part("<worksheet>" + cells, "<c/>", "</row></sheetData></worksheet>"));
+    write_raw_xlsx(dir.path() / "strings.xlsx", {{"S", cells + "</row></sheetData>"}}, "<si><t>ก</t></si>");
+    add_deflated(dir.path() / "strings.xlsx", "xl/sharedStrings.xml",
+                 part("<sst><si><t>ก</t></si>", "<si/>", "</sst>"));
+    write_zip(dir.path() / "sheet.ods", {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}});
+    add_deflated(dir.path() / "sheet.ods", "content.xml",
+                 part(ods_head + "</text:p></table:table-cell>", "<table-cell/>",
+                      "</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>"));
+
+    // A long shared string in many cells, and runs of spaces that an element stands for.
+    write_raw_xlsx(dir.path() / "shared.xlsx",
+                   {{"S", "<sheetData><row>" + repeat(R"(<c t="s"><v>0</v></c>)", 300) + "</row></sheetData>"}},
+                   "<si><t>" + std::string(1 << 20, 'x') + "</t></si>");
+    write_zip(dir.path() / "spaces.ods", {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}});
+    add_deflated(dir.path() / "spaces.ods", "content.xml",
+                 ods_head + repeat(R"(<text:s text:c="1024"/>)", 300000) + ods_tail);
+
+    // A start tag that the parser has to hold whole.
+    write_raw_xlsx(dir.path() / "tag.xlsx", {{"S", ""}});
+    add_deflated(
+        dir.path() / "tag.xlsx", "xl/worksheets/sheet1.xml",
+        R"(<worksheet><sheetData><row r="1" x=")" + std::string(40 << 20, 'a') + R"("/></sheetData></worksheet>)");
+
+    // Sheets each within the limits whose grids or texts together go beyond one sheet's.
+    const std::string tall = R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row>)"
+                             R"(<row r="400000"><c r="A400000"><v>2</v></c></row></sheetData>)";
+    write_raw_xlsx(dir.path() / "tall.xlsx", {{"S1", tall}, {"S2", tall}, {"S3", tall}, {"S4", tall}});
+    const std::string wordy =
+        R"(<sheetData><row><c t="inlineStr"><is><t>)" + std::string(20 << 20, 'x') + "</t></is></c></row></sheetData>";
+    write_raw_xlsx(dir.path() / "wordy.xlsx", {{"S1", wordy}, {"S2", wordy}});
+
+    const std::pair<const char*, json> cases[] = {
+        {"tall.xlsx", sheet_read_failure_text("S3", workbook_too_large_text())},
+        {"wordy.xlsx", sheet_read_failure_text("S2", workbook_text_too_large_text())},
+        {"sheet.xlsx", grid},
+        {"strings.xlsx", grid},
+        {"sheet.ods", grid},
+        {"shared.xlsx", too_much_text},
+        {"spaces.ods", too_much_text},
+        {"tag.xlsx",
+         sheet_read_failure_text("S", "xl/worksheets/sheet1.xml needs more than 32 MiB of memory to parse")},
+    };
+    for (const auto& [file, answer] : cases) {
+        auto read = read_in_child(dir.path() / file, 256 << 20);
+        EXPECT_EQ(read.answer, answer.dump()) << file << " within 256 MB";
+        std::cout << file << ": peak " << read.peak_mb << " MB resident above the start\n";
+    }
+}
+
+// What the parser never follows: entities (declared inside or fetched from outside the file),
+// elements nested beyond any sheet's need, more sheets than any workbook needs, and
+// relationship targets that climb out of the package.
+TEST(ReadXlsxSheets, markup_beyond_what_a_workbook_needs_is_refused) {
+    TempDir dir;
+    std::string laughs = R"(<!DOCTYPE worksheet [<!ENTITY a "ha"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;">]>)"
+                         R"(<worksheet><sheetData><row><c t="str"><v>&b;</v></c></row></sheetData></worksheet>)";
+    write_raw_xlsx(dir.path() / "laughs.xlsx", {{"S", ""}});
+    add_deflated(dir.path() / "laughs.xlsx", "xl/worksheets/sheet1.xml", laughs);
+    write_raw_xlsx(dir.path() / "external.xlsx", {{"S", ""}});
+    add_deflated(dir.path() / "external.xlsx", "xl/worksheets/sheet1.xml",
+                 R"(<!DOCTYPE worksheet [<!ENTITY x SYSTEM "file:///etc/passwd">]><worksheet>&x;</worksheet>)");
+    std::string deep;
+    for (int i = 0; i < 300; ++i) deep += "<a>";
+    write_raw_xlsx(dir.path() / "deep.xlsx", {{"S", "<sheetData>" + deep}});
+    std::string sheets = "<workbook><sheets>";
+    for (std::size_t i = 0; i <= kMaxSheets; ++i) sheets += "<sheet/>";
+    write_raw_xlsx(dir.path() / "sheets.xlsx", {{"S", ""}});
+    add_deflated(dir.path() / "sheets.xlsx", "xl/workbook.xml", sheets + "</sheets></workbook>");
+    write_raw_xlsx(dir.path() / "climb.xlsx", {{"S", ""}});
+    add_deflated(dir.path() / "climb.xlsx", "xl/_rels/workbook.xml.rels",
+                 R"(<Relationships><Relationship Id="rId1" Type="x/worksheet" Target="../../../../etc/passwd"/>)"
+                 R"(</Relationships>)");
+
+    const std::pair<const char*, std::string> cases[] = {
+        {"laughs.xlsx",
+         sheet_read_failure_text("S", "xl/worksheets/sheet1.xml declares an entity, which a workbook never needs")},
+        {"external.xlsx",
+         sheet_read_failure_text("S", "xl/worksheets/sheet1.xml declares an entity, which a workbook never needs")},
+        {"deep.xlsx",
+         sheet_read_failure_text("S", "xl/worksheets/sheet1.xml nests elements more than 256 levels deep")},
+        {"sheets.xlsx", workbook_open_failure_text("the workbook lists more than 10000 sheets")},
+        {"climb.xlsx", sheet_read_failure_text("S", "the workbook has no part etc/passwd")},
+    };
+    for (const auto& [file, answer] : cases) EXPECT_EQ(read_sheets(dir.path() / file).json, failure(answer)) << file;
 }
 
 }  // namespace

@@ -1,17 +1,20 @@
-// The Excel 97-2003 reader (xls, xla), through freexl. Before freexl sees a file, the workbook
-// stream is walked once here, record by record, for two things freexl does not give:
-// - bounds: freexl allocates every sheet's whole grid, as its DIMENSION record or its farthest
-//   cell claims, when it opens the file, and copies each record into a fixed buffer; a sheet
-//   beyond the cell limit, or an over-long record, is refused before freexl runs;
-// - booleans and error values: freexl reads a BOOLERR cell (TRUE, FALSE, #N/A, ...) as the
-//   integer 1 or 0; the cells of those records are reported here as booleans and errors.
+// The Excel 97-2003 reader (xls, xla): the workbook stream of a compound file, read as BIFF8
+// records (Excel 97 and later) or BIFF5 records (Excel 5 and 95). The workbook globals (code
+// page, number formats, cell formats, sheet list, table of texts) are read when the workbook
+// opens; each sheet's records when it is asked for. Every field is read through a check against
+// the record it lies in, and every count that the file states is bounded by the bytes that
+// carry it, so a damaged file ends in a message and never outside its own bytes.
 
-#include <freexl.h>
+#include <iconv.h>
 
-#include <unordered_map>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "spreadsheet/compound_file.h"
 #include "spreadsheet/little_endian.h"
+#include "spreadsheet/number_formats.h"
+#include "spreadsheet/rk_number.h"
 #include "spreadsheet/unicode_text.h"
 #include "spreadsheet/workbook.h"
 
@@ -19,214 +22,547 @@ namespace tallyrook {
 
 namespace {
 
+// Record types used here.
 enum : std::uint16_t {
     kFormula = 0x0006,
     kEof = 0x000A,
+    kFilePass = 0x002F,
+    kContinue = 0x003C,
+    kCodePage = 0x0042,
     kBoundSheet = 0x0085,
     kMulRk = 0x00BD,
-    kMulBlank = 0x00BE,
+    kRichLabel = 0x00D6,
+    kCellFormat = 0x00E0,
+    kSst = 0x00FC,
     kLabelSst = 0x00FD,
-    kDimension = 0x0200,
-    kBlank = 0x0201,
     kNumber = 0x0203,
     kLabel = 0x0204,
     kBoolErr = 0x0205,
+    kString = 0x0207,
     kRk = 0x027E,
+    kNumberFormat = 0x041E,
     kBof = 0x0809,
 };
 
-// The largest record data that the format allows and freexl's record buffer holds.
-constexpr std::size_t kMaxRecordData = 8224;
+constexpr std::uint16_t kBiff8 = 0x0600;
+constexpr std::uint16_t kBiff5 = 0x0500;
 
-std::uint32_t cell_key(std::uint32_t row, std::uint32_t col) { return row << 16 | col; }
+// A sheet holds embedded charts as substreams of its own (one level down); nothing nests deeper.
+constexpr int kMaxNesting = 8;
+// The bytes of a number or text cell's record (RK, LABELSST), header included.
+constexpr std::size_t kCellRecordBytes = 14;
 
-// What the walk learnt of one sheet.
-struct SheetScan {
-    std::string name;
-    std::uint32_t offset = 0;  // of its BOF record in the stream
-    std::uint32_t rows = 0;    // one past the farthest cell
-    std::uint32_t cols = 0;
-    std::unordered_map<std::uint32_t, CellKind> bool_err;
+constexpr const char* kNotXls = "not an Excel 97-2003 workbook";
+constexpr const char* kCutShort = "the workbook stream ends inside a record";
+constexpr const char* kBrokenSheetList = "the workbook's sheet list is damaged";
+constexpr const char* kBrokenFormats = "the workbook's cell formats are damaged";
+constexpr const char* kBrokenTexts = "the workbook's table of texts is damaged";
+constexpr const char* kShortCell = "a cell record ends early";
+constexpr const char* kLongText = "a text cell is longer than its record";
+
+std::string too_deep_text() {
+    return "the sheet nests its records more than " + std::to_string(kMaxNesting) + " levels deep";
+}
+
+struct Record {
+    std::uint16_t type = 0;
+    std::string_view data;
 };
 
-std::string sheet_text(const SheetScan& sheet, const std::string& what) {
-    return "sheet \"" + sheet.name + "\": " + what;
-}
+// Walks the records of the workbook stream from an offset: a type, a size, then the data.
+class RecordWalk {
+  public:
+    RecordWalk(std::string_view stream, std::size_t at) : stream_(stream), at_(std::min(at, stream.size())) {}
 
-// A sheet name of a BOUNDSHEET record: Latin-1 bytes or UTF-16 code units (BIFF8), or bytes of
-// the workbook's code page (BIFF5, shown as Latin-1 here; only messages use it).
-std::string bound_sheet_name(std::string_view data, bool biff8) {
-    if (data.size() < 7) return {};
-    std::size_t count = static_cast<unsigned char>(data[6]);
-    std::u32string codes;
-    if (biff8 && data.size() >= 8 && (data[7] & 1)) {
-        for (std::size_t i = 0; i < count && 8 + 2 * i + 1 < data.size(); ++i) codes += le16_at(data, 8 + 2 * i);
-    } else {
-        std::size_t at = biff8 ? 8 : 7;
-        for (std::size_t i = 0; i < count && at + i < data.size(); ++i)
-            codes += static_cast<unsigned char>(data[at + i]);
+    // The next record; false at the end of the stream or at the zero bytes that may pad it, or
+    // with bad() set when a record runs past the end.
+    bool next(Record& record) {
+        if (stream_.size() - at_ < 4) return false;
+        std::uint16_t type = le16_at(stream_, at_), size = le16_at(stream_, at_ + 2);
+        if (type == 0 && size == 0) return false;
+        if (stream_.size() - at_ - 4 < size) {
+            bad_ = true;
+            return false;
+        }
+        record = {type, stream_.substr(at_ + 4, size)};
+        at_ += 4 + std::size_t{size};
+        return true;
     }
-    for (auto& c : codes)
-        if (c >= 0xD800 && c <= 0xDFFF) c = U'\uFFFD';
-    return encode_utf8(codes);
-}
 
-// Walks the workbook stream: the sheet list of the globals, then every record of every sheet.
-Outcome<std::vector<SheetScan>> scan_workbook_stream(std::string_view stream) {
-    std::vector<SheetScan> sheets;
-    bool biff8 = false;
-    SheetScan* current = nullptr;
-    bool first = true;
-    for (std::size_t at = 0; at + 4 <= stream.size();) {
-        std::uint16_t type = le16_at(stream, at), size = le16_at(stream, at + 2);
-        if (type == 0 && size == 0) break;  // padding after the last record
-        if (size > kMaxRecordData) return fail("a record is longer than the format allows");
-        if (stream.size() - at - 4 < size) break;
-        std::string_view data = stream.substr(at + 4, size);
-        std::uint32_t offset = static_cast<std::uint32_t>(at);
-        at += 4 + std::size_t{size};
+    // The data of the next record when it is a CONTINUE record, which carries on the data of
+    // the record before it.
+    bool next_continue(std::string_view& data) {
+        RecordWalk ahead = *this;
+        Record record;
+        if (!ahead.next(record) || record.type != kContinue) return false;
+        *this = ahead;
+        data = record.data;
+        return true;
+    }
 
-        if (first) {
-            std::uint16_t version = size >= 2 ? le16_at(data, 0) : 0;
-            if (type != kBof || (version != 0x0600 && version != 0x0500)) return fail("not an Excel 97-2003 workbook");
-            biff8 = version == 0x0600;
-            first = false;
-            continue;
-        }
-        if (type == kBof) {
-            current = nullptr;
-            for (auto& s : sheets)
-                if (s.offset == offset) current = &s;
-            continue;
-        }
-        if (type == kBoundSheet && size >= 4) {
-            sheets.push_back(SheetScan{bound_sheet_name(data, biff8), le32_at(data, 0), 0, 0, {}});
-            continue;
-        }
-        if (current == nullptr || type == kEof) continue;
+    bool bad() const { return bad_; }
 
-        if (type == kDimension) {
-            std::uint64_t rows = 0, cols = 0;
-            if (biff8 && size >= 12) {
-                rows = le32_at(data, 4);
-                cols = le16_at(data, 10);
-            } else if (!biff8 && size >= 8) {
-                rows = le16_at(data, 2);
-                cols = le16_at(data, 6);
+  private:
+    std::string_view stream_;
+    std::size_t at_;
+    bool bad_ = false;
+};
+
+// Bounds-checked little-endian reads over the data of a record and, when given the walk that
+// read it, of the CONTINUE records after it, read as one run of bytes. Only characters are told
+// apart: characters that go on into the next record start it with a flags byte of their own,
+// which says whether they take one byte or two.
+class Reader {
+  public:
+    explicit Reader(std::string_view data, RecordWalk* continues = nullptr) : piece_(data), continues_(continues) {}
+
+    bool u8(std::uint8_t& v) { return take(&v, 1); }
+    bool u16(std::uint16_t& v) { return take(&v, 2); }
+    bool u32(std::uint32_t& v) { return take(&v, 4); }
+    bool f64(double& v) { return take(&v, 8); }
+    bool bytes(void* out, std::size_t n) { return take(out, n); }
+    bool skip(std::size_t n) { return take(nullptr, n); }
+    // n bytes as they are.
+    bool raw(std::size_t n, std::string& out) {
+        out.resize(n);
+        return take(out.data(), n);
+    }
+
+    bool at_end() {
+        while (pos_ == piece_.size())
+            if (!next_piece()) return true;
+        return false;
+    }
+
+    // `count` characters, one byte each (the low byte of their UTF-16 code unit) or two, as
+    // UTF-16LE code units.
+    bool chars(std::size_t count, bool wide, std::string& units) {
+        units.clear();
+        while (count > 0) {
+            if (pos_ == piece_.size()) {
+                std::uint8_t flags = 0;
+                if (!next_piece() || !take(&flags, 1)) return false;
+                wide = flags & 1;
+                continue;
             }
-            if (rows > kMaxSheetRows || rows * cols > kMaxSheetCells)
-                return fail(sheet_text(*current, sheet_too_large_text()));
-            continue;
+            std::string_view rest = piece_.substr(pos_);
+            std::size_t n = std::min(count, rest.size() / (wide ? 2 : 1));
+            if (n == 0) return false;  // half a character before the record ends
+            if (wide) {
+                units.append(rest.substr(0, 2 * n));
+            } else {
+                for (std::size_t i = 0; i < n; ++i) {
+                    units += rest[i];
+                    units += '\0';
+                }
+            }
+            pos_ += wide ? 2 * n : n;
+            count -= n;
         }
-        bool is_cell = type == kFormula || type == kMulRk || type == kMulBlank || type == kLabelSst || type == kBlank ||
-                       type == kNumber || type == kLabel || type == kBoolErr || type == kRk;
-        if (!is_cell) continue;
-        if (size < 6) return fail(sheet_text(*current, "a cell record ends early"));
-        std::uint32_t row = le16_at(data, 0), col = le16_at(data, 2), last_col = col;
-        if (type == kMulRk || type == kMulBlank) last_col = le16_at(data, size - 2);
-        current->rows = std::max(current->rows, row + 1);
-        current->cols = std::max(current->cols, std::max(col, last_col) + 1);
-        if (std::uint64_t{current->rows} * current->cols > kMaxSheetCells)
-            return fail(sheet_text(*current, sheet_too_large_text()));
-        if (type == kBoolErr && size >= 8)
-            current->bool_err[cell_key(row, col)] = data[7] ? CellKind::error : CellKind::boolean;
-        if (type == kLabel) {
-            // The text must lie within its record: count, then (BIFF8) a flags byte and one or
-            // two bytes a character.
-            std::size_t count = size >= 8 ? le16_at(data, 6) : 0;
-            std::size_t need = biff8 ? 9 + count * (size >= 9 && (data[8] & 1) ? 2 : 1) : 8 + count;
-            if (size < 8 || need > size) return fail(sheet_text(*current, "a text cell is longer than its record"));
-        }
+        return true;
     }
-    if (first) return fail("not an Excel 97-2003 workbook");
-    return sheets;
-}
 
-std::string freexl_text(int code) {
-    switch (code) {
-        case FREEXL_INSUFFICIENT_MEMORY:
-            return "not enough memory to read the workbook";
-        case FREEXL_BIFF_INVALID_SST:
-            return "the workbook's table of texts is damaged";
-        case FREEXL_INVALID_CHARACTER:
-            return "the workbook holds text that is not valid in its character set";
-        case FREEXL_UNSUPPORTED_CHARSET:
-            return "the workbook's character set is not supported";
-        case FREEXL_CRAFTED_FILE:
-            return "the workbook is damaged";
-        default:
-            return "the Excel 97-2003 workbook cannot be read (freexl error " + std::to_string(code) + ")";
+  private:
+    bool next_piece() {
+        if (continues_ == nullptr || !continues_->next_continue(piece_)) return false;
+        pos_ = 0;
+        return true;
     }
-}
+
+    // Copies n bytes (or skips them when out is null), across record boundaries.
+    bool take(void* out, std::size_t n) {
+        auto* to = static_cast<char*>(out);
+        while (n > 0) {
+            if (pos_ == piece_.size()) {
+                if (!next_piece()) return false;
+                continue;
+            }
+            std::size_t k = std::min(n, piece_.size() - pos_);
+            if (to != nullptr) {
+                std::memcpy(to, piece_.data() + pos_, k);
+                to += k;
+            }
+            pos_ += k;
+            n -= k;
+        }
+        return true;
+    }
+
+    std::string_view piece_;
+    std::size_t pos_ = 0;
+    RecordWalk* continues_;
+};
+
+// The texts of a BIFF5 workbook are bytes of its code page (the CODEPAGE record; Windows-1252
+// when it has none), turned into UTF-8 through iconv. A byte sequence that the code page does
+// not define becomes U+FFFD.
+class CodePage {
+  public:
+    CodePage() = default;
+    CodePage(const CodePage&) = delete;
+    CodePage& operator=(const CodePage&) = delete;
+    ~CodePage() { close(); }
+
+    bool open(std::uint16_t number) {
+        close();
+        std::string name;
+        switch (number) {
+            case 367:
+                name = "ASCII";
+                break;
+            case 1200:  // UTF-16 is BIFF8's; its BIFF5 texts are single bytes
+                name = "ISO-8859-1";
+                break;
+            case 10000:
+            case 32768:
+                name = "MACINTOSH";
+                break;
+            case 32769:
+                name = "CP1252";
+                break;
+            default:
+                name = "CP" + std::to_string(number);
+        }
+        handle_ = iconv_open("UTF-8", name.c_str());
+        return handle_ != kClosed;
+    }
+
+    std::string decode(std::string_view bytes) {
+        std::string out;
+        if (handle_ == kClosed) return out;
+        iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+        char* in = const_cast<char*>(bytes.data());
+        std::size_t in_left = bytes.size();
+        char buffer[256];
+        while (in_left > 0) {
+            char* to = buffer;
+            std::size_t room = sizeof buffer;
+            std::size_t done = iconv(handle_, &in, &in_left, &to, &room);
+            out.append(buffer, static_cast<std::size_t>(to - buffer));
+            if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
+                out += "\uFFFD";
+                ++in;
+                --in_left;
+                iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+            }
+        }
+        char* to = buffer;
+        std::size_t room = sizeof buffer;
+        iconv(handle_, nullptr, nullptr, &to, &room);
+        out.append(buffer, static_cast<std::size_t>(to - buffer));
+        return out;
+    }
+
+  private:
+    static inline const iconv_t kClosed = reinterpret_cast<iconv_t>(-1);
+    void close() {
+        if (handle_ != kClosed) iconv_close(handle_);
+        handle_ = kClosed;
+    }
+    iconv_t handle_ = kClosed;
+};
+
+// The table of texts, kept in one buffer: the stream holds at most 128 MiB, and every text
+// costs it at least three bytes.
+class TextTable {
+  public:
+    void add(std::string_view text) {
+        texts_ += text;
+        ends_.push_back(static_cast<std::uint32_t>(texts_.size()));
+    }
+    std::size_t size() const { return ends_.size(); }
+    std::string_view at(std::size_t i) const {
+        std::uint32_t begin = i == 0 ? 0 : ends_[i - 1];
+        return std::string_view(texts_).substr(begin, ends_[i] - begin);
+    }
+
+  private:
+    std::string texts_;
+    std::vector<std::uint32_t> ends_;
+};
 
 class XlsWorkbook final : public Workbook {
   public:
-    XlsWorkbook(const void* handle, std::vector<SheetScan> scans) : handle_(handle), scans_(std::move(scans)) {}
-    ~XlsWorkbook() override { freexl_close(handle_); }
-    XlsWorkbook(const XlsWorkbook&) = delete;
-    XlsWorkbook& operator=(const XlsWorkbook&) = delete;
+    explicit XlsWorkbook(std::string stream) : stream_(std::move(stream)) {}
 
     Outcome<void> load() {
-        unsigned int count = 0, password = 0;
-        if (freexl_get_info(handle_, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK &&
-            password == FREEXL_BIFF_OBFUSCATED)
-            return fail("the workbook is protected with a password");
-        if (freexl_get_info(handle_, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK || count != scans_.size())
-            return fail("the workbook's sheet list is damaged");
-        for (unsigned short i = 0; i < count; ++i) {
-            const char* name = nullptr;
-            if (freexl_get_worksheet_name(handle_, i, &name) != FREEXL_OK || name == nullptr)
-                return fail("the workbook's sheet list is damaged");
-            names_.push_back(name);
+        RecordWalk walk(stream_, 0);
+        Record record;
+        if (!walk.next(record) || record.type != kBof || record.data.size() < 2) return fail(kNotXls);
+        std::uint16_t version = le16_at(record.data, 0);
+        if (version != kBiff8 && version != kBiff5) return fail(kNotXls);
+        biff8_ = version == kBiff8;
+        if (!biff8_ && !code_page_.open(1252)) return fail("the workbook's character set is not supported");
+
+        bool have_texts = false;
+        while (walk.next(record) && record.type != kEof) {
+            Reader in(record.data);
+            switch (record.type) {
+                case kFilePass:
+                    return fail("the workbook is protected with a password");
+                case kCodePage: {
+                    std::uint16_t number = 0;
+                    if (!biff8_ && in.u16(number) && !code_page_.open(number))
+                        return fail("the workbook's character set is not supported");
+                    break;
+                }
+                case kNumberFormat: {
+                    std::uint16_t id = 0;
+                    std::string code;
+                    if (!in.u16(id) || !read_text(in, biff8_ ? 2 : 1, code)) return fail(kBrokenFormats);
+                    if (is_date_format_code(code)) date_codes_.push_back(id);
+                    break;
+                }
+                case kCellFormat: {
+                    std::uint16_t font = 0, format = 0;
+                    if (!in.u16(font) || !in.u16(format)) return fail(kBrokenFormats);
+                    cell_formats_.push_back(format);
+                    break;
+                }
+                case kBoundSheet: {
+                    std::uint32_t offset = 0;
+                    std::string name;
+                    if (!in.u32(offset) || !in.skip(2) || !read_text(in, 1, name)) return fail(kBrokenSheetList);
+                    if (names_.size() == kMaxSheets) return fail(too_many_sheets_text());
+                    names_.push_back(std::move(name));
+                    offsets_.push_back(offset);
+                    break;
+                }
+                case kSst:
+                    if (have_texts) break;
+                    have_texts = true;
+                    if (auto loaded = load_texts(Reader(record.data, &walk)); !loaded) return loaded;
+                    break;
+                default:
+                    break;
+            }
         }
+        if (walk.bad()) return fail(kCutShort);
+
+        // Two sheets never share their records. Each sheet's records end, at the latest, where
+        // the next sheet's begin.
+        std::vector<std::uint32_t> offsets = offsets_;
+        std::sort(offsets.begin(), offsets.end());
+        if (std::adjacent_find(offsets.begin(), offsets.end()) != offsets.end()) return fail(kBrokenSheetList);
+        for (auto offset : offsets_) {
+            auto next = std::upper_bound(offsets.begin(), offsets.end(), offset);
+            std::size_t end = next == offsets.end() ? stream_.size() : *next;
+            spans_.push_back(end - std::min<std::size_t>(offset, end));
+        }
+
+        std::sort(date_codes_.begin(), date_codes_.end());
         return {};
     }
 
     const std::vector<std::string>& sheet_names() const override { return names_; }
 
     Outcome<UsedRange> read_sheet(std::size_t index) override {
-        if (int e = freexl_select_active_worksheet(handle_, static_cast<unsigned short>(index)); e != FREEXL_OK)
-            return fail(freexl_text(e));
-        unsigned int rows = 0;
-        unsigned short cols = 0;
-        if (int e = freexl_worksheet_dimensions(handle_, &rows, &cols); e != FREEXL_OK) return fail(freexl_text(e));
-        const auto& bool_err = scans_[index].bool_err;
+        RecordWalk walk(stream_, offsets_[index]);
+        Record record;
+        if (!walk.next(record) || record.type != kBof) return fail(kBrokenSheetList);
+
         SheetCells cells;
-        for (unsigned int r = 0; r < rows; ++r) {
-            for (unsigned short c = 0; c < cols; ++c) {
-                FreeXL_CellValue v;
-                if (int e = freexl_get_cell_value(handle_, r, c, &v); e != FREEXL_OK) return fail(freexl_text(e));
-                Cell cell;
-                switch (v.type) {
-                    case FREEXL_CELL_INT:
-                        cell = Cell::of_integer(v.value.int_value);
-                        break;
-                    case FREEXL_CELL_DOUBLE:
-                        cell = Cell::of_real(v.value.double_value);
-                        break;
-                    case FREEXL_CELL_TEXT:
-                    case FREEXL_CELL_SST_TEXT:
-                        cell = Cell::of_text(v.value.text_value);
-                        break;
-                    case FREEXL_CELL_DATE:
-                    case FREEXL_CELL_DATETIME:
-                    case FREEXL_CELL_TIME:
-                        cell = Cell::of(CellKind::date_time);
-                        break;
-                    default:
-                        continue;
-                }
-                if (auto it = bool_err.find(cell_key(r, c)); it != bool_err.end()) cell = Cell::of(it->second);
-                if (!cells.add(r, c, std::move(cell))) return std::move(cells).finish();
+        // Room for as many cells as the sheet's bytes hold in the usual records: claimed at
+        // once, the memory is touched only as cells arrive.
+        cells.expect(spans_[index] / kCellRecordBytes);
+        // The cells refuse a sheet whose texts together grow too large: a short record that
+        // names a long text of the table of texts could otherwise fill memory many times over.
+        auto add = [&](std::uint32_t row, std::uint32_t col, Cell cell) { return cells.add(row, col, std::move(cell)); };
+        // A formula whose text result follows in a STRING record.
+        struct {
+            bool awaited = false;
+            std::uint16_t row = 0, col = 0;
+        } text_result;
+
+        int depth = 1;
+        while (depth > 0 && walk.next(record)) {
+            if (record.type == kBof) {
+                if (++depth > kMaxNesting) return fail(too_deep_text());
+                continue;
             }
+            if (record.type == kEof) {
+                --depth;
+                continue;
+            }
+            if (depth != 1) continue;  // an embedded chart's records
+
+            if (record.type == kString) {
+                if (!text_result.awaited) continue;
+                Reader in(record.data, &walk);
+                std::string text;
+                if (!read_text(in, 2, text)) return fail(kLongText);
+                text_result.awaited = false;
+                if (!add(text_result.row, text_result.col, Cell::of_text(std::move(text)))) break;
+                continue;
+            }
+            if (!is_cell(record.type)) continue;
+            text_result.awaited = false;
+
+            bool text = record.type == kLabel || record.type == kRichLabel;
+            Reader in(record.data, text ? &walk : nullptr);
+            std::uint16_t row = 0, col = 0, format = 0;
+            if (!in.u16(row) || !in.u16(col)) return fail(kShortCell);
+            if (record.type == kMulRk) {
+                // Cells side by side from `col`: a cell format and an RK number each, then the
+                // last column.
+                std::size_t count = record.data.size() >= 6 ? (record.data.size() - 6) / 6 : 0;
+                if (count == 0) return fail(kShortCell);
+                for (std::size_t i = 0; i < count; ++i) {
+                    std::uint32_t rk = 0;
+                    if (!in.u16(format) || !in.u32(rk)) return fail(kShortCell);
+                    if (!add(row, static_cast<std::uint32_t>(col + i), number_cell(rk_number(rk), format))) break;
+                }
+                if (cells.refused()) break;
+                continue;
+            }
+            if (!in.u16(format)) return fail(kShortCell);
+            if (record.type == kFormula && text_result_follows(record.data)) {
+                text_result = {true, row, col};
+                continue;
+            }
+            auto cell = cell_value(record.type, in, format);
+            if (!cell) return cell.failure();
+            if (!add(row, col, std::move(cell).value())) break;
         }
+        if (walk.bad()) return fail(kCutShort);
         return std::move(cells).finish();
     }
 
   private:
-    const void* handle_;
-    std::vector<SheetScan> scans_;
+    static bool is_cell(std::uint16_t type) {
+        switch (type) {
+            case kFormula:
+            case kMulRk:
+            case kRichLabel:
+            case kLabelSst:
+            case kNumber:
+            case kLabel:
+            case kBoolErr:
+            case kRk:
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    // A formula keeps its last result in eight bytes: a number, or 0xFFFF in the last two and
+    // in the first the kind of a result that is not a number. A text result (kind 0) follows
+    // in a STRING record.
+    static bool text_result_follows(std::string_view data) {
+        return data.size() >= 14 && data[6] == 0 && static_cast<unsigned char>(data[12]) == 0xFF &&
+               static_cast<unsigned char>(data[13]) == 0xFF;
+    }
+
+    // The value of one cell record after its row, column and cell format.
+    Outcome<Cell> cell_value(std::uint16_t type, Reader& in, std::uint16_t format) {
+        switch (type) {
+            case kNumber: {
+                double v = 0;
+                if (!in.f64(v)) return fail(kShortCell);
+                return number_cell(Cell::of_real(v), format);
+            }
+            case kRk: {
+                std::uint32_t rk = 0;
+                if (!in.u32(rk)) return fail(kShortCell);
+                return number_cell(rk_number(rk), format);
+            }
+            case kLabel:
+            case kRichLabel: {
+                std::string text;
+                if (!read_text(in, 2, text)) return fail(kLongText);
+                return Cell::of_text(std::move(text));
+            }
+            case kLabelSst: {
+                std::uint32_t i = 0;
+                if (!in.u32(i)) return fail(kShortCell);
+                if (i >= texts_.size()) return fail("shared string " + std::to_string(i) + " does not exist");
+                return Cell::of_text(std::string(texts_.at(i)));
+            }
+            case kBoolErr: {
+                std::uint8_t value = 0, is_error = 0;
+                if (!in.u8(value) || !in.u8(is_error)) return fail(kShortCell);
+                return Cell::of(is_error ? CellKind::error : CellKind::boolean);
+            }
+            default: {  // a formula
+                unsigned char result[8];
+                if (!in.bytes(result, sizeof result)) return fail(kShortCell);
+                if (result[6] != 0xFF || result[7] != 0xFF) {
+                    double v;
+                    std::memcpy(&v, result, sizeof v);
+                    return number_cell(Cell::of_real(v), format);
+                }
+                switch (result[0]) {
+                    case 1:
+                        return Cell::of(CellKind::boolean);
+                    case 3:
+                        return Cell::of_text({});
+                    default:
+                        return Cell::of(CellKind::error);
+                }
+            }
+        }
+    }
+
+    // A number shown through a date or time format reads as a date.
+    Cell number_cell(Cell cell, std::uint16_t format) const {
+        if (format >= cell_formats_.size()) return cell;
+        std::uint16_t id = cell_formats_[format];
+        bool date = is_date_format_id(id) || std::binary_search(date_codes_.begin(), date_codes_.end(), id);
+        return date ? Cell::of(CellKind::date_time) : cell;
+    }
+
+    // A text: its number of characters in `length_bytes` bytes, then in BIFF8 a flags byte and
+    // the characters (with a count of formatting runs and a size of phonetic data before them,
+    // and the runs and data after them, when the flags say so), in BIFF5 bytes of the code page.
+    bool read_text(Reader& in, int length_bytes, std::string& out, bool extended = false) {
+        std::uint16_t count = 0;
+        if (length_bytes == 1) {
+            std::uint8_t short_count = 0;
+            if (!in.u8(short_count)) return false;
+            count = short_count;
+        } else if (!in.u16(count)) {
+            return false;
+        }
+        std::string units;
+        if (!biff8_) {
+            if (!in.raw(count, units)) return false;
+            out = code_page_.decode(units);
+            return true;
+        }
+        std::uint8_t flags = 0;
+        std::uint16_t runs = 0;
+        std::uint32_t phonetic = 0;
+        if (!in.u8(flags)) return false;
+        if (extended && (flags & 0x08) && !in.u16(runs)) return false;
+        if (extended && (flags & 0x04) && !in.u32(phonetic)) return false;
+        if (!in.chars(count, flags & 1, units)) return false;
+        if (!in.skip(4 * std::size_t{runs}) || !in.skip(phonetic)) return false;
+        out = utf16le_to_utf8(units);
+        return true;
+    }
+
+    // The table of texts: a total count of uses, a count of texts, then the texts, running on
+    // into CONTINUE records.
+    Outcome<void> load_texts(Reader in) {
+        std::uint32_t uses = 0, count = 0;
+        if (!in.u32(uses) || !in.u32(count)) return fail(kBrokenTexts);
+        std::string text;
+        while (texts_.size() < count && !in.at_end()) {
+            if (!read_text(in, 2, text, true)) return fail(kBrokenTexts);
+            texts_.add(text);
+        }
+        return {};
+    }
+
+    std::string stream_;
+    bool biff8_ = true;
+    CodePage code_page_;
+    std::vector<std::uint16_t> cell_formats_;  // the number format of each cell format
+    std::vector<std::uint16_t> date_codes_;    // the number formats whose code shows a date, sorted
+    TextTable texts_;
     std::vector<std::string> names_;
+    std::vector<std::uint32_t> offsets_;  // of each sheet's BOF record in the stream
+    std::vector<std::size_t> spans_;      // of the stream from there to the next sheet or the end
 };
 
 }  // namespace
@@ -234,17 +570,7 @@ class XlsWorkbook final : public Workbook {
 Outcome<std::unique_ptr<Workbook>> open_xls_workbook(const std::string& path) {
     auto stream = read_compound_stream(path, {u"Workbook", u"Book"});
     if (!stream) return stream.failure();
-    auto scans = scan_workbook_stream(*stream);
-    if (!scans) return scans.failure();
-    stream->clear();
-    stream->shrink_to_fit();
-
-    const void* handle = nullptr;
-    if (int e = freexl_open(path.c_str(), &handle); e != FREEXL_OK) {
-        if (handle != nullptr) freexl_close(handle);
-        return fail(freexl_text(e));
-    }
-    auto workbook = std::make_unique<XlsWorkbook>(handle, std::move(scans).value());
+    auto workbook = std::make_unique<XlsWorkbook>(std::move(stream).value());
     if (auto loaded = workbook->load(); !loaded) return loaded.failure();
     return std::unique_ptr<Workbook>(std::move(workbook));
 }

@@ -1,10 +1,12 @@
 // The Excel binary workbook reader (xlsb). The package is that of Office Open XML, with the
 // same relationship parts, but the workbook, shared strings, styles and sheets are streams of
-// binary records: a record type and a size, each written in 7-bit groups, then the data.
+// binary records: a record type and a size, each written in 7-bit groups, then the data. Each
+// part is read record by record as it is inflated.
 
 #include <cstring>
 
 #include "spreadsheet/office_workbook.h"
+#include "spreadsheet/rk_number.h"
 #include "spreadsheet/unicode_text.h"
 
 namespace tallyrook {
@@ -41,7 +43,7 @@ enum : std::uint32_t {
     kEndCellFormats = 0x26A,
 };
 
-constexpr const char* kTruncated = "a record ends early";
+constexpr const char* kTruncated = kRecordTruncated;
 
 // Bounds-checked little-endian reads over one record's data.
 class Bytes {
@@ -67,7 +69,16 @@ class Bytes {
             return true;
         }
         if ((data_.size() - pos_) / 2 < count) return false;
-        out = utf16_to_utf8(data_.substr(pos_, std::size_t{count} * 2));
+        out = utf16le_to_utf8(data_.substr(pos_, std::size_t{count} * 2));
+        pos_ += std::size_t{count} * 2;
+        return true;
+    }
+
+    // A wide string appended to the text that the table is building.
+    bool wide_string(StringTable& table) {
+        std::uint32_t count = 0;
+        if (!u32(count) || (data_.size() - pos_) / 2 < count) return false;
+        table.append(utf16le_to_utf8(data_.substr(pos_, std::size_t{count} * 2)));
         pos_ += std::size_t{count} * 2;
         return true;
     }
@@ -79,85 +90,10 @@ class Bytes {
         pos_ += n;
         return true;
     }
-    static std::string utf16_to_utf8(std::string_view units) {
-        std::u32string codes;
-        codes.reserve(units.size() / 2);
-        auto unit = [&](std::size_t i) {
-            return static_cast<char16_t>(static_cast<unsigned char>(units[2 * i]) |
-                                         static_cast<unsigned char>(units[2 * i + 1]) << 8);
-        };
-        std::size_t n = units.size() / 2;
-        for (std::size_t i = 0; i < n; ++i) {
-            char16_t u = unit(i);
-            if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
-                codes += static_cast<char32_t>(0x10000 + ((u - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
-                ++i;
-            } else if (u >= 0xD800 && u <= 0xDFFF) {
-                codes += U'\uFFFD';
-            } else {
-                codes += u;
-            }
-        }
-        return encode_utf8(codes);
-    }
 
     std::string_view data_;
     std::size_t pos_ = 0;
 };
-
-// Walks the records of one binary part.
-class Records {
-  public:
-    explicit Records(std::string_view part) : part_(part) {}
-
-    // The next record; false at the end, or with bad() set when the part is cut short.
-    bool next(std::uint32_t& type, std::string_view& data) {
-        if (pos_ >= part_.size()) return false;
-        std::uint8_t b = byte();
-        type = b & 0x7F;
-        if (b & 0x80) {
-            if (pos_ >= part_.size()) return broken();
-            type |= static_cast<std::uint32_t>(byte() & 0x7F) << 7;
-        }
-        std::uint32_t size = 0;
-        for (int shift = 0;; shift += 7) {
-            if (shift > 21 || pos_ >= part_.size()) return broken();
-            b = byte();
-            size |= static_cast<std::uint32_t>(b & 0x7F) << shift;
-            if (!(b & 0x80)) break;
-        }
-        if (part_.size() - pos_ < size) return broken();
-        data = part_.substr(pos_, size);
-        pos_ += size;
-        return true;
-    }
-    bool bad() const { return bad_; }
-
-  private:
-    std::uint8_t byte() { return static_cast<std::uint8_t>(part_[pos_++]); }
-    bool broken() {
-        bad_ = true;
-        return false;
-    }
-    std::string_view part_;
-    std::size_t pos_ = 0;
-    bool bad_ = false;
-};
-
-// A number stored in 30 bits: an integer, or the high bits of a real, either of them possibly
-// a hundredth of the stored value.
-Cell rk_number(std::uint32_t rk) {
-    bool hundredths = rk & 1;
-    if (rk & 2) {
-        auto whole = static_cast<std::int32_t>(rk) >> 2;
-        if (!hundredths) return Cell::of_integer(whole);
-        return Cell::of_real(whole / 100.0);
-    }
-    std::uint64_t bits = std::uint64_t{rk & 0xFFFFFFFCu} << 32;
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return Cell::of_real(hundredths ? value / 100 : value);
-}
 
 class XlsbWorkbook final : public OfficeWorkbook {
   public:
@@ -166,60 +102,54 @@ class XlsbWorkbook final : public OfficeWorkbook {
     Outcome<void> load() {
         auto main = main_part(package_);
         if (!main) return main.failure();
-        auto workbook = package_.read(*main);
-        if (!workbook) return workbook.failure();
-        auto rels = read_relationships(package_, *main);
-        if (!rels) return rels.failure();
-
-        Records records(*workbook);
-        std::uint32_t type;
-        std::string_view data;
-        while (records.next(type, data)) {
-            if (type != kSheet) continue;
+        std::vector<ListedSheet> sheets;
+        auto listed = each_record(*main, [&](std::uint32_t type, std::string_view data) -> Outcome<bool> {
+            if (type != kSheet) return true;
+            if (sheets.size() == kMaxSheets) return fail(too_many_sheets_text());
             Bytes in(data);
-            std::string rel_id, name;
-            if (!in.skip(8) || !in.wide_string(rel_id, true) || !in.wide_string(name)) return fail(kTruncated);
-            add_sheet(std::move(name), part_with_id(*rels, rel_id));
-        }
-        if (records.bad()) return fail(*main + ": " + kTruncated);
-        if (sheet_names().empty()) return fail(*main + " lists no sheet");
+            ListedSheet sheet;
+            if (!in.skip(8) || !in.wide_string(sheet.rel_id, true) || !in.wide_string(sheet.name))
+                return fail(kTruncated);
+            sheets.push_back(std::move(sheet));
+            return true;
+        });
+        if (!listed) return listed;
+        if (sheets.empty()) return fail(*main + " lists no sheet");
+        auto parts = add_sheets(*main, std::move(sheets));
+        if (!parts) return parts.failure();
 
-        if (auto strings = related_part(*rels, "sharedStrings"); !strings.empty() && package_.has(strings))
-            if (auto loaded = load_shared_strings(strings); !loaded) return loaded;
-        if (auto styles = related_part(*rels, "styles"); !styles.empty() && package_.has(styles))
-            if (auto loaded = load_styles(styles); !loaded) return loaded;
+        if (!parts->strings.empty() && package_.has(parts->strings)) {
+            if (auto loaded = load_shared_strings(parts->strings); !loaded) return loaded;
+            shared_strings().shrink();
+        }
+        if (!parts->styles.empty() && package_.has(parts->styles))
+            if (auto loaded = load_styles(parts->styles); !loaded) return loaded;
         return {};
     }
 
     Outcome<UsedRange> read_sheet(std::size_t index) override {
-        auto name = sheet_part(index);
-        if (!name) return name.failure();
-        auto part = package_.read(*name);
+        auto part = sheet_part(index);
         if (!part) return part.failure();
         SheetCells cells;
-        Records records(*part);
-        std::uint32_t type, row = 0;
+        std::uint32_t row = 0;
         std::int64_t previous_col = -1;  // a short cell stands right of the cell before it in its row
-        std::string_view data;
-        while (records.next(type, data)) {
+        auto read = each_record(*part, [&](std::uint32_t type, std::string_view data) -> Outcome<bool> {
             Bytes in(data);
             if (type == kRowHeader) {
                 if (!in.u32(row)) return fail(kTruncated);
                 previous_col = -1;
-                continue;
+                return true;
             }
-            if (type > kShortSharedString) continue;
+            if (type > kShortSharedString) return true;
             bool is_short = type >= kShortBlank;
             std::uint32_t col = static_cast<std::uint32_t>(previous_col + 1), style = 0;
             if (!is_short && !in.u32(col)) return fail(kTruncated);
             if (!in.u32(style)) return fail(kTruncated);
             previous_col = col;
-            if (type == kCellBlank || type == kShortBlank) continue;
-            auto value = cell_value(is_short ? short_to_long(type) : type, in, style & 0xFFFFFF);
-            if (!value) return value.failure();
-            if (!cells.add(row, col, std::move(value).value())) return std::move(cells).finish();
-        }
-        if (records.bad()) return fail(*name + ": " + kTruncated);
+            if (type == kCellBlank || type == kShortBlank) return true;
+            return add_cell(cells, row, col, is_short ? short_to_long(type) : type, in, style & 0xFFFFFF);
+        });
+        if (!read) return read.failure();
         return std::move(cells).finish();
     }
 
@@ -241,64 +171,60 @@ class XlsbWorkbook final : public OfficeWorkbook {
         }
     }
 
-    Outcome<Cell> cell_value(std::uint32_t type, Bytes& in, std::uint32_t style) const {
+    // Adds the typed value of one cell record; false once the sheet refuses it.
+    Outcome<bool> add_cell(SheetCells& cells, std::uint32_t row, std::uint32_t col, std::uint32_t type, Bytes& in,
+                           std::uint32_t style) const {
         auto number = [&](Cell cell) { return shows_date(style) ? Cell::of(CellKind::date_time) : cell; };
+        auto add = [&](Cell cell) -> Outcome<bool> { return cells.add(row, col, std::move(cell)); };
         switch (type) {
             case kCellRk: {
                 std::uint32_t rk;
                 if (!in.u32(rk)) return fail(kTruncated);
-                return number(rk_number(rk));
+                return add(number(rk_number(rk)));
             }
             case kCellReal:
             case kFormulaNumber: {
                 double v;
                 if (!in.f64(v)) return fail(kTruncated);
-                return number(Cell::of_real(v));
+                return add(number(Cell::of_real(v)));
             }
             case kCellString:
             case kFormulaString: {
                 std::string text;
                 if (!in.wide_string(text)) return fail(kTruncated);
-                return Cell::of_text(std::move(text));
+                return add(Cell::of_text(std::move(text)));
             }
             case kCellSharedString: {
                 std::uint32_t i;
                 if (!in.u32(i)) return fail(kTruncated);
-                return shared_string(i);
+                auto text = shared_string(i);
+                if (!text) return text.failure();
+                // Checked before the copy: one long string may stand in many cells.
+                if (!cells.room_for_text(text->size())) return false;
+                return add(Cell::of_text(std::string(*text)));
             }
             case kCellBool:
             case kFormulaBool:
-                return Cell::of(CellKind::boolean);
+                return add(Cell::of(CellKind::boolean));
             default:
-                return Cell::of(CellKind::error);
+                return add(Cell::of(CellKind::error));
         }
     }
 
     Outcome<void> load_shared_strings(const std::string& part) {
-        auto bytes = package_.read(part);
-        if (!bytes) return bytes.failure();
-        Records records(*bytes);
-        std::uint32_t type;
-        std::string_view data;
-        while (records.next(type, data)) {
-            if (type != kSharedStringItem) continue;
+        StringTable& strings = shared_strings();
+        return each_record(part, [&](std::uint32_t type, std::string_view data) -> Outcome<bool> {
+            if (type != kSharedStringItem) return true;
             Bytes in(data);
-            std::string text;
-            if (!in.skip(1) || !in.wide_string(text)) return fail(part + ": " + kTruncated);
-            add_shared_string(std::move(text));
-        }
-        if (records.bad()) return fail(part + ": " + kTruncated);
-        return {};
+            if (!in.skip(1) || !in.wide_string(strings)) return fail(part + ": " + kTruncated);
+            strings.close();
+            return true;
+        });
     }
 
     Outcome<void> load_styles(const std::string& part) {
-        auto bytes = package_.read(part);
-        if (!bytes) return bytes.failure();
-        Records records(*bytes);
-        std::uint32_t type;
-        std::string_view data;
         bool in_cell_formats = false;
-        while (records.next(type, data)) {
+        return each_record(part, [&](std::uint32_t type, std::string_view data) -> Outcome<bool> {
             Bytes in(data);
             if (type == kNumberFormat) {
                 std::uint16_t id;
@@ -314,9 +240,27 @@ class XlsbWorkbook final : public OfficeWorkbook {
                 if (!in.u16(parent) || !in.u16(id)) return fail(part + ": " + kTruncated);
                 add_cell_format(id);
             }
+            return true;
+        });
+    }
+
+    // Hands each record of the part to `take` until the part ends or `take` answers false or
+    // fails.
+    template <class Take>
+    Outcome<void> each_record(const std::string& part, Take take) const {
+        auto reader = package_.open_part(part);
+        if (!reader) return reader.failure();
+        RecordReader records(std::move(reader).value());
+        std::uint32_t type;
+        std::string_view data;
+        while (true) {
+            auto next = records.next(type, data);
+            if (!next) return next.failure();
+            if (!*next) return {};
+            auto went_on = take(type, data);
+            if (!went_on) return went_on.failure();
+            if (!*went_on) return {};
         }
-        if (records.bad()) return fail(part + ": " + kTruncated);
-        return {};
     }
 };
 

@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "core/text.h"
+#include "model/own_files.h"
 #include "spreadsheet/sheet_names.h"
 #include "spreadsheet/unicode_text.h"
 
@@ -195,10 +196,12 @@ std::size_t number_display_width(double value) {
     return ec == std::errc() ? static_cast<std::size_t>(end - buffer) : 0;
 }
 
-Outcome<void> export_xlsx(Host&, std::string path, std::vector<ExportSheet> sheets) {
+Outcome<void> export_xlsx(Host& host, std::string path, std::vector<ExportSheet> sheets) {
+    auto chosen = file_to_write(host, path);
+    if (!chosen) return chosen.failure();
     if (sheets.empty()) return fail(kNoTablesToExport);
 
-    fs::path target(path);
+    const fs::path& target = *chosen;
     fs::path temp = temporary_xlsx_name(target);
     XlsxHandle workbook(workbook_new(temp.c_str()));
     if (!workbook) return fail(xlsx_error_text(LXW_ERROR_MEMORY_MALLOC_FAILED));

@@ -1,51 +1,47 @@
 // The Office Open XML reader (xlsx, xlsm, xlam): the workbook part lists the sheets, the shared
 // strings and the styles are read once when the workbook opens, and each sheet's part is
-// inflated and parsed when it is read.
+// parsed as it is inflated when the sheet is read. Every part is streamed: what stays in
+// memory is the sheet list, the shared strings and the cells that hold values.
 
 #include <charconv>
 #include <cstring>
+#include <limits>
 
-#include "core/text.h"
 #include "spreadsheet/office_workbook.h"
 #include "spreadsheet/unicode_text.h"
+#include "spreadsheet/xml_stream.h"
 
 namespace tallyrook {
 
 namespace {
 
-// Text as stored, with the "_xHHHH_" escapes of characters that XML cannot carry decoded.
-std::string unescape_ooxml(std::string_view text) {
-    if (text.find("_x") == std::string_view::npos) return std::string(text);
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '_' && i + 6 < text.size() && text[i + 1] == 'x' && text[i + 6] == '_') {
+// Decodes, in place, the "_xHHHH_" escapes of characters that XML cannot carry; answers the
+// decoded size, never larger than the text.
+std::size_t unescape_ooxml(char* text, std::size_t size) {
+    std::string_view view(text, size);
+    if (view.find("_x") == std::string_view::npos) return size;
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (text[i] == '_' && i + 6 < size && text[i + 1] == 'x' && text[i + 6] == '_') {
             unsigned code = 0;
-            auto [end, ec] = std::from_chars(text.data() + i + 2, text.data() + i + 6, code, 16);
-            if (ec == std::errc() && end == text.data() + i + 6) {
+            auto [end, ec] = std::from_chars(text + i + 2, text + i + 6, code, 16);
+            if (ec == std::errc() && end == text + i + 6) {
                 char32_t c = code >= 0xD800 && code <= 0xDFFF ? U'\uFFFD' : static_cast<char32_t>(code);
-                out += encode_utf8(std::u32string_view(&c, 1));
+                std::string bytes = encode_utf8(std::u32string_view(&c, 1));
+                std::memcpy(text + out, bytes.data(), bytes.size());
+                out += bytes.size();
                 i += 6;
                 continue;
             }
         }
-        out += text[i];
+        text[out++] = text[i];
     }
     return out;
 }
 
-// The text of a shared string or an inline string: its own <t>, or the <t> of each run, with
-// phonetic runs left out.
-std::string string_item_text(const pugi::xml_node& item) {
-    std::string text;
-    for (auto part = item.first_child(); part; part = part.next_sibling()) {
-        std::string_view name = local_name(part);
-        if (name == "t")
-            text += part.child_value();
-        else if (name == "r")
-            text += child_named(part, "t").child_value();
-    }
-    return unescape_ooxml(text);
+std::string unescaped(std::string text) {
+    text.resize(unescape_ooxml(text.data(), text.size()));
+    return text;
 }
 
 // "AB12" as zero-based column and row.
@@ -82,130 +78,360 @@ bool parse_real(std::string_view text, double& value) {
     return ec == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
-bool parse_index(const char* text, std::uint32_t& value) {
+bool parse_index(std::string_view text, std::uint32_t& value) {
     std::string_view s = without_xml_space(text);
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     return ec == std::errc() && end == s.data() + s.size() && !s.empty();
 }
 
-// Fewer bytes of sheet XML than a cell takes at the least (<c r="A1"><v>1</v></c> is 25), so a
-// guess from the part's size is never short, and over by little for sheets of ordinary cells.
-constexpr std::size_t kSheetBytesPerCell = 24;
+std::uint32_t attribute_u32(const XmlAttributes& a, std::string_view name) {
+    const char* value = a[name];
+    return value == nullptr
+               ? 0
+               : static_cast<std::uint32_t>(parse_unsigned(value, std::numeric_limits<std::uint32_t>::max()));
+}
+
+// The text of a shared string or an inline string, read from within its element (at `depth`):
+// its own <t>, or the first <t> of each run, with phonetic runs left out.
+class StringItem {
+  public:
+    void begin(int depth) {
+        depth_ = depth;
+        in_run_ = false;
+    }
+    // Whether the character data inside the element that starts here belongs to the text.
+    bool starts_text(int depth, std::string_view local) {
+        if (depth == depth_ + 1) {
+            in_run_ = local == "r";
+            run_text_seen_ = false;
+            return local == "t";
+        }
+        if (depth == depth_ + 2 && in_run_ && local == "t" && !run_text_seen_) return run_text_seen_ = true;
+        return false;
+    }
+
+  private:
+    int depth_ = 0;
+    bool in_run_ = false;
+    bool run_text_seen_ = false;
+};
+
+// The sheets that the workbook part lists, in order.
+class WorkbookHandler final : public XmlHandler {
+  public:
+    std::vector<ListedSheet> sheets;
+    bool is_workbook = false;
+    std::string failure;
+
+    XmlStep start(int depth, std::string_view name, const XmlAttributes& a) override {
+        std::string_view local = local_name(name);
+        if (depth == 1) is_workbook = local == "workbook";
+        if (!is_workbook) return depth == 1 ? XmlStep::stop : XmlStep::next;
+        if (depth == 2 && local == "sheets" && !sheets_seen_) in_sheets_ = true;
+        if (depth == 3 && in_sheets_ && local == "sheet") {
+            if (sheets.size() == kMaxSheets) {
+                failure = too_many_sheets_text();
+                return XmlStep::stop;
+            }
+            const char* sheet_name = a["name"];
+            const char* id = a.local("id");
+            sheets.push_back({sheet_name ? sheet_name : "", id ? id : ""});
+        }
+        return XmlStep::next;
+    }
+    XmlStep end(int depth, std::string_view) override {
+        if (depth == 2 && in_sheets_) {
+            in_sheets_ = false;
+            sheets_seen_ = true;
+        }
+        return XmlStep::next;
+    }
+    XmlStep text(std::string_view) override { return XmlStep::next; }
+
+  private:
+    bool in_sheets_ = false;
+    bool sheets_seen_ = false;
+};
+
+// The <si> items of the shared-string table, each as one text of the table.
+class SharedStringsHandler final : public XmlHandler {
+  public:
+    explicit SharedStringsHandler(StringTable& table) : table_(table) {}
+
+    XmlStep start(int depth, std::string_view name, const XmlAttributes&) override {
+        std::string_view local = local_name(name);
+        depth_ = depth;
+        if (depth == 1) in_root_ = local == "sst";
+        if (depth == 2 && in_root_ && local == "si") {
+            in_item_ = true;
+            item_.begin(depth);
+        } else if (in_item_ && item_.starts_text(depth, local)) {
+            text_depth_ = depth;
+        }
+        return XmlStep::next;
+    }
+    XmlStep end(int depth, std::string_view) override {
+        depth_ = depth - 1;
+        if (depth == text_depth_) text_depth_ = 0;
+        if (depth == 2 && in_item_) {
+            in_item_ = false;
+            table_.close(unescape_ooxml(table_.building(), table_.building_size()));
+        }
+        return XmlStep::next;
+    }
+    XmlStep text(std::string_view piece) override {
+        if (text_depth_ != 0 && depth_ == text_depth_) table_.append(piece);
+        return XmlStep::next;
+    }
+
+  private:
+    StringTable& table_;
+    StringItem item_;
+    int depth_ = 0;
+    int text_depth_ = 0;
+    bool in_root_ = false;
+    bool in_item_ = false;
+};
 
 class XlsxWorkbook final : public OfficeWorkbook {
   public:
     using OfficeWorkbook::OfficeWorkbook;
 
-    Outcome<void> load() {
-        auto main = main_part(package_);
-        if (!main) return main.failure();
-        auto workbook = package_.read_xml(*main);
-        if (!workbook) return workbook.failure();
-        auto root = child_named((*workbook)->doc, "workbook");
-        if (!root) return fail(*main + " is not a workbook");
-        auto rels = read_relationships(package_, *main);
-        if (!rels) return rels.failure();
+    Outcome<void> load();
+    Outcome<UsedRange> read_sheet(std::size_t index) override;
 
-        for (auto sheet : child_named(root, "sheets").children()) {
-            if (local_name(sheet) != "sheet") continue;
-            add_sheet(sheet.attribute("name").value(), part_with_id(*rels, attribute_named(sheet, "id").value()));
+    // For the handlers of its parts.
+    using OfficeWorkbook::add_cell_format;
+    using OfficeWorkbook::add_number_format;
+    using OfficeWorkbook::shared_string;
+    using OfficeWorkbook::shows_date;
+};
+
+// The number formats and the cell formats of the styles part. Number formats precede cell
+// formats in the part, as its schema orders them.
+class StylesHandler final : public XmlHandler {
+  public:
+    explicit StylesHandler(XlsxWorkbook& book) : book_(book) {}
+
+    XmlStep start(int depth, std::string_view name, const XmlAttributes& a) override {
+        std::string_view local = local_name(name);
+        if (depth == 1) in_root_ = local == "styleSheet";
+        if (!in_root_) return XmlStep::next;
+        if (depth == 2) {
+            in_formats_ = local == "numFmts" && !formats_seen_;
+            in_cell_formats_ = local == "cellXfs" && !cell_formats_seen_;
+        } else if (depth == 3 && in_formats_ && local == "numFmt") {
+            const char* code = a["formatCode"];
+            book_.add_number_format(attribute_u32(a, "numFmtId"), code ? code : "");
+        } else if (depth == 3 && in_cell_formats_ && local == "xf") {
+            book_.add_cell_format(attribute_u32(a, "numFmtId"));
         }
-        if (auto strings = related_part(*rels, "sharedStrings"); !strings.empty() && package_.has(strings)) {
-            auto loaded = load_shared_strings(strings);
-            if (!loaded) return loaded;
+        return XmlStep::next;
+    }
+    XmlStep end(int depth, std::string_view) override {
+        if (depth == 2) {
+            formats_seen_ = formats_seen_ || in_formats_;
+            cell_formats_seen_ = cell_formats_seen_ || in_cell_formats_;
+            in_formats_ = in_cell_formats_ = false;
         }
-        if (auto styles = related_part(*rels, "styles"); !styles.empty() && package_.has(styles)) {
-            auto loaded = load_styles(styles);
-            if (!loaded) return loaded;
+        return XmlStep::next;
+    }
+    XmlStep text(std::string_view) override { return XmlStep::next; }
+
+  private:
+    XlsxWorkbook& book_;
+    bool in_root_ = false;
+    bool in_formats_ = false;
+    bool formats_seen_ = false;
+    bool in_cell_formats_ = false;
+    bool cell_formats_seen_ = false;
+};
+
+// The cells of one sheet part, typed as they are read.
+class SheetHandler final : public XmlHandler {
+  public:
+    explicit SheetHandler(const XlsxWorkbook& book) : book_(book) {}
+
+    SheetCells cells;
+    std::string failure;  // why the sheet cannot be read, when it is no cell's limit
+
+    XmlStep start(int depth, std::string_view name, const XmlAttributes& a) override {
+        std::string_view local = local_name(name);
+        depth_ = depth;
+        switch (depth) {
+            case 1:
+                in_root_ = local == "worksheet";
+                break;
+            case 2:
+                in_data_ = in_root_ && local == "sheetData" && !data_seen_;
+                break;
+            case 3:
+                if (in_data_ && local == "row") return start_row(a);
+                break;
+            case 4:
+                if (in_row_ && local == "c") return start_cell(a);
+                break;
+            case 5:
+                if (!in_cell_) break;
+                if (local == "is" && is_inline_ && !has_value_) {
+                    has_value_ = in_item_ = true;
+                    item_.begin(depth);
+                } else if (local == "v" && !is_inline_ && !has_value_) {
+                    has_value_ = true;
+                    text_depth_ = depth;
+                }
+                break;
+            default:
+                if (in_item_ && item_.starts_text(depth, local)) text_depth_ = depth;
+                break;
         }
-        return {};
+        return XmlStep::next;
     }
 
-    Outcome<UsedRange> read_sheet(std::size_t index) override {
-        auto part = sheet_part(index);
-        if (!part) return part.failure();
-        auto xml = package_.read_xml(*part);
-        if (!xml) return xml.failure();
-        SheetCells cells;
-        cells.expect((*xml)->bytes.size() / kSheetBytesPerCell);
-        auto data = child_named(child_named((*xml)->doc, "worksheet"), "sheetData");
-        std::uint32_t next_row = 0;
-        for (auto row = data.first_child(); row; row = row.next_sibling()) {
-            if (local_name(row) != "row") continue;
-            std::uint32_t row_index = next_row;
-            if (auto r = row.attribute("r")) {
-                if (!parse_index(r.value(), row_index) || row_index == 0) return fail(bad_row_text(r.value()));
-                --row_index;
-            }
-            next_row = row_index + 1;
-            std::uint32_t next_col = 0;
-            for (auto c = row.first_child(); c; c = c.next_sibling()) {
-                if (local_name(c) != "c") continue;
-                std::uint32_t col = next_col, at_row = row_index;
-                if (auto r = c.attribute("r")) {
-                    if (!parse_reference(r.value(), col, at_row)) return fail(bad_cell_text(r.value()));
+    XmlStep end(int depth, std::string_view) override {
+        depth_ = depth - 1;
+        if (depth == text_depth_) text_depth_ = 0;
+        switch (depth) {
+            case 2:
+                if (in_data_) data_seen_ = true;
+                in_data_ = false;
+                break;
+            case 3:
+                in_row_ = false;
+                break;
+            case 4:
+                if (in_cell_) {
+                    in_cell_ = false;
+                    return end_cell();
                 }
-                next_col = col + 1;
-                auto value = cell_value(c);
-                if (!value) return value.failure();
-                if (value->kind == CellKind::empty) continue;
-                if (!cells.add(at_row, col, std::move(value).value())) return std::move(cells).finish();
-            }
+                break;
+            case 5:
+                in_item_ = false;
+                break;
         }
-        return std::move(cells).finish();
+        return XmlStep::next;
+    }
+
+    XmlStep text(std::string_view piece) override {
+        if (text_depth_ == 0 || depth_ != text_depth_) return XmlStep::next;
+        value_.append(piece);
+        return cells.room_for_text(value_.size()) ? XmlStep::next : XmlStep::stop;
     }
 
   private:
-    static std::string bad_row_text(const char* r) { return std::string("bad row number \"") + r + "\""; }
-    static std::string bad_cell_text(const char* r) { return std::string("bad cell reference \"") + r + "\""; }
-
-    Outcome<void> load_shared_strings(const std::string& part) {
-        auto xml = package_.read_xml(part);
-        if (!xml) return xml.failure();
-        for (auto si : child_named((*xml)->doc, "sst").children())
-            if (local_name(si) == "si") add_shared_string(string_item_text(si));
-        return {};
+    XmlStep refuse(std::string why) {
+        failure = std::move(why);
+        return XmlStep::stop;
     }
 
-    Outcome<void> load_styles(const std::string& part) {
-        auto xml = package_.read_xml(part);
-        if (!xml) return xml.failure();
-        auto root = child_named((*xml)->doc, "styleSheet");
-        for (auto f : child_named(root, "numFmts").children())
-            if (local_name(f) == "numFmt")
-                add_number_format(f.attribute("numFmtId").as_uint(), f.attribute("formatCode").value());
-        for (auto xf : child_named(root, "cellXfs").children())
-            if (local_name(xf) == "xf") add_cell_format(xf.attribute("numFmtId").as_uint());
-        return {};
-    }
-
-    // The typed value of one <c>; empty when it holds none.
-    Outcome<Cell> cell_value(const pugi::xml_node& c) const {
-        std::string_view type = c.attribute("t").value();
-        if (type == "inlineStr") {
-            auto is = child_named(c, "is");
-            if (!is) return Cell{};
-            return Cell::of_text(string_item_text(is));
+    XmlStep start_row(const XmlAttributes& a) {
+        row_ = next_row_;
+        if (const char* r = a["r"]) {
+            if (!parse_index(r, row_) || row_ == 0) return refuse("bad row number \"" + excerpt(r) + "\"");
+            --row_;
         }
-        auto v = child_named(c, "v");
-        if (!v) return Cell{};
-        const char* text = v.child_value();
-        if (type.empty() || type == "n") {
+        next_row_ = row_ + 1;
+        next_col_ = 0;
+        in_row_ = true;
+        return XmlStep::next;
+    }
+
+    XmlStep start_cell(const XmlAttributes& a) {
+        cell_row_ = row_;
+        cell_col_ = next_col_;
+        if (const char* r = a["r"]) {
+            if (!parse_reference(r, cell_col_, cell_row_)) return refuse("bad cell reference \"" + excerpt(r) + "\"");
+        }
+        next_col_ = cell_col_ + 1;
+        const char* type = a["t"];
+        type_ = type ? type : "";
+        const char* style = a["s"];
+        style_ = style ? parse_unsigned(style, std::numeric_limits<std::uint32_t>::max()) : 0;
+        is_inline_ = type_ == "inlineStr";
+        in_cell_ = true;
+        has_value_ = false;
+        value_.clear();
+        return XmlStep::next;
+    }
+
+    // The typed value of the cell that ends here, added when it holds one.
+    XmlStep end_cell() {
+        if (!has_value_) return XmlStep::next;
+        auto add = [&](Cell cell) {
+            return cells.add(cell_row_, cell_col_, std::move(cell)) ? XmlStep::next : XmlStep::stop;
+        };
+        if (is_inline_ || type_ == "str") return add(Cell::of_text(unescaped(std::move(value_))));
+        if (type_.empty() || type_ == "n") {
             double value = 0;
-            if (!parse_real(text, value)) return Cell::of(CellKind::error);
-            return shows_date(c.attribute("s").as_uint()) ? Cell::of(CellKind::date_time) : Cell::of_real(value);
+            if (!parse_real(value_, value)) return add(Cell::of(CellKind::error));
+            return add(book_.shows_date(style_) ? Cell::of(CellKind::date_time) : Cell::of_real(value));
         }
-        if (type == "s") {
+        if (type_ == "s") {
             std::uint32_t index = 0;
-            if (!parse_index(text, index)) return fail(std::string("shared string ") + text + " does not exist");
-            return shared_string(index);
+            if (!parse_index(value_, index)) return refuse("shared string " + excerpt(value_) + " does not exist");
+            auto text = book_.shared_string(index);
+            if (!text) return refuse(text.error());
+            // Checked before the copy: one long string may stand in many cells.
+            if (!cells.room_for_text(text->size())) return XmlStep::stop;
+            return add(Cell::of_text(std::string(*text)));
         }
-        if (type == "str") return Cell::of_text(unescape_ooxml(text));
-        if (type == "b") return Cell::of(CellKind::boolean);
-        if (type == "d") return Cell::of(CellKind::date_time);
-        return Cell::of(CellKind::error);
+        if (type_ == "b") return add(Cell::of(CellKind::boolean));
+        if (type_ == "d") return add(Cell::of(CellKind::date_time));
+        return add(Cell::of(CellKind::error));
     }
+
+    const XlsxWorkbook& book_;
+    StringItem item_;
+    int depth_ = 0;
+    int text_depth_ = 0;  // the element whose character data is the cell's value, or 0
+    bool in_root_ = false;
+    bool in_data_ = false;
+    bool data_seen_ = false;
+    bool in_row_ = false;
+    bool in_cell_ = false;
+    bool in_item_ = false;
+    std::uint32_t next_row_ = 0;
+    std::uint32_t row_ = 0;
+    std::uint32_t next_col_ = 0;
+    std::uint32_t cell_row_ = 0;
+    std::uint32_t cell_col_ = 0;
+    std::string type_;
+    std::uint64_t style_ = 0;
+    bool is_inline_ = false;
+    bool has_value_ = false;
+    std::string value_;
 };
+
+Outcome<void> XlsxWorkbook::load() {
+    auto main = main_part(package_);
+    if (!main) return main.failure();
+    WorkbookHandler listing;
+    if (auto parsed = parse_part(package_, *main, listing); !parsed) return parsed.failure();
+    if (!listing.failure.empty()) return fail(listing.failure);
+    if (!listing.is_workbook) return fail(*main + " is not a workbook");
+    auto parts = add_sheets(*main, std::move(listing.sheets));
+    if (!parts) return parts.failure();
+
+    if (!parts->strings.empty() && package_.has(parts->strings)) {
+        SharedStringsHandler strings(shared_strings());
+        if (auto parsed = parse_part(package_, parts->strings, strings); !parsed) return parsed.failure();
+        shared_strings().shrink();
+    }
+    if (!parts->styles.empty() && package_.has(parts->styles)) {
+        StylesHandler styles(*this);
+        if (auto parsed = parse_part(package_, parts->styles, styles); !parsed) return parsed.failure();
+    }
+    return {};
+}
+
+Outcome<UsedRange> XlsxWorkbook::read_sheet(std::size_t index) {
+    auto part = sheet_part(index);
+    if (!part) return part.failure();
+    SheetHandler sheet(*this);
+    if (auto parsed = parse_part(package_, *part, sheet); !parsed) return parsed.failure();
+    if (!sheet.failure.empty()) return fail(sheet.failure);
+    return std::move(sheet.cells).finish();
+}
 
 }  // namespace
 

@@ -2,33 +2,43 @@
 
 #include <zip.h>
 
+#include <cstdint>
 #include <memory>
-#include <pugixml.hpp>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/outcome.h"
 
 namespace tallyrook {
 
-// A parsed XML part; the document points into the part's own bytes.
-struct XmlPart {
-    std::string bytes;
-    pugi::xml_document doc;
+// One part of a package, inflated as it is read. The inflated bytes are counted as they come:
+// a part that grows beyond kMaxPartBytes is refused whatever its header claims, so a zip bomb
+// costs no more than the reader's own buffer. Reads from the package it came from, which must
+// outlive it.
+class PartReader {
+  public:
+    const std::string& name() const { return name_; }
+    // Up to `size` further bytes into `out`; 0 at the end of the part.
+    Outcome<std::size_t> read(char* out, std::size_t size);
+
+  private:
+    friend class ZipPackage;
+    struct Close {
+        void operator()(zip_file_t* file) const { zip_fclose(file); }
+    };
+    std::string name_;
+    std::unique_ptr<zip_file_t, Close> file_;
+    std::uint64_t total_ = 0;
 };
 
-// A zipped workbook (Office Open XML, Excel binary or OpenDocument), opened read-only. Parts are
-// inflated in bounded steps: a part that grows beyond kMaxPartBytes is refused whatever its
-// header claims, so a zip bomb costs at most that much memory.
+// A zipped workbook (Office Open XML, Excel binary or OpenDocument), opened read-only; its
+// parts are read in steps, never whole.
 class ZipPackage {
   public:
     static Outcome<ZipPackage> open(const std::string& path);
 
     bool has(const std::string& part) const;
-    Outcome<std::string> read(const std::string& part) const;
-    // The part parsed as XML.
-    Outcome<std::unique_ptr<XmlPart>> read_xml(const std::string& part) const;
+    Outcome<PartReader> open_part(const std::string& part) const;
 
   private:
     struct Close {
@@ -37,37 +47,26 @@ class ZipPackage {
     std::unique_ptr<zip_t, Close> zip_;
 };
 
-// The element's name without its namespace prefix, so that "x:row" and "row" compare alike.
-inline std::string_view local_name(const pugi::xml_node& node) {
-    std::string_view name = node.name();
-    auto colon = name.find(':');
-    return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
+// A part's records of the Excel binary form, read in steps: each a record type and a size, both
+// written in 7-bit groups, then the data.
+class RecordReader {
+  public:
+    explicit RecordReader(PartReader part) : part_(std::move(part)) {}
+    // The next record, its data valid until the next call: false at the end of the part; a
+    // failure when the part ends inside a record.
+    Outcome<bool> next(std::uint32_t& type, std::string_view& data);
 
-// The first child element with that local name, or an empty node.
-pugi::xml_node child_named(const pugi::xml_node& parent, std::string_view local);
-
-// The attribute whose name, without its prefix, is `local`, or an empty attribute.
-pugi::xml_attribute attribute_named(const pugi::xml_node& node, std::string_view local);
-
-// One relationship of an Open Packaging part, its target resolved to a part name.
-struct Relationship {
-    std::string id;
-    std::string type;
-    std::string part;
+  private:
+    // Whether `n` bytes are buffered from pos_ on, reading more as needed.
+    Outcome<bool> fill(std::size_t n);
+    PartReader part_;
+    std::string buffer_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    bool at_end_ = false;
 };
 
-// The relationships of `source` (the package itself when empty), read from its "_rels" part;
-// a missing rels part gives none.
-Outcome<std::vector<Relationship>> read_relationships(const ZipPackage& package, const std::string& source);
-
-// The part of the relationship with that id, or empty text.
-std::string part_with_id(const std::vector<Relationship>& rels, std::string_view id);
-
-// The part of the first relationship whose type ends with "/" + `kind`, or empty text.
-std::string related_part(const std::vector<Relationship>& rels, std::string_view kind);
-
-// The main part of an Office package (its officeDocument relationship).
-Outcome<std::string> main_part(const ZipPackage& package);
+// The message of a record that the end of its part cuts short.
+inline constexpr const char* kRecordTruncated = "a record ends early";
 
 }  // namespace tallyrook

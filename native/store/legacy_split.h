@@ -2,11 +2,9 @@
 
 #include "core/host.h"
 #include "core/outcome.h"
+#include "model/data_dir.h"
 
 namespace tallyrook {
-
-inline constexpr const char* kLegacyDatabaseName = "tallyrook.db";
-inline constexpr const char* kRetiredLegacyStem = "tallyrook-old-combined";
 
 // At start-up, before any command runs: when the data directory holds the combined database
 // of older versions, brings it to the current schema, copies each of its tournaments into

@@ -26,11 +26,6 @@ inline std::string safety_copy_failed_text(std::string_view reason) {
     return "สำรองไฟล์ทัวร์ก่อนอัปเดตไม่สำเร็จ (" + std::string(reason) + ")";
 }
 
-// A backup target inside the program's own tournaments folder, where it would replace or add a
-// tournament file.
-inline std::string backup_inside_tournaments_text(std::string_view path) {
-    return "ไฟล์สำรองต้องอยู่นอกโฟลเดอร์ tournaments ของโปรแกรม: " + std::string(path);
-}
 // A file to restore whose copy fails SQLite's integrity check.
 inline std::string damaged_file_text(std::string_view detail) {
     return "ไฟล์นี้เสียหาย กู้คืนไม่ได้ (" + std::string(detail) + ")";

@@ -7,6 +7,7 @@
 
 #include "core/text.h"
 #include "model/file_io.h"
+#include "model/own_files.h"
 #include "store/connection_cache.h"
 #include "store/database_files.h"
 #include "store/tournament_db.h"
@@ -79,18 +80,15 @@ Outcome<void> delete_tournament(Host& host, std::string id) {
 Outcome<void> backup_database(Host& host, std::string tournament_id, std::string dest_path) {
     auto path = tournament_db_path(host, tournament_id);
     if (!path) return path.failure();
-    fs::path dest(dest_path);
+    auto chosen = file_to_write(host, dest_path);
+    if (!chosen) return chosen.failure();
+    const fs::path& dest = *chosen;
     if (!dest.is_absolute()) return fail(relative_path_text(dest_path));
-    // Any other name in the tournaments folder is a tournament file, or would be listed as one.
-    bool own_file = lies_in(dest, path->parent_path());
-    if (own_file && dest.filename() != path->filename()) return fail(backup_inside_tournaments_text(dest_path));
 
     auto cache = host.state()->connections.lock();
     if (!cache) return cache.failure();
     cache_remove(*cache, tournament_id);
     if (!exists_at(*path)) return fail(os_error_text(std::make_error_code(std::errc::no_such_file_or_directory)));
-    // A backup onto the tournament's own file changes nothing.
-    if (own_file) return {};
 
     // The copy is written beside the target and renamed over it only when whole, so a crash
     // leaves the previous backup as it was.
@@ -105,7 +103,9 @@ Outcome<void> backup_database(Host& host, std::string tournament_id, std::string
 }
 
 Outcome<void> restore_database(Host& host, std::string src_path) {
-    fs::path src(src_path);
+    auto chosen = file_to_read(src_path);
+    if (!chosen) return chosen.failure();
+    const fs::path& src = *chosen;
     if (!src.is_absolute()) return fail(relative_path_text(src_path));
     auto dir = tournaments_dir(host);
     if (!dir) return dir.failure();

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "model/texts.h"
 #include "store/test_sql.h"
 #include "testing/test_support.h"
 
@@ -177,10 +178,10 @@ TEST_F(TournamentFiles, backup_refuses_a_target_inside_the_tournaments_folder) {
     std::string a = create("A");
     std::string b = create("B");
     auto before = tournament_content(file_of(b));
-    for (const fs::path& target :
-         {file_of(b), data.path() / "tournaments" / "copy.db", data.path() / "tournaments" / "." / (b + ".db")}) {
+    for (const fs::path& target : {file_of(b), file_of(a), data.path() / "tournaments" / "copy.db",
+                                   data.path() / "tournaments" / "." / (b + ".db")}) {
         EXPECT_EQ(fails("backup_database", {{"tournamentId", a}, {"destPath", target.string()}}),
-                  backup_inside_tournaments_text(target.string()));
+                  own_file_target_text(target.string()));
     }
     EXPECT_EQ(tournament_content(file_of(b)), before);
     EXPECT_EQ(call("list_tournaments", json::object()).size(), 2u);
@@ -217,11 +218,6 @@ TEST_F(TournamentFiles, relative_paths_bad_ids_and_missing_files_are_refused) {
     EXPECT_EQ(fails("delete_tournament", {{"id", ""}}), "tournament id ไม่ถูกต้อง: ");
     EXPECT_EQ(fails("backup_database", {{"tournamentId", "gone"}, {"destPath", (outside.path() / "g.db").string()}}),
               "No such file or directory (os error 2)");
-
-    // A backup onto the tournament's own file changes nothing.
-    std::string bytes = file_bytes(file_of(id));
-    EXPECT_EQ(call("backup_database", {{"tournamentId", id}, {"destPath", file_of(id).string()}}), nullptr);
-    EXPECT_EQ(file_bytes(file_of(id)), bytes);
 }
 
 TEST_F(TournamentFiles, after_a_backup_the_next_command_reopens_the_file) {

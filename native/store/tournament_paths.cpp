@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 Outcome<fs::path> tournaments_dir(const Host& host) {
     auto data = resolve_data_dir(host);
     if (!data) return data;
-    fs::path dir = *data / "tournaments";
+    fs::path dir = *data / kTournamentsFolderName;
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) return fail(os_error_text(ec));

@@ -1,23 +1,32 @@
 // The loopback test host's HTTP transport on cpp-httplib.
 #include <arpa/inet.h>
 #include <httplib.h>
+#include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <future>
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +44,14 @@ namespace fs = std::filesystem;
 namespace {
 
 thread_local std::optional<int> t_requested_exit;
+
+// Every socket the test host binds takes its port back from connections that only linger after
+// their end (TIME-WAIT, FIN-WAIT), and nothing more: no SO_REUSEPORT, which would let a second
+// copy listen on a port that a running one still serves.
+void reuse_closed_address(int fd) {
+    int yes = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
 
 bool parse_port(std::string_view text, int& port) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), port);
@@ -85,11 +102,10 @@ std::optional<TestHostOptions> parse_testhost_options(int argc, char** argv) {
 bool wait_for_free_port(int port, std::chrono::milliseconds limit) {
     auto deadline = std::chrono::steady_clock::now() + limit;
     while (true) {
-        // Bound as the server binds it (reusing an address that only closed connections hold).
+        // Bound as the server binds it.
         int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (probe < 0) return false;
-        int yes = 1;
-        ::setsockopt(probe, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        reuse_closed_address(probe);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -170,6 +186,16 @@ void serve_asset(AssetCache& assets, const std::string& origin, const httplib::R
     send_as_is(res, std::shared_ptr<const std::string>(served, &served->body), served->body, served->content_type);
 }
 
+using Clock = std::chrono::steady_clock;
+
+// The whole head of a request (request line and headers) has to arrive within this time:
+// counted from the connection's acceptance for its first request, from the first byte of each
+// later one. A client that sends its head slowly, a byte now and then, holds a thread no longer.
+constexpr auto kRequestHeadTime = std::chrono::seconds(5);
+
+// When the connection that this thread is about to serve was accepted.
+thread_local std::optional<Clock::time_point> t_accepted;
+
 // Each connection is served on a thread of its own, up to kMaxThreads at once (later ones wait
 // for a free thread), so a client that sends its request slowly holds up only itself. Threads
 // are made as connections need them and kept until the server shuts down.
@@ -177,9 +203,13 @@ class ConnectionThreads final : public httplib::TaskQueue {
   public:
     static constexpr std::size_t kMaxThreads = 256;
 
+    // The server hands over each connection as it accepts it.
     void enqueue(std::function<void()> job) override {
         std::lock_guard hold(mutex_);
-        jobs_.push_back(std::move(job));
+        jobs_.push_back([job = std::move(job), accepted = Clock::now()] {
+            t_accepted = accepted;
+            job();
+        });
         if (idle_ > 0 || threads_.size() >= kMaxThreads)
             wake_.notify_one();
         else
@@ -219,6 +249,161 @@ class ConnectionThreads final : public httplib::TaskQueue {
     bool stopping_ = false;
 };
 
+// Waits until the socket has one of `events` (or has failed or been closed), `limit` at most.
+bool wait_for(int fd, short events, Clock::duration limit) {
+    auto ms = std::chrono::ceil<std::chrono::milliseconds>(std::max(limit, Clock::duration::zero()));
+    pollfd p{fd, events, 0};
+    int n;
+    do {
+        n = ::poll(&p, 1, static_cast<int>(std::min<std::chrono::milliseconds::rep>(ms.count(), INT_MAX)));
+    } while (n < 0 && errno == EINTR);
+    return n > 0 && p.revents != 0;
+}
+
+// The numeric address and port of one end of a connection.
+void address_of(int fd, bool peer, std::string& ip, int& port) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    auto* a = reinterpret_cast<sockaddr*>(&address);
+    if ((peer ? ::getpeername(fd, a, &length) : ::getsockname(fd, a, &length)) != 0) return;
+    char host[NI_MAXHOST], service[NI_MAXSERV];
+    if (::getnameinfo(a, length, host, sizeof host, service, sizeof service, NI_NUMERICHOST | NI_NUMERICSERV) != 0)
+        return;
+    ip = host;
+    std::from_chars(service, service + std::strlen(service), port);
+}
+
+// One accepted connection as the library reads and writes it, buffered across the requests it
+// carries. While a request's head is awaited, no wait and no read goes past the head's deadline.
+class ConnectionStream final : public httplib::Stream {
+  public:
+    ConnectionStream(int fd, Clock::duration read_timeout, Clock::duration write_timeout)
+        : fd_(fd), read_timeout_(read_timeout), write_timeout_(write_timeout) {}
+
+    // The next request's head has to be complete by `deadline`.
+    void expect_head(Clock::time_point deadline) { head_deadline_ = deadline; }
+    // The head has been read: the body and the answer wait only for the read and write timeouts.
+    void head_read() { head_deadline_.reset(); }
+    // Whether a head came too late: reading stopped at its deadline.
+    bool head_late() const { return head_late_; }
+    // Whether the first byte of a request is here, after waiting `limit` at most.
+    bool has_input(Clock::duration limit) const { return begin_ < end_ || wait_for(fd_, POLLIN, limit); }
+
+    bool is_readable() const override { return begin_ < end_ || wait_for(fd_, POLLIN, read_wait()); }
+    bool is_writable() const override { return wait_for(fd_, POLLOUT, write_timeout_); }
+
+    ssize_t read(char* ptr, std::size_t size) override {
+        if (head_deadline_ && Clock::now() >= *head_deadline_) {
+            head_late_ = true;
+            return -1;
+        }
+        if (begin_ == end_) {
+            if (!wait_for(fd_, POLLIN, read_wait())) {
+                head_late_ = head_deadline_ && Clock::now() >= *head_deadline_;
+                return -1;
+            }
+            ssize_t n;
+            do {
+                n = ::recv(fd_, buffer_.data(), buffer_.size(), 0);
+            } while (n < 0 && errno == EINTR);
+            if (n <= 0) return n;
+            begin_ = 0;
+            end_ = static_cast<std::size_t>(n);
+        }
+        std::size_t n = std::min(size, end_ - begin_);
+        std::memcpy(ptr, buffer_.data() + begin_, n);
+        begin_ += n;
+        return static_cast<ssize_t>(n);
+    }
+
+    ssize_t write(const char* ptr, std::size_t size) override {
+        if (!is_writable()) return -1;
+        ssize_t n;
+        do {
+            n = ::send(fd_, ptr, size, MSG_NOSIGNAL);
+        } while (n < 0 && errno == EINTR);
+        return n;
+    }
+
+    void get_remote_ip_and_port(std::string& ip, int& port) const override { address_of(fd_, true, ip, port); }
+    void get_local_ip_and_port(std::string& ip, int& port) const override { address_of(fd_, false, ip, port); }
+    socket_t socket() const override { return fd_; }
+
+  private:
+    Clock::duration read_wait() const {
+        if (!head_deadline_) return read_timeout_;
+        return std::min(read_timeout_, *head_deadline_ - Clock::now());
+    }
+
+    int fd_;
+    Clock::duration read_timeout_, write_timeout_;
+    std::optional<Clock::time_point> head_deadline_;
+    bool head_late_ = false;
+    std::array<char, 64 * 1024> buffer_;
+    std::size_t begin_ = 0, end_ = 0;
+};
+
+// The connection this thread serves, for the check that sees each request's head.
+thread_local ConnectionStream* t_connection = nullptr;
+
+// cpp-httplib's server, with the connections it accepts served here: each one sends without
+// delay (an answer's head and body go out in two writes, and the body must not wait for the
+// client's delayed acknowledgement of the head), and each request's head has a deadline.
+class LoopbackServer final : public httplib::Server {
+  public:
+    // `check` sees every request once its head has been read, before any of its body; it answers
+    // Handled when it has answered the request itself.
+    void set_head_check(HandlerWithResponse check) {
+        set_pre_routing_handler([check = std::move(check)](const httplib::Request& req, httplib::Response& res) {
+            if (t_connection != nullptr) t_connection->head_read();
+            return check(req, res);
+        });
+    }
+
+  private:
+    static Clock::duration duration_of(time_t sec, time_t usec) {
+        return std::chrono::seconds(sec) + std::chrono::microseconds(usec);
+    }
+
+    // The library's own service of an accepted connection, replaced: its requests, one after
+    // another while the client keeps the connection, then the socket closed.
+    bool process_and_close_socket(socket_t sock) override {
+        int yes = 1;
+        ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        const auto accepted = std::exchange(t_accepted, std::nullopt).value_or(Clock::now());
+        ConnectionStream stream(sock, duration_of(read_timeout_sec_, read_timeout_usec_),
+                                duration_of(write_timeout_sec_, write_timeout_usec_));
+        t_connection = &stream;
+        bool ok = false;
+        for (std::size_t left = keep_alive_max_count_; left > 0; --left) {
+            const bool first = left == keep_alive_max_count_;
+            const auto waited =
+                first ? accepted + kRequestHeadTime : Clock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
+            if (!next_request_begins(stream, waited)) break;
+            stream.expect_head(first ? waited : Clock::now() + kRequestHeadTime);
+            bool closed = false;
+            ok = process_request(stream, left == 1, closed, nullptr);
+            // A late head has been answered as a bad request; the connection ends with it.
+            if (!ok || closed || stream.head_late()) break;
+        }
+        t_connection = nullptr;
+        ::shutdown(sock, SHUT_RDWR);
+        ::close(sock);
+        return ok;
+    }
+
+    // Waits for the first byte of the connection's next request until `until`, and only while
+    // the server runs.
+    bool next_request_begins(const ConnectionStream& stream, Clock::time_point until) const {
+        while (svr_sock_ != INVALID_SOCKET) {
+            auto left = until - Clock::now();
+            if (left <= Clock::duration::zero()) return false;
+            if (stream.has_input(std::min<Clock::duration>(left, std::chrono::milliseconds(50)))) return true;
+        }
+        return false;
+    }
+};
+
 // The body length the request's Content-Length declares; 0 when it declares none it can read.
 std::uint64_t declared_length(const httplib::Request& req) {
     std::string text = req.get_header_value("Content-Length");
@@ -228,9 +413,10 @@ std::uint64_t declared_length(const httplib::Request& req) {
 }
 
 // Translates one POST /invoke/<command> into a call and its answer back. When the command
-// asked to end the program, `end` gets the exit code once the reply has gone out.
+// asked to end the program, `end` gets the exit code once the reply has gone out, after this
+// function has returned: the reply keeps its own copy of it.
 void handle_invoke(CallRouter& router, const httplib::Request& req, httplib::Response& res,
-                   const std::function<void(int)>& end) {
+                   std::function<void(int)> end) {
     Call call;
     call.name = req.matches[1];
     if (auto w = req.get_header_value("X-Tallyrook-Window"); !w.empty()) call.window = w;
@@ -259,7 +445,7 @@ void handle_invoke(CallRouter& router, const httplib::Request& req, httplib::Res
     });
     auto [r, exit] = reply.get();
     if (!exit) return answer(res, std::move(r));
-    answer(res, std::move(r), [&end, code = *exit] { end(code); });
+    answer(res, std::move(r), [end = std::move(end), code = *exit] { end(code); });
 }
 
 }  // namespace
@@ -272,7 +458,9 @@ int serve_loopback(const TestHostOptions& options, Host& host, std::vector<Comma
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    httplib::Server server;
+    LoopbackServer server;
+    server.set_socket_options(reuse_closed_address);
+    server.new_task_queue = [] { return new ConnectionThreads(); };
     int port = options.port;
     if (port == 0) {
         port = server.bind_to_any_port("127.0.0.1");
@@ -284,12 +472,11 @@ int serve_loopback(const TestHostOptions& options, Host& host, std::vector<Comma
     const std::string origin = "http://127.0.0.1:" + std::to_string(port);
     CallRouter router(host, std::move(commands), window_permissions(), origin);
 
-    server.new_task_queue = [] { return new ConnectionThreads(); };
     // A request is answered only when it names this host: a page of another site that a name
     // of its own resolves to 127.0.0.1 (DNS rebinding) is refused with everything it sends. A
     // body larger than the cap is refused from its Content-Length, before any of it is read.
     const std::string own_host = "127.0.0.1:" + std::to_string(port);
-    server.set_pre_routing_handler([&own_host](const httplib::Request& req, httplib::Response& res) {
+    server.set_head_check([&own_host](const httplib::Request& req, httplib::Response& res) {
         using Handled = httplib::Server::HandlerResponse;
         if (std::string named = req.get_header_value("Host"); named != own_host) {
             res.status = 403;
@@ -306,8 +493,6 @@ int serve_loopback(const TestHostOptions& options, Host& host, std::vector<Comma
     server.set_payload_max_length(kMaxBodyBytes);
     // A client that stops sending in the middle of a request is dropped after this long.
     server.set_read_timeout(std::chrono::seconds(5));
-    // Headers and body go out in separate writes: without this every answer waits for a delayed ACK.
-    server.set_tcp_nodelay(true);
     // A page keeps its connections for its whole test: the library's default closes them after
     // five requests.
     server.set_keep_alive_max_count(100000);

@@ -10,7 +10,6 @@ extern char** environ;
 #include <future>
 #include <random>
 #include <stdexcept>
-#include <thread>
 
 #include "app/command_table.h"
 #include "app/setup.h"
@@ -123,22 +122,6 @@ int TestHost::wait() {
     if (pid_ <= 0) return -1;
     int status = 0;
     waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return exit_code_of(status);
-}
-
-int TestHost::stop(std::chrono::milliseconds within) {
-    if (pid_ <= 0) return -1;
-    ::kill(pid_, SIGTERM);
-    auto deadline = std::chrono::steady_clock::now() + within;
-    int status = 0;
-    while (waitpid(pid_, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill();
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
     pid_ = -1;
     return exit_code_of(status);
 }

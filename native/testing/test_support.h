@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -108,8 +107,6 @@ class TestHost {
     int pid() const { return pid_; }
     // Stops the host with SIGTERM and answers its exit code.
     int stop();
-    // The same, but a host still running after `within` is killed and -1 answered.
-    int stop(std::chrono::milliseconds within);
     // Waits for the host to end by itself and answers its exit code.
     int wait();
     // Kills the host at once (SIGKILL), as a crash or a power cut would end it.

@@ -106,15 +106,15 @@ std::vector<FixtureCell> in_order(std::vector<FixtureCell> cells) {
 
 // ---- BIFF8 in a compound file ----
 
-void biff_record(std::string& out, std::uint16_t type, const std::string& data) {
-    put16(out, type);
-    put16(out, static_cast<std::uint32_t>(data.size()));
-    out += data;
+void biff_record(std::string& out, const BiffRecord& record) {
+    put16(out, record.type);
+    put16(out, static_cast<std::uint32_t>(record.data.size()));
+    out += record.data;
 }
 
-std::string biff_bof(std::uint16_t kind) {
+std::string biff_bof(std::uint16_t version, std::uint16_t kind) {
     std::string d;
-    put16(d, 0x0600);
+    put16(d, version);
     put16(d, kind);
     put16(d, 0x0DBB);
     put16(d, 0x07CC);
@@ -131,9 +131,9 @@ std::string biff_cell_head(const FixtureCell& c, std::uint16_t xf) {
     return d;
 }
 
-std::string biff_sheet(const FixtureSheet& sheet) {
-    std::string s;
-    biff_record(s, 0x0809, biff_bof(0x0010));
+// The records of a sheet as Excel writes them (texts as LABEL records), after its dimensions.
+std::vector<BiffRecord> biff_sheet(const FixtureSheet& sheet) {
+    std::vector<BiffRecord> records;
     std::uint32_t rows = 0, cols = 0;
     for (const auto& c : sheet.cells) rows = std::max(rows, c.row + 1), cols = std::max(cols, c.col + 1);
     std::string dim;
@@ -142,65 +142,61 @@ std::string biff_sheet(const FixtureSheet& sheet) {
     put16(dim, 0);
     put16(dim, cols);
     put16(dim, 0);
-    biff_record(s, 0x0200, dim);
+    records.push_back({0x0200, dim});
     for (const auto& c : in_order(sheet.cells)) {
         std::string d = biff_cell_head(c, c.kind == FixtureCell::date ? 1 : 0);
         switch (c.kind) {
             case FixtureCell::integer:  // an RK integer
                 put32(d, static_cast<std::uint32_t>(static_cast<std::int32_t>(c.number) << 2) | 2);
-                biff_record(s, 0x027E, d);
+                records.push_back({0x027E, d});
                 break;
             case FixtureCell::real:
             case FixtureCell::date:
                 put_f64(d, c.number);
-                biff_record(s, 0x0203, d);
+                records.push_back({0x0203, d});
                 break;
             case FixtureCell::text: {
                 auto units = utf16(c.value);
                 put16(d, static_cast<std::uint32_t>(units.size()));
                 d += '\x01';
                 put_utf16(d, units);
-                biff_record(s, 0x0204, d);
+                records.push_back({0x0204, d});
                 break;
             }
             case FixtureCell::boolean:
             case FixtureCell::error:
                 d += c.kind == FixtureCell::error ? '\x2A' : static_cast<char>(c.number);
                 d += c.kind == FixtureCell::error ? '\x01' : '\x00';
-                biff_record(s, 0x0205, d);
+                records.push_back({0x0205, d});
                 break;
         }
     }
-    biff_record(s, 0x000A, "");
-    return s;
+    return records;
 }
 
-std::string biff_workbook_stream(const std::vector<FixtureSheet>& sheets) {
+std::string biff_workbook_stream(const std::vector<BiffRecord>& globals_records, const std::vector<RawXlsSheet>& sheets,
+                                 std::uint16_t version) {
     auto globals = [&](const std::vector<std::uint32_t>& offsets) {
         std::string g;
-        biff_record(g, 0x0809, biff_bof(0x0005));
-        std::string codepage;
-        put16(codepage, 0x04B0);
-        biff_record(g, 0x0042, codepage);
-        for (std::uint16_t format : {0, 14}) {  // cell format 1 shows a date
-            std::string xf;
-            put16(xf, 0);
-            put16(xf, format);
-            xf.append(16, '\0');
-            biff_record(g, 0x00E0, xf);
-        }
+        biff_record(g, {0x0809, biff_bof(version, 0x0005)});
+        for (const auto& r : globals_records) biff_record(g, r);
         for (std::size_t i = 0; i < sheets.size(); ++i) {
-            auto name = utf16(sheets[i].name);
             std::string d;
             put32(d, offsets.empty() ? 0 : offsets[i]);
             d += '\0';
             d += '\0';
-            d += static_cast<char>(name.size());
-            d += '\x01';
-            put_utf16(d, name);
-            biff_record(g, 0x0085, d);
+            if (version == 0x0500) {
+                d += static_cast<char>(sheets[i].name.size());
+                d += sheets[i].name;
+            } else {
+                auto name = utf16(sheets[i].name);
+                d += static_cast<char>(name.size());
+                d += '\x01';
+                put_utf16(d, name);
+            }
+            biff_record(g, {0x0085, d});
         }
-        biff_record(g, 0x000A, "");
+        biff_record(g, {0x000A, ""});
         return g;
     };
     std::string stream = globals({});
@@ -208,7 +204,9 @@ std::string biff_workbook_stream(const std::vector<FixtureSheet>& sheets) {
     std::string body;
     for (const auto& sheet : sheets) {
         offsets.push_back(static_cast<std::uint32_t>(stream.size() + body.size()));
-        body += biff_sheet(sheet);
+        biff_record(body, {0x0809, biff_bof(version, 0x0010)});
+        for (const auto& r : sheet.records) biff_record(body, r);
+        biff_record(body, {0x000A, ""});
     }
     stream = globals(offsets) + body;
     // Streams under 4,096 bytes would go to the mini stream; padding keeps this one regular.
@@ -217,9 +215,9 @@ std::string biff_workbook_stream(const std::vector<FixtureSheet>& sheets) {
     return stream;
 }
 
-// One stream named "Workbook" in a version-3 compound file of 512-byte sectors: the allocation
+// One stream of the given name in a version-3 compound file of 512-byte sectors: the allocation
 // table first, then the directory, then the stream.
-std::string compound_file(const std::string& stream) {
+std::string compound_file(const std::string& stream, const std::u16string& name) {
     constexpr std::uint32_t kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSector = 0xFFFFFFFD;
     std::uint32_t stream_sectors = static_cast<std::uint32_t>(stream.size() / 512);
     std::uint32_t fat_sectors = 1;
@@ -272,7 +270,7 @@ std::string compound_file(const std::string& stream) {
         return e;
     };
     std::string directory = entry(u"Root Entry", 5, 1, kEnd, 0) +
-                            entry(u"Workbook", 2, 0xFFFFFFFF, first_stream, static_cast<std::uint32_t>(stream.size())) +
+                            entry(name, 2, 0xFFFFFFFF, first_stream, static_cast<std::uint32_t>(stream.size())) +
                             entry(u"", 0, 0xFFFFFFFF, 0, 0) + entry(u"", 0, 0xFFFFFFFF, 0, 0);
     return header + fat + directory + stream;
 }
@@ -390,7 +388,46 @@ void write_xlsx_fixture(const fs::path& path, const std::vector<FixtureSheet>& s
 }
 
 void write_xls_fixture(const fs::path& path, const std::vector<FixtureSheet>& sheets) {
-    write_bytes(path, compound_file(biff_workbook_stream(sheets)));
+    std::string codepage;
+    put16(codepage, 0x04B0);
+    std::vector<BiffRecord> globals{{0x0042, codepage}};
+    for (std::uint16_t format : {0, 14}) {  // cell format 1 shows a date
+        std::string xf;
+        put16(xf, 0);
+        put16(xf, format);
+        xf.append(16, '\0');
+        globals.push_back({0x00E0, xf});
+    }
+    std::vector<RawXlsSheet> raw;
+    for (const auto& sheet : sheets) raw.push_back({sheet.name, biff_sheet(sheet)});
+    write_raw_xls(path, globals, raw);
+}
+
+void write_raw_xls(const fs::path& path, const std::vector<BiffRecord>& globals, const std::vector<RawXlsSheet>& sheets,
+                   std::uint16_t version) {
+    write_bytes(path, compound_file(biff_workbook_stream(globals, sheets, version),
+                                    version == 0x0500 ? u"Book" : u"Workbook"));
+}
+
+std::vector<fs::path> fuzzed_xls_files() {
+    const fs::path folder = TALLYROOK_TEST_FIXTURES;
+    return {folder / "fuzzed-1.xls", folder / "fuzzed-2.xls"};
+}
+
+std::string le16(std::uint32_t v) {
+    std::string out;
+    put16(out, v);
+    return out;
+}
+std::string le32(std::uint32_t v) {
+    std::string out;
+    put32(out, v);
+    return out;
+}
+std::string le_f64(double v) {
+    std::string out;
+    put_f64(out, v);
+    return out;
 }
 
 void write_xlsb_fixture(const fs::path& path, const std::vector<FixtureSheet>& sheets) {

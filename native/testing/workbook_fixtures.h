@@ -38,6 +38,31 @@ void write_xls_fixture(const std::filesystem::path& path, const std::vector<Fixt
 void write_xlsb_fixture(const std::filesystem::path& path, const std::vector<FixtureSheet>& sheets);
 void write_ods_fixture(const std::filesystem::path& path, const std::vector<FixtureSheet>& sheets);
 
+// One record of an Excel 97-2003 workbook stream.
+struct BiffRecord {
+    std::uint16_t type;
+    std::string data;
+};
+
+struct RawXlsSheet {
+    std::string name;                 // UTF-8 in BIFF8; in BIFF5 the bytes of the code page
+    std::vector<BiffRecord> records;  // between the sheet's BOF and EOF
+};
+
+// An xls file of hand-made records: the globals' BOF, `globals`, one BOUNDSHEET record a sheet
+// and EOF, then each sheet's BOF, records and EOF; BIFF8 (version 0x0600) in a stream named
+// "Workbook", BIFF5 (0x0500) in one named "Book".
+void write_raw_xls(const std::filesystem::path& path, const std::vector<BiffRecord>& globals,
+                   const std::vector<RawXlsSheet>& sheets, std::uint16_t version = 0x0600);
+
+// The damaged xls files kept beside the tests, made by a fuzzer from write_xls_fixture's files.
+std::vector<std::filesystem::path> fuzzed_xls_files();
+
+// Little-endian bytes of record fields.
+std::string le16(std::uint32_t v);
+std::string le32(std::uint32_t v);
+std::string le_f64(double v);
+
 // A zip of the named parts, deflated (the "mimetype" part of an OpenDocument file stored).
 void write_zip(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& parts);
 

@@ -12,9 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kNewExtension = "exe.new";
-constexpr std::string_view kOldExtension = "exe.old";
-
 Failure step_failure(std::string_view step, const std::error_code& ec) {
     bool refused = ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted;
     return fail(step_failed_text(step, refused, os_error_text(ec)));
@@ -39,17 +36,11 @@ Outcome<void> verify_download(std::span<const std::uint8_t> bytes, const Asset& 
     return {};
 }
 
-fs::path beside_program(const fs::path& program, std::string_view extension) {
-    fs::path path = program;
-    path.replace_extension(extension);
-    return path;
-}
-
 Outcome<void> swap_program_file(const fs::path& program, std::span<const std::uint8_t> bytes,
                                 const PutInPlace& put_in_place) {
     const fs::path folder = program.parent_path();
-    const fs::path fresh = beside_program(program, kNewExtension);
-    const fs::path old = beside_program(program, kOldExtension);
+    const fs::path fresh = beside_program(program, kNewProgramExtension);
+    const fs::path old = beside_program(program, kOldProgramExtension);
 
     // The new program, whole and on disk, with the old one's permission bits.
     if (auto ec = write_program_file(fresh, bytes, program)) return step_failure(kStepWriteUpdate, ec);
@@ -110,7 +101,7 @@ std::uint64_t install_byte_limit(Host& host) {
 }
 
 void remove_old_executable(Host& host) {
-    if (auto program = host.executable_path()) (void)remove_file(beside_program(*program, kOldExtension));
+    if (auto program = host.executable_path()) (void)remove_file(beside_program(*program, kOldProgramExtension));
 }
 
 }  // namespace tallyrook

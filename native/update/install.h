@@ -14,6 +14,7 @@
 #include "core/command.h"
 #include "core/host.h"
 #include "core/outcome.h"
+#include "model/own_files.h"
 #include "update/asset.h"
 
 namespace tallyrook {
@@ -21,10 +22,6 @@ namespace tallyrook {
 // Succeeds when the bytes are exactly the asset's size long and their SHA-256 digest is the
 // asset's sha256 (letter case aside); fails with kDownloadDamaged.
 Outcome<void> verify_download(std::span<const std::uint8_t> bytes, const Asset& asset);
-
-// The program file's name with its extension replaced ("app.exe" -> "app.exe.new"; a name
-// without one gets it added: "tallyrook" -> "tallyrook.exe.new").
-std::filesystem::path beside_program(const std::filesystem::path& program, std::string_view extension);
 
 // Renames the new file over the program file (tests replace it to make that step fail).
 using PutInPlace = std::function<std::error_code(const std::filesystem::path& from, const std::filesystem::path& to)>;

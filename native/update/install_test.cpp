@@ -287,62 +287,96 @@ class Relaunched {
     fs::path program_;
 };
 
-// The whole update of a copy of the test host: the page's part (fetching from a loopback update
-// site) is played by the test.
-TEST(UpdateEndToEnd, a_copy_of_the_program_checks_installs_ends_and_its_successor_starts) {
+// A copy of the test host as the program, with an update of it on a loopback update site. The
+// page's part (fetching the manifest and the download) is played by the test.
+class UpdateEndToEnd : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fs::create_directories(program.parent_path());
+        fs::copy_file(testing::testhost_program(), program);
+        fs::permissions(program, fs::perms(0750));
+        old_bytes = read_file(program);
+        new_bytes = old_bytes + std::string("\0version 0.8.0", 14);
+        manifest = publisher.manifest(
+            testing::offer("0.8.0", sha256_hex(span_of(new_bytes)), new_bytes.size(), "download/tallyrook-testhost-0.8.0")
+                .dump());
+        site.Get("/download/update.json",
+                 [&](const httplib::Request&, httplib::Response& res) { res.set_content(manifest, "application/json"); });
+        site.Get("/download/tallyrook-testhost-0.8.0", [&](const httplib::Request&, httplib::Response& res) {
+            res.set_content(new_bytes, "application/octet-stream");
+        });
+        site.set_write_timeout(std::chrono::minutes(5));
+        site_port = site.bind_to_any_port("127.0.0.1");
+        serving = std::jthread([&] { site.listen_after_bind(); });
+    }
+    void TearDown() override { site.stop(); }
+
+    // The program started on `port` (0: any), and told to start its successor on `successor_port`.
+    std::unique_ptr<testing::TestHost> start(int port, int successor_port) {
+        std::vector<std::string> args = {"--update-public-key", publisher.key_hex()};
+        if (port != 0) args.insert(args.end(), {"--port", std::to_string(port)});
+        return std::make_unique<testing::TestHost>(
+            data, testing::Launch{.program = program,
+                                  .args = args,
+                                  .environment = {std::string("TALLYROOK_TESTHOST_DATA_DIR=") + data.string(),
+                                                  std::string("TALLYROOK_TESTHOST_PORT=") +
+                                                      std::to_string(successor_port)}});
+    }
+
+    // What the page does: check, download, install. Like the page, it waits for the answer as
+    // long as the program takes to write the new program file and its copy to disk.
+    void update(httplib::Client& page) {
+        page.set_read_timeout(std::chrono::minutes(5));
+        httplib::Client fetch("127.0.0.1", site_port);
+        fetch.set_read_timeout(std::chrono::minutes(5));
+        auto fetched_manifest = fetch.Get("/download/update.json");
+        ASSERT_TRUE(fetched_manifest);
+        auto checked = page.Post("/invoke/check_update", json{{"manifest", fetched_manifest->body}}.dump(),
+                                 "application/json");
+        ASSERT_TRUE(checked);
+        ASSERT_EQ(checked->status, 200) << checked->body;
+        auto info = json::parse(checked->body);
+        auto download = fetch.Get("/" + info["url"].get<std::string>());
+        ASSERT_TRUE(download);
+        auto installed = page.Post("/invoke/install_update", download->body, "application/octet-stream");
+        ASSERT_TRUE(installed);
+        ASSERT_EQ(installed->status, 200) << installed->body;
+        EXPECT_EQ(installed->body, "null");
+    }
+
+    // The successor answers on the port, once it has started (it waits up to 30 s for the port).
+    void expect_successor_answers(int port) {
+        httplib::Client next("127.0.0.1", port);
+        auto answered = next.Post("/invoke/initialize_database", "{}", "application/json");
+        for (auto give_up = std::chrono::steady_clock::now() + 60s;
+             !answered && std::chrono::steady_clock::now() < give_up;) {
+            std::this_thread::sleep_for(20ms);
+            answered = next.Post("/invoke/initialize_database", "{}", "application/json");
+        }
+        ASSERT_TRUE(answered) << "the new program did not start";
+        EXPECT_EQ(answered->status, 200);
+        EXPECT_TRUE(fs::is_directory(data / "tournaments"));
+        EXPECT_GT(successor.find(), 0) << "the program under the program's name runs";
+    }
+
     testing::TempDir dir;
     testing::Publisher publisher;
     const fs::path program = dir.path() / "app" / "tallyrook-testhost";
-    fs::create_directories(program.parent_path());
-    fs::copy_file(testing::testhost_program(), program);
-    fs::permissions(program, fs::perms(0750));
-    const std::string old_bytes = read_file(program);
-    const std::string new_bytes = old_bytes + std::string("\0version 0.8.0", 14);
-    Relaunched successor(program);
-
-    // The update site.
+    const fs::path data = dir.path() / "data";
+    std::string old_bytes, new_bytes, manifest;
+    Relaunched successor{program};
     httplib::Server site;
-    const std::string manifest =
-        publisher.manifest(testing::offer("0.8.0", sha256_hex(span_of(new_bytes)), new_bytes.size(),
-                                          "download/tallyrook-testhost-0.8.0")
-                               .dump());
-    site.Get("/download/update.json",
-             [&](const httplib::Request&, httplib::Response& res) { res.set_content(manifest, "application/json"); });
-    site.Get("/download/tallyrook-testhost-0.8.0", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content(new_bytes, "application/octet-stream");
-    });
-    int site_port = site.bind_to_any_port("127.0.0.1");
-    std::jthread serving([&] { site.listen_after_bind(); });
-    struct StopSite {
-        httplib::Server& site;
-        ~StopSite() { site.stop(); }
-    } stop_site{site};
-    httplib::Client fetch("127.0.0.1", site_port);
+    int site_port = 0;
+    std::jthread serving;
+};
 
+TEST_F(UpdateEndToEnd, a_copy_of_the_program_checks_installs_ends_and_its_successor_starts) {
     // The successor's port stays taken until the test has looked at the folder.
     HeldPort successor_port;
-    testing::TestHost running(
-        dir.path() / "data",
-        {.program = program,
-         .args = {"--update-public-key", publisher.key_hex()},
-         .environment = {std::string("TALLYROOK_TESTHOST_DATA_DIR=") + (dir.path() / "data").string(),
-                         std::string("TALLYROOK_TESTHOST_PORT=") + std::to_string(successor_port.port())}});
-    httplib::Client page("127.0.0.1", running.port());
-
-    auto fetched_manifest = fetch.Get("/download/update.json");
-    ASSERT_TRUE(fetched_manifest);
-    auto checked = page.Post("/invoke/check_update", json{{"manifest", fetched_manifest->body}}.dump(),
-                             "application/json");
-    ASSERT_TRUE(checked);
-    ASSERT_EQ(checked->status, 200) << checked->body;
-    auto info = json::parse(checked->body);
-    auto download = fetch.Get("/" + info["url"].get<std::string>());
-    ASSERT_TRUE(download);
-    auto installed = page.Post("/invoke/install_update", download->body, "application/octet-stream");
-    ASSERT_TRUE(installed);
-    EXPECT_EQ(installed->status, 200) << installed->body;
-    EXPECT_EQ(installed->body, "null");
-    EXPECT_EQ(running.wait(), 0);
+    auto running = start(0, successor_port.port());
+    httplib::Client page("127.0.0.1", running->port());
+    ASSERT_NO_FATAL_FAILURE(update(page));
+    EXPECT_EQ(running->wait(), 0);
 
     EXPECT_EQ(read_file(program), new_bytes);
     EXPECT_EQ(perms_of(program), fs::perms(0750));
@@ -351,17 +385,28 @@ TEST(UpdateEndToEnd, a_copy_of_the_program_checks_installs_ends_and_its_successo
 
     // The successor, started without arguments, serves the same data folder once the port is free.
     successor_port.release();
-    httplib::Client next("127.0.0.1", successor_port.port());
-    auto answered = next.Post("/invoke/initialize_database", "{}", "application/json");
-    for (int i = 0; i < 500 && !answered; ++i) {
-        std::this_thread::sleep_for(20ms);
-        answered = next.Post("/invoke/initialize_database", "{}", "application/json");
-    }
-    ASSERT_TRUE(answered) << "the new program did not start";
-    EXPECT_EQ(answered->status, 200);
-    EXPECT_TRUE(fs::is_directory(dir.path() / "data" / "tournaments"));
-    EXPECT_GT(successor.find(), 0) << "the program under the program's name runs";
+    expect_successor_answers(successor_port.port());
     EXPECT_FALSE(fs::exists(beside_program(program, "exe.old"))) << "its start removed the old program";
+}
+
+// As a page sees it: the program it talks to is replaced on the same port, while connections the
+// page used are still open or closing.
+TEST_F(UpdateEndToEnd, the_successor_takes_over_the_port_of_the_program_it_replaces) {
+    int port = 0;
+    {
+        HeldPort free_port;
+        port = free_port.port();
+    }
+    auto running = start(port, port);
+    httplib::Client page("127.0.0.1", port);
+    page.set_keep_alive(true);
+    for (int i = 0; i < 20; ++i) {
+        httplib::Client once("127.0.0.1", port);  // closed by the host after each answer
+        ASSERT_TRUE(once.Post("/invoke/list_tournaments", "{}", "application/json"));
+    }
+    ASSERT_NO_FATAL_FAILURE(update(page));
+    EXPECT_EQ(running->wait(), 0) << "the replaced program ends normally";
+    expect_successor_answers(port);
 }
 
 }  // namespace

@@ -257,15 +257,18 @@ std::error_code start_detached(const fs::path& program) {
     return {};
 }
 
-void wait_for_replaced_processes(std::chrono::milliseconds limit) {
+bool wait_for_replaced_processes(std::chrono::milliseconds limit) {
     const char* variable = std::getenv(kReplacedProcessesVariable);
-    if (variable == nullptr) return;
+    if (variable == nullptr) return true;
     const auto named = parse_named_processes(variable);
     ::unsetenv(kReplacedProcessesVariable);
     const auto deadline = std::chrono::steady_clock::now() + limit;
     auto running = [](const NamedProcess& process) { return process.running(); };
-    while (std::any_of(named.begin(), named.end(), running) && std::chrono::steady_clock::now() < deadline)
+    while (std::any_of(named.begin(), named.end(), running)) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 }  // namespace tallyrook

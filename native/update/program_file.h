@@ -44,8 +44,9 @@ std::error_code start_detached(const std::filesystem::path& program);
 
 // In a program that start_detached started: waits until every process named in
 // kReplacedProcessesVariable has ended (a process that became a zombie has), `limit` at most, and
-// removes the variable from the environment. Answers at once when the variable is absent. Call it
-// before any other thread starts.
-void wait_for_replaced_processes(std::chrono::milliseconds limit);
+// removes the variable from the environment. Answers at once when the variable is absent. True
+// when none of them runs any more, false when the wait ended at its limit. Call it before any
+// other thread starts.
+bool wait_for_replaced_processes(std::chrono::milliseconds limit);
 
 }  // namespace tallyrook

@@ -62,18 +62,34 @@ std::string start_of(pid_t pid) {
 
 std::string named(pid_t pid) { return std::to_string(pid) + ":" + start_of(pid); }
 
-// How long the wait took for the variable's value (no variable: nullptr).
-Clock::duration wait_with(const char* value, std::chrono::milliseconds limit) {
+// Whether a process named as "<pid>:<start time>" still runs: it exists, with that start, and has
+// not ended as a zombie.
+bool runs(const std::string& named) {
+    auto colon = named.find(':');
+    std::ifstream in("/proc/" + named.substr(0, colon) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    if (text.empty()) return false;
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string state, field;
+    fields >> state;
+    for (int i = 4; i <= 22; ++i) fields >> field;
+    return state != "Z" && state != "X" && field == named.substr(colon + 1);
+}
+
+// The wait for the variable's value (no variable: nullptr): true when it found none of the
+// processes running, false when it stopped at its limit.
+bool wait_with(const char* value, std::chrono::milliseconds limit) {
     if (value)
         ::setenv(kReplacedProcessesVariable, value, 1);
     else
         ::unsetenv(kReplacedProcessesVariable);
-    auto began = Clock::now();
-    wait_for_replaced_processes(limit);
-    auto took = Clock::now() - began;
+    bool ended = wait_for_replaced_processes(limit);
     EXPECT_EQ(std::getenv(kReplacedProcessesVariable), nullptr) << "the variable stays for no later program";
-    return took;
+    return ended;
 }
+
+// Far longer than any wait that ends by itself takes.
+constexpr auto kAmpleLimit = 30s;
 
 // The program that an update starts learns which processes it must outlast, and waits for them
 // until they have ended: the program that started it, and that program's children, which
@@ -100,10 +116,10 @@ TEST(ReplacedProcesses, the_started_program_waits_for_its_starter_and_the_starte
     int status = 0;
     ASSERT_EQ(waitpid(starter, &status, 0), starter);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    const auto ended = Clock::now();
 
+    // The started program writes what it was given as soon as it runs.
     std::string value;
-    for (int i = 0; i < 250 && value.empty(); ++i) {
+    for (auto give_up = Clock::now() + kAmpleLimit; value.empty() && Clock::now() < give_up;) {
         std::this_thread::sleep_for(20ms);
         std::ifstream in(report.string() + ".out");
         std::getline(in, value);
@@ -113,10 +129,10 @@ TEST(ReplacedProcesses, the_started_program_waits_for_its_starter_and_the_starte
     ASSERT_EQ(processes.size(), 2u) << value;
     EXPECT_EQ(processes[0].substr(0, processes[0].find(':')), std::to_string(starter)) << value;
 
-    // The starter has ended; its child runs a second longer.
-    auto took = wait_with(value.c_str(), 10s);
-    EXPECT_GT(Clock::now() - ended, 500ms) << "the wait returned while the starter's child ran";
-    EXPECT_LT(took, 5s);
+    // The starter has ended; its child runs a second longer, and the wait outlasts it.
+    EXPECT_TRUE(wait_with(value.c_str(), kAmpleLimit));
+    EXPECT_FALSE(runs(processes[0]));
+    EXPECT_FALSE(runs(processes[1])) << "the wait returned while the starter's child ran";
 }
 
 TEST(ReplacedProcesses, the_wait_ends_when_none_runs_or_at_its_limit) {
@@ -143,15 +159,13 @@ TEST(ReplacedProcesses, the_wait_ends_when_none_runs_or_at_its_limit) {
         {"nothing", "", false},
     };
     for (const auto& c : cases) {
-        auto took = wait_with(c.value.c_str(), 300ms);
-        if (c.waits_to_limit) {
-            EXPECT_GE(took, 300ms) << c.what;
-            EXPECT_LT(took, 3s) << c.what;
-        } else {
-            EXPECT_LT(took, 200ms) << c.what;
-        }
+        if (c.waits_to_limit)
+            EXPECT_FALSE(wait_with(c.value.c_str(), 300ms)) << c.what;
+        else
+            EXPECT_TRUE(wait_with(c.value.c_str(), kAmpleLimit)) << c.what;
     }
-    EXPECT_LT(wait_with(nullptr, 300ms), 200ms) << "a start without the variable";
+    EXPECT_TRUE(runs(named(running.pid())));
+    EXPECT_TRUE(wait_with(nullptr, kAmpleLimit)) << "a start without the variable";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-import type { ReactNode } from "react";
-import { Link } from "react-router-dom";
+import { useEffect, useRef, type ReactNode } from "react";
+import { Link, useLocation } from "react-router-dom";
 import { TournamentBar } from "../tournaments/TournamentBar";
 import { UpdateBanner } from "../update/UpdateBanner";
 import { sidebarLinks } from "./routes";
@@ -11,6 +11,15 @@ import { SidebarFooter } from "./SidebarFooter";
  * remains.
  */
 export function AppLayout({ children }: { children: ReactNode }) {
+  const main = useRef<HTMLElement>(null);
+  const { pathname } = useLocation();
+  // The document never scrolls, the main area does: a page that opens takes the focus into the
+  // main area (unless it is there already), so PageDown, Space and End scroll the page at once
+  // instead of going to the body or to the sidebar link that opened it.
+  useEffect(() => {
+    if (main.current && !main.current.contains(document.activeElement)) main.current.focus({ preventScroll: true });
+  }, [pathname]);
+
   return (
     <div className="flex h-screen bg-gray-100 print:block print:h-auto print:bg-white">
       <aside className="w-64 shrink-0 overflow-y-auto bg-primary p-6 text-white print:hidden">
@@ -28,7 +37,7 @@ export function AppLayout({ children }: { children: ReactNode }) {
         </nav>
         <SidebarFooter />
       </aside>
-      <main className="flex-1 overflow-auto print:overflow-visible">
+      <main ref={main} tabIndex={-1} className="flex-1 overflow-auto focus:outline-none print:overflow-visible">
         <div className="print:hidden">
           <UpdateBanner />
           <TournamentBar />

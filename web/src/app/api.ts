@@ -1,9 +1,7 @@
-// The start-up commands and the configuration.
+// The start-up commands: the data folder, then the configuration.
 
-import type { AgeDivision, AppConfig } from "../domain/config";
-import { invoke } from "./platform";
+import type { AppConfig } from "../domain/config";
+import { invoke } from "../platform/platform";
 
 export const initializeDatabase = (): Promise<null> => invoke("initialize_database", {});
 export const getAppConfig = (): Promise<AppConfig> => invoke("get_app_config", {});
-export const saveAgeDivisions = (divisions: AgeDivision[]): Promise<AgeDivision[]> =>
-  invoke("save_age_divisions", { divisions });

@@ -1,5 +1,6 @@
 import type { ReactNode } from "react";
 import { Navigate } from "react-router-dom";
+import { DashboardPage } from "../dashboard/DashboardPage";
 import { HelpPage } from "../export/HelpPage";
 import { AwardsPage } from "../prizes/AwardsPage";
 import { BudgetPage } from "../prizes/BudgetPage";
@@ -8,7 +9,6 @@ import { RegisterPage } from "../registration/RegisterPage";
 import { HandicapPage } from "../scoring/HandicapPage";
 import { RankingPage } from "../scoring/RankingPage";
 import { ScoreBoardPage } from "../scoring/ScoreBoardPage";
-import { DashboardPage } from "../tournaments/DashboardPage";
 
 export interface AppRoute {
   path: string;

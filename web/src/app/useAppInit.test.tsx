@@ -3,12 +3,12 @@ import { cleanup, render, renderHook, waitFor } from "@testing-library/react";
 import { StrictMode, type ReactNode } from "react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("./platform", () => ({ invoke: vi.fn() }));
+vi.mock("../platform/platform", () => ({ invoke: vi.fn() }));
 
 // Each test is a fresh page load: new module state, built-in configuration, no start-up yet.
 async function load() {
   vi.resetModules();
-  const platform = await import("./platform");
+  const platform = await import("../platform/platform");
   const { useAppInit } = await import("./useAppInit");
   const { uiConfig, builtInAppConfig } = await import("../domain/config");
   // The mock answers any name, as the tests' tables do.

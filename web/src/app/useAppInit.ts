@@ -1,7 +1,7 @@
 import { useEffect, useState } from "react";
 import { applyAppConfig } from "../domain/config";
+import { errorText } from "../platform/error-text";
 import { getAppConfig, initializeDatabase } from "./api";
-import { errorText } from "./error-text";
 
 export interface AppInitState {
   /** True once the data folder is ready and the configuration call has answered either way. */

@@ -1,6 +1,7 @@
-// Course arithmetic: gate numbers, strokes against par, rounded means.
+// Course arithmetic: gate numbers, strokes against par, rounded means, the start course of a sex.
 
 import { uiConfig } from "./config";
+import type { Tournament } from "./records";
 
 /** 1, 2, ..., gates. */
 export function gateNumbers(): number[] {
@@ -48,4 +49,13 @@ export function roundedMean(values: readonly number[]): number {
   const doubled = 200 * sum + n;
   if (Number.isSafeInteger(doubled)) return Math.floor(doubled / (2 * n)) / 100 + 0;
   return roundToHundredth(sum / n);
+}
+
+/** The start course of a sex in the tournament: the men's for "male", else the women's; "A" when unset. */
+export function startCourseOf(
+  tournament: Pick<Tournament, "startCourseMale" | "startCourseFemale"> | null | undefined,
+  sex: string | null | undefined,
+): string {
+  if (!tournament) return "A";
+  return (sex === "male" ? tournament.startCourseMale : tournament.startCourseFemale) || "A";
 }

@@ -140,3 +140,19 @@ export interface PrizeFormula {
   name: string;
   prizes: FormulaPrize[];
 }
+
+/** One play group as the page keeps it and sends it to save_groups (the six GroupInput keys). */
+export interface GroupEntry {
+  startCourse: string;
+  startGate: number;
+  sex: string | null;
+  ageDivision: string | null;
+  name: string | null;
+  athleteIds: string[];
+}
+
+/** A play group as get_groups answers it. */
+export interface PlayGroup extends GroupEntry {
+  matchType: string;
+  groupNumber: number;
+}

@@ -1,16 +1,16 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { invoke, printPage, saveDialog } from "../app/platform";
 import { todayThaiLong } from "../domain/dates";
 import type { Tournament } from "../domain/records";
 import { tournamentRecord } from "../domain/test-fixtures";
+import { invoke, printPage, saveDialog } from "../platform/platform";
+import { useTournaments } from "../tournaments/useTournaments";
+import { todayUtcIso } from "./export-texts";
 import { ExportMenu, type ExportMenuProps } from "./ExportMenu";
 import { PrintHeader } from "./PrintHeader";
-import { todayUtcIso } from "./export-texts";
-import { useTournaments } from "../tournaments/useTournaments";
 
-vi.mock("../app/platform", () => ({ invoke: vi.fn(), printPage: vi.fn(), saveDialog: vi.fn() }));
+vi.mock("../platform/platform", () => ({ invoke: vi.fn(), printPage: vi.fn(), saveDialog: vi.fn() }));
 vi.mock("../tournaments/useTournaments", () => ({ useTournaments: vi.fn() }));
 
 const invokeMock = vi.mocked(invoke);
@@ -172,8 +172,8 @@ describe("ExportMenu", () => {
     const print = vi.mocked(printPage).mockImplementation(async () => void titles.push(document.title));
     renderPage();
     await choose("PDF");
-    // The general print page: no layout of its own.
-    expect(print).toHaveBeenCalledWith();
+    // The general print page (no layout of its own), proposing the title as the file name.
+    expect(print).toHaveBeenCalledWith(undefined, `ชิงแชมป์ลำปาง - ผลการแข่งขัน - ${todayUtcIso()}`);
     expect(titles).toEqual([`ชิงแชมป์ลำปาง - ผลการแข่งขัน - ${todayUtcIso()}`]);
     expect(document.title).toBe("Tallyrook");
     expect(status()).toBeNull();

@@ -1,6 +1,6 @@
 import { useState } from "react";
-import { DropdownMenu } from "../app/DropdownMenu";
-import { errorText } from "../app/error-text";
+import { errorText } from "../platform/error-text";
+import { DropdownMenu } from "../widgets/DropdownMenu";
 import {
   DEFAULT_FORMATS,
   EXPORT_FAILED_PREFIX,

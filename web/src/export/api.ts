@@ -1,7 +1,7 @@
 // The commands that write a page's tables to a file, and the one that reads a workbook back.
 
-import type { ExportSheetArg, SheetRows } from "../app/commands";
-import { invoke } from "../app/platform";
+import type { ExportSheetArg, SheetRows } from "../platform/commands";
+import { invoke } from "../platform/platform";
 
 export const exportXlsx = (path: string, sheets: ExportSheetArg[]): Promise<null> =>
   invoke("export_xlsx", { path, sheets });

@@ -2,16 +2,20 @@
 // Each flow reads the page at the moment it runs and answers what the menu shows under it.
 // A failed command rejects with its text; the menu turns that into its failure line.
 
-import { printPage, saveDialog } from "../app/platform";
+import type { PageLayout } from "../platform/page-layout";
+import { printPage, saveDialog } from "../platform/platform";
 import { exportCsv, exportXlsx } from "./api";
 import { csvText } from "./csv-text";
 import {
   NOTHING_TO_EXPORT,
   SAVED_PREFIX,
   documentName,
+  documentTitle,
+  fileBaseName,
   fileNameOf,
   sheetTitleLines,
   withExtension,
+  type DocumentName,
   type ExportOutcome,
   type ExportTournament,
 } from "./export-texts";
@@ -54,7 +58,7 @@ export async function runExcelExport(request: ExportRequest): Promise<ExportOutc
   if (sheets.length === 0) return { ok: false, text: NOTHING_TO_EXPORT };
 
   const chosen = await saveDialog({
-    defaultPath: documentName(tournament, title, now) + ".xlsx",
+    defaultPath: fileBaseName(documentName(tournament, title, now), ".xlsx") + ".xlsx",
     filters: [{ name: "Excel", extensions: ["xlsx"] }],
   });
   if (chosen === null) return null;
@@ -69,7 +73,7 @@ export async function runCsvExport({ title, extraSheets, tournament }: ExportReq
   if (sheets.length === 0) return { ok: false, text: NOTHING_TO_EXPORT };
 
   const chosen = await saveDialog({
-    defaultPath: documentName(tournament, title, new Date()) + ".csv",
+    defaultPath: fileBaseName(documentName(tournament, title, new Date()), ".csv") + ".csv",
     filters: [{ name: "CSV", extensions: ["csv"] }],
   });
   if (chosen === null) return null;
@@ -79,16 +83,22 @@ export async function runCsvExport({ title, extraSheets, tournament }: ExportReq
 }
 
 /**
- * Prints the page (the print dialog also saves it as PDF). While the dialog is up the document
- * title names the tournament, the title and the date, which the dialog proposes as file name.
+ * Prints the page (the print dialog also saves it as PDF) as the document `name`: the document
+ * title names it while the dialog is up, and the dialog proposes a file name made from the same
+ * parts. The title is put back afterwards, also when the print fails.
  */
-export async function runPrintExport({ title, tournament }: ExportRequest): Promise<ExportOutcome> {
+export async function printDocument(name: DocumentName, layout?: PageLayout): Promise<void> {
   const previous = document.title;
-  document.title = documentName(tournament, title);
+  document.title = documentTitle(name);
   try {
-    await printPage();
+    await printPage(layout, fileBaseName(name, ".pdf"));
   } finally {
     document.title = previous;
   }
+}
+
+/** Prints the page under the tournament's name, the title and the date. */
+export async function runPrintExport({ title, tournament }: ExportRequest): Promise<ExportOutcome> {
+  await printDocument(documentName(tournament, title));
   return null;
 }

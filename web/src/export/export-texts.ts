@@ -62,9 +62,71 @@ export function sheetTitleLines(
   return [`${title} — ${sheetName}`, tournamentLine(tournament, subtitle), EXPORTED_ON_PREFIX + todayThaiLong(now)];
 }
 
-/** The tournament's name, the title and today's UTC date, the present ones joined by " - ". */
-export function documentName(tournament: ExportTournament | null, title: string, now: Date = new Date()): string {
-  return present([tournament?.name, title, todayUtcIso(now)]).join(" - ");
+/**
+ * What a printed or exported document is called, in two parts: the tournament's name, and what
+ * the document is (its title, often a date), which tells two documents of a tournament apart.
+ */
+export interface DocumentName {
+  tournament?: string | null;
+  kind: readonly (string | null | undefined)[];
+}
+
+/** The name of a page's export: the tournament's name, the title and today's UTC date. */
+export function documentName(tournament: ExportTournament | null, title: string, now: Date = new Date()): DocumentName {
+  return { tournament: tournament?.name, kind: [title, todayUtcIso(now)] };
+}
+
+/** The name in one line, the present parts joined by " - " (the document title while printing). */
+export function documentTitle({ tournament, kind }: DocumentName): string {
+  return present([tournament, ...kind]).join(" - ");
+}
+
+/** The longest file name the file systems take, in bytes of UTF-8. */
+export const FILE_NAME_BYTES = 255;
+const ELLIPSIS = "…";
+const utf8 = new TextEncoder();
+const byteLength = (text: string) => utf8.encode(text).length;
+// Whole characters as the reader sees them: a Thai letter keeps the marks above and below it.
+const graphemes = new Intl.Segmenter("th", { granularity: "grapheme" });
+
+/** The longest run of whole characters from the start of `text` that fits `bytes`. */
+function headWithin(text: string, bytes: number): string {
+  let end = 0;
+  let used = 0;
+  for (const { segment } of graphemes.segment(text)) {
+    used += byteLength(segment);
+    if (used > bytes) break;
+    end += segment.length;
+  }
+  return text.slice(0, end);
+}
+
+/** A part as a file name can hold it: no control characters, no slashes, no blanks at its ends. */
+function fileNamePart(text: string | null | undefined): string {
+  return (text ?? "")
+    .replace(/[\u0000-\u001f\u007f]/g, "")
+    .replace(/[/\\]/g, "-")
+    .trim();
+}
+
+/**
+ * The file name, without `extension`, that a document proposes: its title made safe for a file
+ * name and, with the extension, at most 255 bytes. A name too long is shortened in the
+ * tournament's part, marked with "…", so that what says which document it is stays whole; only
+ * when that alone is too long is it cut at its end. Cuts fall between whole characters.
+ */
+export function fileBaseName(name: DocumentName, extension: string): string {
+  const room = FILE_NAME_BYTES - byteLength(extension);
+  const tournament = fileNamePart(name.tournament);
+  const kind = present(name.kind.map(fileNamePart)).join(" - ");
+  let fitted = present([tournament, kind]).join(" - ");
+  if (byteLength(fitted) > room) {
+    const tail = kind === "" ? "" : " - " + kind;
+    const head = headWithin(tournament, room - byteLength(tail) - byteLength(ELLIPSIS)).trimEnd();
+    fitted = head !== "" ? head + ELLIPSIS + tail : headWithin(kind, room).trimEnd();
+  }
+  // A name that starts with a dot is a hidden file.
+  return fitted.replace(/^[.\s]+/, "");
 }
 
 /** The path with the extension (".xlsx", ".csv") appended unless it already ends so, in any case. */

@@ -1,46 +1,32 @@
 import { useCallback, useEffect, useMemo } from "react";
-import { errorText } from "../app/error-text";
-import { printPage } from "../app/platform";
-import { TypeTabs } from "../app/TypeTabs";
-import { usePersistedState } from "../app/usePersistedState";
 import { uiConfig } from "../domain/config";
+import { printDocument } from "../export/export-flows";
+import type { DocumentName } from "../export/export-texts";
 import { ExportMenu } from "../export/ExportMenu";
 import { PrintHeader } from "../export/PrintHeader";
+import { errorText } from "../platform/error-text";
 import { useTournaments } from "../tournaments/useTournaments";
+import { TypeTabs } from "../widgets/TypeTabs";
+import { usePersistedState } from "../widgets/usePersistedState";
 import { awardCategories, divisionsApply, isScoredCategory } from "./award-categories";
-import { withChange, type AwardsChanges } from "./awards-changes";
-import { categoryRanking, categoryView, financeSheet, type CategoryView } from "./awards-view";
+import { withChange } from "./awards-changes";
+import type { AwardsEditing, AwardsViewName } from "./awards-editing";
+import { categoryRanking, categoryView, financeSheet } from "./awards-view";
 import { AwardsPrints } from "./AwardsPrints";
 import { AwardsSetupView } from "./AwardsSetupView";
 import { AwardsWinnersView } from "./AwardsWinnersView";
 import { GateInOneView } from "./GateInOneView";
 import { ErrorBox, NoTournamentNotice, SaveButton, SaveState } from "./PageParts";
-import { isCategoryCounts } from "./prize-sheets";
 import { prizeSheetLabel } from "./prize-rows";
+import { isCategoryCounts } from "./prize-sheets";
+import { useAwardsData } from "./useAwardsData";
 import { usePrizeFormulas } from "./usePrizeFormulas";
-import { useAwardsData, type AwardsPageData } from "./useAwardsData";
 import { ALL_DIVISIONS, isPrintDivisions } from "./winner-rows";
-
-export type AwardsViewName = "winners" | "setup" | "gio";
 
 const VIEWS: readonly AwardsViewName[] = ["winners", "setup", "gio"];
 const isText = (value: unknown) => typeof value === "string";
 const isCategory = (value: unknown) => typeof value === "string" && value !== "";
 const isViewName = (value: unknown) => VIEWS.includes(value as AwardsViewName);
-
-/** What the views need of the page to edit the selected category and save. */
-export interface AwardsEditing {
-  view: CategoryView;
-  page: AwardsPageData;
-  /** Replaces one of the category's unsaved values (an edit unless it is the active sheet). */
-  set<K extends keyof AwardsChanges>(
-    map: K,
-    value: AwardsChanges[K] extends ReadonlyMap<string, infer V> ? V : never,
-  ): void;
-  /** The page's save mark and its "บันทึก" button. */
-  saveState: JSX.Element;
-  saveButton: JSX.Element;
-}
 
 /** The awards page: each category's prize list, its Gate-in-One prizes and its winners. */
 export function AwardsPage() {
@@ -157,7 +143,7 @@ export function AwardsPage() {
             types={categories}
             value={category}
             onChange={setCategory}
-            badge={(type) => (changedSet.has(type) ? <span className="text-amber-500">•</span> : null)}
+            badge={(type) => (changedSet.has(type) ? <span className="text-amber-700">•</span> : null)}
           />
           <div className={viewName === "winners" ? "print:!hidden" : "print:hidden"}>
             <ViewTabs
@@ -187,7 +173,7 @@ export function AwardsPage() {
                 setPrintDivisions={setPrintDivisions}
                 onShowGateInOne={() => setView("gio")}
                 onPrint={() =>
-                  void printAnnouncement([current.name, `ประกาศผล ${category}`, date]).then(
+                  void printAnnouncement({ tournament: current.name, kind: [`ประกาศผล ${category}`, date] }).then(
                     (failure) => failure !== null && page.setError(failure),
                   )
                 }
@@ -201,20 +187,13 @@ export function AwardsPage() {
   );
 }
 
-/**
- * Prints the page under a document title naming the tournament, the announcement and the date;
- * the print dialog proposes that title as the file name. Answers the failure text, if any.
- */
-async function printAnnouncement(titleParts: readonly string[]): Promise<string | null> {
-  const previous = document.title;
-  document.title = titleParts.filter((part) => part !== "").join(" - ");
+/** Prints the page as the document `name`; answers the failure text, if any. */
+async function printAnnouncement(name: DocumentName): Promise<string | null> {
   try {
-    await printPage();
+    await printDocument(name);
     return null;
   } catch (failure) {
     return errorText(failure);
-  } finally {
-    document.title = previous;
   }
 }
 
@@ -253,7 +232,7 @@ function ViewTabs({
         >
           {VIEW_LABELS[v]}
           {((v === "setup" && rowsMarked) || (v === "gio" && gioMarked)) && (
-            <span className="ml-1 text-amber-500">•</span>
+            <span className="ml-1 text-amber-700">•</span>
           )}
         </button>
       ))}

@@ -1,11 +1,12 @@
 import type { ReactNode } from "react";
 import { gateInOneNote, waitingNote } from "../scoring/card-status";
 import { divisionsApply } from "./award-categories";
-import type { AwardsViewName } from "./AwardsPage";
+import type { AwardsViewName } from "./awards-editing";
 import type { CategoryView } from "./awards-view";
 import { gateSelectionLabel, hitPrizeText } from "./gate-in-one";
 import { amountText } from "./money-text";
 import { amountValue } from "./prize-rows";
+import type { RankedWinner } from "./winner-ranking";
 import {
   ALL_DIVISIONS,
   announcementSections,
@@ -13,7 +14,6 @@ import {
   prizeListSections,
   recipientText,
 } from "./winner-rows";
-import type { RankedWinner } from "./winner-ranking";
 
 interface PrintsProps {
   view: CategoryView;

@@ -1,9 +1,9 @@
 import { useRef, useState } from "react";
 import { Link } from "react-router-dom";
-import { DropdownMenu, type DropdownMenuItem } from "../app/DropdownMenu";
 import { uiConfig } from "../domain/config";
 import { digitsOnly } from "../domain/number-input";
-import type { AwardsEditing } from "./AwardsPage";
+import { DropdownMenu, type DropdownMenuItem } from "../widgets/DropdownMenu";
+import type { AwardsEditing } from "./awards-editing";
 import { formulaContext } from "./awards-view";
 import { builtInFormulaHint, storedFormulaHint } from "./formula-menu";
 import { amountText, bahtText } from "./money-text";
@@ -130,7 +130,7 @@ export function AwardsSetupView({ editing, formulas, count, setCount }: SetupPro
                   key={sheet}
                   autoFocus
                   aria-label="ชื่อแผ่น"
-                  className="w-40 rounded border border-primary px-2 py-1 text-sm"
+                  className="w-40 rounded border border-primary px-2 py-1 text-sm focus:outline-none focus:ring-2 focus:ring-primary"
                   value={renaming.text}
                   onChange={(e) => setRenaming({ from: sheet, text: e.target.value })}
                   onKeyDown={(e) => {
@@ -159,7 +159,7 @@ export function AwardsSetupView({ editing, formulas, count, setCount }: SetupPro
                     set("activeSheets", sheet);
                   }}
                 >
-                  📄 {label} <span className="text-xs text-gray-400">{rows.filter((r) => r.sheet === sheet).length}</span>
+                  📄 {label} <span className="text-xs text-gray-600">{rows.filter((r) => r.sheet === sheet).length}</span>
                 </button>
                 {active && (
                   <button
@@ -230,7 +230,7 @@ export function AwardsSetupView({ editing, formulas, count, setCount }: SetupPro
         <div className="mb-3 flex flex-wrap items-center gap-2 text-sm">
           <span>กรอกข้อมูลจำนวนประเภทที่แข่งขัน</span>
           <input
-            className="w-14 rounded border border-gray-300 px-2 py-1 text-center"
+            className="w-14 rounded border border-gray-300 px-2 py-1 text-center focus:outline-none focus:ring-2 focus:ring-primary"
             inputMode="numeric"
             placeholder="-"
             aria-label="จำนวนประเภทที่แข่งขัน"
@@ -263,7 +263,7 @@ export function AwardsSetupView({ editing, formulas, count, setCount }: SetupPro
               <div key={i} className="rounded bg-gray-50 p-3 text-sm">
                 <div className="text-gray-700">
                   {bucket.label}
-                  <span className="text-gray-400"> ({bucket.percentage}%)</span>
+                  <span className="text-gray-500"> ({bucket.percentage}%)</span>
                 </div>
                 <div className="font-bold">{amountText(bucket.amount)}</div>
               </div>
@@ -307,7 +307,7 @@ function MoneyCard({ title, total, used, subtitle, note, noteClass = "text-gray-
     <div className={`rounded-lg bg-white p-4 shadow-sm ${left < 0 ? "ring-2 ring-red-400" : ""}`}>
       <div className="flex items-baseline justify-between">
         <span className="font-medium text-gray-700">{title}</span>
-        <span className="text-xs text-gray-400">{subtitle}</span>
+        <span className="text-xs text-gray-500">{subtitle}</span>
       </div>
       <div className="mt-1 text-2xl font-bold text-primary">{bahtText(total)}</div>
       <div className="mt-1 flex justify-between text-sm">
@@ -340,7 +340,7 @@ function MoneyCards({ editing }: { editing: AwardsEditing }) {
         used={funding.budgetSpent}
         subtitle={`${pot.bonusPercent}% ของเงินรวม`}
         note={funding.topUp > 0 ? `งบรางวัลไม่พอ — ดึงเงินสำรองมาสมทบ ${amountText(funding.topUp)} บาท` : undefined}
-        noteClass="text-amber-600"
+        noteClass="text-amber-700"
       />
       <MoneyCard
         title="เงินสำรอง"

@@ -209,7 +209,7 @@ function WinnerTable({
                             <div className="flex flex-wrap items-center gap-1">
                               {note && <GateInOneChip note={note} />}
                               {entry.tieNote && (
-                                <span className="text-xs text-amber-600">คะแนนเท่ากัน · {entry.tieNote}</span>
+                                <span className="text-xs text-amber-700">คะแนนเท่ากัน · {entry.tieNote}</span>
                               )}
                             </div>
                           )}
@@ -280,7 +280,7 @@ function GateInOneBlock({ view, date, onShowGateInOne }: { view: CategoryView; d
                 <td className="py-1.5">{i + 1}</td>
                 <td className="py-1.5">
                   {hit.athlete.name}{" "}
-                  <span className="text-xs text-gray-400">{winnerGroupLabel(hit.athlete.sex, pot.groups)}</span>
+                  <span className="text-xs text-gray-500">{winnerGroupLabel(hit.athlete.sex, pot.groups)}</span>
                 </td>
                 <td className="py-1.5">{hit.athlete.province}</td>
                 <td className="py-1.5">
@@ -292,7 +292,7 @@ function GateInOneBlock({ view, date, onShowGateInOne }: { view: CategoryView; d
                   ) : cash > 0 ? (
                     "เงินสด"
                   ) : (
-                    <span className="text-gray-400">ไม่มีรางวัลที่เกทนี้</span>
+                    <span className="text-gray-500">ไม่มีรางวัลที่เกทนี้</span>
                   )}
                 </td>
                 <td className="py-1.5 text-right">{cash > 0 ? amountText(cash) : "-"}</td>
@@ -307,7 +307,7 @@ function GateInOneBlock({ view, date, onShowGateInOne }: { view: CategoryView; d
                 รวม Gate in One — ตีได้ {day.athletes} คน รวม {hitPrizes.length} ครั้ง
                 {day.items > 0 && ` · รางวัลอื่น ๆ ${day.items} รายการ`}
                 {gateInOneFunding.budget > 0 && gateInOneFunding.reserve > 0 && (
-                  <span className="ml-2 text-xs text-amber-600">
+                  <span className="ml-2 text-xs text-amber-700">
                     งบรางวัล {amountText(gateInOneFunding.budget)} + สำรอง {amountText(gateInOneFunding.reserve)}
                   </span>
                 )}

@@ -50,14 +50,14 @@ export function CategoryCards({ data, category, setDraft }: EditProps) {
     <div className="grid grid-cols-1 gap-4 md:grid-cols-3">
       <div className={CARD}>
         <span className={LABEL}>
-          ทุนสนับสนุน (บาท) <span className="text-gray-400">— {category}</span>
+          ทุนสนับสนุน (บาท) <span className="text-gray-500">— {category}</span>
         </span>
         <div className={READ_ONLY}>{formatBaht(share)}</div>
         <p className="mt-1 text-xs text-gray-500">แบ่งมาจากกองสนับสนุน — แก้ที่ตาราง "แบ่งเงินสนับสนุน" ด้านบน</p>
       </div>
       <label className={CARD}>
         <span className={LABEL}>
-          ค่าสมัครต่อคน (บาท) <span className="text-gray-400">— {category}</span>
+          ค่าสมัครต่อคน (บาท) <span className="text-gray-500">— {category}</span>
         </span>
         <input
           className={`${FIELD} w-full`}
@@ -68,7 +68,7 @@ export function CategoryCards({ data, category, setDraft }: EditProps) {
       </label>
       <div className={CARD}>
         <span className={LABEL}>
-          จำนวนคนที่ลง {category} <span className="text-gray-400">(อัตโนมัติ)</span>
+          จำนวนคนที่ลง {category} <span className="text-gray-500">(อัตโนมัติ)</span>
         </span>
         <div className={READ_ONLY}>{persons.toLocaleString()} คน</div>
         <p className="mt-1 text-xs text-gray-500">

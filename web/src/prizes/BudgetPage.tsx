@@ -1,12 +1,11 @@
 import { useCallback, useEffect } from "react";
-import { TypeTabs } from "../app/TypeTabs";
-import { usePersistedState } from "../app/usePersistedState";
 import { uiConfig } from "../domain/config";
 import { digitsOnly } from "../domain/number-input";
 import { ExportMenu } from "../export/ExportMenu";
 import { PrintHeader } from "../export/PrintHeader";
 import { useTournaments } from "../tournaments/useTournaments";
-import { CategoryCards, PotCard, SplitCard } from "./BudgetCategoryCards";
+import { TypeTabs } from "../widgets/TypeTabs";
+import { usePersistedState } from "../widgets/usePersistedState";
 import {
   budgetSheets,
   budgetTotals,
@@ -18,6 +17,7 @@ import {
   unsavedParts,
   type SponsorRow,
 } from "./budget-page";
+import { CategoryCards, PotCard, SplitCard } from "./BudgetCategoryCards";
 import { CARD, ErrorBox, FIELD, NoTournamentNotice, RemoveCell, SaveButton, SaveState } from "./PageParts";
 import { useBudgetData, type BudgetData, type BudgetPageData } from "./useBudgetData";
 
@@ -80,7 +80,7 @@ export function BudgetPage() {
         badge={(type) => (
           <>
             {personsIn(data.athletes, type)} คน
-            {isDirty(data, type) && <span className="ml-1 text-amber-500">•</span>}
+            {isDirty(data, type) && <span className="ml-1 text-amber-700">•</span>}
           </>
         )}
       />
@@ -125,7 +125,9 @@ function SponsorsCard({ data, page }: SectionProps) {
             <th className="w-12 py-2">ลำดับ</th>
             <th className="py-2">ชื่อผู้สนับสนุน</th>
             <th className="w-40 py-2 text-right">จำนวนเงิน (บาท)</th>
-            <th className="w-10 print:hidden" />
+            <th className="w-10 print:hidden">
+              <span className="sr-only">จัดการ</span>
+            </th>
           </tr>
         </thead>
         <tbody>
@@ -192,7 +194,9 @@ function PoolSplitCard({ data, page }: SectionProps) {
             <th className="py-2">ประเภท</th>
             <th className="w-40 py-2 text-right">จำนวนเงิน (บาท)</th>
             <th className="w-24 py-2 text-right">% ของกอง</th>
-            <th className="w-28 print:hidden" />
+            <th className="w-28 print:hidden">
+              <span className="sr-only">จัดการ</span>
+            </th>
           </tr>
         </thead>
         <tbody>

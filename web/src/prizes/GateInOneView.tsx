@@ -1,6 +1,6 @@
 import { uiConfig } from "../domain/config";
 import { digitsOnly } from "../domain/number-input";
-import type { AwardsEditing } from "./AwardsPage";
+import type { AwardsEditing } from "./awards-editing";
 import {
   defaultGateInOneEntry,
   gateSelectionLabel,
@@ -63,7 +63,7 @@ export function GateInOneView({ editing, date }: { editing: AwardsEditing; date:
                 <button
                   type="button"
                   aria-label={`ลบรางวัล Gate in One รายการที่ ${i + 1}`}
-                  className="text-sm text-red-500 hover:text-red-700"
+                  className="text-sm text-red-600 hover:text-red-800"
                   onClick={() => remove(i)}
                 >
                   ✕ ลบ
@@ -98,6 +98,7 @@ export function GateInOneView({ editing, date }: { editing: AwardsEditing; date:
                     />
                     <span>บาท / ครั้ง จ่ายจาก</span>
                     <select
+                      aria-label="จ่ายจาก"
                       className="rounded border border-gray-300 bg-white px-1 py-1"
                       value={entry.source}
                       onChange={(e) => update(i, { ...entry, source: e.target.value as PrizeSource })}
@@ -114,6 +115,7 @@ export function GateInOneView({ editing, date }: { editing: AwardsEditing; date:
                     <span>รายละเอียดรางวัล</span>
                     <input
                       className={`${FIELD} w-72`}
+                      aria-label="รายละเอียดรางวัล"
                       placeholder="เช่น ถ้วยรางวัล, ไม้วู้ดบอล 1 อัน"
                       value={entry.detail}
                       onChange={(e) => update(i, { ...entry, detail: e.target.value })}
@@ -182,12 +184,13 @@ function GateChooser({ entry, onChange }: { entry: GateInOneEntry; onChange: (en
                 key={code}
                 type="button"
                 aria-pressed={pressed}
-                aria-label={code}
                 className={`h-8 w-8 rounded text-xs font-semibold ring-1 ${
-                  pressed ? "bg-orange-500 text-white ring-orange-500" : "bg-white text-gray-600 ring-gray-300"
+                  pressed ? "bg-orange-700 text-white ring-orange-700" : "bg-white text-gray-600 ring-gray-300"
                 }`}
                 onClick={() => onChange({ ...entry, gates: toggleGateCode(gates, code) })}
               >
+                {/* Named by its code (A1) while it shows only the gate number. */}
+                <span className="sr-only">{course}</span>
                 {n}
               </button>
             );
@@ -195,7 +198,7 @@ function GateChooser({ entry, onChange }: { entry: GateInOneEntry; onChange: (en
         </div>
       ))}
       {gates !== null && gates.length === 0 && (
-        <p className="text-amber-600">ยังไม่ได้เลือกเกท — กดเลขเกทที่ได้รางวัลนี้</p>
+        <p className="text-amber-700">ยังไม่ได้เลือกเกท — กดเลขเกทที่ได้รางวัลนี้</p>
       )}
     </div>
   );

@@ -4,7 +4,7 @@
 export const CARD = "rounded-lg bg-white p-5 shadow-sm break-inside-avoid";
 /** A text field; its width is given where it is used. */
 export const FIELD =
-  "rounded border border-gray-300 px-2 py-1 text-sm focus:border-primary focus:outline-none disabled:bg-gray-100";
+  "rounded border border-gray-300 px-2 py-1 text-sm focus:outline-none focus:ring-2 focus:ring-primary disabled:bg-gray-100";
 
 export function ErrorBox({ text }: { text: string }) {
   return (
@@ -29,7 +29,7 @@ export function NoTournamentNotice({ what }: { what: string }) {
  */
 export function SaveState({ saved, unsaved }: { saved: boolean; unsaved: readonly string[] }) {
   if (unsaved.length > 0) {
-    return <span className="text-sm text-amber-600">ยังไม่บันทึก: {unsaved.join(", ")}</span>;
+    return <span className="text-sm text-amber-700">ยังไม่บันทึก: {unsaved.join(", ")}</span>;
   }
   return saved ? <span className="text-sm text-green-700">✓ บันทึกแล้ว</span> : null;
 }

@@ -46,6 +46,7 @@ export function PrizeTable({ view, setRows }: { view: CategoryView; setRows: (ro
               <select
                 className={`${SELECT} ml-2 font-normal`}
                 title="เปลี่ยนกองอันดับของทุกรางวัลในแผ่นนี้ทีเดียว"
+                aria-label="เปลี่ยนกองอันดับของทุกรางวัลในแผ่นนี้ทีเดียว"
                 value=""
                 onChange={(e) => e.target.value && setRows(moveSheetToGroup(rows, activeSheet, e.target.value))}
               >
@@ -64,6 +65,7 @@ export function PrizeTable({ view, setRows }: { view: CategoryView; setRows: (ro
               <select
                 className={`${SELECT} ml-2 font-normal`}
                 title="เปลี่ยนแหล่งเงินของทุกรางวัลในแผ่นนี้ทีเดียว"
+                aria-label="เปลี่ยนแหล่งเงินของทุกรางวัลในแผ่นนี้ทีเดียว"
                 value=""
                 onChange={(e) =>
                   e.target.value && setRows(setSheetSource(rows, activeSheet, e.target.value as PrizeSource))
@@ -79,7 +81,9 @@ export function PrizeTable({ view, setRows }: { view: CategoryView; setRows: (ro
             )}
           </th>
           <th className="w-36 py-2 text-right">จำนวนเงิน (บาท)</th>
-          <th className="w-8 print:hidden" />
+          <th className="w-8 print:hidden">
+              <span className="sr-only">จัดการ</span>
+            </th>
         </tr>
       </thead>
       <tbody>
@@ -162,7 +166,7 @@ export function PrizeTable({ view, setRows }: { view: CategoryView; setRows: (ro
                     onChange={(e) => update(index, { ...row, amount: digitsOnly(e.target.value) })}
                   />
                   {row.source === "budget" && funding && funding.fromReserve > 0 && (
-                    <div className="mt-0.5 text-xs text-amber-600">
+                    <div className="mt-0.5 text-xs text-amber-700">
                       งบรางวัล {amountText(funding.fromBudget)} + สำรอง {amountText(funding.fromReserve)}
                     </div>
                   )}
@@ -222,6 +226,6 @@ function WinnerName({ view, row }: { view: CategoryView; row: PrizeEditRow }) {
   const winner = linkedWinner(row, view.ranking);
   if (winner) return <span className="text-gray-800">{winner.athlete.name}</span>;
   return (
-    <span className="text-gray-400">{view.scored ? "ยังไม่มีผลของอันดับนี้" : "ประเภทนี้ยังไม่มีใบคะแนน"}</span>
+    <span className="text-gray-500">{view.scored ? "ยังไม่มีผลของอันดับนี้" : "ประเภทนี้ยังไม่มีใบคะแนน"}</span>
   );
 }

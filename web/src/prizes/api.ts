@@ -1,11 +1,11 @@
-// The prize commands: sponsors, prize configurations, prize lists, the stored prize formulas,
-// their workbook import and template.
+// The prize commands: saving the sponsors (the scoring area reads them, for its display
+// windows), prize configurations, prize lists, the stored prize formulas, their workbook import
+// and template.
 
-import type { PrizeConfigArgs, SponsorInput } from "../app/commands";
-import { invoke } from "../app/platform";
 import type { Prize, PrizeConfig, PrizeFormula, PrizeInput, Sponsor } from "../domain/records";
+import type { PrizeConfigArgs, SponsorInput } from "../platform/commands";
+import { invoke } from "../platform/platform";
 
-export const getSponsors = (tournamentId: string): Promise<Sponsor[]> => invoke("get_sponsors", { tournamentId });
 export const saveSponsors = (tournamentId: string, sponsors: SponsorInput[]): Promise<Sponsor[]> =>
   invoke("save_sponsors", { tournamentId, sponsors });
 

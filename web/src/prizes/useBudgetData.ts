@@ -2,7 +2,8 @@ import { useCallback } from "react";
 import { uiConfig } from "../domain/config";
 import type { Athlete, PrizeConfig, Team } from "../domain/records";
 import { getAthletes, getTeams } from "../registration/api";
-import { getSponsors, listPrizeConfigs, savePrizeConfig, saveSponsors } from "./api";
+import { getSponsors } from "../scoring/api";
+import { listPrizeConfigs, savePrizeConfig, saveSponsors } from "./api";
 import {
   budgetDrafts,
   changedBudgetCategories,

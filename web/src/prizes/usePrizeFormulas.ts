@@ -1,8 +1,8 @@
 import { useCallback, useEffect, useState } from "react";
-import { errorText } from "../app/error-text";
-import { openDialog, saveDialog } from "../app/platform";
 import type { PrizeFormula } from "../domain/records";
 import { withExtension } from "../export/export-texts";
+import { errorText } from "../platform/error-text";
+import { openDialog, saveDialog } from "../platform/platform";
 import { deletePrizeFormula, exportPrizeFormulaTemplate, importPrizeFormula, listPrizeFormulas } from "./api";
 import {
   IMPORT_FAILED_PREFIX,

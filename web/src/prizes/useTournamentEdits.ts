@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { errorText } from "../app/error-text";
+import { errorText } from "../platform/error-text";
 
 /** The lists of one tournament and the unsaved edits on them. */
 export interface TournamentHeld {

@@ -2,12 +2,12 @@
 // the selected match day, through the ranking engine. Place n is the n-th entry.
 
 import { findAgeDivision, isInAgeDivision } from "../domain/age-divisions";
+import { startCourseOf } from "../domain/course";
 import { hasMatchType, individualResults, eventKeyOf, scoringKindOf } from "../domain/match-types";
 import type { Athlete, GateScore, MatchResult, PracticeRound, Team, Tournament } from "../domain/records";
 import { computeHandicaps, type HandicapMap } from "../scoring/handicaps";
 import { rankDaily, rankPairs } from "../scoring/ranking-engine";
 import { rankTeams, teamInDivision } from "../scoring/team-ranking";
-import { startCourseOf } from "../scoring/tie-break";
 import { splitWinnerGroupKey } from "./award-categories";
 import { isGenderSplitCategory } from "./prize-pot";
 

@@ -1,4 +1,4 @@
-import { useId, type ReactNode } from "react";
+import { useId, type ReactNode, type RefObject } from "react";
 import { uiConfig } from "../domain/config";
 import { digitsOnly } from "../domain/number-input";
 import { formTypeList, toggleType, type AthleteFormState } from "./athlete-form";
@@ -15,6 +15,7 @@ export interface AthleteFormProps {
   canSave: boolean;
   onSubmit: () => void;
   onCancel: () => void;
+  formRef?: RefObject<HTMLFormElement>;
 }
 
 interface FieldProps {
@@ -37,7 +38,8 @@ function Field({ label, htmlFor, wide = false, children }: FieldProps) {
 }
 
 /** Registers a new athlete of the selected type, or edits one (with all its types). */
-export function AthleteForm({ form, onChange, editing, selectedType, canSave, onSubmit, onCancel }: AthleteFormProps) {
+export function AthleteForm(props: AthleteFormProps) {
+  const { form, onChange, editing, selectedType, canSave, onSubmit, onCancel, formRef } = props;
   const idPrefix = useId();
   const id = (name: string) => `${idPrefix}${name}`;
   const set = <K extends keyof AthleteFormState>(key: K, value: AthleteFormState[K]) => onChange({ ...form, [key]: value });
@@ -50,6 +52,7 @@ export function AthleteForm({ form, onChange, editing, selectedType, canSave, on
       canSave={canSave}
       onSubmit={onSubmit}
       onCancel={onCancel}
+      formRef={formRef}
     >
       <div className="grid grid-cols-1 gap-4 md:grid-cols-2">
         <Field label="ชื่อ-นามสกุล" htmlFor={id("name")}>

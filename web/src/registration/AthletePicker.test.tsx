@@ -14,7 +14,12 @@ function Holder({ initial = "" }: { initial?: string }) {
   const [value, setValue] = useState(initial);
   return (
     <div>
-      <AthletePicker athletes={athletes} value={value} onChange={setValue} noteFor={(a) => (a.id === "b" ? "ทีม A" : "")} />
+      <AthletePicker
+        athletes={athletes}
+        value={value}
+        onChange={setValue}
+        label="ผู้เล่น"
+        noteFor={(a) => (a.id === "b" ? "ทีม A" : "")} />
       <output>{value}</output>
       <p>outside</p>
     </div>

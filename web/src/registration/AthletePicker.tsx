@@ -9,6 +9,8 @@ export interface AthletePickerProps {
   value: string;
   onChange: (id: string) => void;
   placeholder?: string;
+  /** The box's accessible name; unlike the placeholder it stays when an athlete is chosen. */
+  label: string;
   /** A note shown after an athlete in the list; an empty note shows nothing. */
   noteFor?: (athlete: Athlete) => string;
 }
@@ -22,6 +24,7 @@ export function AthletePicker({
   value,
   onChange,
   placeholder = "พิมพ์ชื่อเพื่อค้นหา...",
+  label,
   noteFor,
 }: AthletePickerProps) {
   const [query, setQuery] = useState("");
@@ -35,12 +38,15 @@ export function AthletePicker({
   // The highlight starts again at the top whenever the query changes or the list opens or closes.
   useEffect(() => setHighlight(0), [query, open]);
 
+  const close = () => {
+    setOpen(false);
+    setQuery("");
+  };
+
   useEffect(() => {
     if (!open) return;
     const onMouseDown = (e: MouseEvent) => {
-      if (frame.current?.contains(e.target as Node)) return;
-      setOpen(false);
-      setQuery("");
+      if (!frame.current?.contains(e.target as Node)) close();
     };
     document.addEventListener("mousedown", onMouseDown);
     return () => document.removeEventListener("mousedown", onMouseDown);
@@ -71,8 +77,7 @@ export function AthletePicker({
       const athlete = offered[highlight];
       if (athlete) choose(athlete);
     } else if (e.key === "Escape") {
-      setOpen(false);
-      setQuery("");
+      close();
     }
   };
 
@@ -81,9 +86,13 @@ export function AthletePicker({
       <input
         type="text"
         autoComplete="off"
+        aria-label={label}
         value={open ? query : chosen?.name ?? ""}
         placeholder={chosen?.name ?? placeholder}
         onFocus={() => setOpen(true)}
+        // Focus leaving the box (Tab) closes the list as a press outside does; a press inside
+        // the list keeps the focus in the box.
+        onBlur={close}
         onChange={(e) => {
           // While closed the box shows the chosen name: only what is typed now is the query.
           setQuery(open ? e.target.value : typedText(chosen?.name ?? "", e.target.value));
@@ -99,7 +108,7 @@ export function AthletePicker({
           type="button"
           aria-label="ล้างการเลือก"
           onClick={() => onChange("")}
-          className="absolute inset-y-0 right-0 px-2 text-sm text-gray-400 hover:text-gray-700"
+          className="absolute inset-y-0 right-0 px-2 text-sm text-gray-500 hover:text-gray-700"
         >
           ✕
         </button>
@@ -107,6 +116,8 @@ export function AthletePicker({
       {open && (
         <div
           role="listbox"
+          aria-label={label}
+          onMouseDown={(e) => e.preventDefault()}
           className="absolute left-0 right-0 top-full z-30 mt-1 max-h-72 overflow-y-auto rounded border border-gray-200 bg-white py-1 text-sm shadow-lg"
         >
           {offered.length === 0 ? (
@@ -120,7 +131,6 @@ export function AthletePicker({
                   key={athlete.id}
                   role="option"
                   aria-selected={lit}
-                  onMouseDown={(e) => e.preventDefault()}
                   onMouseEnter={() => setHighlight(i)}
                   onClick={() => choose(athlete)}
                   className={`cursor-pointer px-3 py-1.5 ${lit ? "bg-primary text-white" : "hover:bg-gray-100"} ${

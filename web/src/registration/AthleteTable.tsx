@@ -1,6 +1,7 @@
 import type { ReactNode } from "react";
-import type { Athlete } from "../domain/records";
 import { parseMatchTypeList } from "../domain/match-types";
+import type { Athlete } from "../domain/records";
+import { PRINT_ROW, PrintCell } from "../widgets/PrintCell";
 import { NameWords } from "./NameWords";
 import { RowActions } from "./RowActions";
 import { sexLabel } from "./athlete-picker";
@@ -14,7 +15,8 @@ export interface AthleteTableProps {
   duplicates: ReadonlySet<string>;
   editingId: string | null;
   emptyText: string;
-  onEdit: (athlete: Athlete) => void;
+  /** `button` is the row's edit button, which gets the focus back when the edit ends. */
+  onEdit: (athlete: Athlete, button: HTMLElement) => void;
   onDelete: (athlete: Athlete) => void;
 }
 
@@ -22,9 +24,10 @@ const COLUMNS = 10;
 /** A word of a name longer than this breaks inside it, so that it cannot push the list off the paper. */
 const LONGEST_WORD = "45mm";
 // On paper the cells are closer, and the short columns are exactly as wide as their texts, so
-// that the names get the rest of the width.
+// that the names get the rest of the width. A body cell's padding lies inside its PrintCell.
 const CELL = "px-3 py-2 print:px-1.5";
-const SHORT = `${CELL} print:w-px print:whitespace-nowrap`;
+const NARROW = "print:w-px print:whitespace-nowrap";
+const SHORT = `${CELL} ${NARROW}`;
 
 /**
  * The athlete list with a signature column for print. The medical condition and the actions
@@ -66,10 +69,12 @@ export function AthleteTable(props: AthleteTableProps) {
               athletes.map((athlete, i) => (
                 <tr
                   key={athlete.id}
-                  className={`border-b border-gray-100${athlete.id === editingId ? " bg-amber-50" : ""}`}
+                  className={`${PRINT_ROW} border-b border-gray-100${athlete.id === editingId ? " bg-amber-50" : ""}`}
                 >
-                  <td className={SHORT}>{i + 1}</td>
-                  <td className={CELL} data-export-value={athlete.name}>
+                  <PrintCell className={NARROW} inner={CELL}>
+                    {i + 1}
+                  </PrintCell>
+                  <PrintCell inner={CELL} data-export-value={athlete.name}>
                     <span className="font-medium">
                       <NameWords name={athlete.name} longWord="wrap" maxWordWidth={LONGEST_WORD} />
                     </span>
@@ -81,12 +86,20 @@ export function AthleteTable(props: AthleteTableProps) {
                         ชื่อซ้ำ
                       </span>
                     )}
-                  </td>
-                  <td className={SHORT}>{athlete.age}</td>
-                  <td className={SHORT}>{sexLabel(athlete.sex)}</td>
-                  <td className={SHORT}>{athlete.province}</td>
-                  <td className={SHORT}>{athlete.phone ? athlete.phone : "-"}</td>
-                  <td className={CELL} data-export-value={athlete.matchType}>
+                  </PrintCell>
+                  <PrintCell className={NARROW} inner={CELL}>
+                    {athlete.age}
+                  </PrintCell>
+                  <PrintCell className={NARROW} inner={CELL}>
+                    {sexLabel(athlete.sex)}
+                  </PrintCell>
+                  <PrintCell className={NARROW} inner={CELL}>
+                    {athlete.province}
+                  </PrintCell>
+                  <PrintCell className={NARROW} inner={CELL}>
+                    {athlete.phone ? athlete.phone : "-"}
+                  </PrintCell>
+                  <PrintCell inner={CELL} data-export-value={athlete.matchType}>
                     <div className="flex flex-wrap gap-1">
                       {parseMatchTypeList(athlete.matchType).map((type) => (
                         <span key={type} className="rounded-full bg-green-50 px-2 py-0.5 text-xs text-primary">
@@ -94,10 +107,10 @@ export function AthleteTable(props: AthleteTableProps) {
                         </span>
                       ))}
                     </div>
-                  </td>
+                  </PrintCell>
                   <td className="px-3 py-2 print:hidden">{athlete.medicalCondition}</td>
-                  <td className={`hidden h-10 border-b border-gray-400 ${CELL} print:table-cell`}></td>
-                  <RowActions onEdit={() => onEdit(athlete)} onDelete={() => onDelete(athlete)} />
+                  <PrintCell className="hidden border-b border-gray-400 print:table-cell" inner={`min-h-10 ${CELL}`} />
+                  <RowActions onEdit={(button) => onEdit(athlete, button)} onDelete={() => onDelete(athlete)} />
                 </tr>
               ))
             )}

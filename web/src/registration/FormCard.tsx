@@ -1,4 +1,4 @@
-import type { FormEvent, ReactNode } from "react";
+import type { FormEvent, ReactNode, RefObject } from "react";
 
 export const INPUT_CLASS =
   "w-full rounded border border-gray-300 bg-white px-3 py-2 text-sm focus:outline-none focus:ring-2 focus:ring-primary";
@@ -13,11 +13,13 @@ export interface FormCardProps {
   canSave: boolean;
   onSubmit: () => void;
   onCancel: () => void;
+  formRef?: RefObject<HTMLFormElement>;
   children: ReactNode;
 }
 
 /** The card of a registration form: the editing banner, the fields, then save (and cancel while editing). */
-export function FormCard({ editing, editingText, submitLabel, canSave, onSubmit, onCancel, children }: FormCardProps) {
+export function FormCard(props: FormCardProps) {
+  const { editing, editingText, submitLabel, canSave, onSubmit, onCancel, formRef, children } = props;
   const submit = (e: FormEvent) => {
     e.preventDefault();
     onSubmit();
@@ -25,6 +27,7 @@ export function FormCard({ editing, editingText, submitLabel, canSave, onSubmit,
 
   return (
     <form
+      ref={formRef}
       onSubmit={submit}
       className={`mb-6 max-w-3xl rounded-lg bg-white p-6 shadow print:hidden${editing ? " ring-2 ring-amber-400" : ""}`}
     >

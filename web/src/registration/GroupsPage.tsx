@@ -1,21 +1,18 @@
 import { useEffect, useRef, useState } from "react";
-import { DropdownMenu, type DropdownMenuItem } from "../app/DropdownMenu";
-import { errorText } from "../app/error-text";
-import { pageRule } from "../app/page-layout";
-import { messageDialog, printPage } from "../app/platform";
-import { TypeTabs } from "../app/TypeTabs";
-import { usePersistedState } from "../app/usePersistedState";
 import { uiConfig } from "../domain/config";
+import { startCourseOf } from "../domain/course";
 import { thaiLongDate } from "../domain/dates";
 import { allMatchTypes, scoringKindOf } from "../domain/match-types";
+import type { GroupEntry } from "../domain/records";
+import { printDocument } from "../export/export-flows";
 import { ExportMenu } from "../export/ExportMenu";
-import { startCourseOf } from "../scoring/tie-break";
+import { errorText } from "../platform/error-text";
+import { pageRule } from "../platform/page-layout";
+import { messageDialog } from "../platform/platform";
 import { useTournaments } from "../tournaments/useTournaments";
-import { GroupCard, type RenameState } from "./GroupsPageCard";
-import { useGroupsPageData } from "./GroupsPageData";
-import { GroupsPageLists } from "./GroupsPageLists";
-import { ScoreCardSet } from "./ScoreCardSet";
-import { SignInSheet } from "./SignInSheet";
+import { DropdownMenu, type DropdownMenuItem } from "../widgets/DropdownMenu";
+import { TypeTabs } from "../widgets/TypeTabs";
+import { usePersistedState } from "../widgets/usePersistedState";
 import {
   addGroup,
   buildTabView,
@@ -30,13 +27,17 @@ import {
   tabLabel,
   unplacedInDivision,
   pairMemberNames,
-  type GroupEntry,
   type NumberedGroup,
   type SideView,
   type TabView,
 } from "./grouping-logic";
 import { countsText, scoreCardGroups, scoreCardTitle } from "./grouping-print";
+import { GroupCard, type RenameState } from "./GroupsPageCard";
+import { useGroupsPageData } from "./GroupsPageData";
+import { GroupsPageLists } from "./GroupsPageLists";
 import { CARDS_PAGE } from "./score-card-geometry";
+import { ScoreCardSet } from "./ScoreCardSet";
+import { SignInSheet } from "./SignInSheet";
 
 type PrintMode = "cards" | "sign-in" | null;
 
@@ -114,7 +115,6 @@ export function GroupsPage() {
     setPrintMode(mode);
     await nextFrame();
     await nextFrame();
-    const title = document.title;
     const what = mode === "cards" ? `ใบบันทึกคะแนน ${type}` : `ใบลงทะเบียนผู้มาแข่งขัน ${view.label}`;
     let returnedAt = Number.POSITIVE_INFINITY;
     const onPress = () => {
@@ -131,13 +131,11 @@ export function GroupsPage() {
     window.addEventListener("afterprint", end);
     window.addEventListener("mousedown", onPress, true);
     window.addEventListener("keydown", onPress, true);
-    document.title = [current.name, what].join(" - ");
     try {
-      await printPage(mode === "cards" ? CARDS_PAGE : undefined);
+      await printDocument({ tournament: current.name, kind: [what] }, mode === "cards" ? CARDS_PAGE : undefined);
     } catch (cause) {
       void messageDialog(errorText(cause));
     } finally {
-      document.title = title;
       returnedAt = performance.now();
     }
   };
@@ -256,7 +254,7 @@ function TabBody({ view, types, renaming, setRenaming, endRename, addGroupOn, de
       <p className="mb-4 text-sm text-gray-700">
         จัดแล้ว <b>{view.placed.size}</b> / {view.eligible.length} คน · {view.groups.length} กลุ่ม (กลุ่มละ {range})
         {view.outOfRangeCount > 0 && (
-          <span className="text-amber-600">
+          <span className="text-amber-700">
             {" "}
             · {view.outOfRangeCount} กลุ่มจำนวนคนยังไม่อยู่ในช่วง {range}
           </span>
@@ -321,7 +319,7 @@ function SideSection({
       <div className="mb-3 flex flex-wrap items-center gap-3">
         <h2 className="text-lg font-semibold text-gray-900">
           {side.sex ? sexText(side.sex) : "กลุ่มทั้งหมด"}{" "}
-          <span className="text-sm font-normal text-gray-500">
+          <span className="text-sm font-normal text-gray-600">
             จัดแล้ว {side.placedCount}/{side.eligible.length} คน · {side.groups.length} กลุ่ม
           </span>
         </h2>

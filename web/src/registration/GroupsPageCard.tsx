@@ -1,4 +1,6 @@
+import { useRef } from "react";
 import { DivisionOptions } from "../domain/DivisionOptions";
+import type { GroupEntry } from "../domain/records";
 import { AthletePicker } from "./AthletePicker";
 import {
   ALL_AGES_LABEL,
@@ -14,7 +16,6 @@ import {
   setAgeDivision,
   setStartCourse,
   sexText,
-  type GroupEntry,
   type NumberedGroup,
   type TabView,
 } from "./grouping-logic";
@@ -53,6 +54,13 @@ export function GroupCard({
   const { range, pairTab } = view;
   const outside = pairTab ? 0 : outsideDivisionCount(view, group);
   const division = divisionOf(group.ageDivision);
+  // A rename ended by Enter or Escape gives the focus back to the edit button, which returns
+  // with the heading; one ended by leaving the field leaves the focus where it went.
+  const refocusEdit = useRef(false);
+  const endRenameHere = (commit: boolean) => {
+    refocusEdit.current = true;
+    onRenameEnd(commit);
+  };
 
   return (
     <div className="rounded-lg bg-white p-4 shadow-sm" data-group-card={entry.displayName}>
@@ -68,9 +76,9 @@ export function GroupCard({
             onKeyDown={(e) => {
               if (e.key === "Enter") {
                 e.preventDefault();
-                onRenameEnd(true);
+                endRenameHere(true);
               } else if (e.key === "Escape") {
-                onRenameEnd(false);
+                endRenameHere(false);
               }
             }}
             onBlur={() => onRenameEnd(true)}
@@ -79,6 +87,12 @@ export function GroupCard({
           <>
             <h3 className="text-base font-semibold text-gray-900">{entry.displayName}</h3>
             <button
+              ref={(button) => {
+                if (button && refocusEdit.current) {
+                  refocusEdit.current = false;
+                  button.focus();
+                }
+              }}
               type="button"
               className={smallButton}
               title="แก้ชื่อกลุ่ม (เว้นว่าง = ชื่ออัตโนมัติ)"
@@ -89,7 +103,7 @@ export function GroupCard({
             </button>
           </>
         )}
-        <span className={`text-sm ${isOutOfRange(size, range) ? "font-medium text-amber-600" : "text-gray-500"}`}>
+        <span className={`text-sm ${isOutOfRange(size, range) ? "font-medium text-amber-700" : "text-gray-500"}`}>
           {size}/{range.max} {range.unit}
         </span>
         <button type="button" className="ml-auto text-sm text-red-600 hover:text-red-800" onClick={onDelete}>
@@ -121,11 +135,11 @@ export function GroupCard({
             </select>
           </label>
         )}
-        {outside > 0 && <span className="text-amber-600">{outside} คนในกลุ่มไม่อยู่ในช่วงอายุนี้</span>}
+        {outside > 0 && <span className="text-amber-700">{outside} คนในกลุ่มไม่อยู่ในช่วงอายุนี้</span>}
       </div>
 
       {units.length === 0 ? (
-        <p className="mb-3 text-sm text-gray-400">{pairTab ? "ยังไม่มีคู่" : "ยังไม่มีสมาชิก"}</p>
+        <p className="mb-3 text-sm text-gray-500">{pairTab ? "ยังไม่มีคู่" : "ยังไม่มีสมาชิก"}</p>
       ) : (
         <ol className="mb-3 space-y-1">
           {units.map((unit, u) => (
@@ -166,7 +180,7 @@ export function GroupCard({
               </button>
               <button
                 type="button"
-                className="rounded px-1.5 text-red-400 hover:bg-red-50 hover:text-red-700"
+                className="rounded px-1.5 text-red-500 hover:bg-red-50 hover:text-red-700"
                 aria-label={pairTab ? "เอาคู่นี้ออกจากกลุ่ม" : "เอาออกจากกลุ่ม"}
                 onClick={() => apply(removeMembers(view.groups, index, unit))}
               >
@@ -201,13 +215,14 @@ function PlayerLine({ view, id, showSex }: { view: TabView; id: string; showSex:
 
 function AddPlayer({ view, entry, apply }: { view: TabView; entry: NumberedGroup; apply: GroupCardProps["apply"] }) {
   const candidates = candidatesFor(view, entry.group);
-  if (candidates.length === 0) return <p className="text-sm text-gray-400">{noCandidateText(entry.group)}</p>;
+  if (candidates.length === 0) return <p className="text-sm text-gray-500">{noCandidateText(entry.group)}</p>;
   return (
     <div className="flex">
       <AthletePicker
         athletes={candidates}
         value=""
         placeholder="+ พิมพ์ชื่อเพื่อเพิ่มเข้ากลุ่ม..."
+        label={`เพิ่มนักกีฬาเข้า${entry.displayName}`}
         onChange={(id) => {
           if (id !== "") apply(appendMembers(view.groups, entry.index, [id]));
         }}
@@ -217,7 +232,7 @@ function AddPlayer({ view, entry, apply }: { view: TabView; entry: NumberedGroup
 }
 
 function AddPair({ view, index, apply }: { view: TabView; index: number; apply: GroupCardProps["apply"] }) {
-  if (view.unplacedPairs.length === 0) return <p className="text-sm text-gray-400">ทุกคู่มีกลุ่มครบแล้ว</p>;
+  if (view.unplacedPairs.length === 0) return <p className="text-sm text-gray-500">ทุกคู่มีกลุ่มครบแล้ว</p>;
   return (
     <select
       aria-label="เพิ่มคู่เข้ากลุ่ม"

@@ -1,8 +1,8 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { errorText } from "../app/error-text";
+import type { Athlete, GroupEntry, Team } from "../domain/records";
+import { errorText } from "../platform/error-text";
 import * as api from "./api";
-import type { Athlete, Team } from "../domain/records";
-import { groupsByTypeFrom, type GroupEntry, type GroupsByType } from "./grouping-logic";
+import { groupsByTypeFrom, type GroupsByType } from "./grouping-logic";
 import { createSaveChain } from "./grouping-save-chain";
 
 export interface GroupsPageData {

@@ -98,6 +98,7 @@ export function ProvinceInput({ value, onChange, className = "", id }: ProvinceI
       {open && !isBlank(value) && (
         <div
           role="listbox"
+          aria-label="จังหวัด"
           className="absolute left-0 right-0 top-full z-30 mt-1 max-h-60 overflow-y-auto rounded border border-gray-200 bg-white py-1 text-sm shadow-lg"
         >
           {suggestions.length === 0 ? (
@@ -123,7 +124,7 @@ export function ProvinceInput({ value, onChange, className = "", id }: ProvinceI
           )}
         </div>
       )}
-      {warn && <p className="mt-1 text-xs text-amber-600">ไม่ตรงกับชื่อจังหวัดใด — เลือกจากรายการ</p>}
+      {warn && <p className="mt-1 text-xs text-amber-700">ไม่ตรงกับชื่อจังหวัดใด — เลือกจากรายการ</p>}
     </div>
   );
 }

@@ -1,20 +1,20 @@
 import { useEffect, useState } from "react";
-import { DivisionOptions } from "../domain/DivisionOptions";
-import { TypeTabs } from "../app/TypeTabs";
-import { errorText } from "../app/error-text";
-import { usePersistedState } from "../app/usePersistedState";
-import { AgeDivisionEditor } from "../domain/AgeDivisionEditor";
 import { findAgeDivision } from "../domain/age-divisions";
 import { uiConfig } from "../domain/config";
+import { DivisionOptions } from "../domain/DivisionOptions";
 import { allMatchTypes, registrationModeOf, scoringKindOf } from "../domain/match-types";
 import type { Athlete, Team } from "../domain/records";
 import { nextPairName } from "../domain/teams";
 import { ExportMenu } from "../export/ExportMenu";
 import { PrintHeader } from "../export/PrintHeader";
+import { errorText } from "../platform/error-text";
 import { useTournaments } from "../tournaments/useTournaments";
+import { TypeTabs } from "../widgets/TypeTabs";
+import { usePersistedState } from "../widgets/usePersistedState";
+import { AgeDivisionEditor } from "./AgeDivisionEditor";
+import { athleteFormOf, checkAthleteForm, emptyAthleteForm } from "./athlete-form";
 import { AthleteForm } from "./AthleteForm";
 import { AthleteTable } from "./AthleteTable";
-import { athleteFormOf, checkAthleteForm, emptyAthleteForm } from "./athlete-form";
 import {
   DELETE_ATHLETE_QUESTION,
   athleteTableHeading,
@@ -35,9 +35,10 @@ import {
   typeWord,
   type SexFilter,
 } from "./register-page";
+import { checkTeamForm, emptyTeamForm, takenIds, teamFormOf } from "./team-form";
 import { TeamForm } from "./TeamForm";
 import { TeamTable } from "./TeamTable";
-import { checkTeamForm, emptyTeamForm, takenIds, teamFormOf } from "./team-form";
+import { useEditFocus } from "./useEditFocus";
 import { useRegisterData } from "./useRegisterData";
 
 const FILTER_CLASS = "rounded border border-gray-300 bg-white px-2 py-1.5 text-sm focus:outline-none focus:ring-2 focus:ring-primary";
@@ -75,6 +76,8 @@ export function RegisterPage() {
   const [athleteForm, setAthleteForm] = useState(emptyAthleteForm);
   const [editingAthleteId, setEditingAthleteId] = useState<string | null>(null);
   const [teamForm, setTeamForm] = useState(emptyTeamForm);
+  const athleteFocus = useEditFocus();
+  const teamFocus = useEditFocus();
 
   const emptyAthlete = () => {
     setAthleteForm(emptyAthleteForm());
@@ -127,6 +130,7 @@ export function RegisterPage() {
       else await data.addAthlete(checked.value);
       emptyAthlete();
       setError(null);
+      if (editingAthleteId !== null) athleteFocus.ended();
     } catch (failure) {
       setError(errorText(failure));
     }
@@ -142,22 +146,25 @@ export function RegisterPage() {
       await data.saveTeam(checked.value);
       emptyTeam();
       setError(null);
+      if (teamForm.id !== null) teamFocus.ended();
     } catch (failure) {
       setError(errorText(failure));
     }
   };
 
-  const editAthlete = (athlete: Athlete) => {
+  const editAthlete = (athlete: Athlete, button: HTMLElement) => {
     setAthleteForm(athleteFormOf(athlete));
     setEditingAthleteId(athlete.id);
     setError(null);
     scrollToTop();
+    athleteFocus.started(button);
   };
 
-  const editTeam = (team: Team) => {
+  const editTeam = (team: Team, button: HTMLElement) => {
     setTeamForm(teamFormOf(team));
     setError(null);
     scrollToTop();
+    teamFocus.started(button);
   };
 
   const deleteAthlete = async (athlete: Athlete) => {
@@ -187,6 +194,7 @@ export function RegisterPage() {
     <>
       <select
         title="ประเภทแข่งขัน"
+        aria-label="ประเภทแข่งขัน"
         value={typeFilter}
         onChange={(e) => setTypeFilter(e.target.value)}
         className={FILTER_CLASS}
@@ -200,6 +208,7 @@ export function RegisterPage() {
       </select>
       <select
         title="เพศ"
+        aria-label="เพศ"
         value={sexFilter}
         onChange={(e) => setSexFilter(isSexFilter(e.target.value) ? e.target.value : "")}
         className={FILTER_CLASS}
@@ -210,6 +219,7 @@ export function RegisterPage() {
       </select>
       <select
         title="รุ่นอายุ"
+        aria-label="รุ่นอายุ"
         value={division ? divisionKey : ""}
         onChange={(e) => setDivisionKey(e.target.value)}
         className={FILTER_CLASS}
@@ -263,7 +273,11 @@ export function RegisterPage() {
           taken={takenIds(teams, selectedType, teamForm.id)}
           canSave={current !== null}
           onSubmit={() => void submitTeam()}
-          onCancel={emptyTeam}
+          onCancel={() => {
+            emptyTeam();
+            teamFocus.ended();
+          }}
+          formRef={teamFocus.formRef}
         />
       )}
       {(!teamMode || editingAthleteId !== null) && (
@@ -274,7 +288,11 @@ export function RegisterPage() {
           selectedType={selectedType}
           canSave={current !== null}
           onSubmit={() => void submitAthlete()}
-          onCancel={emptyAthlete}
+          onCancel={() => {
+            emptyAthlete();
+            athleteFocus.ended();
+          }}
+          formRef={athleteFocus.formRef}
         />
       )}
       {teamMode && <TeamTable teams={typeTeams} shortLabel={short} onEdit={editTeam} onDelete={(t) => void deleteTeam(t)} />}

@@ -1,8 +1,8 @@
 /** The last cell of a registration table row: edit and delete (not printed). */
-export function RowActions({ onEdit, onDelete }: { onEdit: () => void; onDelete: () => void }) {
+export function RowActions({ onEdit, onDelete }: { onEdit: (button: HTMLElement) => void; onDelete: () => void }) {
   return (
     <td className="whitespace-nowrap px-3 py-2 print:hidden">
-      <button type="button" onClick={onEdit} className="text-primary hover:underline">
+      <button type="button" onClick={(e) => onEdit(e.currentTarget)} className="text-primary hover:underline">
         แก้ไข
       </button>
       <span className="mx-2 text-gray-300">|</span>

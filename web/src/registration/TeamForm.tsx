@@ -1,4 +1,4 @@
-import { useId } from "react";
+import { useId, type RefObject } from "react";
 import type { RegistrationMode } from "../domain/config";
 import type { Athlete } from "../domain/records";
 import { AthletePicker } from "./AthletePicker";
@@ -27,11 +27,13 @@ export interface TeamFormProps {
   canSave: boolean;
   onSubmit: () => void;
   onCancel: () => void;
+  formRef?: RefObject<HTMLFormElement>;
 }
 
 /** Forms a team or pair of the selected type from registered athletes, one picker per slot. */
 export function TeamForm(props: TeamFormProps) {
-  const { form, onChange, type, mode, shortLabel, automaticName, athletes, taken, canSave, onSubmit, onCancel } = props;
+  const { form, onChange, type, mode, shortLabel, automaticName, athletes, taken, canSave, onSubmit, onCancel, formRef } =
+    props;
   const nameId = useId();
   const editing = form.id !== null;
   const count = slotCount(form.slots, mode);
@@ -45,6 +47,7 @@ export function TeamForm(props: TeamFormProps) {
       canSave={canSave}
       onSubmit={onSubmit}
       onCancel={onCancel}
+      formRef={formRef}
     >
       <div className="text-sm">
         <label htmlFor={nameId} className="mb-1 block font-medium text-gray-700">
@@ -72,6 +75,7 @@ export function TeamForm(props: TeamFormProps) {
                 value={id}
                 onChange={(chosen) => onChange({ ...form, slots: chooseInSlot(form.slots, i, chosen) })}
                 placeholder="พิมพ์ชื่อเพื่อค้นหานักกีฬาที่ลงทะเบียนแล้ว..."
+                label={`สมาชิกคนที่ ${i + 1}`}
               />
               {count > mode.minMembers && (
                 <button

@@ -1,15 +1,18 @@
 import type { Team } from "../domain/records";
+import { PRINT_ROW, PrintCell } from "../widgets/PrintCell";
 import { RowActions } from "./RowActions";
 import { memberChip } from "./register-page";
 
 export interface TeamTableProps {
   teams: readonly Team[];
   shortLabel: string;
-  onEdit: (team: Team) => void;
+  /** `button` is the row's edit button, which gets the focus back when the edit ends. */
+  onEdit: (team: Team, button: HTMLElement) => void;
   onDelete: (team: Team) => void;
 }
 
 const COLUMNS = 4;
+const CELL = "px-3 py-2";
 
 /** The teams or pairs of the selected type, in the order the program lists them. */
 export function TeamTable({ teams, shortLabel, onEdit, onDelete }: TeamTableProps) {
@@ -39,10 +42,10 @@ export function TeamTable({ teams, shortLabel, onEdit, onDelete }: TeamTableProp
               teams.map((team, i) => {
                 const chips = team.members.map(memberChip);
                 return (
-                  <tr key={team.id} className="border-b border-gray-100 align-top">
-                    <td className="px-3 py-2">{i + 1}</td>
-                    <td className="px-3 py-2 font-medium">{team.name}</td>
-                    <td className="px-3 py-2" data-export-value={chips.join(", ")}>
+                  <tr key={team.id} className={`${PRINT_ROW} border-b border-gray-100 align-top`}>
+                    <PrintCell inner={CELL}>{i + 1}</PrintCell>
+                    <PrintCell inner={`${CELL} font-medium`}>{team.name}</PrintCell>
+                    <PrintCell inner={CELL} data-export-value={chips.join(", ")}>
                       <div className="flex flex-wrap gap-1">
                         {chips.map((chip, k) => (
                           <span key={k} className="rounded-full bg-gray-100 px-2 py-0.5 text-xs text-gray-700">
@@ -50,8 +53,8 @@ export function TeamTable({ teams, shortLabel, onEdit, onDelete }: TeamTableProp
                           </span>
                         ))}
                       </div>
-                    </td>
-                    <RowActions onEdit={() => onEdit(team)} onDelete={() => onDelete(team)} />
+                    </PrintCell>
+                    <RowActions onEdit={(button) => onEdit(team, button)} onDelete={() => onDelete(team)} />
                   </tr>
                 );
               })

@@ -1,9 +1,10 @@
-// The registration commands: athletes, teams and pairs, play groups.
+// The registration commands: athletes, teams and pairs, play groups, and the age divisions that
+// the registration page edits.
 
-import type { ArgsOf } from "../app/commands";
-import { invoke } from "../app/platform";
-import type { Athlete, Team } from "../domain/records";
-import type { GroupEntry, PlayGroup } from "./grouping-logic";
+import type { AgeDivision } from "../domain/config";
+import type { Athlete, GroupEntry, PlayGroup, Team } from "../domain/records";
+import type { ArgsOf } from "../platform/commands";
+import { invoke } from "../platform/platform";
 
 export const getAthletes = (tournamentId: string): Promise<Athlete[]> => invoke("get_athletes", { tournamentId });
 export const addAthlete = (args: ArgsOf<"add_athlete">): Promise<Athlete> => invoke("add_athlete", args);
@@ -17,3 +18,5 @@ export const deleteTeam = (tournamentId: string, id: string): Promise<null> =>
 export const getGroups = (tournamentId: string): Promise<PlayGroup[]> => invoke("get_groups", { tournamentId });
 export const saveGroups = (tournamentId: string, matchType: string, groups: GroupEntry[]): Promise<null> =>
   invoke("save_groups", { tournamentId, matchType, groups });
+export const saveAgeDivisions = (divisions: AgeDivision[]): Promise<AgeDivision[]> =>
+  invoke("save_age_divisions", { divisions });

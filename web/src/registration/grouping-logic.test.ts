@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { applyAppConfig, builtInAppConfig, type AppConfig } from "../domain/config";
-import type { Athlete, Team } from "../domain/records";
+import type { Athlete, GroupEntry, Team } from "../domain/records";
 import { athleteRecord } from "../domain/test-fixtures";
 import {
   addGroup,
@@ -19,7 +19,6 @@ import {
   selectedTab,
   setAgeDivision,
   tabLabel,
-  type GroupEntry,
 } from "./grouping-logic";
 
 // Built-in configuration: บุคคล (individual, split by sex), ทีม (team), คู่ผสม (pair);

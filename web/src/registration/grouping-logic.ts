@@ -5,23 +5,7 @@
 import { findAgeDivision, isInAgeDivision } from "../domain/age-divisions";
 import { uiConfig, type AgeDivision } from "../domain/config";
 import { hasMatchType, parseMatchTypeList, scoringKindOf } from "../domain/match-types";
-import type { Athlete, Team } from "../domain/records";
-
-/** One play group as the page keeps it and sends it to save_groups (the six GroupInput keys). */
-export interface GroupEntry {
-  startCourse: string;
-  startGate: number;
-  sex: string | null;
-  ageDivision: string | null;
-  name: string | null;
-  athleteIds: string[];
-}
-
-/** A play group as get_groups answers it. */
-export interface PlayGroup extends GroupEntry {
-  matchType: string;
-  groupNumber: number;
-}
+import type { Athlete, GroupEntry, PlayGroup, Team } from "../domain/records";
 
 /** The groups of every match type of the tournament, each list in group-number order. */
 export type GroupsByType = ReadonlyMap<string, readonly GroupEntry[]>;

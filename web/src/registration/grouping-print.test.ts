@@ -1,8 +1,8 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { applyAppConfig, builtInAppConfig } from "../domain/config";
-import type { Team } from "../domain/records";
+import type { GroupEntry, Team } from "../domain/records";
 import { athleteRecord } from "../domain/test-fixtures";
-import { buildTabView, type GroupEntry } from "./grouping-logic";
+import { buildTabView } from "./grouping-logic";
 import { listRows, printSections, scoreCardGroups, scoreCardTitle } from "./grouping-print";
 import { signInGroups, signInSubtitle, signInTitle } from "./sign-in-rows";
 

@@ -1,10 +1,6 @@
 import { describe, expect, it } from "vitest";
 import {
   BODY_HEIGHT,
-  CELL_BORDER_WIDTH,
-  FOOTER_HEIGHT,
-  HEAD_ROW_HEIGHT,
-  HEADER_HEIGHT,
   SHEET_HEIGHT,
   SHEET_WIDTH,
   footerGap,
@@ -24,28 +20,30 @@ describe("sheet measures", () => {
   });
 
   it.each([
-    // minRows, players, rows, row height, tally box, box text
-    [5, 5, 5, 30.6, 6.5, 4.03],
-    [5, 3, 5, 30.6, 6.5, 4.03],
-    [4, 3, 4, 32.5, 6.5, 4.03],
-    [1, 1, 1, 32.5, 6.5, 4.03],
-    [5, 10, 10, 15.3, 3.672, 2.27664],
-    [5, 12, 12, 12.75, 3.06, 1.8972],
-  ])("minRows %i with %i players: %i rows of %f, boxes %f with text %f", (min, count, rows, height, box, font) => {
-    expect(rowCount(min, count)).toBe(rows);
-    expect(rowHeight(rows)).toBeCloseTo(height, 10);
-    const tally = tallyMeasures(rowHeight(rows));
-    expect(tally.box).toBeCloseTo(box, 10);
-    expect(tally.fontSize).toBeCloseTo(font, 10);
-    // The boxes end at the bottom of the cell, inside its border.
-    expect(tally.spacer).toBeCloseTo(height - CELL_BORDER_WIDTH - 3 * box, 10);
-  });
+    // minRows, players, rows, row height, tally box, box text, space above the boxes: the boxes
+    // end at the bottom of the cell, inside its 0.35 border.
+    [5, 5, 5, 30.6, 6.5, 4.03, 10.75],
+    [5, 3, 5, 30.6, 6.5, 4.03, 10.75],
+    [4, 3, 4, 32.5, 6.5, 4.03, 12.65],
+    [1, 1, 1, 32.5, 6.5, 4.03, 12.65],
+    [5, 10, 10, 15.3, 3.672, 2.27664, 3.934],
+    [5, 12, 12, 12.75, 3.06, 1.8972, 3.22],
+  ])(
+    "minRows %i with %i players: %i rows of %f, boxes %f with text %f, %f above them",
+    (min, count, rows, height, box, font, spacer) => {
+      expect(rowCount(min, count)).toBe(rows);
+      expect(rowHeight(rows)).toBeCloseTo(height, 10);
+      const tally = tallyMeasures(rowHeight(rows));
+      expect(tally.box).toBeCloseTo(box, 10);
+      expect(tally.fontSize).toBeCloseTo(font, 10);
+      expect(tally.spacer).toBeCloseTo(spacer, 10);
+    },
+  );
 
   it("fits every row count on one landscape page", () => {
+    // Header band 15, head row 9 and footer band 17 leave the rows at most 198 - 4 in all.
     for (let rows = 1; rows <= 60; rows++) {
-      expect(HEADER_HEIGHT + HEAD_ROW_HEIGHT + rows * rowHeight(rows) + FOOTER_HEIGHT).toBeLessThanOrEqual(
-        SHEET_HEIGHT - 4 + 1e-9,
-      );
+      expect(15 + 9 + rows * rowHeight(rows) + 17).toBeLessThanOrEqual(194 + 1e-9);
     }
   });
 

@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { errorText } from "../app/error-text";
-import * as api from "./api";
 import type { Athlete, Team } from "../domain/records";
+import { errorText } from "../platform/error-text";
+import * as api from "./api";
 import type { AthleteArgs } from "./athlete-form";
 import type { SaveTeamArgs } from "./team-form";
 

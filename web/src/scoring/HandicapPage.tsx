@@ -1,8 +1,8 @@
 import { useEffect, useState } from "react";
-import { usePersistedState } from "../app/usePersistedState";
 import { ExportMenu } from "../export/ExportMenu";
 import { PrintHeader } from "../export/PrintHeader";
 import { useTournaments } from "../tournaments/useTournaments";
+import { usePersistedState } from "../widgets/usePersistedState";
 import {
   ADD_GAME,
   NO_TOURNAMENT,
@@ -69,6 +69,7 @@ export function HandicapPage() {
         </div>
         <select
           title="เพศ"
+          aria-label="เพศ"
           value={sex}
           onChange={(e) => setSex(isHandicapSex(e.target.value) ? e.target.value : "male")}
           className="rounded border border-gray-300 bg-white px-3 py-1.5 text-sm"

@@ -1,8 +1,7 @@
 import { Fragment, useCallback, useEffect, useMemo, useState } from "react";
-import { currentWindow, listen } from "../app/platform";
-import { usePersistedState } from "../app/usePersistedState";
 import { scoringKindOf } from "../domain/match-types";
-import { RankingPanel } from "./RankingPanel";
+import { currentWindow, listen } from "../platform/platform";
+import { usePersistedState } from "../widgets/usePersistedState";
 import {
   FONT_SCALES,
   FONT_SCALE_KEY,
@@ -21,6 +20,7 @@ import {
   updateTimeText,
 } from "./ranking-display";
 import { ALL_DIVISIONS, DISPLAY_EVENT, type RankingDisplayState } from "./ranking-page";
+import { RankingPanel } from "./RankingPanel";
 import { SponsorTicker } from "./SponsorTicker";
 import { useDisplayData } from "./useDisplayData";
 
@@ -214,7 +214,7 @@ export function RankingDisplayPage() {
 
       {sponsors.length > 0 && <SponsorTicker sponsors={sponsors} />}
 
-      <div className="pointer-events-none fixed right-2 top-1 text-[10px] text-white/40">
+      <div className="pointer-events-none fixed right-2 top-1 text-[10px] text-white/70">
         {lastUpdate ? `อัปเดต ${updateTimeText(lastUpdate)}` : "กำลังโหลด..."}
       </div>
     </div>

@@ -1,14 +1,15 @@
 import { useMemo, type ReactNode } from "react";
-import { DivisionOptions } from "../domain/DivisionOptions";
-import { TypeTabs } from "../app/TypeTabs";
-import { usePersistedState } from "../app/usePersistedState";
 import { isInAgeDivision } from "../domain/age-divisions";
 import { uiConfig } from "../domain/config";
+import { startCourseOf } from "../domain/course";
+import { DivisionOptions } from "../domain/DivisionOptions";
 import { allMatchTypes, eventKeyOf, individualResults, scoringKindOf } from "../domain/match-types";
 import { ExportMenu } from "../export/ExportMenu";
 import { PrintHeader } from "../export/PrintHeader";
-import { errorText } from "../app/error-text";
+import { errorText } from "../platform/error-text";
 import { useTournaments } from "../tournaments/useTournaments";
+import { TypeTabs } from "../widgets/TypeTabs";
+import { usePersistedState } from "../widgets/usePersistedState";
 import { computeHandicaps } from "./handicaps";
 import { PairStandingsTable } from "./PairStandingsTable";
 import { rankCumulative, rankDaily, rankPairs } from "./ranking-engine";
@@ -32,9 +33,8 @@ import {
   type Sex,
 } from "./ranking-page";
 import { CumulativeTable, DayTable } from "./RankingTables";
-import { TeamStandingsTable } from "./TeamStandingsTable";
 import { rankTeams, teamInDivision } from "./team-ranking";
-import { startCourseOf } from "./tie-break";
+import { TeamStandingsTable } from "./TeamStandingsTable";
 import { useDisplayWindows } from "./useDisplayWindows";
 import { useRankingData } from "./useRankingData";
 
@@ -300,7 +300,7 @@ export function RankingPage() {
           <h2 className="text-lg font-bold text-gray-900">{texts.heading}</h2>
           <p className="mb-3 mt-1 text-xs text-gray-500">
             {texts.explanation}
-            {absentCount > 0 && <span className="text-amber-600"> · ไม่มาแข่งขัน {absentCount} คน (อยู่ท้ายตาราง)</span>}
+            {absentCount > 0 && <span className="text-amber-700"> · ไม่มาแข่งขัน {absentCount} คน (อยู่ท้ายตาราง)</span>}
           </p>
           <div className="overflow-x-auto">{table}</div>
         </section>

@@ -35,7 +35,7 @@ const SIZES = {
 /** The blinking Gate-in-One pill of the display. */
 function DisplayGateInOne({ text }: { text: string }) {
   return (
-    <span className="gio-blink inline-block whitespace-nowrap rounded-full bg-white px-2 py-0.5 font-bold text-orange-600 shadow-md shadow-black/50">
+    <span className="gio-blink inline-block whitespace-nowrap rounded-full bg-white px-2 py-0.5 font-bold text-orange-700 shadow-md shadow-black/50">
       {text}
     </span>
   );

@@ -71,13 +71,13 @@ export function DayTable({ title, ranked, absent, open, emptyText }: DayTablePro
               </tr>
             ))}
             {absent.map((athlete) => (
-              <tr key={athlete.id} className="border-b border-gray-100 text-gray-400">
+              <tr key={athlete.id} className="border-b border-gray-100 text-gray-500">
                 <td className={NUMBER}>-</td>
                 <td className={CELL}>{athlete.name}</td>
                 <td className={CELL}>{athlete.province.trim() || "-"}</td>
                 <td className={NUMBER}>-</td>
                 <td className={NUMBER}>-</td>
-                <td className={`${NUMBER} text-amber-600`}>ไม่มาแข่งขัน</td>
+                <td className={`${NUMBER} text-amber-700`}>ไม่มาแข่งขัน</td>
                 {!open && <td className={NUMBER}>-</td>}
                 {!open && <td className={NUMBER}>-</td>}
               </tr>

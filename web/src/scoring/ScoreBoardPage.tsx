@@ -1,11 +1,11 @@
 import { useCallback, useEffect, useMemo, useState } from "react";
-import { TypeTabs } from "../app/TypeTabs";
-import { onCloseRequested } from "../app/platform";
-import { usePersistedState } from "../app/usePersistedState";
+import { onCloseRequested } from "../platform/platform";
 import { uiConfig } from "../domain/config";
 import { hasMatchType } from "../domain/match-types";
 import { useTournaments } from "../tournaments/useTournaments";
-import { ScoreGrid } from "./ScoreGrid";
+import { DateInput } from "../widgets/DateInput";
+import { TypeTabs } from "../widgets/TypeTabs";
+import { usePersistedState } from "../widgets/usePersistedState";
 import {
   NO_MATCH_DAYS,
   defaultSexFilter,
@@ -15,6 +15,7 @@ import {
   type ScoreRow,
   type SexFilter,
 } from "./score-board";
+import { ScoreGrid } from "./ScoreGrid";
 import { useScoreBoard } from "./useScoreBoard";
 
 const isText = (value: unknown) => typeof value === "string";
@@ -24,7 +25,7 @@ const BUTTON = "rounded px-3 py-1.5 text-sm font-medium disabled:cursor-not-allo
 
 function statusLine(error: string | null, saving: number, lastSaved: Date | null) {
   if (error !== null) return <span className="text-sm text-red-600">บันทึกไม่สำเร็จ</span>;
-  if (saving > 0) return <span className="text-sm text-amber-600">กำลังบันทึก…</span>;
+  if (saving > 0) return <span className="text-sm text-amber-700">กำลังบันทึก…</span>;
   if (lastSaved !== null)
     return <span className="text-sm text-green-700">✓ บันทึกแล้ว {lastSaved.toLocaleTimeString("th-TH")}</span>;
   return null;
@@ -134,13 +135,7 @@ export function ScoreBoardPage() {
             />
           )}
           <div className="ml-auto flex items-center gap-2">
-            <input
-              type="date"
-              aria-label="วันแข่งใหม่"
-              className={CONTROL}
-              value={newDate}
-              onChange={(event) => setNewDate(event.target.value)}
-            />
+            <DateInput label="วันแข่งใหม่" value={newDate} onChange={setNewDate} />
             <button type="button" className={`${BUTTON} bg-primary text-white`} disabled={newDate === ""} onClick={() => void addDay()}>
               + เพิ่มวันแข่ง
             </button>

@@ -199,7 +199,7 @@ const CellsLine = memo(function CellsLine({ row, cells, unsaved, multi, gates, t
     // With many fields and no submit button, Enter never submits it.
     <form ref={line} data-score-line className={`${LINE} grid items-center`} style={{ gridTemplateColumns: template }}>
       {multi && (
-        <span className={`truncate px-2 text-xs ${row.note === null ? "text-gray-400" : "text-gray-600"}`} title={row.note ?? undefined}>
+        <span className={`truncate px-2 text-xs ${row.note === null ? "text-gray-500" : "text-gray-600"}`} title={row.note ?? undefined}>
           {row.note ?? "ยังไม่มีทีม"}
         </span>
       )}
@@ -249,7 +249,7 @@ const TotalLine = memo(function TotalLine({ rowKey, cells }: { rowKey: string; c
   return (
     <div className={`${LINE} flex flex-col items-center justify-center leading-4`} data-row-total={rowKey}>
       <div className="font-bold text-gray-900">{sumText(totals.total)}</div>
-      {filled !== null && <div className="text-xs text-amber-600">{filled}</div>}
+      {filled !== null && <div className="text-xs text-amber-700">{filled}</div>}
     </div>
   );
 });

@@ -1,8 +1,9 @@
-// The scoring commands: score cards gate by gate, match days and practice games.
+// The scoring commands: score cards gate by gate, match days and practice games; and the
+// sponsors, which the display windows show and the budget page splits.
 
-import type { ArgsOf, CardArgs, GateScoreInput } from "../app/commands";
-import { invoke } from "../app/platform";
-import type { MatchResult, PracticeRound } from "../domain/records";
+import type { MatchResult, PracticeRound, Sponsor } from "../domain/records";
+import type { ArgsOf, CardArgs, GateScoreInput } from "../platform/commands";
+import { invoke } from "../platform/platform";
 
 export type { CardArgs, GateScoreInput };
 
@@ -33,3 +34,5 @@ export const setPracticeScore = (args: ArgsOf<"set_practice_score">): Promise<nu
   invoke("set_practice_score", args);
 export const deletePracticeScore = (args: ArgsOf<"delete_practice_score">): Promise<null> =>
   invoke("delete_practice_score", args);
+
+export const getSponsors = (tournamentId: string): Promise<Sponsor[]> => invoke("get_sponsors", { tournamentId });

@@ -2,17 +2,17 @@
 // event, the sections and panel rows of each scoring kind, the header line, the font scale, and
 // the rule that an older load never replaces a newer one.
 
-import { uiConfig } from "../domain/config";
 import { findAgeDivision, isInAgeDivision } from "../domain/age-divisions";
+import { uiConfig } from "../domain/config";
+import { startCourseOf } from "../domain/course";
 import { eventKeyOf, parseMatchTypeList, type ScoringKind } from "../domain/match-types";
 import type { Athlete, MatchResult, Team, Tournament } from "../domain/records";
 import { gateInOneNote, isCardComplete, waitingNote } from "./card-status";
 import type { DisplaySection, PanelColumn, PanelRow } from "./display-panels";
-import { ALL_DIVISIONS, type RankingDisplayState } from "./ranking-page";
 import { rankDaily, rankPairs, type DailyRow, type PairRow } from "./ranking-engine";
+import { ALL_DIVISIONS, type RankingDisplayState } from "./ranking-page";
 import { tieNoteText } from "./standings-cells";
 import { rankTeams, teamInDivision, type TeamStanding } from "./team-ranking";
-import { startCourseOf } from "./tie-break";
 
 export const DISPLAY_REFRESH_MS = 5000;
 export const FONT_SCALE_KEY = "ranking-display:font-scale";

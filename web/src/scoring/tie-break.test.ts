@@ -1,10 +1,10 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { applyAppConfig, builtInAppConfig } from "../domain/config";
+import { startCourseOf } from "../domain/course";
 import { course12, courseGates } from "./test-cards";
 import {
   compareTieBreakKeys,
   meanTieBreakKey,
-  startCourseOf,
   tieBreakCourseOrder,
   tieBreakKey,
   tieBreakStepLabels,

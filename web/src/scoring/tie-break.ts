@@ -4,7 +4,7 @@
 // counts as positive infinity, and so does the total of a course with any gate missing.
 
 import { uiConfig } from "../domain/config";
-import type { GateScore, Tournament } from "../domain/records";
+import type { GateScore } from "../domain/records";
 
 /** The gate fields the tie-break reads. */
 export type GateEntry = Pick<GateScore, "course" | "gateNumber" | "strokes">;
@@ -18,15 +18,6 @@ export interface TieBreakComparison {
 /** The courses in tie-break order: a start on "A" gives B then A; any other start gives A then B. */
 export function tieBreakCourseOrder(startCourse: string): [string, string] {
   return startCourse === "A" ? ["B", "A"] : ["A", "B"];
-}
-
-/** The start course of a sex in the tournament: the men's for "male", else the women's; "A" when unset. */
-export function startCourseOf(
-  tournament: Pick<Tournament, "startCourseMale" | "startCourseFemale"> | null | undefined,
-  sex: string | null | undefined,
-): string {
-  if (!tournament) return "A";
-  return (sex === "male" ? tournament.startCourseMale : tournament.startCourseFemale) || "A";
 }
 
 /** The label of one key position, or empty text past the last position. */

@@ -1,11 +1,10 @@
 import { useEffect, useRef, useState } from "react";
-import { errorText } from "../app/error-text";
 import { individualResults } from "../domain/match-types";
 import type { Sponsor } from "../domain/records";
-import { getSponsors } from "../prizes/api";
+import { errorText } from "../platform/error-text";
 import { getAthletes, getTeams } from "../registration/api";
 import { listTournaments } from "../tournaments/api";
-import { getMatchResults, listMatchDates } from "./api";
+import { getMatchResults, getSponsors, listMatchDates } from "./api";
 import { DISPLAY_REFRESH_MS, LoadSequence, type DisplayData } from "./ranking-display";
 
 export interface DisplayLoad {

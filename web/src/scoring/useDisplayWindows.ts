@@ -1,9 +1,9 @@
 import { useCallback, useEffect, useRef } from "react";
-import { errorText } from "../app/error-text";
-import { createWindow, emit, findWindow } from "../app/platform";
-import { readPersistedValue } from "../app/persisted-value";
 import { uiConfig } from "../domain/config";
 import type { Tournament } from "../domain/records";
+import { errorText } from "../platform/error-text";
+import { createWindow, emit, findWindow } from "../platform/platform";
+import { readPersistedValue } from "../widgets/persisted-value";
 import {
   ALL_DIVISIONS,
   DISPLAY_EVENT,

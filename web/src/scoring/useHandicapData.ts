@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { errorText } from "../app/error-text";
 import type { Athlete } from "../domain/records";
+import { errorText } from "../platform/error-text";
 import { getAthletes } from "../registration/api";
 import { deletePracticeScore, getPracticeRounds, setPracticeScore } from "./api";
 import { gridFromRounds, withScore, type ScoreGrid } from "./handicap-page";

@@ -1,8 +1,8 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { errorText } from "../app/error-text";
-import { usePersistedState } from "../app/usePersistedState";
 import type { Athlete, MatchResult, PracticeRound, Team } from "../domain/records";
+import { errorText } from "../platform/error-text";
 import { getAthletes, getTeams } from "../registration/api";
+import { usePersistedState } from "../widgets/usePersistedState";
 import { getMatchResults, getPracticeRounds, listMatchDates } from "./api";
 import { isText, latestKeptDate, rankingKey } from "./ranking-page";
 

@@ -1,6 +1,7 @@
-import { useState, type FormEvent } from "react";
-import { errorText } from "../app/error-text";
+import { useRef, useState, type FormEvent } from "react";
 import type { Tournament } from "../domain/records";
+import { errorText } from "../platform/error-text";
+import { DateInput } from "../widgets/DateInput";
 import {
   BACKUP_EXPLANATION,
   EMPTY_CREATE_FORM,
@@ -23,6 +24,8 @@ import { useTournamentFiles } from "./useTournamentFiles";
 import { useTournaments } from "./useTournaments";
 
 const FIELD = "w-full rounded border border-gray-300 px-3 py-1.5 text-sm focus:outline-none focus:ring-2 focus:ring-primary";
+/** Focus is shown on the card around the hidden radio button, with the ring of every field. */
+const FORMAT_CARD_FOCUS = "focus-within:ring-2 focus-within:ring-primary";
 
 /**
  * The strip above every page: which tournament is current, a selector to switch it, and the
@@ -36,6 +39,10 @@ export function TournamentBar() {
   const [editForm, setEditForm] = useState<EditForm | null>(null);
   const [busy, setBusy] = useState(false);
   const [barError, setBarError] = useState<string | null>(null);
+  const manageButton = useRef<HTMLButtonElement>(null);
+  // The tournament whose row goes back from its edit form to its buttons: its "แก้ไข" takes the
+  // focus again, which would otherwise fall to the page with the removed form.
+  const returnToEdit = useRef<string | null>(null);
 
   // Runs one action with the controls disabled; its failure becomes the bar's error.
   const withBusy = async (action: () => Promise<void>) => {
@@ -78,8 +85,18 @@ export function TournamentBar() {
     if (request === null || busy) return;
     void withBusy(async () => {
       await update(request.tournamentId, request.name, request.eventDate, request.venue);
-      setEditForm(null);
+      endEdit();
     });
+  };
+
+  const endEdit = () => {
+    returnToEdit.current = editForm?.id ?? null;
+    setEditForm(null);
+  };
+
+  const closePopover = () => {
+    setOpen(false);
+    manageButton.current?.focus();
   };
 
   const askRemove = (t: Tournament) => {
@@ -147,6 +164,7 @@ export function TournamentBar() {
       )}
       <div className="relative">
         <button
+          ref={manageButton}
           type="button"
           aria-expanded={open}
           className="rounded border border-primary px-3 py-1.5 text-sm font-medium text-primary hover:bg-primary hover:text-white"
@@ -166,7 +184,7 @@ export function TournamentBar() {
                 type="button"
                 aria-label="ปิด"
                 className="rounded px-2 text-gray-500 hover:bg-gray-100 hover:text-gray-800"
-                onClick={() => setOpen(false)}
+                onClick={closePopover}
               >
                 ✕
               </button>
@@ -175,21 +193,22 @@ export function TournamentBar() {
             <form className="space-y-2" onSubmit={submitCreate}>
               <input
                 type="text"
+                aria-label="ชื่อทัวร์นาเมนต์"
                 className={FIELD}
                 placeholder="ชื่อทัวร์นาเมนต์"
                 value={createForm.name}
                 onChange={(e) => setCreateForm({ ...createForm, name: e.target.value })}
               />
               <div className="flex gap-2">
-                <input
-                  type="date"
-                  aria-label="วันที่แข่ง"
-                  className={FIELD}
+                <DateInput
+                  label="วันที่แข่ง"
+                  className="w-full"
                   value={createForm.date}
-                  onChange={(e) => setCreateForm({ ...createForm, date: e.target.value })}
+                  onChange={(date) => setCreateForm({ ...createForm, date })}
                 />
                 <input
                   type="text"
+                  aria-label="สนามแข่งขัน"
                   className={FIELD}
                   placeholder="สนามแข่งขัน"
                   value={createForm.venue}
@@ -204,7 +223,7 @@ export function TournamentBar() {
                     return (
                       <label
                         key={format}
-                        className={`cursor-pointer rounded border px-3 py-1.5 text-center text-sm ${
+                        className={`cursor-pointer rounded border px-3 py-1.5 text-center text-sm ${FORMAT_CARD_FOCUS} ${
                           chosen ? "border-primary bg-primary/10 font-semibold text-primary" : "border-gray-300 text-gray-700"
                         }`}
                       >
@@ -241,21 +260,22 @@ export function TournamentBar() {
                         <input
                           type="text"
                           autoFocus
+                          aria-label="ชื่อทัวร์นาเมนต์"
                           className={FIELD}
                           placeholder="ชื่อทัวร์นาเมนต์"
                           value={editForm.name}
                           onChange={(e) => setEditForm({ ...editForm, name: e.target.value })}
                         />
                         <div className="flex gap-2">
-                          <input
-                            type="date"
-                            aria-label="วันที่แข่ง"
-                            className={FIELD}
+                          <DateInput
+                            label="วันที่แข่ง"
+                            className="w-full"
                             value={editForm.date}
-                            onChange={(e) => setEditForm({ ...editForm, date: e.target.value })}
+                            onChange={(date) => setEditForm({ ...editForm, date })}
                           />
                           <input
                             type="text"
+                            aria-label="สนามแข่งขัน"
                             className={FIELD}
                             placeholder="สนามแข่งขัน"
                             value={editForm.venue}
@@ -266,7 +286,7 @@ export function TournamentBar() {
                           <button
                             type="button"
                             className="rounded px-3 py-1 text-sm text-gray-600 hover:bg-gray-100"
-                            onClick={() => setEditForm(null)}
+                            onClick={endEdit}
                           >
                             ยกเลิก
                           </button>
@@ -288,6 +308,7 @@ export function TournamentBar() {
                       </div>
                       <select
                         title="รูปแบบการแข่งขัน"
+                        aria-label={`รูปแบบการแข่งขัน ${t.name}`}
                         className="rounded border border-gray-300 px-1 py-0.5 text-xs"
                         value={t.format}
                         disabled={busy}
@@ -300,6 +321,13 @@ export function TournamentBar() {
                         ))}
                       </select>
                       <button
+                        ref={(button) => {
+                          // Called again on every drawing: a save focuses it once busy is off.
+                          if (button && !busy && returnToEdit.current === t.id) {
+                            returnToEdit.current = null;
+                            button.focus();
+                          }
+                        }}
                         type="button"
                         className="text-xs text-primary underline disabled:opacity-50"
                         disabled={busy}

@@ -9,7 +9,7 @@ import { TournamentProvider } from "./TournamentProvider";
 import { useTournaments } from "./useTournaments";
 
 const invoke = vi.hoisted(() => vi.fn());
-vi.mock("../app/platform", () => ({ invoke }));
+vi.mock("../platform/platform", () => ({ invoke }));
 
 const t = (id: string, extra: Partial<Tournament> = {}) => tournamentRecord({ id, name: `ทัวร์ ${id}`, ...extra });
 

@@ -1,7 +1,7 @@
 import { createContext, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
-import { errorText } from "../app/error-text";
-import * as api from "./api";
 import type { Tournament } from "../domain/records";
+import { errorText } from "../platform/error-text";
+import * as api from "./api";
 import { readStoredTournamentId, writeStoredTournamentId } from "./stored-tournament-id";
 import {
   created,

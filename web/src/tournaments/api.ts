@@ -1,8 +1,8 @@
 // The tournament commands: the list, each tournament's details and its file.
 
-import type { ArgsOf } from "../app/commands";
-import { invoke } from "../app/platform";
 import type { Tournament } from "../domain/records";
+import type { ArgsOf } from "../platform/commands";
+import { invoke } from "../platform/platform";
 
 export const listTournaments = (): Promise<Tournament[]> => invoke("list_tournaments");
 export const createTournament = (args: ArgsOf<"create_tournament">): Promise<Tournament> =>

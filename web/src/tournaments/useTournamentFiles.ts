@@ -1,4 +1,4 @@
-import { openDialog, saveDialog } from "../app/platform";
+import { openDialog, saveDialog } from "../platform/platform";
 import { backupDatabase, restoreDatabase } from "./api";
 import { TOURNAMENT_FILE_FILTERS, singlePath } from "./tournament-bar";
 

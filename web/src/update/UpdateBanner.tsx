@@ -1,5 +1,5 @@
 import { useEffect, useState } from "react";
-import { errorText } from "../app/error-text";
+import { errorText } from "../platform/error-text";
 import { downloadUpdate, formatMegabytes, installDownloadedUpdate, UPDATE_CHECK_INTERVAL_MS } from "./update-client";
 import { dismissUpdate, runUpdateCheck } from "./update-store";
 import { useUpdateStore } from "./useUpdateStore";

@@ -1,15 +1,7 @@
 // The update commands: the native side judges a manifest and installs a downloaded program.
 
-import { invoke } from "../app/platform";
-
-/** A newer version that the last check offered, as check_update answers it. */
-export interface UpdateInfo {
-  version: string;
-  date: string;
-  notes: string | null;
-  url: string;
-  size: number;
-}
+import type { UpdateInfo } from "../platform/commands";
+import { invoke } from "../platform/platform";
 
 export const checkUpdate = (manifest: string): Promise<UpdateInfo | null> => invoke("check_update", { manifest });
 /** Sends the program file's bytes as the raw body; on success the program ends and starts anew. */

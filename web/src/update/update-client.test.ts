@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import type { UpdateInfo } from "./api";
+import type { UpdateInfo } from "../platform/commands";
 import {
   CHECK_OFFLINE_TEXT,
   checkFailedText,

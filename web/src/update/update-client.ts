@@ -1,8 +1,9 @@
 // The page's side of updating, the only side that uses the network: the manifest and the new
 // program file are fetched from the update site, and the native side judges and installs them.
 
-import { updateSiteBaseUrl } from "../app/platform";
-import { checkUpdate, installUpdate, type UpdateInfo } from "./api";
+import type { UpdateInfo } from "../platform/commands";
+import { updateSiteBaseUrl } from "../platform/platform";
+import { checkUpdate, installUpdate } from "./api";
 
 /** Time between two automatic checks. */
 export const UPDATE_CHECK_INTERVAL_MS = 30 * 60 * 1000;

@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import type { UpdateInfo } from "./api";
+import type { UpdateInfo } from "../platform/commands";
 import { dismissUpdate, getUpdateState, runUpdateCheck, setUpdateState, subscribeUpdateStore } from "./update-store";
 
 const checkForUpdate = vi.hoisted(() => vi.fn());

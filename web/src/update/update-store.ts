@@ -1,7 +1,7 @@
 // The update state of one page: the offered update of the last check that ended without
 // failure, whether a check is running, and the version the user put off. In memory only.
 
-import type { UpdateInfo } from "./api";
+import type { UpdateInfo } from "../platform/commands";
 import { checkForUpdate } from "./update-client";
 
 export interface UpdateState {

@@ -10,6 +10,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
 import { openSession } from "./harness.mjs";
+import { DEFAULT_BUCKETS, course } from "./score-fixture.mjs";
 
 const artefacts = resolve(import.meta.dirname, "../../../build/test-artefacts");
 mkdirSync(artefacts, { recursive: true });
@@ -18,13 +19,6 @@ const DAY = "2026-03-01";
 const SINGLE = "บุคคล";
 const TEAM = "ทีม";
 const LAPTOP = { width: 1366, height: 768 };
-const DEFAULT_BUCKETS = [
-  ["คืนเงินทุก ๆ คน", 20],
-  ["รางวัล", 40],
-  ["ปลายปี", 10],
-  ["อาหาร", 20],
-  ["สำรองไว้", 10],
-].map(([label, percentage]) => ({ label, percentage, editable: true, removable: false }));
 
 let session;
 let outDir;
@@ -58,10 +52,6 @@ async function addAthlete(tournamentId, name, sex, matchType) {
   });
   return athlete.id;
 }
-
-/** Twelve gates of a course, 4 strokes each but for the changed gates (number → strokes). */
-const course = (letter, changes = {}) =>
-  Array.from({ length: 12 }, (_, i) => ({ course: letter, gateNumber: i + 1, strokes: changes[i + 1] ?? 4 }));
 
 /** The commands the page sends, each with its arguments, in order. */
 function recordCommands(page) {
@@ -302,13 +292,19 @@ test("a change of tournament during a load writes nothing of the first tournamen
 
   // The second tournament's prizes answer only when the test lets them.
   let release;
+  let asked;
   const held = new Promise((resolve) => (release = resolve));
+  const requested = new Promise((resolve) => (asked = resolve));
   await page.route("**/invoke/get_prizes", async (route) => {
-    if (JSON.parse(route.request().postData()).tournamentId === second) await held;
+    if (JSON.parse(route.request().postData()).tournamentId === second) {
+      asked();
+      await held;
+    }
     await route.continue();
   });
   await page.getByRole("combobox", { name: "ทัวร์นาเมนต์ปัจจุบัน" }).selectOption(second);
-  await page.waitForTimeout(100);
+  // The page loads the second tournament once it has drawn itself for it.
+  await requested;
   // While the load is in flight nothing of the first tournament is shown or can be saved.
   assert.equal(await page.getByText("ถ้วยของทัวร์แรก").count(), 0);
   assert.equal(await page.getByRole("textbox", { name: "ชื่อรางวัล 1" }).count(), 0);

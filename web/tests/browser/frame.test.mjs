@@ -142,7 +142,8 @@ test("a failed data folder keeps the splash with the error in red and asks nothi
   const error = page.getByText("failed to resolve app data dir: ทดสอบ");
   await error.waitFor();
   assert.equal(await error.evaluate((el) => getComputedStyle(el).color), "rgb(220, 38, 38)");
-  await page.waitForTimeout(300);
+  // The start sequence shows its outcome only once it has ended, so a further call would have
+  // gone out before the error appeared.
   assert.deepEqual(commands, ["initialize_database"]);
   assert.equal(await page.locator("aside").count(), 0);
   assert.ok(consoleLines.some((l) => l === "error: Database initialization failed: failed to resolve app data dir: ทดสอบ"));

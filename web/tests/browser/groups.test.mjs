@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
-import { openSession } from "./harness.mjs";
+import { openSession, requestsSeen } from "./harness.mjs";
 
 const artefacts = resolve(import.meta.dirname, "../../test-results");
 mkdirSync(artefacts, { recursive: true });
@@ -207,7 +207,7 @@ test("saves go out one at a time, and a failed save shows its text and goes back
   await addPlayer("สายเช้า", "อนันต์"); // held
   await card("สายเช้า").getByRole("button", { name: "เอาออกจากกลุ่ม" }).first().click();
   assert.deepEqual(await memberNames("สายเช้า"), ["สมชาย ใจดี", "วิชัย สุขสม", "อนันต์ ศรีสุข"]);
-  await page.waitForTimeout(300);
+  await requestsSeen(page);
   assert.deepEqual(sent, [[4, 1]], "the second save waits for the first answer");
   releaseFirst();
   await storedGroups(SINGLE, [
@@ -240,13 +240,14 @@ test("saves go out one at a time, and a failed save shows its text and goes back
   await card("สายเช้า").getByRole("combobox").first().selectOption("B"); // held, then refused
   await card("สายเช้า").getByRole("button", { name: "เอาออกจากกลุ่ม" }).first().click();
   assert.deepEqual(await memberNames("สายเช้า"), ["วิชัย สุขสม", "อนันต์ ศรีสุข"]);
-  await page.waitForTimeout(300);
+  await requestsSeen(page);
   assert.equal(sent.length, 3);
   releaseThird();
   await errorBox().getByText("เกทเริ่มไม่ถูกต้อง (0)").waitFor();
   assert.deepEqual(await memberNames("สายเช้า"), ["สมชาย ใจดี", "วิชัย สุขสม", "อนันต์ ศรีสุข"]);
   assert.equal(await card("สายเช้า").getByRole("combobox").first().inputValue(), "A");
-  await page.waitForTimeout(300);
+  // The failure is shown once the chain has passed the edit queued behind it.
+  await requestsSeen(page);
   assert.equal(sent.length, 3, "the edit queued behind the failed save is dropped");
 
   await card("สายเช้า").getByRole("button", { name: "เลื่อนขึ้น" }).last().click();
@@ -271,10 +272,15 @@ async function startPrint(button) {
   });
 }
 
+// The page leaves its print mode at the first press that comes a moment after the print
+// returned: presses until it has left.
 async function endPrint() {
-  await page.waitForTimeout(600);
-  await page.mouse.click(5, 5);
-  await page.locator("[data-print-mode]").waitFor({ state: "detached" });
+  const mode = page.locator("[data-print-mode]");
+  for (let presses = 0; (await mode.count()) > 0; presses++) {
+    assert.ok(presses < 100, "the print mode did not end");
+    await page.mouse.click(5, 5);
+    await mode.waitFor({ state: "detached", timeout: 50 }).catch(() => undefined);
+  }
 }
 
 test("the score cards print two A4 landscape sheets per group, each fitting its page", async () => {

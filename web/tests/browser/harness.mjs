@@ -77,6 +77,16 @@ export async function launchBrowser() {
   };
 }
 
+// Once this returns, every request that `page` sent before it has been seen by the test (its
+// request events and route handlers): the page's requests go out in order, and this one, a
+// harmless read, goes out after them.
+export async function requestsSeen(page) {
+  await page.evaluate(async () => {
+    const response = await fetch("/invoke/get_app_config", { method: "POST", body: "{}" });
+    await response.text();
+  });
+}
+
 // One test host (started with `args`) and one browser for a test file.
 export async function openSession(args = []) {
   const host = await startTestHost(undefined, args);

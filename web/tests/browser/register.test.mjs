@@ -23,7 +23,8 @@ const errorBox = (page) => page.getByRole("alert");
 const athleteRows = (page) => page.locator("section").last().locator("tbody tr");
 const rowNames = async (page) =>
   (await athleteRows(page).locator("td:nth-child(2)").allInnerTexts()).map((t) => t.trim());
-const field = (page, label) => page.getByLabel(label, { exact: true });
+// A field of the athlete form (the list's filters have labels of their own, "เพศ" among them).
+const field = (page, label) => page.locator("form").getByLabel(label, { exact: true });
 
 async function registerAthlete(page, { name, age, sex = "male", province, medical = "ไม่มี", phone = "" }) {
   await field(page, "ชื่อ-นามสกุล").fill(name);

@@ -1,6 +1,6 @@
 // The score board, the ranking page and a ranking display against the test host: a row of
 // strokes typed with the keyboard alone and kept across a reload, an emptied cell deleting its
-// gate, a tie decided at a gate and a 1-1-3 team ranking, a display opened by its address that
+// gate, a match day added from the new-date box, a tie decided at a gate and a 1-1-3 team ranking, a display opened by its address that
 // shows a score saved on the score board, and the display's font-scale keys. Screenshots at
 // 1920 x 1080 are kept in build/test-artefacts/.
 import assert from "node:assert/strict";
@@ -8,6 +8,7 @@ import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
 import { openSession } from "./harness.mjs";
+import { course } from "./score-fixture.mjs";
 
 const artefacts = resolve(import.meta.dirname, "../../../build/test-artefacts");
 mkdirSync(artefacts, { recursive: true });
@@ -37,10 +38,6 @@ async function addAthlete(name, sex, matchType, age = 40) {
   ids[name] = athlete.id;
   return athlete.id;
 }
-
-/** Twelve gates of a course, 4 strokes each but for the changed gates (number → strokes). */
-const course = (letter, changes = {}) =>
-  Array.from({ length: 12 }, (_, i) => ({ course: letter, gateNumber: i + 1, strokes: changes[i + 1] ?? 4 }));
 
 async function saveCard(athleteId, event, gates) {
   await session.invoke("save_match_result", { tournamentId, athleteId, matchDate: DAY, event, teamId: null, gates });
@@ -200,8 +197,9 @@ test("a display opened by its address shows a score saved on the score board at 
   assert.equal(await rows.evaluate((element) => element.style.transform), "");
   await display.setViewportSize({ width: 1280, height: 400 });
   await display.waitForFunction(() => document.querySelector("[data-panel-rows]").style.transform !== "");
-  const before = await rows.evaluate((element) => Number(/translate3d\(0px, (-?[\d.]+)px/.exec(element.style.transform)?.[1]));
-  // The rows move up: a later frame writes a smaller offset.
+  const offset = () => rows.evaluate((element) => Number(/translate3d\(0px, (-?[\d.]+)px/.exec(element.style.transform)?.[1]));
+  // The rows move up.
+  const before = await offset();
   await display.waitForFunction(
     (start) => Number(/translate3d\(0px, (-?[\d.]+)px/.exec(document.querySelector("[data-panel-rows]").style.transform)?.[1]) < start,
     before,
@@ -242,4 +240,24 @@ test("the display button opens one window per shown type at the display address"
   assert.equal(address.searchParams.get("date"), DAY);
   await popup.getByRole("heading", { name: "ชิงแชมป์ชายหาด" }).waitFor();
   await Promise.all([popup.close(), page.close()]);
+});
+
+test("a date filled into the new-date box is added as a match day with one click", async () => {
+  const page = await session.newPage("/");
+  await session.selectTournament(page, tournamentId, "/score-board");
+  const box = page.getByLabel("วันแข่งใหม่");
+  const add = page.getByRole("button", { name: "+ เพิ่มวันแข่ง" });
+  const days = page.getByRole("combobox", { name: "วันแข่ง", exact: true });
+  await days.locator(`option[value="${DAY}"]`).waitFor({ state: "attached" });
+  assert.equal(await add.isDisabled(), true);
+
+  await box.fill("2026-02-01");
+  await add.click();
+  await days.locator('option[value="2026-02-01"]').waitFor({ state: "attached" });
+  assert.deepEqual(await days.locator("option").allInnerTexts(), ["2026-02-01", DAY]);
+  assert.equal(await days.inputValue(), "2026-02-01");
+  assert.equal(await box.inputValue(), "");
+  assert.equal(await add.isDisabled(), true);
+  await session.invoke("delete_match_date", { tournamentId, matchDate: "2026-02-01" });
+  await page.close();
 });

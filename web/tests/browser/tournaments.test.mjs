@@ -6,7 +6,7 @@ import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSyn
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, beforeEach, test } from "node:test";
-import { CURRENT_TOURNAMENT_KEY, openSession } from "./harness.mjs";
+import { CURRENT_TOURNAMENT_KEY, openSession, requestsSeen } from "./harness.mjs";
 
 const artefacts = resolve(import.meta.dirname, "../../test-results");
 mkdirSync(artefacts, { recursive: true });
@@ -275,7 +275,9 @@ test("backup and restore through the native dialogs; a restore reloads the page"
   answers.push(false);
   await box.getByRole("button", { name: "นำเข้าไฟล์" }).click();
   await page.waitForFunction(() => JSON.parse(sessionStorage.getItem("dialogCalls") ?? "[]").length === 4);
-  await page.waitForTimeout(100);
+  // The "no" ends the restore; a call after it would have gone out before the next request.
+  while (questions.length === 0) await page.waitForEvent("dialog");
+  await requestsSeen(page);
   assert.deepEqual((await dialogCalls()).slice(2), [
     { kind: "open", options: { multiple: false, filters: [{ name: "Tallyrook Database", extensions: ["db"] }] } },
     { kind: "open", options: { multiple: false, filters: [{ name: "Tallyrook Database", extensions: ["db"] }] } },
@@ -378,13 +380,21 @@ test("the dashboard counts the current tournament's athletes, match days and ind
   );
   await page.screenshot({ path: join(artefacts, "dashboard.png") });
 
-  // Switch: the banner follows at once, the counters only once all three answers are in.
+  // Switch: the banner follows at once, the counters only once all three answers are in: they
+  // show the first tournament's figures, then the second's, and nothing in between.
+  await page.evaluate(() => {
+    const counters = document.querySelector("main section:nth-of-type(2)");
+    window.__counterTexts = [counters.innerText];
+    new MutationObserver(() => {
+      if (counters.innerText !== window.__counterTexts.at(-1)) window.__counterTexts.push(counters.innerText);
+    }).observe(counters, { subtree: true, childList: true, characterData: true });
+  });
   await selector(page).selectOption({ label: "สนามสอง · เปิดหมวก" });
   await banner(page).locator("h2", { hasText: "สนามสอง" }).waitFor();
-  await page.waitForTimeout(200);
-  assert.equal((await counters(page))[0], "4 นักกีฬาทั้งหมด");
   release();
   await page.waitForFunction(() => document.querySelector("main section:nth-of-type(2)")?.innerText.includes("0 / 1"));
+  const shown = await page.evaluate(() => window.__counterTexts.map((t) => t.split("\n")[0]));
+  assert.deepEqual(shown, ["4", "1"]);
   assert.deepEqual(await counters(page), [
     "1 นักกีฬาทั้งหมด",
     "0 / 1 ชาย / หญิง",

@@ -36,6 +36,7 @@ function manifest(version) {
 }
 
 const site = { offer: "0.8.0", status: 200, requests: [] };
+site.held = new Promise((resolve) => (site.release = resolve));
 const server = createServer((req, res) => {
   site.requests.push(req.url);
   const headers = { "Access-Control-Allow-Origin": "*" };
@@ -43,17 +44,11 @@ const server = createServer((req, res) => {
     res.writeHead(site.status, { ...headers, "Content-Type": "application/json" });
     res.end(site.status === 200 ? manifest(site.offer) : "");
   } else if (req.url === "/" + FILE) {
-    // 48 chunks over about a second, so the progress can be seen.
+    // Half the file, then the rest once the test has seen the progress (site.release), so the
+    // progress shows however fast or slow the page is.
     res.writeHead(200, { ...headers, "Content-Type": "application/octet-stream", "Content-Length": SIZE });
-    const chunk = Buffer.alloc(SIZE / 48, 7);
-    let sent = 0;
-    const next = () => {
-      if (sent === 48) return res.end();
-      sent += 1;
-      res.write(chunk);
-      setTimeout(next, 20);
-    };
-    next();
+    res.write(Buffer.alloc(SIZE / 2, 7));
+    site.held.then(() => res.end(Buffer.alloc(SIZE / 2, 7)));
   } else {
     res.writeHead(404, headers).end();
   }
@@ -114,9 +109,10 @@ test("the banner offers the new version, is put off, comes back on a check, and 
   page.once("dialog", (dialog) => void dialog.accept());
   await page.getByRole("button", { name: "อัปเดตเลย" }).click();
   await page.waitForFunction(() =>
-    /กำลังดาวน์โหลด ([1-9]|[1-9]\d)% \(3\.0 MB\)/.test(document.querySelector("main .bg-blue-700")?.innerText ?? ""),
+    /กำลังดาวน์โหลด 50% \(3\.0 MB\)/.test(document.querySelector("main .bg-blue-700")?.innerText ?? ""),
   );
   await page.screenshot({ path: join(artefacts, "update-downloading.png") });
+  site.release();
   // The whole file went to the program as raw bytes and was refused by its digest.
   const refusal = banner(page).locator(".text-amber-200");
   await refusal.waitFor();
@@ -144,12 +140,21 @@ test("a failed manual check is shown in the footer and leaves the banner; a chec
   await page.close();
 });
 
-test("without an update site nothing is asked and the program counts as up to date", async () => {
-  const before = site.requests.length;
-  const page = await openPage(false);
-  await footer(page).getByRole("button", { name: "ตรวจหาอัปเดต" }).click();
-  await footer(page).getByText("เป็นเวอร์ชันล่าสุดแล้ว").waitFor();
+test("without an update site the footer and the help page say that this build does not check, and nothing is asked", async () => {
+  const page = await session.context.newPage();
+  await page.setViewportSize({ width: 1366, height: 768 });
+  const asked = [];
+  page.on("request", (request) => request.url().startsWith(siteUrl) && asked.push(request.url()));
+  await page.goto(session.host.url + "/");
+  // The version line comes after the frame's first effects, the banner's check among them.
+  await footer(page).getByText("เวอร์ชัน 0.7.6").waitFor();
+  assert.equal(await footer(page).innerText(), "เวอร์ชัน 0.7.6\nโปรแกรมชุดนี้ไม่ตรวจหาอัปเดต");
+  assert.equal(await footer(page).getByRole("button").count(), 0);
   assert.equal(await banner(page).count(), 0);
-  assert.equal(site.requests.length, before);
+
+  await page.locator("aside").getByRole("link", { name: "วิธีใช้" }).click();
+  const card = page.locator("section", { has: page.getByRole("heading", { name: "🔄 อัปเดตโปรแกรม" }) });
+  assert.equal(await card.innerText(), "🔄 อัปเดตโปรแกรม\nโปรแกรมชุดนี้ไม่ตรวจหาอัปเดต\nเวอร์ชันที่ใช้อยู่ดูได้ท้ายเมนูด้านซ้าย");
+  assert.deepEqual(asked, []);
   await page.close();
 });

@@ -1,23 +1,16 @@
 // The desktop print test's part inside the program: added to every page of the desktop test
-// driver before the page's own scripts, after a first line that defines TOURNAMENT_ID. It makes
-// that tournament current, then presses what an official presses to print the score cards of
-// both grouping tabs, the sign-in sheet of the first tab and the athlete list, one print after
-// the other, and closes the window, which ends the program. A fault is written to the console
-// (standard error) as a line starting "drive-prints: ".
-/* global TOURNAMENT_ID */
+// driver before the page's own scripts, after a first line that defines TOURNAMENT_ID and the
+// helpers of page-helpers.js. It makes that tournament current, then presses what an official
+// presses to print the score cards of both grouping tabs, the sign-in sheet of the first tab
+// and the athlete list (all, then the men alone), one print after the other, and closes the
+// window, which ends the program. A fault is written to the console (standard error) as a line
+// starting "drive-prints: ".
+/* global TOURNAMENT_ID, sleep, until */
 (() => {
   if (window.top !== window || sessionStorage.getItem("drive-prints")) return;
   sessionStorage.setItem("drive-prints", "started");
   localStorage.setItem("tallyrook.currentTournamentId", TOURNAMENT_ID);
 
-  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-  async function until(what, find, ms = 30000) {
-    for (const end = Date.now() + ms; Date.now() < end; await sleep(50)) {
-      const found = find();
-      if (found) return found;
-    }
-    throw new Error(`no ${what} within ${ms / 1000} s`);
-  }
   const enabled = (text) =>
     [...document.querySelectorAll("button, a")].find((e) => e.textContent.trim().startsWith(text) && !e.disabled);
   const click = async (text) => (await until(`"${text}"`, () => enabled(text))).click();
@@ -48,6 +41,16 @@
 
     await click("ลงทะเบียน");
     await showing("นักกีฬาที่ลง บุคคล (35)");
+    await exportPdf();
+    // The men alone: another list, whose rows meet the page breaks elsewhere.
+    const sex = await until("the sex filter", () => document.querySelector('select[title="เพศ"]'));
+    sex.value = "male";
+    sex.dispatchEvent(new Event("change", { bubbles: true }));
+    await showing("นักกีฬาที่ลง บุคคล ชาย (33)");
+    await exportPdf();
+  }
+
+  async function exportPdf() {
     await click("Export ▾");
     await click("📄");
     await sleep(100);

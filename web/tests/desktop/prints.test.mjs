@@ -9,16 +9,14 @@
 // above the footer band, and names broken only at their blanks (WebKitGTK breaks Thai lines
 // with its own dictionary); the sign-in sheet and the athlete list stay portrait.
 import assert from "node:assert/strict";
-import { spawn, execFileSync } from "node:child_process";
-import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
-import { commandRunner, startTestHost } from "../browser/harness.mjs";
 import { SPLIT_NAMES, pdfPages, seedPrintTournament } from "../browser/print-fixture.mjs";
+import { prepareDriver } from "./driver.mjs";
 
-const root = resolve(import.meta.dirname, "../../..");
-const driverPath = process.env.TALLYROOK_DESKTOP_DRIVER ?? join(root, "build/bin/tallyrook-desktop-driver");
 const printed = resolve(import.meta.dirname, "../../test-results/desktop");
 const TOURNAMENT = "ชิงแชมป์จังหวัด";
 
@@ -27,45 +25,16 @@ const DPI = 1200;
 const PX = DPI / 25.4; // pixels per millimetre
 
 let work;
+let driver;
 let run;
 
 before(async () => {
-  work = mkdtempSync(join(tmpdir(), "tallyrook-desktop-print-"));
-  const app = join(work, "app");
-  const home = join(work, "home");
-  mkdirSync(app);
-  mkdirSync(home);
+  // Room for reading the PDFs back.
+  work = mkdtempSync(join(tmpdir(), "tallyrook-desktop-print-check-"));
   rmSync(printed, { recursive: true, force: true });
   mkdirSync(printed, { recursive: true });
-  // A copy keeps its data folder beside it, where the test host fills it first.
-  const program = join(app, "tallyrook-desktop-driver");
-  copyFileSync(driverPath, program);
-  const host = await startTestHost(join(app, "data"));
-  let tournamentId;
-  try {
-    tournamentId = await seedPrintTournament(commandRunner(host.url));
-  } finally {
-    await host.stop();
-  }
-  const script = join(work, "drive-prints.js");
-  writeFileSync(
-    script,
-    `const TOURNAMENT_ID = ${JSON.stringify(tournamentId)};\n` +
-      readFileSync(join(import.meta.dirname, "drive-prints.js")),
-  );
-
-  const env = {
-    ...process.env,
-    HOME: home,
-    XDG_DATA_HOME: join(home, ".local/share"),
-    XDG_CACHE_HOME: join(home, ".cache"),
-    XDG_CONFIG_HOME: join(home, ".config"),
-    DBUS_SESSION_BUS_ADDRESS: "disabled:",
-  };
-  const child = spawn(program, ["--print-to", printed, "--script", script], {
-    env,
-    stdio: ["ignore", "ignore", "pipe"],
-  });
+  driver = await prepareDriver("print", seedPrintTournament, "drive-prints.js");
+  const child = driver.start(["--print-to", printed]);
   let stderr = "";
   child.stderr.on("data", (chunk) => (stderr += chunk));
   const timer = setTimeout(() => child.kill("SIGKILL"), 120_000);
@@ -74,6 +43,7 @@ before(async () => {
   run = { code, stderr };
 });
 after(() => {
+  driver?.remove();
   if (work) rmSync(work, { recursive: true, force: true });
 });
 
@@ -86,8 +56,9 @@ function readPrint(name) {
 }
 
 // The horizontal rules that cross the vertical line `xMm` of each page, as [top, bottom] in
-// millimetres from the top of the paper, read from a 1200 dpi rendering of that line alone.
-function rulesAlong(pdf, xMm, pageCount) {
+// millimetres from the top of the paper, read from a 1200 dpi rendering of that line alone:
+// runs of pixels darker than `darkerThan` (0 black, 255 white).
+function rulesAlong(pdf, xMm, pageCount, darkerThan = 128) {
   const file = join(work, "rules.pdf");
   writeFileSync(file, pdf);
   const prefix = join(work, "rules");
@@ -103,7 +74,7 @@ function rulesAlong(pdf, xMm, pageCount) {
     const rules = [];
     let start = -1;
     for (let y = 0; y <= pixels.length; y++) {
-      const dark = y < pixels.length && pixels[y] < 128;
+      const dark = y < pixels.length && pixels[y] < darkerThan;
       if (dark && start < 0) start = y;
       if (!dark && start >= 0) {
         rules.push([start / PX, y / PX]);
@@ -186,6 +157,41 @@ function fitLine(points) {
   return { slope, offsets: points.map(([x, y]) => y - (my + slope * (x - mx))) };
 }
 
+// A printed athlete list's rows as the rules of its signature column part them, page by page:
+// each band between two rules (or from the head row or the top of the page to the first rule)
+// holds the number of exactly one row, and nothing lies below a page's last rule. A row torn at
+// a page break leaves words of it below the last rule of one page, or a band without its
+// number, or with two, on the next.
+function assertRowsWhole(pdf, rowCount, what) {
+  const pages = pdfPages(pdf);
+  assert.ok(pages.length > 1, `${what}: no page break in the list`);
+  const signature = pages[0].words.find((w) => bare(w.text).startsWith("ลงช"));
+  assert.ok(signature, `${what}: no signature column`);
+  // The number column starts the head row.
+  const numberX = Math.min(...pages[0].words.filter((w) => Math.abs(w.y0 - signature.y0) < 1).map((w) => w.x0));
+  // The signature lines (#9ca3af), lighter than text but darker than the other rules.
+  const rules = rulesAlong(pdf, (signature.x0 + 3) / PT, pages.length, 200);
+  const numbers = [];
+  for (const [n, page] of pages.entries()) {
+    const where = `${what} page ${n + 1}`;
+    // On the first page the list starts below its head row, under the print header's rule.
+    let top = n === 0 ? signature.y1 / PT : 0;
+    const bottoms = rules[n].map(([, bottom]) => bottom).filter((bottom) => bottom > top);
+    assert.ok(bottoms.length > 0, `${where}: no signature lines`);
+    const below = page.words.filter((w) => w.y0 / PT > bottoms.at(-1)).map((w) => w.text);
+    assert.deepEqual(below, [], `${where}: words below the last row`);
+    const rowNumbers = page.words.filter((w) => Math.abs(w.x0 - numberX) < 1 && /^\d+$/.test(w.text));
+    for (const bottom of bottoms) {
+      const band = rowNumbers.filter((w) => (w.y0 + w.y1) / 2 / PT > top && (w.y0 + w.y1) / 2 / PT < bottom);
+      const numbered = band.map((w) => w.text);
+      assert.equal(numbered.length, 1, `${where}: rows ${JSON.stringify(numbered)} between ${top.toFixed(1)} and ${bottom.toFixed(1)} mm`);
+      numbers.push(Number(numbered[0]));
+      top = bottom;
+    }
+  }
+  assert.deepEqual(numbers, Array.from({ length: rowCount }, (_, i) => i + 1), what);
+}
+
 test("the desktop program ran every print to its end", () => {
   assert.equal(run.code, 0, run.stderr);
   assert.doesNotMatch(run.stderr, /drive-prints: /);
@@ -247,7 +253,7 @@ test("score cards print on A4 landscape, a whole sheet a page, rows at their hei
   assert.deepEqual([...namesSeen].sort(), [...SPLIT_NAMES].sort());
 });
 
-test("the sign-in sheet and the athlete list stay portrait, names broken at blanks", () => {
+test("the sign-in sheet and the athlete list stay portrait, groups whole, names broken at blanks", () => {
   const portrait = (pages, what) => {
     assert.ok(pages.length > 0, what);
     for (const { width, height } of pages) {
@@ -261,6 +267,21 @@ test("the sign-in sheet and the athlete list stay portrait, names broken at blan
     signIn.map((p) => p.words.some((w) => w.text === "หญิง")),
     [false, false, true],
   );
+  // No group is split between two pages: the places of each page (column "ที่") run 1, 2, ...
+  // group by group, so a page starts with a group's first row.
+  const nameHead = signIn[0].words.find((w) => w.text === "สกุล");
+  const placeHead = signIn[0].words.find((w) => bare(w.text) === "ท" && Math.abs(w.y0 - nameHead.y0) < 1);
+  const middle = (w) => (w.x0 + w.x1) / 2;
+  for (const [n, page] of signIn.entries()) {
+    const places = page.words
+      .filter((w) => /^\d+$/.test(w.text) && Math.abs(middle(w) - middle(placeHead)) < 10 && w.y0 > (n === 0 ? nameHead.y1 : 0))
+      .sort((a, b) => a.y0 - b.y0)
+      .map((w) => Number(w.text));
+    const where = `sign-in sheet page ${n + 1}: places ${JSON.stringify(places)}`;
+    assert.ok(places.length > 0, where);
+    places.forEach((place, k) => assert.ok(place === 1 || place === places[k - 1] + 1, where));
+  }
+
   const everywhere = { left: 0, right: 210, top: 0, bottom: 297 };
   for (const name of SPLIT_NAMES) {
     const lines = signIn.map((page) => printedLines(page, name, everywhere)).find((l) => l.length > 0) ?? [];
@@ -269,4 +290,9 @@ test("the sign-in sheet and the athlete list stay portrait, names broken at blan
 
   // The export menu's print names the day too.
   portrait(pdfPages(readPrint("รายชื่อนักกีฬา บุคคล")), "athlete list");
+});
+
+test("no row of the athlete list is split between two pages", () => {
+  assertRowsWhole(readPrint("รายชื่อนักกีฬา บุคคล"), 35, "all athletes");
+  assertRowsWhole(readPrint("รายชื่อนักกีฬา บุคคล ชาย"), 33, "the men");
 });

@@ -44,14 +44,21 @@ export function DropdownMenu({ label, items, disabled = false, className }: Drop
 
   useEffect(() => {
     if (!open) return;
-    const close = () => setPosition(null);
+    const close = () => {
+      // Focus inside the menu would be lost with it: it goes back to the trigger.
+      const hadFocus = menuRef.current?.contains(document.activeElement) ?? false;
+      setPosition(null);
+      if (hadFocus) triggerRef.current?.focus({ preventScroll: true });
+    };
     const onMouseDown = (e: MouseEvent) => {
       const target = e.target as Node;
       if (menuRef.current?.contains(target) || triggerRef.current?.contains(target)) return;
-      close();
+      setPosition(null);
     };
     const onKeyDown = (e: KeyboardEvent) => {
-      if (e.key === "Escape") close();
+      if (e.key !== "Escape") return;
+      setPosition(null);
+      triggerRef.current?.focus();
     };
     document.addEventListener("mousedown", onMouseDown);
     document.addEventListener("keydown", onKeyDown);
@@ -91,9 +98,10 @@ export function DropdownMenu({ label, items, disabled = false, className }: Drop
   }, [position]);
 
   // The menu is off the screen before the action runs, so a print or a blocking question that
-  // the action starts never shows it.
+  // the action starts never shows it; focus is back on the trigger, where the action may move it.
   const run = (action: () => void) => {
     flushSync(() => setPosition(null));
+    triggerRef.current?.focus({ preventScroll: true });
     action();
   };
 
@@ -145,7 +153,7 @@ export function DropdownMenu({ label, items, disabled = false, className }: Drop
                 <button
                   type="button"
                   aria-label={`ลบ ${item.label}`}
-                  className="px-3 text-red-400 hover:text-red-700"
+                  className="px-3 text-red-500 hover:text-red-700"
                   onClick={() => run(item.onDelete!)}
                 >
                   ✕

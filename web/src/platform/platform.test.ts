@@ -56,8 +56,7 @@ describe("desktop bridge", () => {
     await me.setFocus();
     await me.close();
     await p.emit("ranking-display:show", { tournamentId: "t1" });
-    document.title = "ชิงแชมป์ - ใบบันทึกคะแนน บุคคล";
-    await p.printPage({ orientation: "landscape", margin: 6 });
+    await p.printPage({ orientation: "landscape", margin: 6 }, "ชิงแชมป์ - ใบบันทึกคะแนน บุคคล");
     await p.printPage();
     expect(calls).toEqual([
       ["plugin:dialog|open", { options: { multiple: false, filters: [{ name: "Excel", extensions: ["xlsx", "xls"] }] } }],
@@ -70,8 +69,8 @@ describe("desktop bridge", () => {
       ["plugin:window|set_focus", { label: "ranking-display-1" }],
       ["plugin:window|close", { label: "ranking-display-1" }],
       ["plugin:event|emit", { event: "ranking-display:show", payload: { tournamentId: "t1" } }],
-      ["plugin:webview|print", { title: "ชิงแชมป์ - ใบบันทึกคะแนน บุคคล", orientation: "landscape", margin: 6 }],
-      ["plugin:webview|print", { title: "ชิงแชมป์ - ใบบันทึกคะแนน บุคคล" }],
+      ["plugin:webview|print", { fileName: "ชิงแชมป์ - ใบบันทึกคะแนน บุคคล", orientation: "landscape", margin: 6 }],
+      ["plugin:webview|print", {}],
     ]);
   });
 
@@ -112,7 +111,29 @@ describe("test host transport", () => {
       method: "POST",
       headers: { "Content-Type": "application/json", "X-Tallyrook-Window": "ranking-display" },
       body: '{"tournamentId":"t1"}',
+      keepalive: false,
     });
+  });
+
+  it("keeps a small call alive while the page is being left, until it is shown again", async () => {
+    const fetchMock = vi.fn(async (_url: string, _init: RequestInit) => new Response("null", { status: 200 }));
+    vi.stubGlobal("fetch", fetchMock);
+    const p = await load();
+    const kept = async (args: Record<string, unknown> | Uint8Array) => {
+      const untyped = p.invoke as unknown as (cmd: string, args: unknown) => Promise<unknown>;
+      await untyped("set_gate_score", args);
+      return fetchMock.mock.calls.at(-1)?.[1].keepalive;
+    };
+    expect(await kept({ strokes: 4 })).toBe(false);
+    window.dispatchEvent(new Event("pagehide"));
+    // Bytes, and text past the bound, are never kept alive: the browser refuses such a call.
+    expect([await kept({ strokes: 4 }), await kept({ note: "ก".repeat(9000) }), await kept(new Uint8Array([1]))]).toEqual([
+      true,
+      false,
+      false,
+    ]);
+    window.dispatchEvent(new Event("pageshow"));
+    expect(await kept({ strokes: 4 })).toBe(false);
   });
 
   it("sends bytes as a raw body and encodes the command name", async () => {

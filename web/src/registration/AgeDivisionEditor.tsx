@@ -1,6 +1,4 @@
 import { useState } from "react";
-import { errorText } from "../app/error-text";
-import { saveAgeDivisions } from "../app/api";
 import {
   MAX_DIVISIONS,
   confirmationText,
@@ -11,10 +9,12 @@ import {
   editingLine,
   initialCutTexts,
   resizeCuts,
-} from "./age-division-editor";
-import { cutsFromAgeDivisions } from "./age-divisions";
-import { setAgeDivisions, uiConfig } from "./config";
-import { digitsOnly } from "./number-input";
+} from "../domain/age-division-editor";
+import { cutsFromAgeDivisions } from "../domain/age-divisions";
+import { setAgeDivisions, uiConfig } from "../domain/config";
+import { digitsOnly } from "../domain/number-input";
+import { errorText } from "../platform/error-text";
+import { saveAgeDivisions } from "./api";
 
 export interface AgeDivisionEditorProps {
   /** Called after a successful save, so the page can render itself again. */

@@ -17,13 +17,14 @@ export function TypeTabs({ types, value, onChange, labelFor, badge }: TypeTabsPr
         <button
           key={type}
           type="button"
+          aria-pressed={type === value}
           onClick={() => onChange(type)}
           className={`-mb-px border-b-2 px-4 py-2 text-sm font-medium ${
-            type === value ? "border-primary text-primary" : "border-transparent text-gray-500 hover:text-gray-700"
+            type === value ? "border-primary text-primary" : "border-transparent text-gray-700 hover:text-gray-900"
           }`}
         >
           {labelFor ? labelFor(type) : type}
-          {badge && <span className="ml-2 text-xs text-gray-400">{badge(type)}</span>}
+          {badge && <span className="ml-2 text-xs text-gray-600">{badge(type)}</span>}
         </button>
       ))}
     </div>

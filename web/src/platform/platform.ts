@@ -98,7 +98,7 @@ interface Shell {
   windowOp(label: string, op: WindowOp, value?: boolean): Promise<unknown>;
   createWindow(label: string, options: WindowOptions): Promise<void>;
   emit(event: string, payload: unknown): Promise<void>;
-  print(layout: PageLayout | undefined): Promise<void>;
+  print(layout: PageLayout | undefined, fileName: string | undefined): Promise<void>;
 }
 
 /** The DOM event through which the shell delivers global events to a page. */
@@ -144,9 +144,9 @@ function desktopShell(bridge: DesktopBridge): Shell {
       // The shell delivers the event to every window, this one included.
       await call("plugin:event|emit", { event, payload });
     },
-    async print(layout) {
+    async print(layout, fileName) {
       // The shell answers once the print has been handed over or cancelled.
-      await call("plugin:webview|print", { title: document.title, ...layout });
+      await call("plugin:webview|print", { ...(fileName === undefined ? {} : { fileName }), ...layout });
     },
   };
 }
@@ -371,13 +371,14 @@ export const updateSiteBaseUrl: string =
   "";
 
 /**
- * Prints the page through the print dialog, which suggests the document title as the file name:
- * on A4 as `layout` says, which must match the page's @page rule (without one, the general print
- * page, A4 portrait with 12 mm margins). Resolves when the print has been handed over or
- * cancelled; until then the page must keep showing what it prints. Rejects with the failure text.
+ * Prints the page through the print dialog, which proposes `fileName` (without its extension)
+ * for a PDF: on A4 as `layout` says, which must match the page's @page rule (without one, the
+ * general print page, A4 portrait with 12 mm margins). Resolves when the print has been handed
+ * over or cancelled; until then the page must keep showing what it prints. Rejects with the
+ * failure text.
  */
-export function printPage(layout?: PageLayout): Promise<void> {
-  return shell().print(layout);
+export function printPage(layout?: PageLayout, fileName?: string): Promise<void> {
+  return shell().print(layout, fileName);
 }
 
 /** The program's version text, from the shell's package information. */

@@ -1,7 +1,7 @@
 import { Link } from "react-router-dom";
+import { useTournaments } from "../tournaments/useTournaments";
 import { DASHBOARD_CARDS, dashboardCounters, tournamentChips } from "./dashboard";
 import { useDashboardData } from "./useDashboardData";
-import { useTournaments } from "./useTournaments";
 
 /** The first page: the current tournament, its counters and the way to the other pages. */
 export function DashboardPage() {

@@ -1,12 +1,12 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { ageDivisionsFromCuts } from "../domain/age-divisions";
+import { builtInAppConfig, uiConfig } from "../domain/config";
 import { AgeDivisionEditor } from "./AgeDivisionEditor";
-import { ageDivisionsFromCuts } from "./age-divisions";
-import { builtInAppConfig, uiConfig } from "./config";
 
 const invoke = vi.fn();
-vi.mock("../app/platform", () => ({ invoke: (...args: unknown[]) => invoke(...args) }));
+vi.mock("../platform/platform", () => ({ invoke: (...args: unknown[]) => invoke(...args) }));
 
 let confirmAnswer = true;
 const confirm = vi.fn(() => confirmAnswer);

@@ -6,7 +6,9 @@
 import type { AgeDivision, AppConfig } from "../domain/config";
 import type {
   Athlete,
+  GroupEntry,
   MatchResult,
+  PlayGroup,
   PracticeRound,
   Prize,
   PrizeBucket,
@@ -17,8 +19,6 @@ import type {
   Team,
   Tournament,
 } from "../domain/records";
-import type { GroupEntry, PlayGroup } from "../registration/grouping-logic";
-import type { UpdateInfo } from "../update/api";
 
 /** No arguments: the command is called with `{}` or with nothing. */
 export type NoArgs = Record<string, never>;
@@ -75,6 +75,15 @@ export interface PrizeConfigArgs {
   feePerPerson: number;
   athleteCount: number;
   buckets: PrizeBucketInput[];
+}
+
+/** A newer version that the last check offered, as check_update answers it. */
+export interface UpdateInfo {
+  version: string;
+  date: string;
+  notes: string | null;
+  url: string;
+  size: number;
 }
 
 /** One element of the `athletes` list of `import_athletes`. */

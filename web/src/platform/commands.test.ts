@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { COMMAND_NAMES, NOT_YET_REGISTERED } from "./commands";
 import registered from "./command-names.json";
+import { COMMAND_NAMES, NOT_YET_REGISTERED } from "./commands";
 
 // The native side holds its command table to the same list (native/app/command_table_test.cpp).
 describe("the command map", () => {

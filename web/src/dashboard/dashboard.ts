@@ -1,9 +1,9 @@
 // What the dashboard shows: its counters, its chips and its link cards.
 
-import { errorText } from "../app/error-text";
 import { thaiLongDate } from "../domain/dates";
 import { individualResults } from "../domain/match-types";
 import type { Athlete, MatchResult, Tournament } from "../domain/records";
+import { errorText } from "../platform/error-text";
 
 /** The lists the counters count; a list that could not be read is null. */
 export interface DashboardData {

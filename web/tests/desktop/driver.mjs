@@ -1,0 +1,60 @@
+// Shared set-up of the desktop tests: a copy of the desktop test driver
+// (build/bin/tallyrook-desktop-driver) in a temporary folder, with its data folder beside it
+// filled through the test host first, a home folder of its own, and the test's script for its
+// pages.
+import { spawn } from "node:child_process";
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { commandRunner, startTestHost } from "../browser/harness.mjs";
+
+const root = resolve(import.meta.dirname, "../../..");
+const driverPath = process.env.TALLYROOK_DESKTOP_DRIVER ?? join(root, "build/bin/tallyrook-desktop-driver");
+
+/**
+ * Prepares a run: `seed` fills the data folder through a command runner and answers a tournament
+ * id, which the page script `drive` (a file beside this one) gets as TOURNAMENT_ID, with the
+ * helpers of page-helpers.js. Answers
+ * `start(args, env)`, which starts the program with the script and further arguments, and
+ * `remove()`, which removes the folder.
+ */
+export async function prepareDriver(name, seed, drive) {
+  const work = mkdtempSync(join(tmpdir(), `tallyrook-desktop-${name}-`));
+  const app = join(work, "app");
+  const home = join(work, "home");
+  mkdirSync(app);
+  mkdirSync(home);
+  // A copy keeps its data folder beside it, where the test host fills it first.
+  const program = join(app, "tallyrook-desktop-driver");
+  copyFileSync(driverPath, program);
+  const host = await startTestHost(join(app, "data"));
+  let tournamentId;
+  try {
+    tournamentId = await seed(commandRunner(host.url));
+  } finally {
+    await host.stop();
+  }
+  const script = join(work, drive);
+  const source = (file) => readFileSync(join(import.meta.dirname, file), "utf8");
+  writeFileSync(
+    script,
+    `const TOURNAMENT_ID = ${JSON.stringify(tournamentId)};\n` + source("page-helpers.js") + source(drive),
+  );
+  const env = {
+    ...process.env,
+    HOME: home,
+    XDG_DATA_HOME: join(home, ".local/share"),
+    XDG_CACHE_HOME: join(home, ".cache"),
+    XDG_CONFIG_HOME: join(home, ".config"),
+    DBUS_SESSION_BUS_ADDRESS: "disabled:",
+  };
+  return {
+    start: (args = [], extraEnv = {}) =>
+      spawn(program, [...args, "--script", script], {
+        env: { ...env, ...extraEnv },
+        stdio: ["ignore", "ignore", "pipe"],
+      }),
+    // The web engine's helper processes may still be writing there for a moment.
+    remove: () => rmSync(work, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 }),
+  };
+}
