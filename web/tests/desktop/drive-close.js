@@ -1,21 +1,15 @@
 // The desktop close test's part inside the program: added to every page of the desktop test
-// driver before the page's own scripts, after first lines that define HOLD_CLOSE. It opens the
-// score board, says on the console (standard error) where the first score cell is on the screen
-// ("drive-close: cell <x> <y>"), and then that a digit has been typed into it ("drive-close:
-// typed <digit>"). With HOLD_CLOSE the page also answers a close request with work that never
+// driver before the page's own scripts, after first lines that define TOURNAMENT_ID, HOLD_CLOSE
+// and the helpers of page-helpers.js. It makes that tournament current, opens the score board,
+// says on the console (standard error) where the first score cell is on the screen
+// ("drive-close: cell <x> <y>"), and then that a digit has been typed into it
+// ("drive-close: typed <digit>"). With HOLD_CLOSE the page also answers a close request with work that never
 // ends, as a page that hangs would. A fault is written as a line starting "drive-close: fault".
-/* global HOLD_CLOSE */
+/* global TOURNAMENT_ID, HOLD_CLOSE, until */
 (() => {
   if (window.top !== window) return;
+  localStorage.setItem("tallyrook.currentTournamentId", TOURNAMENT_ID);
   const say = (text) => console.log(`drive-close: ${text}`);
-  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-  async function until(what, find, ms = 30000) {
-    for (const end = Date.now() + ms; Date.now() < end; await sleep(50)) {
-      const found = find();
-      if (found) return found;
-    }
-    throw new Error(`no ${what} within ${ms / 1000} s`);
-  }
 
   async function drive() {
     const link = await until("score board link", () =>
