@@ -8,7 +8,9 @@
 //      drawn; floor: a plain table of as many inputs whose key handler focuses the neighbour;
 //   3. a committed cell at 2,500 rows: from the Enter that commits it until the program has
 //      answered its set_gate_score (budget 50 ms), with the page's own part (Enter until the
-//      call is sent) and the call itself; floor: the same command sent by a bare fetch;
+//      call is sent); floor: the plain table, whose Enter sends the same command by a bare
+//      fetch and moves on, so that the floor too waits for the frame drawn after the key; the
+//      command alone by a bare fetch is shown as well;
 //   4. one display refresh at 1,000 athletes: from the first of its six calls until its lists
 //      are painted (budget 300 ms); floor: the six calls by bare fetches and JSON parsing.
 // Each figure is the median of several runs; the ratio is ours over the floor of the same run.
@@ -62,6 +64,12 @@ function plainTable(rows) {
     html += "<td>-</td><td>-</td><td>-</td></tr>";
   }
   return html + "</tbody></table>";
+}
+
+/** A figure without a budget, with its floor when there is one. */
+function line(label, ours, floor) {
+  const against = floor === undefined ? "" : `   floor ${floor.toFixed(1).padStart(6)} ms`;
+  console.log(`${label.padEnd(44)} ${ours.toFixed(1).padStart(7)} ms${against}`);
 }
 
 function report(label, ours, floor, budget) {
@@ -125,35 +133,49 @@ async function pressArrows(page, cell) {
 /** A cell in the middle of the grid's rows. */
 const middleCell = (page, selector, rows) => page.locator(selector).nth(24 * Math.floor(rows / 2) + 5);
 
-/** The same keys on a plain table of as many inputs whose handler only focuses the neighbour. */
-async function arrowKeysFloor(board, rows) {
+/**
+ * A plain table of as many inputs, on the test host's address, whose key handler only focuses
+ * the neighbour, and whose Enter also sends the cell's stroke to the host as a bare fetch.
+ */
+async function plainTablePage(board, rows, { tournamentId, athleteId }) {
   const page = await board.context().newPage();
   await page.setViewportSize({ width: 1920, height: 1080 });
+  await page.goto(new URL("/floor", board.url()).href);
   await page.setContent(`<!doctype html><meta charset=utf-8><body>${plainTable(rows)}</body>`, { timeout: 120000 });
-  await page.evaluate(() => {
-    document.body.addEventListener("keydown", (event) => {
-      const cell = event.target.parentElement;
-      const row = cell.parentElement;
-      const column = [...row.children].indexOf(cell);
-      const target = {
-        ArrowRight: cell.nextElementSibling,
-        ArrowLeft: cell.previousElementSibling,
-        ArrowDown: row.nextElementSibling?.children[column],
-        ArrowUp: row.previousElementSibling?.children[column],
-      }[event.key]?.querySelector("input");
-      if (!target) return;
-      event.preventDefault();
-      target.focus();
-      target.select();
-    });
-  });
-  const keys = await pressArrows(page, middleCell(page, "input", rows));
-  await page.close();
-  return keys;
+  await page.evaluate(
+    ({ tournamentId, athleteId, day }) => {
+      document.body.addEventListener("keydown", (event) => {
+        const cell = event.target.parentElement;
+        const row = cell.parentElement;
+        const column = [...row.children].indexOf(cell);
+        if (event.key === "Enter") {
+          const strokes = Number(event.target.value);
+          fetch("/invoke/set_gate_score", {
+            method: "POST",
+            headers: { "Content-Type": "application/json" },
+            body: JSON.stringify({ tournamentId, athleteId, matchDate: day, event: "", teamId: null, course: "B", gateNumber: 12, strokes }),
+          });
+        }
+        const target = {
+          ArrowRight: cell.nextElementSibling,
+          Enter: cell.nextElementSibling,
+          ArrowLeft: cell.previousElementSibling,
+          ArrowDown: row.nextElementSibling?.children[column],
+          ArrowUp: row.previousElementSibling?.children[column],
+        }[event.key]?.querySelector("input");
+        if (!target) return;
+        event.preventDefault();
+        target.focus();
+        target.select();
+      });
+    },
+    { tournamentId, athleteId, day: DAY },
+  );
+  return page;
 }
 
 /** Twenty cells of a middle row typed and committed with Enter: when each call went out and was answered. */
-async function committedCells(page, rows) {
+async function committedCells(page, cell) {
   await page.evaluate(() => {
     window.__commits = [];
     const fetchBefore = window.fetch;
@@ -166,7 +188,7 @@ async function committedCells(page, rows) {
       return answer;
     };
   });
-  await middleCell(page, "input[data-score-cell]", rows).click();
+  await cell.click();
   for (let i = 0; i < 20; i++) {
     await page.keyboard.type(String(7 + (i % 2)));
     await page.keyboard.press("Enter");
@@ -246,22 +268,26 @@ try {
   const large = await tournamentWith(session, "ตารางคะแนน 2500 แถว", 2500);
   const arrows = {};
   for (const [rows, tournament] of [[200, board], [2500, large]]) {
+    // Each page is measured while it is the one in front: a page behind is drawn seldom or never.
     const grid = await boardPage(session, tournament, rows);
-    arrows[rows] = {
-      ours: await pressArrows(grid, middleCell(grid, "input[data-score-cell]", rows)),
-      floor: await arrowKeysFloor(grid, rows),
-    };
-    const sync = arrows[rows].ours.map((k) => k.laidOut);
-    report(`arrow key, ${rows} rows, until laid out`, median(sync), median(arrows[rows].floor.map((k) => k.laidOut)), 16);
-    console.log(`${"  until the next frame is drawn".padEnd(44)} ${median(arrows[rows].ours.map((k) => k.drawn)).toFixed(1).padStart(7)} ms   floor ${median(arrows[rows].floor.map((k) => k.drawn)).toFixed(1).padStart(6)} ms`);
-    if (rows === 2500) {
-      const commits = await committedCells(grid, rows);
-      const bare = await bareCalls(grid, tournament);
-      report("committed cell to the program's answer, 2,500 rows", median(commits.map((c) => c.answered)), median(bare), 50);
-      console.log(`${"  the page's part (Enter until sent)".padEnd(44)} ${median(commits.map((c) => c.sent)).toFixed(1).padStart(7)} ms`);
-      console.log(`${"  the call (sent until answered)".padEnd(44)} ${median(commits.map((c) => c.answered - c.sent)).toFixed(1).padStart(7)} ms`);
-    }
+    const ours = await pressArrows(grid, middleCell(grid, "input[data-score-cell]", rows));
+    const commits = rows === 2500 ? await committedCells(grid, middleCell(grid, "input[data-score-cell]", rows)) : [];
+    const bare = await bareCalls(grid, tournament);
+    const plain = await plainTablePage(grid, rows, tournament);
+    const floor = await pressArrows(plain, middleCell(plain, "input", rows));
+    const plainCommits = rows === 2500 ? await committedCells(plain, middleCell(plain, "input", rows)) : [];
+    await plain.close();
     await grid.close();
+
+    arrows[rows] = { ours, floor };
+    const figure = (keys, of) => median(keys.map((k) => k[of]));
+    report(`arrow key, ${rows} rows, until laid out`, figure(ours, "laidOut"), figure(floor, "laidOut"), 16);
+    line("  until the next frame is drawn", figure(ours, "drawn"), figure(floor, "drawn"));
+    if (rows === 2500) {
+      report("committed cell to the program's answer, 2,500 rows", figure(commits, "answered"), figure(plainCommits, "answered"), 50);
+      line("  the page's part (Enter until sent)", figure(commits, "sent"), figure(plainCommits, "sent"));
+      line("  the same command by a bare fetch", median(bare));
+    }
   }
   const growth = median(arrows[2500].ours.map((k) => k.laidOut)) / median(arrows[200].ours.map((k) => k.laidOut));
   console.log(`${"arrow key, 2,500 rows over 200 rows".padEnd(44)} ${growth.toFixed(2).padStart(7)}      budget 1.5 (${growth <= 1.5 ? "within" : "OVER"})`);
