@@ -14,11 +14,11 @@ const driverPath = process.env.TALLYROOK_DESKTOP_DRIVER ?? join(root, "build/bin
 /**
  * Prepares a run: `seed` fills the data folder through a command runner and answers a tournament
  * id, which the page script `drive` (a file beside this one) gets as TOURNAMENT_ID, with the
- * helpers of page-helpers.js. Answers
- * `start(args, env)`, which starts the program with the script and further arguments, and
- * `remove()`, which removes the folder.
+ * helpers of page-helpers.js and the constants of `defines` (name to value). Answers `data`, the
+ * data folder, `start(args, env)`, which starts the program with the script and further
+ * arguments, and `remove()`, which removes the folder.
  */
-export async function prepareDriver(name, seed, drive) {
+export async function prepareDriver(name, seed, drive, defines = {}) {
   const work = mkdtempSync(join(tmpdir(), `tallyrook-desktop-${name}-`));
   const app = join(work, "app");
   const home = join(work, "home");
@@ -36,10 +36,10 @@ export async function prepareDriver(name, seed, drive) {
   }
   const script = join(work, drive);
   const source = (file) => readFileSync(join(import.meta.dirname, file), "utf8");
-  writeFileSync(
-    script,
-    `const TOURNAMENT_ID = ${JSON.stringify(tournamentId)};\n` + source("page-helpers.js") + source(drive),
-  );
+  const constants = Object.entries({ TOURNAMENT_ID: tournamentId, ...defines })
+    .map(([constant, value]) => `const ${constant} = ${JSON.stringify(value)};\n`)
+    .join("");
+  writeFileSync(script, constants + source("page-helpers.js") + source(drive));
   const env = {
     ...process.env,
     HOME: home,
@@ -49,6 +49,7 @@ export async function prepareDriver(name, seed, drive) {
     DBUS_SESSION_BUS_ADDRESS: "disabled:",
   };
   return {
+    data: join(app, "data"),
     start: (args = [], extraEnv = {}) =>
       spawn(program, [...args, "--script", script], {
         env: { ...env, ...extraEnv },
