@@ -168,15 +168,11 @@ async function sample(pids, lines) {
  * `size` open, both measured in the same run.
  */
 async function measure(size) {
-  const options = { label: "ranking-display", title: "bench display", url: "", ...size };
-  const driver = await prepareDriver(
-    "bench-display",
-    seed,
-    join(import.meta.dirname, "drive-display.js"),
-    `const DISPLAY = ${JSON.stringify(options)};\nconst OPEN_DISPLAY_MS = ${OPEN_DISPLAY_MS};\n` +
-      `DISPLAY.url = "index.html?" + new URLSearchParams({ view: "ranking-display", tournament: TOURNAMENT_ID, ` +
-      `date: ${JSON.stringify(DAY)}, divisions: "all", event: "บุคคล" });`,
-  );
+  const driver = await prepareDriver("bench-display", seed, join(import.meta.dirname, "drive-display.js"), {
+    DISPLAY: { label: "ranking-display", title: "bench display", ...size },
+    DAY,
+    OPEN_DISPLAY_MS,
+  });
   const program = driver.start();
   const lines = [];
   createInterface({ input: program.stderr }).on("line", (line) => lines.push(line));

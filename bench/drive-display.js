@@ -1,10 +1,10 @@
 // The display bench's part inside the program (bench/display-desktop.mjs), after lines that
-// define DISPLAY (the options of the display window to open) and OPEN_DISPLAY_MS. The main window
-// makes the tournament current and opens the display window that long after its load; the
+// define DISPLAY (the options of the display window to open), DAY and OPEN_DISPLAY_MS. The main
+// window makes the tournament current and opens the display window that long after its load; the
 // display window counts the steps of its first panel's rows, how far the rows and the sponsor
 // strip travelled and the longest gap between two steps, and reports them every second once they
 // move. Console lines reach standard error, each with "bench: ".
-/* global TOURNAMENT_ID, DISPLAY, OPEN_DISPLAY_MS */
+/* global TOURNAMENT_ID, DISPLAY, DAY, OPEN_DISPLAY_MS */
 (() => {
   if (window.top !== window) return;
   if (window.__TALLYROOK__.label === "main") {
@@ -13,7 +13,8 @@
       console.error("bench: main ready");
       setTimeout(() => {
         console.error("bench: opening the display");
-        window.__TALLYROOK__.invoke("plugin:webview|create_webview_window", { options: DISPLAY });
+        const query = new URLSearchParams({ view: "ranking-display", tournament: TOURNAMENT_ID, date: DAY, divisions: "all", event: "บุคคล" });
+        window.__TALLYROOK__.invoke("plugin:webview|create_webview_window", { options: { ...DISPLAY, url: `index.html?${query}` } });
       }, OPEN_DISPLAY_MS);
     });
     return;

@@ -2,9 +2,16 @@
 //   1. the score board with 200 rows of 24 gates: from the sidebar click until all 4,800 inputs
 //      hold their strokes and the page has painted and is free for the next key (budget 1 s);
 //      floor: the same table of inputs written as one HTML text by hand;
-//   2. a committed cell: from the key that commits it until the program has answered its
-//      set_gate_score (budget 50 ms); floor: the same command sent by a bare fetch;
-//   3. one display refresh at 1,000 athletes: from the first of its six calls until its lists
+//   2. an arrow key on the score board at 200 and at 2,500 rows (60,000 inputs): from the key's
+//      dispatch until the next cell has the focus and the page is laid out again (budget 16 ms
+//      each, and the two within 1.5 times of each other); also until the next frame has been
+//      drawn; floor: a plain table of as many inputs whose key handler focuses the neighbour;
+//   3. a committed cell at 2,500 rows: from the Enter that commits it until the program has
+//      answered its set_gate_score (budget 50 ms), with the page's own part (Enter until the
+//      call is sent); floor: the plain table, whose Enter sends the same command by a bare
+//      fetch and moves on, so that the floor too waits for the frame drawn after the key; the
+//      command alone by a bare fetch is shown as well;
+//   4. one display refresh at 1,000 athletes: from the first of its six calls until its lists
 //      are painted (budget 300 ms); floor: the six calls by bare fetches and JSON parsing.
 // Each figure is the median of several runs; the ratio is ours over the floor of the same run.
 //
@@ -18,13 +25,14 @@ const gates = (seed) =>
     Array.from({ length: 12 }, (_, i) => ({ course, gateNumber: i + 1, strokes: 2 + ((seed * 7 + i * 3) % 4) })),
   );
 
-async function tournamentWith(session, name, count) {
+/** A tournament of `count` athletes in individual play, each with a full card; half of them women when `mixed`. */
+async function tournamentWith(session, name, count, mixed = false) {
   const { id: tournamentId } = await session.invoke("create_tournament", { name, eventDate: DAY, venue: null, format: "open" });
   await session.invoke("create_match_date", { tournamentId, matchDate: DAY });
   const athletes = Array.from({ length: count }, (_, i) => ({
     name: `นักกีฬา ${String(i).padStart(4, "0")}`,
     age: 20 + (i % 50),
-    sex: count > 200 && i % 2 ? "female" : "male",
+    sex: mixed && i % 2 ? "female" : "male",
     province: "ชลบุรี",
     matchType: "บุคคล",
   }));
@@ -47,11 +55,165 @@ async function tournamentWith(session, name, count) {
   return { tournamentId, athleteId: stored[0].id };
 }
 
+/** The score board's rows of inputs as a plain table written by hand, for the floors. */
+function plainTable(rows) {
+  let html = "<table><tbody>";
+  for (let r = 0; r < rows; r++) {
+    html += `<tr><td>นักกีฬา ${r}</td>`;
+    for (let c = 0; c < 24; c++) html += `<td><input type="text" inputmode="numeric" value="${2 + ((r + c) % 4)}"></td>`;
+    html += "<td>-</td><td>-</td><td>-</td></tr>";
+  }
+  return html + "</tbody></table>";
+}
+
+/** A figure without a budget, with its floor when there is one. */
+function line(label, ours, floor) {
+  const against = floor === undefined ? "" : `   floor ${floor.toFixed(1).padStart(6)} ms`;
+  console.log(`${label.padEnd(44)} ${ours.toFixed(1).padStart(7)} ms${against}`);
+}
+
 function report(label, ours, floor, budget) {
   const verdict = ours < budget ? "within" : "OVER";
   console.log(
     `${label.padEnd(44)} ${ours.toFixed(1).padStart(7)} ms   floor ${floor.toFixed(1).padStart(6)} ms   ` +
       `ratio ${(ours / floor).toFixed(2).padStart(6)}   budget ${budget} ms (${verdict})`,
+  );
+}
+
+/** The score board of the tournament, once all its rows of inputs are there. */
+async function boardPage(session, tournament, rows) {
+  const page = await session.newPage("/");
+  await page.setViewportSize({ width: 1920, height: 1080 });
+  await session.selectTournament(page, tournament.tournamentId, "/score-board");
+  await page.waitForFunction((n) => document.querySelectorAll("input[data-score-cell]").length === n, rows * 24, {
+    timeout: 120000,
+  });
+  return page;
+}
+
+// Times every arrow key in the page: from its dispatch (the first listener of all) until after
+// its last handler, when the focused cell's box is read (style and layout done), and until the
+// next frame has been drawn.
+function timeArrowKeys() {
+  window.__keys = [];
+  let key = null;
+  addEventListener(
+    "keydown",
+    (event) => {
+      if (!event.key.startsWith("Arrow")) return;
+      key = { start: performance.now(), laidOut: 0, drawn: 0 };
+      window.__keys.push(key);
+    },
+    true,
+  );
+  addEventListener("keydown", () => {
+    if (!key) return;
+    const timed = key;
+    key = null;
+    document.activeElement.getBoundingClientRect();
+    timed.laidOut = performance.now() - timed.start;
+    requestAnimationFrame(() => setTimeout(() => (timed.drawn = performance.now() - timed.start), 0));
+  });
+}
+
+/** Ten presses of each arrow from a cell in the middle of the grid, each after the last is drawn. */
+async function pressArrows(page, cell) {
+  await cell.click();
+  await page.evaluate(timeArrowKeys);
+  let n = 0;
+  for (const arrow of ["ArrowRight", "ArrowDown", "ArrowLeft", "ArrowUp"]) {
+    for (let i = 0; i < 10; i++) {
+      await page.keyboard.press(arrow);
+      await page.waitForFunction((count) => window.__keys.length === count && window.__keys[count - 1].drawn > 0, ++n);
+    }
+  }
+  return page.evaluate(() => window.__keys);
+}
+
+/** A cell in the middle of the grid's rows. */
+const middleCell = (page, selector, rows) => page.locator(selector).nth(24 * Math.floor(rows / 2) + 5);
+
+/**
+ * A plain table of as many inputs, on the test host's address, whose key handler only focuses
+ * the neighbour, and whose Enter also sends the cell's stroke to the host as a bare fetch.
+ */
+async function plainTablePage(board, rows, { tournamentId, athleteId }) {
+  const page = await board.context().newPage();
+  await page.setViewportSize({ width: 1920, height: 1080 });
+  await page.goto(new URL("/floor", board.url()).href);
+  await page.setContent(`<!doctype html><meta charset=utf-8><body>${plainTable(rows)}</body>`, { timeout: 120000 });
+  await page.evaluate(
+    ({ tournamentId, athleteId, day }) => {
+      document.body.addEventListener("keydown", (event) => {
+        const cell = event.target.parentElement;
+        const row = cell.parentElement;
+        const column = [...row.children].indexOf(cell);
+        if (event.key === "Enter") {
+          const strokes = Number(event.target.value);
+          fetch("/invoke/set_gate_score", {
+            method: "POST",
+            headers: { "Content-Type": "application/json" },
+            body: JSON.stringify({ tournamentId, athleteId, matchDate: day, event: "", teamId: null, course: "B", gateNumber: 12, strokes }),
+          });
+        }
+        const target = {
+          ArrowRight: cell.nextElementSibling,
+          Enter: cell.nextElementSibling,
+          ArrowLeft: cell.previousElementSibling,
+          ArrowDown: row.nextElementSibling?.children[column],
+          ArrowUp: row.previousElementSibling?.children[column],
+        }[event.key]?.querySelector("input");
+        if (!target) return;
+        event.preventDefault();
+        target.focus();
+        target.select();
+      });
+    },
+    { tournamentId, athleteId, day: DAY },
+  );
+  return page;
+}
+
+/** Twenty cells of a middle row typed and committed with Enter: when each call went out and was answered. */
+async function committedCells(page, cell) {
+  await page.evaluate(() => {
+    window.__commits = [];
+    const fetchBefore = window.fetch;
+    let pressed = 0;
+    document.addEventListener("keydown", (event) => event.key === "Enter" && (pressed = performance.now()), true);
+    window.fetch = async (...args) => {
+      const sent = performance.now() - pressed;
+      const answer = await fetchBefore(...args);
+      if (String(args[0]).endsWith("/set_gate_score")) window.__commits.push({ sent, answered: performance.now() - pressed });
+      return answer;
+    };
+  });
+  await cell.click();
+  for (let i = 0; i < 20; i++) {
+    await page.keyboard.type(String(7 + (i % 2)));
+    await page.keyboard.press("Enter");
+    await page.waitForFunction((n) => window.__commits.length === n, i + 1);
+  }
+  return page.evaluate(() => window.__commits);
+}
+
+/** The same command, twenty times, by a bare fetch from the page. */
+function bareCalls(page, { tournamentId, athleteId }) {
+  return page.evaluate(
+    async ({ tournamentId, athleteId, day }) => {
+      const times = [];
+      for (let i = 0; i < 20; i++) {
+        const start = performance.now();
+        await fetch("/invoke/set_gate_score", {
+          method: "POST",
+          headers: { "Content-Type": "application/json" },
+          body: JSON.stringify({ tournamentId, athleteId, matchDate: day, event: "", teamId: null, course: "B", gateNumber: 12, strokes: 2 + (i % 5) }),
+        });
+        times.push(performance.now() - start);
+      }
+      return times;
+    },
+    { tournamentId, athleteId, day: DAY },
   );
 }
 
@@ -86,66 +248,52 @@ try {
   const floors = [];
   for (let run = 0; run < 5; run++) {
     floors.push(
-      await page.evaluate(async () => {
+      await page.evaluate(async (html) => {
         const start = performance.now();
-        let html = "<table><tbody>";
-        for (let r = 0; r < 200; r++) {
-          html += `<tr><td>นักกีฬา ${r}</td>`;
-          for (let c = 0; c < 24; c++) html += `<td><input type="text" inputmode="numeric" value="${2 + ((r + c) % 4)}"></td>`;
-          html += "<td>-</td><td>-</td><td>-</td></tr>";
-        }
         const host = document.createElement("div");
-        host.innerHTML = html + "</tbody></table>";
+        host.innerHTML = html;
         document.querySelector("main").append(host);
         await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
         const took = performance.now() - start;
         host.remove();
         return took;
-      }),
+      }, plainTable(200)),
     );
   }
   report("score board, 200 rows x 24 gates", median(renders), median(floors), 1000);
 
-  // 2. A committed cell.
-  await page.locator("aside nav a", { hasText: "กระดานคะแนน" }).click();
-  const first = page.locator("input[data-score-cell]").first();
-  await first.waitFor();
-  await page.evaluate(() => {
-    window.__commits = [];
-    const fetchBefore = window.fetch;
-    let pressed = 0;
-    document.addEventListener("keydown", (event) => event.key === "Enter" && (pressed = performance.now()), true);
-    window.fetch = async (...args) => {
-      const answer = await fetchBefore(...args);
-      if (String(args[0]).endsWith("/set_gate_score")) window.__commits.push(performance.now() - pressed);
-      return answer;
-    };
-  });
-  await first.focus();
-  for (let i = 0; i < 20; i++) {
-    await page.keyboard.type(String(7 + (i % 2)));
-    await page.keyboard.press("Enter");
-    await page.waitForFunction((n) => window.__commits.length === n, i + 1);
-  }
-  const commits = await page.evaluate(() => window.__commits);
-  const bare = await page.evaluate(async ({ tournamentId, athleteId, day }) => {
-    const times = [];
-    for (let i = 0; i < 20; i++) {
-      const start = performance.now();
-      await fetch("/invoke/set_gate_score", {
-        method: "POST",
-        headers: { "Content-Type": "application/json" },
-        body: JSON.stringify({ tournamentId, athleteId, matchDate: day, event: "", teamId: null, course: "B", gateNumber: 12, strokes: 2 + (i % 5) }),
-      });
-      times.push(performance.now() - start);
-    }
-    return times;
-  }, { ...board, day: DAY });
-  report("committed cell to the program's answer", median(commits), median(bare), 50);
   await page.close();
 
-  // 3. One display refresh at 1,000 athletes.
-  const big = await tournamentWith(session, "จอแสดงผล 1000 คน", 1000);
+  // 2. An arrow key, and 3. a committed cell, at 200 and 2,500 rows.
+  const large = await tournamentWith(session, "ตารางคะแนน 2500 แถว", 2500);
+  const arrows = {};
+  for (const [rows, tournament] of [[200, board], [2500, large]]) {
+    // Each page is measured while it is the one in front: a page behind is drawn seldom or never.
+    const grid = await boardPage(session, tournament, rows);
+    const ours = await pressArrows(grid, middleCell(grid, "input[data-score-cell]", rows));
+    const commits = rows === 2500 ? await committedCells(grid, middleCell(grid, "input[data-score-cell]", rows)) : [];
+    const bare = await bareCalls(grid, tournament);
+    const plain = await plainTablePage(grid, rows, tournament);
+    const floor = await pressArrows(plain, middleCell(plain, "input", rows));
+    const plainCommits = rows === 2500 ? await committedCells(plain, middleCell(plain, "input", rows)) : [];
+    await plain.close();
+    await grid.close();
+
+    arrows[rows] = { ours, floor };
+    const figure = (keys, of) => median(keys.map((k) => k[of]));
+    report(`arrow key, ${rows} rows, until laid out`, figure(ours, "laidOut"), figure(floor, "laidOut"), 16);
+    line("  until the next frame is drawn", figure(ours, "drawn"), figure(floor, "drawn"));
+    if (rows === 2500) {
+      report("committed cell to the program's answer, 2,500 rows", figure(commits, "answered"), figure(plainCommits, "answered"), 50);
+      line("  the page's part (Enter until sent)", figure(commits, "sent"), figure(plainCommits, "sent"));
+      line("  the same command by a bare fetch", median(bare));
+    }
+  }
+  const growth = median(arrows[2500].ours.map((k) => k.laidOut)) / median(arrows[200].ours.map((k) => k.laidOut));
+  console.log(`${"arrow key, 2,500 rows over 200 rows".padEnd(44)} ${growth.toFixed(2).padStart(7)}      budget 1.5 (${growth <= 1.5 ? "within" : "OVER"})`);
+
+  // 4. One display refresh at 1,000 athletes.
+  const big = await tournamentWith(session, "จอแสดงผล 1000 คน", 1000, true);
   const display = await session.context.newPage();
   await display.setViewportSize({ width: 1920, height: 1080 });
   await display.addInitScript(() => {

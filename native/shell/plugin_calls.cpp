@@ -238,6 +238,12 @@ std::string event_script(const nlohmann::ordered_json& event, const nlohmann::or
            ",payload:" + literal(payload) + "}}));";
 }
 
+const char* const kCloseRequestScript = R"JS(const waits = [];
+window.dispatchEvent(new CustomEvent("tallyrook:close-requested", { detail: { waitUntil: (work) => void waits.push(work) } }));
+await Promise.allSettled(waits);
+return null;
+)JS";
+
 std::string bridge_script(std::string_view label) {
     std::string label_literal = nlohmann::json(std::string(label)).dump(-1, ' ', true, json::error_handler_t::replace);
     return R"JS((() => {

@@ -69,6 +69,8 @@ void Shell::activate() {
         WindowOptions options{window.label, window.url, window.title, window.width, window.height, {}, {}};
         auto view = create_window(options, window.min_width, window.min_height);
         if (!view) return fatal("Failed to setup app: " + view.error());
+        // Only the main window holds pages that edit; the display windows close at once.
+        finish_edits_before_closing(**view);
     }
     if (auto setup = parts_.setup(host_); !setup) return fatal(setup.error());
     serving_ = true;

@@ -83,6 +83,10 @@ struct View {
     std::string label;
     GtkWindow* window;  // owned by GTK (destroyed with the window)
     WebKitWebView* web_view;
+    // While a close request waits for the page: the request to the page (cancelled if the
+    // window goes some other way) and the bound of the wait.
+    GObjectPtr<GCancellable> closing;
+    guint closing_bound = 0;
 };
 
 class Shell {
@@ -116,6 +120,11 @@ class Shell {
     bool is_open(const View* view) const;
     Outcome<View*> create_window(const WindowOptions& options, int min_width = 0, int min_height = 0);
     void forget(View* view);
+    // A request to close the window (its close button, the window manager, a page's close
+    // operation) first lets its page finish its edits: the window goes when the page has
+    // answered, or after 2 s.
+    void finish_edits_before_closing(View& view);
+    void ask_page_to_finish(View& view);
     // The window a window operation names (its `label`, else the caller's).
     Outcome<View*> target_view(const Call& call) const;
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,

@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kMessageHandler = "tallyrook";
 
-// A ranking display's page moves every frame, all day.
+// A ranking display's page keeps moving, all day.
 bool is_display_window(std::string_view label) {
     return label == "ranking-display" || label.starts_with("ranking-display-");
 }
@@ -29,6 +29,16 @@ bool has_render_node() {
     }();
     return found;
 }
+
+// How long a closing window waits for its page to finish its edits.
+constexpr guint kClosingBoundMs = 2000;
+
+// The page's answer to a close request, for the window that asked, unless the request was
+// cancelled because the window went meanwhile.
+struct ClosingAnswer {
+    View* view;
+    GObjectPtr<GCancellable> cancellable;
+};
 
 }  // namespace
 
@@ -59,7 +69,7 @@ Outcome<View*> Shell::target_view(const Call& call) const {
 Outcome<View*> Shell::create_window(const WindowOptions& options, int min_width, int min_height) {
     if (find(options.label)) return fail("a window with the label " + options.label + " already exists");
 
-    auto owned = std::make_unique<View>(View{this, options.label, nullptr, nullptr});
+    auto owned = std::make_unique<View>(View{this, options.label, nullptr, nullptr, {}, 0});
     View* view = owned.get();
 
     auto content = adopt(webkit_user_content_manager_new());
@@ -126,8 +136,48 @@ Outcome<View*> Shell::create_window(const WindowOptions& options, int min_width,
     return view;
 }
 
-// The window is going away: its web view no longer reaches the shell.
+void Shell::finish_edits_before_closing(View& view) {
+    g_signal_connect(view.window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+                         auto* view = static_cast<View*>(data);
+                         view->shell->ask_page_to_finish(*view);
+                         return TRUE;  // the window stays until the page has answered
+                     }),
+                     &view);
+}
+
+void Shell::ask_page_to_finish(View& view) {
+    if (view.closing) return;  // asked already; the bound of that request still holds
+    view.closing = adopt(g_cancellable_new());
+    webkit_web_view_call_async_javascript_function(
+        view.web_view, kCloseRequestScript, -1, nullptr, nullptr, nullptr, view.closing.get(),
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<ClosingAnswer> answer(static_cast<ClosingAnswer*>(data));
+            GError* error = nullptr;
+            // A page that failed or could not run the script has nothing more to finish.
+            if (JSCValue* value =
+                    webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error))
+                g_object_unref(value);
+            if (error != nullptr) g_error_free(error);
+            if (g_cancellable_is_cancelled(answer->cancellable.get())) return;
+            gtk_widget_destroy(GTK_WIDGET(answer->view->window));
+        },
+        new ClosingAnswer{&view, retain(view.closing.get())});
+    view.closing_bound = g_timeout_add(
+        kClosingBoundMs,
+        [](gpointer data) -> gboolean {
+            auto* view = static_cast<View*>(data);
+            view->closing_bound = 0;
+            gtk_widget_destroy(GTK_WIDGET(view->window));
+            return G_SOURCE_REMOVE;
+        },
+        &view);
+}
+
+// The window is going away: its web view no longer reaches the shell, and a close request
+// still waiting for its page is dropped.
 void Shell::forget(View* view) {
+    if (view->closing) g_cancellable_cancel(view->closing.get());
+    if (view->closing_bound != 0) g_source_remove(view->closing_bound);
     g_signal_handlers_disconnect_by_data(view->web_view, view);
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view->web_view), view);
     std::erase_if(views_, [view](const auto& v) { return v.get() == view; });

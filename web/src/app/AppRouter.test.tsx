@@ -5,7 +5,11 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { AppRouter } from "./AppRouter";
 import { appRoutes, sidebarLinks } from "./routes";
 
-vi.mock("../platform/platform", () => ({ getAppVersion: vi.fn(() => Promise.resolve("0.7.6")), updateSiteBaseUrl: "" }));
+vi.mock("../platform/platform", () => ({
+  getAppVersion: vi.fn(() => Promise.resolve("0.7.6")),
+  onCloseRequested: vi.fn(() => () => {}),
+  updateSiteBaseUrl: "",
+}));
 
 afterEach(cleanup);
 

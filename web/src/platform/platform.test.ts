@@ -111,7 +111,29 @@ describe("test host transport", () => {
       method: "POST",
       headers: { "Content-Type": "application/json", "X-Tallyrook-Window": "ranking-display" },
       body: '{"tournamentId":"t1"}',
+      keepalive: false,
     });
+  });
+
+  it("keeps a small call alive while the page is being left, until it is shown again", async () => {
+    const fetchMock = vi.fn(async (_url: string, _init: RequestInit) => new Response("null", { status: 200 }));
+    vi.stubGlobal("fetch", fetchMock);
+    const p = await load();
+    const kept = async (args: Record<string, unknown> | Uint8Array) => {
+      const untyped = p.invoke as unknown as (cmd: string, args: unknown) => Promise<unknown>;
+      await untyped("set_gate_score", args);
+      return fetchMock.mock.calls.at(-1)?.[1].keepalive;
+    };
+    expect(await kept({ strokes: 4 })).toBe(false);
+    window.dispatchEvent(new Event("pagehide"));
+    // Bytes, and text past the bound, are never kept alive: the browser refuses such a call.
+    expect([await kept({ strokes: 4 }), await kept({ note: "ก".repeat(9000) }), await kept(new Uint8Array([1]))]).toEqual([
+      true,
+      false,
+      false,
+    ]);
+    window.dispatchEvent(new Event("pageshow"));
+    expect(await kept({ strokes: 4 })).toBe(false);
   });
 
   it("sends bytes as a raw body and encodes the command name", async () => {

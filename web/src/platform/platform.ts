@@ -104,6 +104,16 @@ interface Shell {
 /** The DOM event through which the shell delivers global events to a page. */
 const EVENT_DOM_NAME = "tallyrook:event";
 
+/**
+ * The DOM event through which the desktop shell asks a page, before its window closes, to
+ * finish what must not be lost; its detail's `waitUntil` takes the promises the window waits for.
+ */
+const CLOSE_DOM_NAME = "tallyrook:close-requested";
+
+interface CloseRequest {
+  waitUntil(work: Promise<unknown>): void;
+}
+
 function rejectAsText(cause: unknown): Promise<never> {
   return Promise.reject(errorText(cause));
 }
@@ -154,8 +164,16 @@ type WindowMessage =
   | { kind: "op"; id: string; label: string; op: WindowOp; value?: boolean }
   | { kind: "done"; id: string; ok: boolean; value: unknown };
 
+/**
+ * True from the moment the page is being left (reload, another address, its tab closing) until
+ * it is shown again: a command sent meanwhile must outlive the page.
+ */
+let leaving = false;
+const KEEPALIVE_BODY_LIMIT = 8 * 1024;
+
 async function testHostInvoke(label: string, cmd: string, args: InvokeArgs): Promise<unknown> {
   const bytes = args instanceof Uint8Array || args instanceof ArrayBuffer;
+  const body = bytes ? (args as BodyInit) : JSON.stringify(args);
   let response: Response;
   try {
     response = await fetch("/invoke/" + encodeURIComponent(cmd), {
@@ -164,7 +182,10 @@ async function testHostInvoke(label: string, cmd: string, args: InvokeArgs): Pro
         "Content-Type": bytes ? "application/octet-stream" : "application/json",
         "X-Tallyrook-Window": label,
       },
-      body: bytes ? (args as BodyInit) : JSON.stringify(args),
+      body,
+      // A request of a page that is going away is cancelled unless it is kept alive, which only
+      // small bodies may be (64 KiB in all); the last edits of a page are small.
+      keepalive: leaving && typeof body === "string" && body.length < KEEPALIVE_BODY_LIMIT,
     });
   } catch (cause) {
     return rejectAsText(cause);
@@ -208,6 +229,9 @@ function testHostShell(): Shell {
   const waiting = new Map<string, (message: WindowMessage) => void>();
 
   const post = (message: WindowMessage) => windows.postMessage(message);
+  // Registered before any page's own listener, so the page's last edits are sent kept alive.
+  window.addEventListener("pagehide", () => (leaving = true), { capture: true });
+  window.addEventListener("pageshow", () => (leaving = false), { capture: true });
 
   windows.onmessage = ({ data }: MessageEvent<WindowMessage>) => {
     if (data.kind === "ping") {
@@ -427,4 +451,18 @@ export async function listen<T = unknown>(
   };
   window.addEventListener(EVENT_DOM_NAME, onEvent);
   return () => window.removeEventListener(EVENT_DOM_NAME, onEvent);
+}
+
+/**
+ * Calls `handler` when the desktop shell is about to close this page's window; the window goes
+ * once the promise it returns has settled, or after at most 2 s. Returns the function that stops
+ * it. A browser page is never asked: leaving it shows as the `pagehide` event.
+ */
+export function onCloseRequested(handler: () => Promise<unknown>): UnlistenFn {
+  const onRequest = (e: Event) => {
+    const request = (e as CustomEvent<CloseRequest | null>).detail;
+    request?.waitUntil(handler());
+  };
+  window.addEventListener(CLOSE_DOM_NAME, onRequest);
+  return () => window.removeEventListener(CLOSE_DOM_NAME, onRequest);
 }

@@ -1,4 +1,5 @@
-import { useCallback, useMemo, useState } from "react";
+import { useCallback, useEffect, useMemo, useState } from "react";
+import { onCloseRequested } from "../platform/platform";
 import { uiConfig } from "../domain/config";
 import { hasMatchType } from "../domain/match-types";
 import { useTournaments } from "../tournaments/useTournaments";
@@ -28,6 +29,14 @@ function statusLine(error: string | null, saving: number, lastSaved: Date | null
   if (lastSaved !== null)
     return <span className="text-sm text-green-700">✓ บันทึกแล้ว {lastSaved.toLocaleTimeString("th-TH")}</span>;
   return null;
+}
+
+/** Leaves the score cell being edited, which commits it; false when no score cell has the focus. */
+function leaveScoreCell(): boolean {
+  const active = document.activeElement as HTMLElement | null;
+  if (!active?.dataset?.scoreCell) return false;
+  active.blur();
+  return true;
 }
 
 /** The score board: strokes of every gate typed straight into a grid, each cell saved on its own. */
@@ -62,10 +71,19 @@ export function ScoreBoardPage() {
     await board.deleteMatchDay();
   };
   const save = () => {
-    const active = document.activeElement as HTMLElement | null;
-    if (active?.dataset?.scoreCell) active.blur();
-    else board.markSaved();
+    if (!leaveScoreCell()) board.markSaved();
   };
+  // Before the window closes, the cell being edited is committed and the window waits for the
+  // answers of every save sent.
+  const { settled } = board;
+  useEffect(
+    () =>
+      onCloseRequested(() => {
+        leaveScoreCell();
+        return settled();
+      }),
+    [settled],
+  );
 
   return (
     <div className="space-y-4">
@@ -179,6 +197,7 @@ export function ScoreBoardPage() {
           multi={view.multi}
           typeName={type}
           emptyText={view.emptyText}
+          scrollKey={`${date}|${type}|${filter}`}
           onCommit={onCommit}
         />
       )}

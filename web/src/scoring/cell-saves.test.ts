@@ -37,4 +37,24 @@ describe("CellSaves", () => {
     expect(await older).toEqual({ ok: false, error: "ล้มเหลว", newest: false });
     expect(await newer).toEqual({ ok: false, error: "ฐานข้อมูลล็อก", newest: true });
   });
+
+  it("lets a refused newer text take the say from a save in flight, and settles after every save", async () => {
+    const saves = new CellSaves();
+    const answer = deferred<string>();
+    const queued = deferred<string>();
+    const inFlight = saves.run("A-1", () => answer.promise);
+    const other = saves.run("A-2", () => queued.promise);
+    saves.supersede("A-1");
+    let settled = false;
+    void saves.settled().then(() => (settled = true));
+
+    answer.resolve("ok");
+    expect(await inFlight).toEqual({ ok: true, value: "ok", newest: false });
+    await tick();
+    expect(settled).toBe(false);
+    queued.resolve("ok");
+    await other;
+    await tick();
+    expect(settled).toBe(true);
+  });
 });

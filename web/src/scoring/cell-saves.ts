@@ -37,8 +37,21 @@ export class CellSaves {
     return settled;
   }
 
+  /**
+   * A newer text of the cell will not be sent (it was refused): the saves in flight no longer
+   * speak for what the cell shows.
+   */
+  supersede(cell: string): void {
+    this.newest.set(cell, ++this.count);
+  }
+
   /** True while a save of the cell is in flight. */
   busy(cell: string): boolean {
     return this.tails.has(cell);
+  }
+
+  /** Settles once every save in flight now, and every save queued behind it, has settled. */
+  async settled(): Promise<void> {
+    await Promise.all(this.tails.values());
   }
 }

@@ -1,43 +1,42 @@
 import { describe, expect, it } from "vitest";
-import { gridTarget, scrollDeltaToShow } from "./grid-navigation";
+import { gridTarget, scrollDeltaToShow, type GridLines } from "./grid-navigation";
 
-// Two rows of three cells, then a row that lacks column "c".
-const cells = [
-  { row: "r1", column: "a" },
-  { row: "r1", column: "b" },
-  { row: "r1", column: "c" },
-  { row: "r2", column: "a" },
-  { row: "r2", column: "b" },
-  { row: "r2", column: "c" },
-  { row: "r3", column: "a" },
-];
+// Three lines of three cells, named by line and column ("r2b").
+const lines = ["r1", "r2", "r3"];
+const grid: GridLines<string, string> = {
+  cells: (line) => ["a", "b", "c"].map((column) => line + column),
+  next: (line) => lines[lines.indexOf(line) + 1] ?? null,
+  previous: (line) => lines[lines.indexOf(line) - 1] ?? null,
+};
 
 describe("gridTarget", () => {
   it.each([
-    [2, "ArrowRight", 3],
-    [3, "ArrowLeft", 2],
-    [0, "ArrowLeft", null],
-    [6, "ArrowRight", null],
-    [1, "ArrowDown", 4],
-    [4, "ArrowUp", 1],
-    [1, "ArrowUp", null],
-    [6, "ArrowDown", null],
-    [5, "ArrowDown", null],
-    [2, "Enter", 3],
-    [6, "Enter", "blur"],
-    [1, "Tab", null],
-  ])("from %i, %s leads to %j", (index, key, expected) => {
-    expect(gridTarget(cells, index, key)).toBe(expected);
+    ["r1", 2, "ArrowRight", "r2a"],
+    ["r2", 0, "ArrowLeft", "r1c"],
+    ["r1", 0, "ArrowLeft", null],
+    ["r3", 2, "ArrowRight", null],
+    ["r1", 1, "ArrowDown", "r2b"],
+    ["r2", 1, "ArrowUp", "r1b"],
+    ["r1", 1, "ArrowUp", null],
+    ["r3", 2, "ArrowDown", null],
+    ["r1", 2, "Enter", "r2a"],
+    ["r3", 2, "Enter", "blur"],
+    ["r1", 1, "Tab", null],
+  ])("from %s cell %i, %s leads to %j", (line, index, key, expected) => {
+    expect(gridTarget(grid, line, index, key)).toBe(expected);
   });
 });
 
 describe("scrollDeltaToShow", () => {
-  const container = { left: 200, right: 1000 };
+  // A container from 200 to 1000 whose first 100 and last 50 are covered by sticky columns.
+  const container = { start: 200, end: 1000 };
   it.each([
-    [{ left: 150, right: 190 }, -58],
-    [{ left: 300, right: 350 }, 0],
-    [{ left: 960, right: 998 }, 6],
-  ])("moves %j by %i", (cell, delta) => {
-    expect(scrollDeltaToShow(cell, container)).toBe(delta);
+    [{ start: 150, end: 190 }, 0, 0, -58],
+    [{ start: 300, end: 350 }, 0, 0, 0],
+    [{ start: 960, end: 998 }, 0, 0, 6],
+    [{ start: 250, end: 290 }, 100, 50, -58],
+    [{ start: 920, end: 960 }, 100, 50, 18],
+  ])("moves %j, with %i and %i covered, by %i", (cell, before, after, delta) => {
+    expect(scrollDeltaToShow(cell, container, before, after)).toBe(delta);
   });
 });

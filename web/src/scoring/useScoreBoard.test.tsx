@@ -5,7 +5,7 @@ import { athleteRecord } from "../domain/test-fixtures";
 import { ScoreGrid } from "./ScoreGrid";
 import { deferred } from "./test-deferred";
 import type { ScoreRow } from "./score-board";
-import { useScoreBoard } from "./useScoreBoard";
+import { useScoreBoard, type UnsavedCell } from "./useScoreBoard";
 
 const api = vi.hoisted(() => ({
   setGateScore: vi.fn(),
@@ -56,7 +56,7 @@ describe("useScoreBoard", () => {
     await act(async () => first.resolve(null));
     expect(result.current.matrix[DAY].a1).toEqual({ "A-1": 4 });
     // The older answer does not decide the cell: its newer value is still on its way.
-    expect(result.current.unsaved[DAY].a1["A-1"]).toBe("saving");
+    expect(result.current.unsaved[DAY].a1["A-1"]).toEqual({ state: "saving", text: "5" });
     expect(api.setGateScore).toHaveBeenLastCalledWith({
       tournamentId: "t1",
       athleteId: "a1",
@@ -70,7 +70,7 @@ describe("useScoreBoard", () => {
 
     await act(async () => second.reject("database is locked"));
     expect(result.current.error).toBe("database is locked");
-    expect(result.current.unsaved[DAY].a1["A-1"]).toBe("failed");
+    expect(result.current.unsaved[DAY].a1["A-1"]).toEqual({ state: "failed", text: "5" });
     expect(result.current.matrix[DAY].a1).toEqual({ "A-1": 4 });
     expect(result.current.saving).toBe(0);
 
@@ -88,6 +88,8 @@ describe("useScoreBoard", () => {
     api.deleteGateScore.mockResolvedValue(null);
     act(() => result.current.commit(ROW, "", "A", 1, "0"));
     expect(api.setGateScore).not.toHaveBeenCalled();
+    // A refused 0 is not stored, and the cell says so.
+    expect(result.current.unsaved[DAY].a1["A-1"]).toEqual({ state: "failed", text: "0" });
     await act(async () => result.current.commit(ROW, "", "A", 1, ""));
     expect(api.deleteGateScore).toHaveBeenCalledTimes(1);
     expect(result.current.matrix[DAY].a1).toEqual({});
@@ -99,7 +101,7 @@ describe("useScoreBoard", () => {
 });
 
 describe("ScoreGrid", () => {
-  const grid = (cells: Record<string, number>, unsaved: Record<string, "saving" | "failed"> = {}) => (
+  const grid = (cells: Record<string, number>, unsaved: Record<string, UnsavedCell> = {}) => (
     <ScoreGrid
       lines={[{ kind: "row", row: ROW }]}
       cells={{ a1: cells }}
@@ -107,20 +109,37 @@ describe("ScoreGrid", () => {
       multi={false}
       typeName="บุคคล"
       emptyText={null}
-      onCommit={() => undefined}
+      scrollKey=""
+      onCommit={onCommit}
     />
   );
+  const onCommit = vi.fn();
   const input = (column: string) => document.querySelector<HTMLInputElement>(`input[data-column="${column}"]`)!;
 
   it("keeps a typed value that is not stored, and takes a newly stored value into a clean cell", () => {
     const view = render(grid({ "A-1": 4 }));
     expect(input("A-1").value).toBe("4");
     input("A-1").value = "5";
-    view.rerender(grid({ "A-1": 4, "A-2": 3 }, { "A-1": "failed" }));
+    const failed = { "A-1": { state: "failed", text: "5" } } as const;
+    view.rerender(grid({ "A-1": 4, "A-2": 3 }, failed));
     expect(input("A-1").value).toBe("5");
     expect(input("A-1").dataset.unsaved).toBe("failed");
     view.rerender(grid({ "A-1": 6, "A-2": 1 }));
     expect([input("A-1").value, input("A-2").value, input("A-2").title]).toEqual(["6", "1", "Gate in One"]);
     expect(document.querySelector("[data-row-total]")?.textContent).toBe("72/24");
+
+    // Drawn anew (another filter, type or day and back), a cell shows its unsaved text again.
+    view.unmount();
+    render(grid({ "A-1": 4 }, failed));
+    expect([input("A-1").value, input("A-1").dataset.unsaved]).toEqual(["5", "failed"]);
+  });
+
+  it("commits the cell being edited when it goes away with the focus still in it", () => {
+    const view = render(grid({}));
+    input("A-2").focus();
+    input("A-2").value = "3";
+    view.unmount();
+    expect(onCommit).toHaveBeenCalledTimes(1);
+    expect(onCommit).toHaveBeenCalledWith(ROW, "A", 2, "3");
   });
 });

@@ -19,8 +19,14 @@ import {
   type ScoreRow,
 } from "./score-board";
 
-/** A cell whose typed text is not the stored value yet: its save is in flight, or failed. */
-export type UnsavedCell = "saving" | "failed";
+/**
+ * A cell whose typed text is not the stored value yet: its save is in flight, or failed (or the
+ * text was refused). The text is kept so that the cell shows it again when it is drawn anew.
+ */
+export interface UnsavedCell {
+  state: "saving" | "failed";
+  text: string;
+}
 
 const isText = (value: unknown) => typeof value === "string";
 
@@ -36,6 +42,8 @@ export interface ScoreBoard {
   saving: number;
   lastSaved: Date | null;
   markSaved: () => void;
+  /** Settles once every cell save sent so far has been answered. */
+  settled: () => Promise<void>;
   commit: (row: ScoreRow, event: string, course: string, gate: number, text: string) => void;
   addMatchDay: (date: string) => Promise<boolean>;
   deleteMatchDay: () => Promise<void>;
@@ -47,7 +55,8 @@ export interface ScoreBoard {
  *
  * A cell's save goes out the moment it is committed; saves of one cell go out in the order they
  * were typed (see CellSaves). While a cell's newest text is not stored, the cell is listed in
- * `unsaved`: the grid leaves its typed text alone, and shows it as failed when its save failed.
+ * `unsaved`: the grid leaves its typed text alone, and shows it as failed when its save failed
+ * or its text was refused (0).
  */
 export function useScoreBoard(tournamentId: string | null): ScoreBoard {
   const [athletes, setAthletes] = useState<Athlete[]>([]);
@@ -113,14 +122,20 @@ export function useScoreBoard(tournamentId: string | null): ScoreBoard {
       setUnsaved((map) => (map[day]?.[row.key]?.[cell] ? setNestedCell(map, day, row.key, cell, null) : map));
       return;
     }
-    if (decision.kind === "refused") return;
+    const saveKey = `${id}|${day}|${row.key}|${cell}`;
+    if (decision.kind === "refused") {
+      // Nothing is sent, and the cell must not look saved: it is marked as a failed save is.
+      saves.current.supersede(saveKey);
+      setUnsaved((map) => setNestedCell(map, day, row.key, cell, { state: "failed", text }));
+      return;
+    }
 
     const args = { tournamentId: id, athleteId: row.athleteId, matchDate: day, event, teamId: row.teamId, course, gateNumber: gate };
     const value = decision.kind === "set" ? decision.strokes : null;
     setSaving((n) => n + 1);
-    setUnsaved((map) => setNestedCell(map, day, row.key, cell, "saving"));
+    setUnsaved((map) => setNestedCell(map, day, row.key, cell, { state: "saving", text }));
     void saves.current
-      .run(`${id}|${day}|${row.key}|${cell}`, () =>
+      .run(saveKey, () =>
         value === null ? deleteGateScore(args) : setGateScore({ ...args, strokes: value }),
       )
       .then((outcome) => {
@@ -132,13 +147,14 @@ export function useScoreBoard(tournamentId: string | null): ScoreBoard {
           if (outcome.newest) setUnsaved((map) => setNestedCell(map, day, row.key, cell, null));
         } else {
           setError(errorText(outcome.error));
-          if (outcome.newest) setUnsaved((map) => setNestedCell(map, day, row.key, cell, "failed"));
+          if (outcome.newest) setUnsaved((map) => setNestedCell(map, day, row.key, cell, { state: "failed", text }));
         }
         setSaving((n) => n - 1);
       });
   }, []);
 
   const markSaved = useCallback(() => setLastSaved(new Date()), []);
+  const settled = useCallback(() => saves.current.settled(), []);
 
   const addMatchDay = useCallback(
     async (newDate: string): Promise<boolean> => {
@@ -185,6 +201,7 @@ export function useScoreBoard(tournamentId: string | null): ScoreBoard {
     saving,
     lastSaved,
     markSaved,
+    settled,
     commit,
     addMatchDay,
     deleteMatchDay,

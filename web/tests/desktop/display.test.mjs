@@ -31,15 +31,12 @@ let ended = null;
 const waiting = new Set();
 
 before(async () => {
-  // The display windows' addresses name the tournament, which the page script knows.
-  const displays = WINDOWS.map((window) => ({ ...window, title: titleOf(window) }));
   driver = await prepareDriver(
     "display",
     seedMarksTournament,
     "drive-display.js",
-    `const DISPLAYS = ${JSON.stringify(displays)}.map((options) => ({ ...options, url: "index.html?" + ` +
-      `new URLSearchParams({ view: "ranking-display", tournament: TOURNAMENT_ID, date: ${JSON.stringify(MARKS_DAY)}, ` +
-      `divisions: "all", event: ${JSON.stringify(SINGLE)} }) }));\n${findClippingElements}\n${unclipVertically}`,
+    { DISPLAYS: WINDOWS.map((window) => ({ ...window, title: titleOf(window) })), DAY: MARKS_DAY, EVENT: SINGLE },
+    `${findClippingElements}\n${unclipVertically}`,
   );
   program = driver.start();
   createInterface({ input: program.stderr }).on("line", (line) => {

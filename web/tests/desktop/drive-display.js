@@ -1,11 +1,12 @@
 // The desktop display test's part inside the program, after lines that define DISPLAYS (the
-// options of each display window to open) and the page functions findClippingElements and
-// unclipVertically of ../browser/clipped-ink.mjs. The main window opens the display windows. A
-// display window stands still (no animation frames, no reload after its first load, no
-// blinking); once its rows are shown it marks its clipping elements and writes their areas to the
-// console, and the first press of a mouse button over it turns their vertical clipping off. Its
-// console lines reach standard error, each with "display-check <label> ".
-/* global DISPLAYS, findClippingElements, unclipVertically, sleep, until */
+// options of each display window to open), DAY and EVENT (the day and match type they show) and
+// the page functions findClippingElements and unclipVertically of ../browser/clipped-ink.mjs. The
+// main window opens the display windows. A display window stands still (no animation frames, no
+// reload after its first load, no blinking); once its rows are shown it marks its clipping
+// elements and writes their areas to the console, and the first press of a mouse button over it
+// turns their vertical clipping off. Its console lines reach standard error, each with
+// "display-check <label> ".
+/* global TOURNAMENT_ID, DISPLAYS, DAY, EVENT, findClippingElements, unclipVertically, sleep, until */
 (() => {
   if (window.top !== window) return;
   const label = window.__TALLYROOK__.label;
@@ -13,9 +14,10 @@
 
   if (label === "main") {
     window.addEventListener("DOMContentLoaded", () => {
+      const query = new URLSearchParams({ view: "ranking-display", tournament: TOURNAMENT_ID, date: DAY, divisions: "all", event: EVENT });
       for (const options of DISPLAYS) {
         window.__TALLYROOK__
-          .invoke("plugin:webview|create_webview_window", { options })
+          .invoke("plugin:webview|create_webview_window", { options: { ...options, url: `index.html?${query}` } })
           .catch((e) => say(`failed: ${e && e.message ? e.message : e}`));
       }
     });

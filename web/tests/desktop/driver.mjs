@@ -14,11 +14,11 @@ const driverPath = process.env.TALLYROOK_DESKTOP_DRIVER ?? join(root, "build/bin
 /**
  * Prepares a run: `seed` fills the data folder through a command runner and answers a tournament
  * id, which the page script `drive` (a file beside this one, or a path) gets as TOURNAMENT_ID,
- * with the helpers of page-helpers.js and the further definitions in `prelude`. Answers
- * `start(args, env)`, which starts the program with the script and further arguments, and
- * `remove()`, which removes the folder.
+ * with the helpers of page-helpers.js, the constants of `defines` (name to value) and the code of
+ * `prelude` before it. Answers `data`, the data folder, `start(args, env)`, which starts the
+ * program with the script and further arguments, and `remove()`, which removes the folder.
  */
-export async function prepareDriver(name, seed, drive, prelude = "") {
+export async function prepareDriver(name, seed, drive, defines = {}, prelude = "") {
   const work = mkdtempSync(join(tmpdir(), `tallyrook-desktop-${name}-`));
   const app = join(work, "app");
   const home = join(work, "home");
@@ -36,10 +36,10 @@ export async function prepareDriver(name, seed, drive, prelude = "") {
   }
   const script = join(work, basename(drive));
   const source = (file) => readFileSync(resolve(import.meta.dirname, file), "utf8");
-  writeFileSync(
-    script,
-    `const TOURNAMENT_ID = ${JSON.stringify(tournamentId)};\n${prelude}\n` + source("page-helpers.js") + source(drive),
-  );
+  const constants = Object.entries({ TOURNAMENT_ID: tournamentId, ...defines })
+    .map(([constant, value]) => `const ${constant} = ${JSON.stringify(value)};\n`)
+    .join("");
+  writeFileSync(script, constants + prelude + "\n" + source("page-helpers.js") + source(drive));
   const env = {
     ...process.env,
     HOME: home,
@@ -49,6 +49,7 @@ export async function prepareDriver(name, seed, drive, prelude = "") {
     DBUS_SESSION_BUS_ADDRESS: "disabled:",
   };
   return {
+    data: join(app, "data"),
     start: (args = [], extraEnv = {}) =>
       spawn(program, [...args, "--script", script], {
         env: { ...env, ...extraEnv },

@@ -1,0 +1,33 @@
+// The desktop close test's part inside the program: added to every page of the desktop test
+// driver before the page's own scripts, after first lines that define TOURNAMENT_ID, HOLD_CLOSE
+// and the helpers of page-helpers.js. It makes that tournament current, opens the score board,
+// says on the console (standard error) where the first score cell is on the screen
+// ("drive-close: cell <x> <y>"), and then that a digit has been typed into it
+// ("drive-close: typed <digit>"). With HOLD_CLOSE the page also answers a close request with work that never
+// ends, as a page that hangs would. A fault is written as a line starting "drive-close: fault".
+/* global TOURNAMENT_ID, HOLD_CLOSE, until */
+(() => {
+  if (window.top !== window) return;
+  localStorage.setItem("tallyrook.currentTournamentId", TOURNAMENT_ID);
+  const say = (text) => console.log(`drive-close: ${text}`);
+
+  async function drive() {
+    const link = await until("score board link", () =>
+      [...document.querySelectorAll("aside nav a")].find((a) => a.textContent.trim() === "กระดานคะแนน"),
+    );
+    link.click();
+    const input = await until("score cell", () => document.querySelector("input[data-score-cell]"));
+    // Once the fonts are in and the page has painted the cell where it stands.
+    await document.fonts.ready;
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    input.addEventListener("input", () => say(`typed ${input.value}`));
+    const box = input.getBoundingClientRect();
+    say(`cell ${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)}`);
+  }
+
+  if (HOLD_CLOSE)
+    window.addEventListener("tallyrook:close-requested", (event) => event.detail.waitUntil(new Promise(() => {})));
+  window.addEventListener("DOMContentLoaded", () => {
+    drive().catch((e) => say(`fault ${e && e.message ? e.message : e}`));
+  });
+})();
