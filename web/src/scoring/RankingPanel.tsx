@@ -1,6 +1,6 @@
 import { memo, useLayoutEffect, useRef, useState, type CSSProperties, type ReactNode, type RefObject } from "react";
 import { displayBadgeClass, panelGridTemplate, type PanelColumn, type PanelRow } from "./display-panels";
-import { useAutoScroll } from "./useAutoScroll";
+import { measureOnResize, useAutoScroll } from "./useAutoScroll";
 
 export interface RankingPanelProps<R = unknown> {
   title: string;
@@ -125,12 +125,7 @@ function useRowsAtTheWrap(viewport: RefObject<HTMLElement>, content: RefObject<H
       const starting = lines.slice(0, -1).filter((line) => line.offsetTop - contentElement.offsetTop < height).length;
       setCount(starting + 1);
     };
-    measure();
-    if (typeof ResizeObserver === "undefined") return;
-    const observer = new ResizeObserver(measure);
-    observer.observe(viewportElement);
-    observer.observe(contentElement);
-    return () => observer.disconnect();
+    return measureOnResize(measure, viewportElement, contentElement);
   }, [viewport, content, overflowing, rows]);
   return count;
 }

@@ -2,6 +2,15 @@ import { useEffect, useLayoutEffect, useState, type RefObject } from "react";
 import { ROW_SCROLL_SPEED } from "./display-panels";
 import { startEndlessMotion } from "./endless-motion";
 
+/** Calls `measure` now and whenever one of the elements changes size; answers the function that stops. */
+export function measureOnResize(measure: () => void, ...elements: Element[]): (() => void) | undefined {
+  measure();
+  if (typeof ResizeObserver === "undefined") return;
+  const observer = new ResizeObserver(measure);
+  for (const element of elements) observer.observe(element);
+  return () => observer.disconnect();
+}
+
 /**
  * Keeps a panel's rows moving upwards while they do not fit, and answers whether they overflow.
  *
@@ -33,12 +42,7 @@ export function useAutoScroll(
       const inner = viewportElement.clientHeight - parseFloat(paddingTop) - parseFloat(paddingBottom);
       setOverflowing(contentElement.offsetHeight > inner);
     };
-    check();
-    if (typeof ResizeObserver === "undefined") return;
-    const observer = new ResizeObserver(check);
-    observer.observe(viewportElement);
-    observer.observe(contentElement);
-    return () => observer.disconnect();
+    return measureOnResize(check, viewportElement, contentElement);
   }, [viewport, content, enabled]);
 
   useEffect(() => {

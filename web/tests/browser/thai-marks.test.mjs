@@ -28,10 +28,11 @@ after(async () => {
   await session?.close();
 });
 
-async function assertNoInkCut(page, name) {
+/** `clipping`: whether the page has elements that clip vertically (the score board and the bar have none). */
+async function assertNoInkCut(page, name, clipping = true) {
   await page.evaluate(() => document.fonts.ready);
   const { regions, cut } = await clippedInk(page, artefacts, `thai-marks-${name}`);
-  assert.ok(regions.length > 0, `${name}: no clipping element found`);
+  if (clipping) assert.ok(regions.length > 0, `${name}: no clipping element found`);
   assert.deepEqual(
     cut.map((region) => `${region.text} (${region.pixels} px)`),
     [],
@@ -80,16 +81,16 @@ test("the score board's names and team notes and the tournament bar's list cut o
   await page.setViewportSize(SMALL);
   await session.selectTournament(page, tournamentId, "/score-board");
   await page.getByRole("textbox", { name: `${MARKS_NAMES[0]} A-1`, exact: true }).waitFor();
-  await assertNoInkCut(page, "score-board");
+  await assertNoInkCut(page, "score-board", false);
 
   await page.reload();
   await page.getByRole("button", { name: new RegExp(`^${TEAM}`) }).click();
   await page.getByText(MARKS_TEAM, { exact: true }).first().waitFor();
-  await assertNoInkCut(page, "score-board-team");
+  await assertNoInkCut(page, "score-board-team", false);
 
   await page.reload();
   await page.getByRole("button", { name: "จัดการ", exact: true }).click();
   await page.getByText("จัดการทัวร์นาเมนต์").waitFor();
-  await assertNoInkCut(page, "tournament-bar");
+  await assertNoInkCut(page, "tournament-bar", false);
   await page.close();
 });
