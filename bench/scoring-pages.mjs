@@ -6,9 +6,10 @@
 //      dispatch until the next cell has the focus and the page is laid out again (budget 16 ms
 //      each, and the two within 1.5 times of each other); also until the next frame has been
 //      drawn; floor: a plain table of as many inputs whose key handler focuses the neighbour;
-//   3. a committed cell at 2,500 rows: from the Enter that commits it until the program has
-//      answered its set_gate_score (budget 50 ms), with the page's own part (Enter until the
-//      call is sent); floor: the plain table, whose Enter sends the same command by a bare
+//   3. a committed cell at 2,500 rows: from the Enter that commits it until the program's answer
+//      to its set_gate_score has arrived (budget 50 ms), with the page's own part (Enter until the
+//      call is sent) and the time until the page's code has the answer (after the frame drawn
+//      after the key, which headless Chromium draws slowly here, floor included); floor: the plain table, whose Enter sends the same command by a bare
 //      fetch and moves on, so that the floor too waits for the frame drawn after the key; the
 //      command alone by a bare fetch is shown as well;
 //   4. one display refresh at 1,000 athletes: from the first of its six calls until its lists
@@ -174,17 +175,25 @@ async function plainTablePage(board, rows, { tournamentId, athleteId }) {
   return page;
 }
 
-/** Twenty cells of a middle row typed and committed with Enter: when each call went out and was answered. */
+/**
+ * Twenty cells of a middle row typed and committed with Enter: when each call went out, when the
+ * program's answer arrived (the response's end in the page's resource timing: the stroke is
+ * stored by then) and when the page's code had it (which waits for the frame drawn after the
+ * key: the main thread is busy drawing while the answer is already in).
+ */
 async function committedCells(page, cell) {
   await page.evaluate(() => {
     window.__commits = [];
+    performance.clearResourceTimings();
+    performance.setResourceTimingBufferSize(10000);
     const fetchBefore = window.fetch;
     let pressed = 0;
     document.addEventListener("keydown", (event) => event.key === "Enter" && (pressed = performance.now()), true);
     window.fetch = async (...args) => {
-      const sent = performance.now() - pressed;
+      const at = pressed;
+      const sent = performance.now() - at;
       const answer = await fetchBefore(...args);
-      if (String(args[0]).endsWith("/set_gate_score")) window.__commits.push({ sent, answered: performance.now() - pressed });
+      if (String(args[0]).endsWith("/set_gate_score")) window.__commits.push({ pressed: at, sent, answered: performance.now() - at });
       return answer;
     };
   });
@@ -194,7 +203,13 @@ async function committedCells(page, cell) {
     await page.keyboard.press("Enter");
     await page.waitForFunction((n) => window.__commits.length === n, i + 1);
   }
-  return page.evaluate(() => window.__commits);
+  // A call's timing entry is added once its answer's body is in, a moment after the page has it.
+  const timed = await page.waitForFunction(() => {
+    const calls = performance.getEntriesByType("resource").filter((entry) => entry.name.endsWith("/set_gate_score"));
+    if (calls.length < window.__commits.length) return null;
+    return window.__commits.map((commit, i) => ({ ...commit, arrived: calls[i].responseEnd - commit.pressed }));
+  });
+  return timed.jsonValue();
 }
 
 /** The same command, twenty times, by a bare fetch from the page. */
@@ -284,8 +299,9 @@ try {
     report(`arrow key, ${rows} rows, until laid out`, figure(ours, "laidOut"), figure(floor, "laidOut"), 16);
     line("  until the next frame is drawn", figure(ours, "drawn"), figure(floor, "drawn"));
     if (rows === 2500) {
-      report("committed cell to the program's answer, 2,500 rows", figure(commits, "answered"), figure(plainCommits, "answered"), 50);
+      report("committed cell to the program's answer, 2,500 rows", figure(commits, "arrived"), figure(plainCommits, "arrived"), 50);
       line("  the page's part (Enter until sent)", figure(commits, "sent"), figure(plainCommits, "sent"));
+      line("  until the page's code has the answer", figure(commits, "answered"), figure(plainCommits, "answered"));
       line("  the same command by a bare fetch", median(bare));
     }
   }
