@@ -1,6 +1,8 @@
 // Windows of the desktop shell: one GTK window holding one web view each, known by its label,
 // with the refusal of navigation away from the application origin.
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "shell/wkg.shell.h"
 
@@ -9,6 +11,24 @@ namespace tallyrook {
 namespace {
 
 constexpr const char* kMessageHandler = "tallyrook";
+
+// A ranking display's page keeps moving, all day.
+bool is_display_window(std::string_view label) {
+    return label == "ranking-display" || label.starts_with("ranking-display-");
+}
+
+// Whether the machine has a GPU that renders: a DRM render node. Without one, WebKit composites
+// with Mesa's software renderer, which spreads every frame of a moving page over several cores;
+// drawing such a page without compositing costs a fraction of one.
+bool has_render_node() {
+    static const bool found = [] {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error))
+            if (entry.path().filename().string().starts_with("renderD")) return true;
+        return false;
+    }();
+    return found;
+}
 
 // How long a closing window waits for its page to finish its edits.
 constexpr guint kClosingBoundMs = 2000;
@@ -77,6 +97,8 @@ Outcome<View*> Shell::create_window(const WindowOptions& options, int min_width,
     auto settings = adopt(webkit_settings_new_with_settings(
         "enable-developer-extras", FALSE, "javascript-can-open-windows-automatically", FALSE,
         "enable-back-forward-navigation-gestures", FALSE, "enable-write-console-messages-to-stdout", driven, nullptr));
+    if (is_display_window(options.label) && !has_render_node())
+        webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     GtkWidget* web_view =
         GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(), "user-content-manager",
                                 content.get(), "settings", settings.get(), nullptr));

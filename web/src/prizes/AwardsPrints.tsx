@@ -4,7 +4,7 @@ import { divisionsApply } from "./award-categories";
 import type { AwardsViewName } from "./awards-editing";
 import type { CategoryView } from "./awards-view";
 import { gateSelectionLabel, hitPrizeText } from "./gate-in-one";
-import { amountText } from "./money-text";
+import { amountText } from "../domain/money-text";
 import { amountValue } from "./prize-rows";
 import type { RankedWinner } from "./winner-ranking";
 import {

@@ -6,7 +6,7 @@ import { DropdownMenu, type DropdownMenuItem } from "../widgets/DropdownMenu";
 import type { AwardsEditing } from "./awards-editing";
 import { formulaContext } from "./awards-view";
 import { builtInFormulaHint, storedFormulaHint } from "./formula-menu";
-import { amountText, bahtText } from "./money-text";
+import { amountText, bahtText } from "../domain/money-text";
 import { CARD } from "./PageParts";
 import { applyPrizeFormula, builtInPrizeFormulas } from "./prize-formulas";
 import { prizeSheetLabel, type PrizeEditRow } from "./prize-rows";

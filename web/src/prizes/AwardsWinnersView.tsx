@@ -8,7 +8,7 @@ import { RankBadge } from "../scoring/RankBadge";
 import { divisionsApply, winnerGroupLabel } from "./award-categories";
 import type { CategoryView } from "./awards-view";
 import { gateInOneEntryText, gateSelectionLabel } from "./gate-in-one";
-import { amountText } from "./money-text";
+import { amountText } from "../domain/money-text";
 import { CARD } from "./PageParts";
 import {
   ALL_DIVISIONS,

@@ -2,6 +2,7 @@ import { useState } from "react";
 import { Link } from "react-router-dom";
 import { uiConfig } from "../domain/config";
 import { hasMatchType, scoringKindOf } from "../domain/match-types";
+import { amountText } from "../domain/money-text";
 import { decimalOnly, digitsOnly } from "../domain/number-input";
 import { CARD, FIELD } from "./PageParts";
 import {
@@ -70,7 +71,7 @@ export function CategoryCards({ data, category, setDraft }: EditProps) {
         <span className={LABEL}>
           จำนวนคนที่ลง {category} <span className="text-gray-500">(อัตโนมัติ)</span>
         </span>
-        <div className={READ_ONLY}>{persons.toLocaleString()} คน</div>
+        <div className={READ_ONLY}>{amountText(persons)} คน</div>
         <p className="mt-1 text-xs text-gray-500">
           นับจากคนที่ติ๊ก "{category}" ในหน้า{" "}
           <Link to="/register" className="text-primary underline">

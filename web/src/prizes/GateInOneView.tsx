@@ -8,7 +8,7 @@ import {
   toggleGateCode,
   type GateInOneEntry,
 } from "./gate-in-one";
-import { amountText } from "./money-text";
+import { amountText } from "../domain/money-text";
 import { CARD, FIELD } from "./PageParts";
 import { amountValue, sourceLabels, type PrizeSource } from "./prize-rows";
 

@@ -2,7 +2,7 @@ import { useState } from "react";
 import { digitsOnly } from "../domain/number-input";
 import { winnerGroupLabel } from "./award-categories";
 import type { CategoryView } from "./awards-view";
-import { amountText } from "./money-text";
+import { amountText } from "../domain/money-text";
 import { FIELD, RemoveCell } from "./PageParts";
 import { amountValue, parsePrizeLink, prizeSheetLabel, sourceLabels, type PrizeEditRow, type PrizeSource } from "./prize-rows";
 import {

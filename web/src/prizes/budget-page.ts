@@ -4,6 +4,7 @@
 
 import { uiConfig } from "../domain/config";
 import { hasMatchType } from "../domain/match-types";
+import { amountText } from "../domain/money-text";
 import type { Athlete, PrizeConfig, Sponsor } from "../domain/records";
 import type { TableSheet } from "../export/table-collection";
 import { awardCategories } from "./award-categories";
@@ -77,12 +78,8 @@ export function filledSponsorRows(rows: readonly SponsorRow[]): SponsorRow[] {
   return rows.filter((row) => row.name.trim() !== "" || row.amount !== "");
 }
 
-const BAHT = new Intl.NumberFormat(undefined, { maximumFractionDigits: 2 });
-
-/** A money figure as the page shows it: the default locale, at most two fraction digits. */
-export function formatBaht(amount: number): string {
-  return BAHT.format(amount);
-}
+/** A money figure as the page shows it, written like every other amount of the program. */
+export const formatBaht = amountText;
 
 /** The number a text holds; 0 when it is empty or not a number. */
 export function numberOrZero(text: string): number {

@@ -2,7 +2,7 @@
 
 import type { PrizeFormula } from "../domain/records";
 import { fileNameOf } from "../export/export-texts";
-import { amountText } from "./money-text";
+import { amountText } from "../domain/money-text";
 
 /** "อันดับ 1-5 แบ่งงบรางวัล 35 / 26 / 17 / 12 / 10% — ล้างรายการเดิมก่อน" */
 export function builtInFormulaHint(formula: PrizeFormula, perCategoryBudget: number | null): string {

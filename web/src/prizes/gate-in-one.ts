@@ -6,7 +6,7 @@ import { uiConfig } from "../domain/config";
 import { eventKeyOf, hasMatchType, individualResults, scoringKindOf } from "../domain/match-types";
 import type { Athlete, MatchResult, Prize, PrizeInput, Team } from "../domain/records";
 import { compareThai } from "../scoring/thai-collation";
-import { amountText } from "./money-text";
+import { amountText } from "../domain/money-text";
 import type { FundingItem } from "./prize-funding";
 import { amountValue, GATE_IN_ONE_GROUP, GATE_IN_ONE_NONE_GROUP, sourceLabels, type PrizeSource } from "./prize-rows";
 

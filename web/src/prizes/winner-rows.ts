@@ -5,7 +5,7 @@
 import { uiConfig } from "../domain/config";
 import { findAgeDivision } from "../domain/age-divisions";
 import { splitWinnerGroupKey, winnerGroupLabel, type WinnerGroup } from "./award-categories";
-import { amountText } from "./money-text";
+import { amountText } from "../domain/money-text";
 import type { PotGroupMoney } from "./prize-pot";
 import { amountValue, parsePrizeLink, type PrizeEditRow } from "./prize-rows";
 import type { RankedWinner, WinnerRanking } from "./winner-ranking";

@@ -69,9 +69,9 @@ export function SignInSheet({ view, eventDate }: SignInSheetProps) {
                               <tr key={row.key} style={rule}>
                                 {row.groupStart && (
                                   <td rowSpan={rows.length} className="px-2 py-1 align-top">
-                                    <div className="truncate font-bold">{row.groupName}</div>
+                                    <div className="truncate-x font-bold">{row.groupName}</div>
                                     {row.division !== null && (
-                                      <div className="truncate text-xs text-gray-500">{row.division}</div>
+                                      <div className="truncate-x text-xs text-gray-500">{row.division}</div>
                                     )}
                                   </td>
                                 )}
@@ -82,7 +82,7 @@ export function SignInSheet({ view, eventDate }: SignInSheetProps) {
                                 {showSexColumn && (
                                   <td className="whitespace-nowrap px-2 py-1">{sexText(row.athlete?.sex)}</td>
                                 )}
-                                <td className="truncate px-2 py-1">{row.athlete?.province ?? ""}</td>
+                                <td className="truncate-x px-2 py-1">{row.athlete?.province ?? ""}</td>
                                 <td className="px-2 pb-1">
                                   <div style={{ height: "1.5rem" }} />
                                   <div className="border-b border-dotted border-gray-400" />

@@ -20,6 +20,7 @@ import {
   updateTimeText,
 } from "./ranking-display";
 import { ALL_DIVISIONS, DISPLAY_EVENT, type RankingDisplayState } from "./ranking-page";
+import { startBlinking } from "./endless-motion";
 import { RankingPanel } from "./RankingPanel";
 import { SponsorTicker } from "./SponsorTicker";
 import { useDisplayData } from "./useDisplayData";
@@ -54,6 +55,9 @@ export function RankingDisplayPage() {
       stop?.();
     };
   }, []);
+
+  // The Gate-in-One chips blink in the steps of the moving rows.
+  useEffect(() => startBlinking(), []);
 
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
@@ -111,7 +115,7 @@ export function RankingDisplayPage() {
     <div className="flex h-screen flex-col overflow-hidden bg-primary text-white">
       <header className="flex shrink-0 items-center justify-between gap-6 bg-black/30 px-6 py-3">
         <div className="min-w-0">
-          <h1 className="truncate text-3xl font-bold">{tournament?.name ?? "อันดับการแข่งขัน"}</h1>
+          <h1 className="truncate-x text-3xl font-bold">{tournament?.name ?? "อันดับการแข่งขัน"}</h1>
           <div className="mt-1 text-lg text-white/80">
             {displayHeaderItems(tournament, type, shownDate).map((item, i) => (
               <Fragment key={i}>
@@ -183,7 +187,7 @@ export function RankingDisplayPage() {
             {sections.map((section, i) => (
               <div key={`${section.key}|${i}`} className="flex min-h-0 min-w-0 flex-col">
                 {kind.kind !== "pair" && (compact || section.key !== ALL_DIVISIONS) && (
-                  <h2 className="mb-2 shrink-0 truncate text-center text-2xl font-bold text-yellow-300">
+                  <h2 className="mb-2 shrink-0 truncate-x text-center text-2xl font-bold text-yellow-300">
                     {displayDivisionLabel(section.key)}
                   </h2>
                 )}

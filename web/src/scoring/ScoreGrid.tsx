@@ -199,7 +199,7 @@ const CellsLine = memo(function CellsLine({ row, cells, unsaved, multi, gates, t
     // With many fields and no submit button, Enter never submits it.
     <form ref={line} data-score-line className={`${LINE} grid items-center`} style={{ gridTemplateColumns: template }}>
       {multi && (
-        <span className={`truncate px-2 text-xs ${row.note === null ? "text-gray-500" : "text-gray-600"}`} title={row.note ?? undefined}>
+        <span className={`truncate-x px-2 text-xs ${row.note === null ? "text-gray-500" : "text-gray-600"}`} title={row.note ?? undefined}>
           {row.note ?? "ยังไม่มีทีม"}
         </span>
       )}
@@ -237,7 +237,7 @@ const CellsLine = memo(function CellsLine({ row, cells, unsaved, multi, gates, t
 
 const NameLine = memo(function NameLine({ row }: { row: ScoreRow }) {
   return (
-    <div className={`${LINE} truncate px-3 font-medium leading-10 text-gray-900`} title={row.name}>
+    <div className={`${LINE} truncate-x px-3 font-medium leading-10 text-gray-900`} title={row.name}>
       {row.name}
     </div>
   );
@@ -352,7 +352,7 @@ export const ScoreGrid = memo(function ScoreGrid({
     ) : (
       column(
         (line) => (
-          <div key={line.key} className={`${BAND} truncate px-3 text-sm font-semibold leading-8 text-gray-700`}>
+          <div key={line.key} className={`${BAND} truncate-x px-3 text-sm font-semibold leading-8 text-gray-700`}>
             {label ? line.label : ""}
           </div>
         ),
@@ -383,7 +383,7 @@ export const ScoreGrid = memo(function ScoreGrid({
           onKeyDown={handleGridKeyDown}
         >
           <div className={`${HEAD} grid text-center`} style={{ gridTemplateColumns: template, gridTemplateRows: "2rem 1.5rem" }}>
-            {multi && <div className="row-span-2 flex items-center truncate px-2 text-left">{typeName}</div>}
+            {multi && <div className="row-span-2 flex items-center truncate-x px-2 text-left">{typeName}</div>}
             {COURSES.map((course) => (
               <div key={course} className="flex items-center justify-center border-l border-gray-200" style={{ gridColumn: `span ${gates.length}` }}>
                 <span style={COURSE_TITLE_STYLE}>คอร์ส {course}</span>

@@ -10,9 +10,9 @@ describe("tickerItems", () => {
       { id: "s4", name: "อีกห้าพัน", amount: 5000 },
     ]);
     expect(items.map((item) => [item.position, item.name, item.amount])).toEqual([
-      [1, "บริษัทสองหมื่น", `${(20000).toLocaleString()} บาท`],
-      [2, "ร้านห้าพัน", `${(5000).toLocaleString()} บาท`],
-      [3, "อีกห้าพัน", `${(5000).toLocaleString()} บาท`],
+      [1, "บริษัทสองหมื่น", "20,000 บาท"],
+      [2, "ร้านห้าพัน", "5,000 บาท"],
+      [3, "อีกห้าพัน", "5,000 บาท"],
       [4, "ผู้ใจบุญ", null],
     ]);
   });

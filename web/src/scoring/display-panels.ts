@@ -2,6 +2,7 @@
 // shows, the rank badge colours, the endless scroll's step and the sponsor ticker's items.
 
 import type { ReactNode } from "react";
+import { bahtText } from "../domain/money-text";
 import type { Sponsor } from "../domain/records";
 
 /** One ranked line of a panel; `row` is the engine's record the columns read. */
@@ -82,7 +83,7 @@ export interface TickerItem {
   key: string;
   position: number;
   name: string;
-  /** The amount with digit grouping and " บาท"; null for no amount. */
+  /** The amount with Thai digit grouping and " บาท"; null for no amount. */
   amount: string | null;
 }
 
@@ -95,6 +96,6 @@ export function tickerItems(sponsors: readonly Sponsor[]): TickerItem[] {
       key: sponsor.id,
       position: i + 1,
       name: sponsor.name,
-      amount: sponsor.amount > 0 ? `${sponsor.amount.toLocaleString()} บาท` : null,
+      amount: sponsor.amount > 0 ? bahtText(sponsor.amount) : null,
     }));
 }

@@ -303,8 +303,8 @@ export function TournamentBar() {
                   ) : (
                     <li key={t.id} className="flex items-center gap-2 p-2">
                       <div className="min-w-0 flex-1">
-                        <div className="truncate text-sm font-bold text-gray-800">{t.name}</div>
-                        {rowDetail(t) !== null && <div className="truncate text-xs text-gray-500">{rowDetail(t)}</div>}
+                        <div className="truncate-x text-sm font-bold text-gray-800">{t.name}</div>
+                        {rowDetail(t) !== null && <div className="truncate-x text-xs text-gray-500">{rowDetail(t)}</div>}
                       </div>
                       <select
                         title="รูปแบบการแข่งขัน"

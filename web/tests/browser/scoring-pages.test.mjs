@@ -1,7 +1,8 @@
 // The score board, the ranking page and a ranking display against the test host: a row of
 // strokes typed with the keyboard alone and kept across a reload, an emptied cell deleting its
-// gate, a match day added from the new-date box, a tie decided at a gate and a 1-1-3 team ranking, a display opened by its address that
-// shows a score saved on the score board, and the display's font-scale keys. Screenshots at
+// gate, a match day added from the new-date box, a tie decided at a gate and a 1-1-3 team ranking,
+// a display opened by its address that shows a score saved on the score board at its next
+// refresh, its moving rows and sponsors, and the display's font-scale keys. Screenshots at
 // 1920 x 1080 are kept in build/test-artefacts/.
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
@@ -175,37 +176,56 @@ test("a display opened by its address shows a score saved on the score board at 
   await session.selectTournament(board, tournamentId, "/score-board");
   const display = await session.context.newPage();
   await display.setViewportSize(FULL_HD);
+  // The display's timers and animation frames run on a clock the test drives, stopped from its
+  // first load on.
+  await display.clock.install();
+  await display.clock.pauseAt(Date.now() + 100);
   await display.goto(`${session.host.url}/index.html?view=ranking-display&tournament=${tournamentId}&event=${encodeURIComponent(SINGLE)}`);
   await display.getByRole("heading", { name: "ชิงแชมป์ชายหาด" }).waitFor();
   await display.getByText(/^อัปเดต \d\d:\d\d:\d\d$/).waitFor();
 
-  // A one-stroke gate saved on the score board reaches the display at its next load.
+  // A one-stroke gate saved on the score board reaches the display at its next load, 5 s on.
   await cell(board, "ขจร ใจเย็น", "A-2").click();
   await board.keyboard.type("1");
   await board.keyboard.press("Enter");
   await board.getByText(/^✓ บันทึกแล้ว /).waitFor();
-  // The display refreshes every 5 s by itself; the wait allows for a slow machine.
-  await display.getByText("⛳ Gate in One A2").waitFor({ timeout: 20000 });
+  await display.clock.runFor(4900);
+  assert.equal(await display.getByText("⛳ Gate in One A2").count(), 0, "the display loaded before its 5 s");
+  await display.clock.runFor(100);
+  await display.getByText("⛳ Gate in One A2").waitFor();
   await display.screenshot({ path: join(artefacts, "ranking-display.png") });
 
   // The sponsors run along the bottom, the largest amount first, the one without an amount last.
   const ticker = (await display.locator("footer").innerText()).replace(/\s+/g, " ");
   assert.match(ticker, /^ขอบคุณผู้สนับสนุน 1\. บริษัทสองหมื่น 20,000 บาท ✦ 2\. ร้านห้าพัน 5,000 บาท ✦ 3\. ผู้ใจบุญ ✦/);
 
-  // Rows that no longer fit run upwards in an endless loop, drawn twice with the gold band between.
+  // Moving parts: how far along their loop they stand, in pixels.
+  const position = (selector, axis, loop) =>
+    display.evaluate(
+      ([selector, axis, loop]) => {
+        const element = document.querySelector(selector);
+        const [, x, y] = /translate3d\((-?[\d.]+)px, (-?[\d.]+)px/.exec(element.style.transform) ?? [0, 0, 0];
+        return { at: -Number(axis === "x" ? x : y), loop: element.querySelector(loop).getBoundingClientRect()[axis === "x" ? "width" : "height"] };
+      },
+      [selector, axis, loop],
+    );
+  const travel = (before, after) => (after.at - before.at + after.loop) % after.loop;
+
+  // Rows that no longer fit run upwards, 40 px a second, in an endless loop drawn twice with the
+  // gold band between; the sponsor strip always runs left, 80 px a second. In a small window the
+  // parts step 20 times a second: over 2 s each may be one step off.
   const rows = display.locator("[data-panel-rows]").first();
   assert.equal(await rows.evaluate((element) => element.style.transform), "");
   await display.setViewportSize({ width: 1280, height: 400 });
-  await display.waitForFunction(() => document.querySelector("[data-panel-rows]").style.transform !== "");
-  const offset = () => rows.evaluate((element) => Number(/translate3d\(0px, (-?[\d.]+)px/.exec(element.style.transform)?.[1]));
-  // The rows move up.
-  const before = await offset();
-  await display.waitForFunction(
-    (start) => Number(/translate3d\(0px, (-?[\d.]+)px/.exec(document.querySelector("[data-panel-rows]").style.transform)?.[1]) < start,
-    before,
-  );
+  for (let i = 0; i < 50 && (await rows.evaluate((element) => element.style.transform)) === ""; i++) await display.clock.runFor(100);
+  const first = await position("[data-panel-rows]", "y", ":scope > div");
+  const strip = await position("[data-ticker-strip]", "x", ":scope > div");
+  await display.clock.runFor(2000);
+  assert.ok(Math.abs(travel(first, await position("[data-panel-rows]", "y", ":scope > div")) - 80) <= 3, "the rows run 40 px a second");
+  assert.ok(Math.abs(travel(strip, await position("[data-ticker-strip]", "x", ":scope > div")) - 160) <= 5, "the sponsors run 80 px a second");
   assert.equal(await rows.locator(".border-yellow-300\\/40").count(), 1);
   await display.setViewportSize(FULL_HD);
+  await display.clock.resume();
 
   // The font-scale keys: + and = up, - and _ down, 0 back to 100 %, nothing with Ctrl.
   const percent = () => display.locator("header button").nth(1).innerText();

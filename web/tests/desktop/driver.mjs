@@ -5,7 +5,7 @@
 import { spawn } from "node:child_process";
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { basename, join, resolve } from "node:path";
 import { commandRunner, startTestHost } from "../browser/harness.mjs";
 
 const root = resolve(import.meta.dirname, "../../..");
@@ -13,12 +13,12 @@ const driverPath = process.env.TALLYROOK_DESKTOP_DRIVER ?? join(root, "build/bin
 
 /**
  * Prepares a run: `seed` fills the data folder through a command runner and answers a tournament
- * id, which the page script `drive` (a file beside this one) gets as TOURNAMENT_ID, with the
- * helpers of page-helpers.js and the constants of `defines` (name to value). Answers `data`, the
- * data folder, `start(args, env)`, which starts the program with the script and further
- * arguments, and `remove()`, which removes the folder.
+ * id, which the page script `drive` (a file beside this one, or a path) gets as TOURNAMENT_ID,
+ * with the helpers of page-helpers.js, the constants of `defines` (name to value) and the code of
+ * `prelude` before it. Answers `data`, the data folder, `start(args, env)`, which starts the
+ * program with the script and further arguments, and `remove()`, which removes the folder.
  */
-export async function prepareDriver(name, seed, drive, defines = {}) {
+export async function prepareDriver(name, seed, drive, defines = {}, prelude = "") {
   const work = mkdtempSync(join(tmpdir(), `tallyrook-desktop-${name}-`));
   const app = join(work, "app");
   const home = join(work, "home");
@@ -34,12 +34,12 @@ export async function prepareDriver(name, seed, drive, defines = {}) {
   } finally {
     await host.stop();
   }
-  const script = join(work, drive);
-  const source = (file) => readFileSync(join(import.meta.dirname, file), "utf8");
+  const script = join(work, basename(drive));
+  const source = (file) => readFileSync(resolve(import.meta.dirname, file), "utf8");
   const constants = Object.entries({ TOURNAMENT_ID: tournamentId, ...defines })
     .map(([constant, value]) => `const ${constant} = ${JSON.stringify(value)};\n`)
     .join("");
-  writeFileSync(script, constants + source("page-helpers.js") + source(drive));
+  writeFileSync(script, constants + prelude + "\n" + source("page-helpers.js") + source(drive));
   const env = {
     ...process.env,
     HOME: home,

@@ -1,4 +1,5 @@
-// Money as the awards page writes it: Thai digit grouping, at most two fraction digits.
+// Money as every page writes it: Thai digit grouping and at most two fraction digits, whatever
+// the locale of the machine the program runs on.
 
 const THAI_AMOUNT = new Intl.NumberFormat("th-TH", { maximumFractionDigits: 2 });
 
