@@ -1,5 +1,7 @@
 // The desktop program: assembles the shell in a fixed order, builds the shell's configuration on
 // a thread of its own, and hands the main thread to the event loop.
+#include <malloc.h>
+
 #include <exception>
 #include <iostream>
 
@@ -12,7 +14,19 @@ namespace tallyrook {
 
 namespace {
 
+// Command answers are built on worker threads, and a display window asks for every athlete's
+// cards every 5 s: answers of megabytes, freed at once. By default the C library raises its
+// threshold for giving memory back to the system after the first such free, and then keeps the
+// freed megabytes in each thread's heap for good. Fixed thresholds hand a large answer's memory
+// back when it is freed.
+void return_large_frees_to_the_system() {
+    constexpr int kLargeBytes = 128 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kLargeBytes);
+    mallopt(M_TRIM_THRESHOLD, kLargeBytes);
+}
+
 int run(DesktopTestParts test) {
+    return_large_frees_to_the_system();
     // The host and the router live until the process ends: command tasks may still be running on
     // worker threads when the event loop returns.
     auto& host = *new DesktopHost();
