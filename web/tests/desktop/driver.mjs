@@ -3,7 +3,7 @@
 // filled through the test host first, a home folder of its own, and the test's script for its
 // pages.
 import { spawn } from "node:child_process";
-import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { basename, join, resolve } from "node:path";
 import { commandRunner, startTestHost } from "../browser/harness.mjs";
@@ -55,7 +55,43 @@ export async function prepareDriver(name, seed, drive, defines = {}, prelude = "
         env: { ...env, ...extraEnv },
         stdio: ["ignore", "ignore", "pipe"],
       }),
-    // The web engine's helper processes may still be writing there for a moment.
-    remove: () => rmSync(work, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 }),
+    remove: () => {
+      endProcessesOf(home);
+      rmSync(work, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    },
   };
+}
+
+const readOrEmpty = (file) => {
+  try {
+    return readFileSync(file, "utf8");
+  } catch {
+    return "";
+  }
+};
+
+/**
+ * Ends every process still running with `home` as its home folder (the web engine's helper
+ * processes can outlive the program for a while and keep writing their caches there) and waits
+ * until none runs any more, for 10 s at most.
+ */
+function endProcessesOf(home) {
+  const running = () =>
+    readdirSync("/proc")
+      .filter((name) => /^\d+$/.test(name))
+      .filter((pid) => readOrEmpty(`/proc/${pid}/environ`).split("\0").includes(`HOME=${home}`))
+      .filter((pid) => !/^\d+ \(.*\) Z/.test(readOrEmpty(`/proc/${pid}/stat`)));
+  const pause = new Int32Array(new SharedArrayBuffer(4));
+  for (let tries = 0; tries < 100; tries++) {
+    const pids = running();
+    if (pids.length === 0) return;
+    for (const pid of pids) {
+      try {
+        process.kill(Number(pid), "SIGKILL");
+      } catch {
+        // Ended meanwhile.
+      }
+    }
+    Atomics.wait(pause, 0, 0, 100);
+  }
 }
