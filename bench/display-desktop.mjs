@@ -4,7 +4,7 @@
 //   floor: the program with its main window alone, on its first page;
 //   then:  the same run with one display window of the tournament opened, its rows and sponsors
 //          moving, at the size the ranking page opens it (1280 x 800), and in a second run at
-//          1920 x 1080.
+//          1920 x 1080, beside the main window as on a second screen.
 // CPU is the processor time the program's processes (the program, its network process and one
 // web process per window) used, read from /proc/<pid>/stat over 10 s windows, the median of
 // three, with the motion meanwhile: the speeds of the rows and the sponsor strip, how often the
@@ -16,7 +16,8 @@
 // floor and budget, with the machine's load while it was measured (other programs slow ours
 // down: the figures are our processes' own time, not wall-clock throughput).
 //
-// Run after scripts/build:  xvfb-run -a -s "-screen 0 1920x1080x24" node bench/display-desktop.mjs
+// Run after scripts/build, on a screen wide enough for both windows side by side:
+//   xvfb-run -a -s "-screen 0 3200x1080x24" node bench/display-desktop.mjs
 import { readFileSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
@@ -107,6 +108,11 @@ const machineTicks = () => {
 };
 
 const SETTLE_MS = 5000;
+// The main window's width: the display window opens just right of it, as on a second screen. A
+// window laid over the main one makes the main window's web process draw more (about 15 MB more
+// PSS, 45 MB RSS, under Mesa's software renderer), which is the cost of covering it, not of the
+// display.
+const MAIN_WINDOW_WIDTH = 1280;
 // The main window opens the display window this long after its load, once the floor is measured.
 const OPEN_DISPLAY_MS = SETTLE_MS + 3 * WINDOW_SECONDS * 1000 + 5000;
 
@@ -169,7 +175,7 @@ async function sample(pids, lines) {
  */
 async function measure(size) {
   const driver = await prepareDriver("bench-display", seed, join(import.meta.dirname, "drive-display.js"), {
-    DISPLAY: { label: "ranking-display", title: "bench display", ...size },
+    DISPLAY: { label: "ranking-display", title: "bench display", x: MAIN_WINDOW_WIDTH, y: 0, ...size },
     DAY,
     OPEN_DISPLAY_MS,
   });
