@@ -95,6 +95,7 @@ class OfficeWorkbook : public Workbook {
     Outcome<std::string> sheet_part(std::size_t index) const;
 
     StringTable& shared_strings() { return strings_; }
+    using Workbook::sheet_cells;
     // The shared string, or a failure when the table has none of that index.
     Outcome<std::string_view> shared_string(std::uint64_t index) const;
 
@@ -117,11 +118,11 @@ class OfficeWorkbook : public Workbook {
     std::vector<bool> date_formats_;
 };
 
-// Opens the package at `path` as a workbook of the reader `W`, whose load() reads the parts
+// Opens the package in `file` as a workbook of the reader `W`, whose load() reads the parts
 // that every sheet needs.
 template <class W>
-Outcome<std::unique_ptr<Workbook>> open_office_workbook(const std::string& path) {
-    auto package = ZipPackage::open(path);
+Outcome<std::unique_ptr<Workbook>> open_office_workbook(const WorkbookFile& file) {
+    auto package = ZipPackage::open(file);
     if (!package) return package.failure();
     auto workbook = std::make_unique<W>(std::move(package).value());
     if (auto loaded = workbook->load(); !loaded) return loaded.failure();

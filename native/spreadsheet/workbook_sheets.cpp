@@ -48,14 +48,6 @@ std::string take_text(Cell& cell) {
     return std::string(kept);
 }
 
-// The texts of a grid's cells together, in bytes.
-std::size_t text_bytes(const std::vector<std::vector<std::string>>& rows) {
-    std::size_t bytes = 0;
-    for (const auto& row : rows)
-        for (const auto& text : row) bytes += text.size();
-    return bytes;
-}
-
 std::vector<std::vector<std::string>> grid_rows(UsedRange&& range) {
     std::vector<std::vector<std::string>> rows;
     if (range.height == 0) return rows;
@@ -92,18 +84,12 @@ Outcome<std::vector<SheetRows>> read_workbook_sheets(const std::string& path) {
     if (!workbook) return fail(workbook_open_failure_text(workbook.error()));
     std::vector<SheetRows> sheets;
     const auto& names = (*workbook)->sheet_names();
-    // The whole workbook is answered at once, so its sheets together stay within what one sheet
-    // may cost: memory follows the cells, however many sheets hold them.
-    std::uint64_t cells = 0, bytes = 0;
+    // The workbook refuses the sheet that would take what its sheets answer together beyond
+    // the caps, before its cells are laid out.
     for (std::size_t i = 0; i < names.size(); ++i) {
         auto range = (*workbook)->read_sheet(i);
         if (!range) return fail(sheet_read_failure_text(names[i], range.error()));
-        cells += (std::uint64_t{range->first_col} + range->width) * range->height;
-        if (cells > kMaxSheetCells) return fail(sheet_read_failure_text(names[i], workbook_too_large_text()));
-        auto rows = grid_rows(std::move(range).value());
-        bytes += text_bytes(rows);
-        if (bytes > kMaxSheetTextBytes) return fail(sheet_read_failure_text(names[i], workbook_text_too_large_text()));
-        sheets.push_back(SheetRows{names[i], std::move(rows)});
+        sheets.push_back(SheetRows{names[i], grid_rows(std::move(range).value())});
     }
     return sheets;
 }

@@ -154,7 +154,7 @@ TEST(ReadXlsxSheets, a_sheet_that_cannot_be_read_fails_the_whole_read_by_name) {
 
 TEST(ReadXlsxSheets, sheets_beyond_the_cell_limit_are_refused_in_every_format) {
     TempDir dir;
-    const std::string too_large = "the sheet spans more than 1000000 cells";
+    const std::string too_large = answer_cells_cap_text(kMaxAnswerCells);
     // Two real cells at opposite corners of the largest sheet.
     write_raw_xlsx(dir.path() / "corners.xlsx",
                    {{"Big", R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row>)"
@@ -307,7 +307,7 @@ TEST(ReadXlsxSheets, damaged_xls_files_fail_with_the_readers_message) {
         {"one long text named by many cells",
          {{0x00FC, le32(2300) + le32(1) + le16(30000) + '\0' + long_text}},
          {{"S", many_uses}},
-         sheet_failure + sheet_text_too_large_text() + ")"},
+         sheet_failure + answer_text_cap_text(kMaxAnswerTextBytes >> 20) + ")"},
     };
     fs::path file = dir.path() / "damaged.xls";
     for (const auto& c : cases) {
@@ -492,7 +492,7 @@ TEST(ReadXlsxSheets, workbooks_within_the_caps_are_read_in_bounded_memory) {
         "</text:p></table:table-cell></table:table-row></table:table></office:spreadsheet></office:body>"
         "</office:document-content>";
     const json grid = json::parse(R"([{"name": "S", "rows": [["7", "ก"]]}])");
-    const json too_much_text = sheet_read_failure_text("S", sheet_text_too_large_text());
+    const json too_much_text = sheet_read_failure_text("S", answer_text_cap_text(kMaxAnswerTextBytes >> 20));
 
     // A sheet, a shared-string table and an OpenDocument sheet of empty elements.
     write_raw_xlsx(dir.path() / "sheet.xlsx", {{"S", ""}}, "<si><t>ก</t></si>");
@@ -529,8 +529,8 @@ TEST(ReadXlsxSheets, workbooks_within_the_caps_are_read_in_bounded_memory) {
     write_raw_xlsx(dir.path() / "wordy.xlsx", {{"S1", wordy}, {"S2", wordy}});
 
     const std::pair<const char*, json> cases[] = {
-        {"tall.xlsx", sheet_read_failure_text("S3", workbook_too_large_text())},
-        {"wordy.xlsx", sheet_read_failure_text("S2", workbook_text_too_large_text())},
+        {"tall.xlsx", sheet_read_failure_text("S3", answer_rows_cap_text(kMaxAnswerRows))},
+        {"wordy.xlsx", sheet_read_failure_text("S2", answer_text_cap_text(kMaxAnswerTextBytes >> 20))},
         {"sheet.xlsx", grid},
         {"strings.xlsx", grid},
         {"sheet.ods", grid},

@@ -130,7 +130,7 @@ class XlsbWorkbook final : public OfficeWorkbook {
     Outcome<UsedRange> read_sheet(std::size_t index) override {
         auto part = sheet_part(index);
         if (!part) return part.failure();
-        SheetCells cells;
+        SheetCells cells = sheet_cells();
         std::uint32_t row = 0;
         std::int64_t previous_col = -1;  // a short cell stands right of the cell before it in its row
         auto read = each_record(*part, [&](std::uint32_t type, std::string_view data) -> Outcome<bool> {
@@ -266,8 +266,8 @@ class XlsbWorkbook final : public OfficeWorkbook {
 
 }  // namespace
 
-Outcome<std::unique_ptr<Workbook>> open_xlsb_workbook(const std::string& path) {
-    return open_office_workbook<XlsbWorkbook>(path);
+Outcome<std::unique_ptr<Workbook>> open_xlsb_workbook(const WorkbookFile& file) {
+    return open_office_workbook<XlsbWorkbook>(file);
 }
 
 }  // namespace tallyrook

@@ -250,7 +250,7 @@ class StylesHandler final : public XmlHandler {
 // The cells of one sheet part, typed as they are read.
 class SheetHandler final : public XmlHandler {
   public:
-    explicit SheetHandler(const XlsxWorkbook& book) : book_(book) {}
+    SheetHandler(const XlsxWorkbook& book, SheetCells cells) : cells(std::move(cells)), book_(book) {}
 
     SheetCells cells;
     std::string failure;  // why the sheet cannot be read, when it is no cell's limit
@@ -427,7 +427,7 @@ Outcome<void> XlsxWorkbook::load() {
 Outcome<UsedRange> XlsxWorkbook::read_sheet(std::size_t index) {
     auto part = sheet_part(index);
     if (!part) return part.failure();
-    SheetHandler sheet(*this);
+    SheetHandler sheet(*this, sheet_cells());
     if (auto parsed = parse_part(package_, *part, sheet); !parsed) return parsed.failure();
     if (!sheet.failure.empty()) return fail(sheet.failure);
     return std::move(sheet.cells).finish();
@@ -435,8 +435,8 @@ Outcome<UsedRange> XlsxWorkbook::read_sheet(std::size_t index) {
 
 }  // namespace
 
-Outcome<std::unique_ptr<Workbook>> open_xlsx_workbook(const std::string& path) {
-    return open_office_workbook<XlsxWorkbook>(path);
+Outcome<std::unique_ptr<Workbook>> open_xlsx_workbook(const WorkbookFile& file) {
+    return open_office_workbook<XlsxWorkbook>(file);
 }
 
 }  // namespace tallyrook

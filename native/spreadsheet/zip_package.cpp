@@ -1,9 +1,14 @@
 #include "spreadsheet/zip_package.h"
 
-#include <algorithm>
-#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
-#include "spreadsheet/workbook.h"
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "core/text.h"
 
 namespace tallyrook {
 
@@ -17,14 +22,21 @@ Outcome<std::size_t> PartReader::read(char* out, std::size_t size) {
     zip_int64_t n = zip_fread(file_.get(), out, size);
     if (n < 0) return fail(name_ + ": " + zip_file_strerror(file_.get()));
     total_ += static_cast<std::uint64_t>(n);
+    *package_total_ += static_cast<std::uint64_t>(n);
     if (total_ > kMaxPartBytes) return fail(part_too_large_text(name_));
+    if (*package_total_ > kMaxPackageBytes) return fail(package_cap_text(kMaxPackageBytes >> 20));
     return static_cast<std::size_t>(n);
 }
 
-Outcome<ZipPackage> ZipPackage::open(const std::string& path) {
+Outcome<ZipPackage> ZipPackage::open(const WorkbookFile& file) {
+    // libzip takes over a descriptor of its own, reading from the file's start.
+    int fd = ::fcntl(file.fd(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return fail(os_error_text(std::error_code(errno, std::system_category())));
+    ::lseek(fd, 0, SEEK_SET);
     int code = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
+    zip_t* archive = zip_fdopen(fd, 0, &code);
     if (archive == nullptr) {
+        ::close(fd);
         zip_error_t error;
         zip_error_init_with_code(&error, code);
         std::string text = zip_error_strerror(&error);
@@ -48,6 +60,7 @@ Outcome<PartReader> ZipPackage::open_part(const std::string& part) const {
     PartReader reader;
     reader.name_ = part;
     reader.file_.reset(file);
+    reader.package_total_ = inflated_.get();
     return reader;
 }
 
