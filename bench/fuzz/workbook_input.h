@@ -29,7 +29,7 @@ inline void read_every_sheet(Opener open, const std::uint8_t* data, std::size_t 
     for (std::size_t i = 0; i <= sheets && sheets > 0; ++i) {
         auto range = (*workbook)->read_sheet(i == sheets ? 0 : i);
         if (!range) continue;
-        for (const auto& cell : range->cells) (void)cell_to_text(cell);
+        for (std::size_t k = 0; k < range->cell_count(); ++k) (void)cell_to_text(range->cell(k).cell);
     }
 }
 

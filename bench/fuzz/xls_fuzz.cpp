@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < (*workbook)->sheet_names().size(); ++i) {
         auto range = (*workbook)->read_sheet(i);
         if (!range) continue;
-        for (const auto& cell : range->cells) (void)cell_to_text(cell);
+        for (std::size_t k = 0; k < range->cell_count(); ++k) (void)cell_to_text(range->cell(k).cell);
     }
     return 0;
 }

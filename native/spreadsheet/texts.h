@@ -46,6 +46,12 @@ inline std::string answer_text_cap_text(std::uint64_t mib) {
 inline std::string package_cap_text(std::uint64_t mib) {
     return "ข้อมูลในไฟล์เมื่อคลายการบีบอัดรวมกันเกิน " + std::to_string(mib) + " MiB";
 }
+inline std::string shared_texts_cap_text(std::uint64_t mib) {
+    return "ตารางข้อความที่ชีตใช้ร่วมกันเกิน " + std::to_string(mib) + " MiB";
+}
+inline std::string package_parts_cap_text(std::uint64_t parts) {
+    return "ไฟล์มีส่วนประกอบเกิน " + std::to_string(parts) + " ส่วน";
+}
 inline constexpr const char* kNotARegularFile = "ไม่ใช่ไฟล์ข้อมูลธรรมดา";
 
 }  // namespace tallyrook

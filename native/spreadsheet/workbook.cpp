@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <numeric>
 #include <system_error>
 
 #include "core/text.h"
@@ -63,13 +64,13 @@ bool SheetCells::admit(std::uint32_t row, std::uint32_t col, const Cell& cell) {
 
 bool SheetCells::add(std::uint32_t row, std::uint32_t col, const Cell& cell) {
     if (!admit(row, col, cell)) return false;
-    placed_.push_back(Placed{row, col, cell});
+    placed_.push_back(PlacedCell{row, col, cell});
     return true;
 }
 
 bool SheetCells::add(std::uint32_t row, std::uint32_t col, Cell&& cell) {
     if (!admit(row, col, cell)) return false;
-    placed_.push_back(Placed{row, col, std::move(cell)});
+    placed_.push_back(PlacedCell{row, col, std::move(cell)});
     return true;
 }
 
@@ -107,28 +108,40 @@ Outcome<UsedRange> SheetCells::finish() && {
     range.width = max_col - min_col + 1;
     range.height = static_cast<std::uint32_t>(height);
 
-    // Cells in row order, where a later cell at the same position replaces an earlier one; most
-    // readers add them in that order already.
-    auto before_in_order = [](const Placed& a, const Placed& b) {
-        return a.row < b.row || (a.row == b.row && a.col < b.col);
+    // The cells by position, where a later cell at the same position replaces an earlier one.
+    // Most readers place them in that order already; the others are sorted through their
+    // numbers, which costs four bytes a cell rather than a copy of all.
+    range.cells_ = std::move(placed_);
+    auto& order = range.order_;
+    order.resize(range.cells_.size());
+    std::iota(order.begin(), order.end(), 0u);
+    auto position = [&](std::uint32_t i) {
+        const PlacedCell& p = range.cells_[i];
+        return std::pair(p.row, p.col);
     };
-    if (!std::is_sorted(placed_.begin(), placed_.end(), before_in_order))
-        std::stable_sort(placed_.begin(), placed_.end(), before_in_order);
-    range.cells.reserve(static_cast<std::size_t>(range.width) * range.height);
-    auto next = placed_.begin();
-    for (std::uint32_t r = min_row; r <= max_row; ++r) {
-        for (std::uint32_t c = min_col; c <= max_col; ++c) {
-            if (next == placed_.end() || next->row != r || next->col != c) {
-                range.cells.emplace_back();
-                continue;
-            }
-            while (next + 1 != placed_.end() && next[1].row == r && next[1].col == c) ++next;
-            range.cells.push_back(std::move(next->cell));
-            ++next;
-        }
+    bool in_order = std::adjacent_find(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+                        return position(a) >= position(b);
+                    }) == order.end();
+    if (!in_order) {
+        std::sort(order.begin(), order.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return std::pair(position(a), a) < std::pair(position(b), b); });
+        // Of the cells at one position, the last placed counts.
+        auto kept = order.begin();
+        for (auto it = order.begin(); it != order.end(); ++it)
+            if (it + 1 == order.end() || position(it[1]) != position(*it)) *kept++ = *it;
+        order.erase(kept, order.end());
     }
-    placed_.clear();
     return range;
+}
+
+const Cell& UsedRange::at(std::uint32_t row, std::uint32_t col) const {
+    static const Cell empty;
+    auto wanted = std::pair(first_row + row, first_col + col);
+    auto found = std::lower_bound(order_.begin(), order_.end(), wanted, [&](std::uint32_t i, const auto& key) {
+        return std::pair(cells_[i].row, cells_[i].col) < key;
+    });
+    if (found == order_.end() || std::pair(cells_[*found].row, cells_[*found].col) != wanted) return empty;
+    return cells_[*found].cell;
 }
 
 Outcome<void> Workbook::count_names() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,7 +36,9 @@ inline constexpr std::uint32_t kMaxSheetColumns = 16'384;
 // together, however many sheets name one part or however often one is read: the time a read
 // takes follows from the bytes it parses.
 inline constexpr std::uint64_t kMaxPartBytes = 64ull << 20;
-inline constexpr std::uint64_t kMaxPackageBytes = 256ull << 20;
+inline constexpr std::uint64_t kMaxPackageBytes = 128ull << 20;
+// A zipped workbook may list so many parts: the zip library keeps a few hundred bytes for each.
+inline constexpr std::uint64_t kMaxPackageParts = 100'000;
 // A workbook may list so many sheets.
 inline constexpr std::size_t kMaxSheets = 10'000;
 
@@ -45,30 +48,65 @@ enum class CellKind : std::uint8_t { empty, integer, real, text, boolean, date_t
 
 struct Cell {
     CellKind kind = CellKind::empty;
-    std::int64_t integer = 0;  // integer cells
-    double real = 0;           // real cells
-    std::string text;          // text cells
+    union {
+        std::int64_t integer = 0;  // integer cells
+        double real;               // real cells
+    };
+    std::string text;  // text cells
 
-    static Cell of_integer(std::int64_t v) { return {CellKind::integer, v, 0, {}}; }
+    static Cell of_integer(std::int64_t v) {
+        Cell cell = of(CellKind::integer);
+        cell.integer = v;
+        return cell;
+    }
     // A stored value that is no number (NaN, an infinity) reads as other values that are no
     // number do: as an error value, whose text is empty.
-    static Cell of_real(double v) { return std::isfinite(v) ? Cell{CellKind::real, 0, v, {}} : of(CellKind::error); }
-    static Cell of_text(std::string v) { return {CellKind::text, 0, 0, std::move(v)}; }
-    static Cell of(CellKind kind) { return {kind, 0, 0, {}}; }
+    static Cell of_real(double v) {
+        Cell cell = of(std::isfinite(v) ? CellKind::real : CellKind::error);
+        cell.real = std::isfinite(v) ? v : 0;
+        return cell;
+    }
+    static Cell of_text(std::string v) {
+        Cell cell = of(CellKind::text);
+        cell.text = std::move(v);
+        return cell;
+    }
+    static Cell of(CellKind kind) {
+        Cell cell;
+        cell.kind = kind;
+        return cell;
+    }
+};
+
+// A cell that holds a value, at its position counted from A1 (zero-based).
+struct PlacedCell {
+    std::uint32_t row;
+    std::uint32_t col;
+    Cell cell;
 };
 
 // A sheet's used range: the smallest rectangle around every cell that holds a value (a
-// formatted cell without one does not count), zero-based from A1, with its cells row by row.
-struct UsedRange {
+// formatted cell without one does not count), zero-based from A1, and those cells. Only the
+// cells that hold a value are kept: an empty position costs nothing.
+class UsedRange {
+  public:
     std::uint32_t first_row = 0;
     std::uint32_t first_col = 0;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    std::vector<Cell> cells;
 
-    const Cell& at(std::uint32_t row, std::uint32_t col) const {
-        return cells[static_cast<std::size_t>(row) * width + col];
-    }
+    // The cell at a position within the range, counted from its top left; an empty cell where
+    // none holds a value.
+    const Cell& at(std::uint32_t row, std::uint32_t col) const;
+    // The cells that hold a value, one for each position, in row order.
+    std::size_t cell_count() const { return order_.size(); }
+    PlacedCell& cell(std::size_t k) { return cells_[order_[k]]; }
+    const PlacedCell& cell(std::size_t k) const { return cells_[order_[k]]; }
+
+  private:
+    friend class SheetCells;
+    std::deque<PlacedCell> cells_;      // as the reader placed them; a deque never moves them to grow
+    std::vector<std::uint32_t> order_;  // of the cells that count, by position
 };
 
 // What the sheets of one workbook have answered so far, counted as the answer lays them out.
@@ -99,9 +137,6 @@ class SheetCells {
     // For a reader that builds a cell's text in pieces: false, as add() is, once a text of
     // that many bytes would no longer fit.
     bool room_for_text(std::size_t bytes);
-    // Room for about this many cells (never more than the answer may hold), when the reader can
-    // tell from bytes it holds already.
-    void expect(std::size_t cells) { placed_.reserve(std::min<std::size_t>(cells, kMaxAnswerCells)); }
     // The used range, once the rows, cells and text that it adds to the answer are counted in.
     Outcome<UsedRange> finish() &&;
     // Whether a cell was refused.
@@ -110,13 +145,8 @@ class SheetCells {
   private:
     bool admit(std::uint32_t row, std::uint32_t col, const Cell& cell);
     const AnswerCost& spent() const;
-    struct Placed {
-        std::uint32_t row;
-        std::uint32_t col;
-        Cell cell;
-    };
     AnswerCost* answered_ = nullptr;
-    std::vector<Placed> placed_;
+    std::deque<PlacedCell> placed_;
     std::uint64_t text_bytes_ = 0;
     std::string failure_;
 };

@@ -53,12 +53,14 @@ std::vector<std::vector<std::string>> grid_rows(UsedRange&& range) {
     if (range.height == 0) return rows;
     rows.reserve(std::size_t{range.first_row} + range.height);
     rows.resize(range.first_row);
-    for (std::uint32_t r = 0; r < range.height; ++r) {
-        std::vector<std::string> row;
-        row.reserve(std::size_t{range.first_col} + range.width);
-        row.resize(range.first_col);
-        for (std::uint32_t c = 0; c < range.width; ++c)
-            row.push_back(take_text(range.cells[std::size_t{r} * range.width + c]));
+    const std::size_t width = std::size_t{range.first_col} + range.width;
+    std::size_t k = 0;
+    for (std::uint32_t r = range.first_row; r - range.first_row < range.height; ++r) {
+        std::vector<std::string> row(width);
+        for (; k < range.cell_count() && range.cell(k).row == r; ++k) {
+            PlacedCell& placed = range.cell(k);
+            row[placed.col] = take_text(placed.cell);
+        }
         rows.push_back(std::move(row));
     }
     return rows;

@@ -1,10 +1,6 @@
 #include "spreadsheet/workbook_sheets.h"
 
 #include <gtest/gtest.h>
-#include <malloc.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <cmath>
@@ -12,6 +8,7 @@
 #include <iostream>
 #include <limits>
 
+#include "testing/hostile_workbooks.h"
 #include "testing/test_support.h"
 #include "testing/workbook_fixtures.h"
 
@@ -373,69 +370,6 @@ TEST(ReadXlsxSheets, fuzzed_xls_files_are_read_under_any_name) {
     }
 }
 
-// A figure of this process's /proc/self/status, in kB ("VmRSS:", "VmSize:").
-long status_kb(std::string_view key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.starts_with(key)) return std::stol(line.substr(key.size()));
-    return 0;
-}
-
-// The answer of a read as the command would give it: the grid, or the failure text.
-json answer_of(const Outcome<std::vector<SheetRows>>& read) {
-    if (!read) return read.error();
-    json sheets = json::array();
-    for (const auto& s : *read) sheets.push_back({{"name", s.name}, {"rows", s.rows}});
-    return sheets;
-}
-
-struct ChildRead {
-    std::string answer;  // the grid or the failure text as JSON; empty when the child gave none
-    long peak_mb = -1;   // resident memory at the peak of the read, above what the child held before it
-};
-
-// Reads the workbook in a forked child whose address space may grow by `budget` beyond what it
-// has mapped, so that a read needing more fails there instead of here. The child has no worker
-// threads, so it reads on its own thread instead of through the command core.
-ChildRead read_in_child(const fs::path& path, rlim_t budget) {
-    int channel[2];
-    if (pipe(channel) != 0) return {};
-    pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        // The peak counts from here. Memory the parent freed goes back first: the child would
-        // reuse it without its resident size growing.
-        malloc_trim(0);
-        std::ofstream("/proc/self/clear_refs") << "5";
-        long start_kb = status_kb("VmRSS:");
-        rlim_t limit = static_cast<rlim_t>(status_kb("VmSize:")) * 1024 + budget;
-        rlimit rl{limit, limit};
-        setrlimit(RLIMIT_AS, &rl);
-        std::string answer;
-        try {
-            answer = answer_of(read_workbook_sheets(path.string())).dump();
-        } catch (...) {
-            std::_Exit(1);  // out of memory: the child never returns into the test
-        }
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        std::string report = std::to_string((usage.ru_maxrss - start_kb) / 1024) + "\n" + answer;
-        std::_Exit(write(channel[1], report.data(), report.size()) == static_cast<ssize_t>(report.size()) ? 0 : 1);
-    }
-    close(channel[1]);
-    std::string report;
-    char buffer[4096];
-    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, static_cast<std::size_t>(n));
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    auto newline = report.find('\n');
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || newline == std::string::npos) return {};
-    return {report.substr(newline + 1), std::stol(report.substr(0, newline))};
-}
-
 // A deflated zip entry inflates to many times its size: the part limit, not the file size,
 // bounds what a workbook may ask of memory.
 void add_deflated(const fs::path& zip_path, const std::string& name, const std::string& bytes) {
@@ -459,7 +393,7 @@ TEST(ReadXlsxSheets, a_zip_bomb_is_refused_within_bounded_memory) {
     ASSERT_LT(fs::file_size(bomb), kMaxPartBytes / 64);
 
     // In a child whose address space allows far less than the inflated part.
-    auto read = read_in_child(bomb, 2 * kMaxPartBytes);
+    auto read = read_in_child(bomb, 2 * kMaxPartBytes, 60);
     EXPECT_EQ(read.answer,
               json(sheet_read_failure_text("Bomb", "part xl/worksheets/sheet1.xml is larger than 64 MiB uncompressed"))
                   .dump());
@@ -540,9 +474,52 @@ TEST(ReadXlsxSheets, workbooks_within_the_caps_are_read_in_bounded_memory) {
          sheet_read_failure_text("S", "xl/worksheets/sheet1.xml needs more than 32 MiB of memory to parse")},
     };
     for (const auto& [file, answer] : cases) {
-        auto read = read_in_child(dir.path() / file, 256 << 20);
+        auto read = read_in_child(dir.path() / file, 256 << 20, 60);
         EXPECT_EQ(read.answer, answer.dump()) << file << " within 256 MB";
         std::cout << file << ": peak " << read.peak_mb << " MB resident above the start\n";
+    }
+}
+
+// Files of a few kilobytes whose sheets each answer a million empty rows above their only cell,
+// and files whose sheets each cost the walk of a whole part: in every format, each is answered
+// or refused by a child that may use 256 MB and ten seconds of processor time.
+TEST(ReadXlsxSheets, no_workbook_costs_more_than_the_caps_allow) {
+    TempDir dir;
+    using F = WorkbookFormat;
+    const std::string too_many_rows = answer_rows_cap_text(kMaxAnswerRows);
+    const std::string unpacked_too_much = package_cap_text(kMaxPackageBytes >> 20);
+    json tables = json::array();
+    for (int i = 1; i <= 2000; ++i) tables.push_back({{"name", "S" + std::to_string(i)}, {"rows", {{"1"}}}});
+    struct Case {
+        F format;
+        bool far_cells;  // else one part for every sheet
+        int sheets;
+        json answer;
+    };
+    const Case cases[] = {
+        {F::xlsx, true, 20, sheet_read_failure_text("S2", too_many_rows)},
+        {F::xlsb, true, 20, sheet_read_failure_text("S2", too_many_rows)},
+        {F::ods, true, 20, sheet_read_failure_text("S2", too_many_rows)},
+        // 16 sheets of 65,536 rows fill the answer.
+        {F::xls, true, 200, sheet_read_failure_text("S17", too_many_rows)},
+        {F::xlsx, false, 200, sheet_read_failure_text("S3", unpacked_too_much)},
+        {F::xlsb, false, 200, sheet_read_failure_text("S3", unpacked_too_much)},
+        // All tables share one part, which is walked once.
+        {F::ods, false, 2000, tables},
+        {F::xls, false, 2000,
+         sheet_read_failure_text("S1", "a record of the sheet runs into the next sheet's records")},
+    };
+    for (const auto& c : cases) {
+        fs::path file = dir.path() / (std::string(c.far_cells ? "far." : "shared.") + extension_of(c.format));
+        if (c.far_cells)
+            write_far_cell_workbook(file, c.format, c.sheets);
+        else
+            write_shared_part_workbook(file, c.format, c.sheets);
+        auto read = read_in_child(file, 256 << 20, 10);
+        ASSERT_EQ(read.end, ChildRead::End::answered) << file.filename() << " of " << fs::file_size(file) << " bytes";
+        EXPECT_EQ(json::parse(read.answer), c.answer) << file.filename();
+        std::cout << file.filename() << ": " << fs::file_size(file) << " bytes, peak " << read.peak_mb << " MB, "
+                  << read.cpu_seconds << " s\n";
     }
 }
 

@@ -15,6 +15,7 @@
 #include "spreadsheet/little_endian.h"
 #include "spreadsheet/number_formats.h"
 #include "spreadsheet/rk_number.h"
+#include "spreadsheet/string_table.h"
 #include "spreadsheet/unicode_text.h"
 #include "spreadsheet/workbook.h"
 
@@ -53,11 +54,10 @@ constexpr std::uint16_t kChartSubstream = 0x0020;
 
 // A sheet holds embedded charts as substreams of its own (one level down); nothing nests deeper.
 constexpr int kMaxNesting = 8;
-// The bytes of a number or text cell's record (RK, LABELSST), header included.
-constexpr std::size_t kCellRecordBytes = 14;
 
 constexpr const char* kNotXls = "not an Excel 97-2003 workbook";
 constexpr const char* kCutShort = "the workbook stream ends inside a record";
+constexpr const char* kIntoNextSheet = "a record of the sheet runs into the next sheet's records";
 constexpr const char* kBrokenSheetList = "the workbook's sheet list is damaged";
 constexpr const char* kBrokenTexts = "the workbook's table of texts is damaged";
 constexpr const char* kShortCell = "a cell record ends early";
@@ -88,7 +88,7 @@ class RecordWalk {
         std::string_view head(buffer_.data() + pos_, 4);
         std::uint16_t type = le16_at(head, 0), size = le16_at(head, 2);
         if (!fill(4 + std::size_t{size})) {
-            if (failure_.empty()) failure_ = kCutShort;
+            if (failure_.empty()) failure_ = end_ == stream_->size() ? kCutShort : kIntoNextSheet;
             return false;
         }
         record = {type, std::string_view(buffer_.data() + pos_ + 4, size)};
@@ -300,25 +300,6 @@ class CodePage {
     iconv_t handle_ = kClosed;
 };
 
-// The table of texts, kept in one buffer: the stream holds at most 128 MiB, and every text
-// costs it at least three bytes.
-class TextTable {
-  public:
-    void add(std::string_view text) {
-        texts_ += text;
-        ends_.push_back(static_cast<std::uint32_t>(texts_.size()));
-    }
-    std::size_t size() const { return ends_.size(); }
-    std::string_view at(std::size_t i) const {
-        std::uint32_t begin = i == 0 ? 0 : ends_[i - 1];
-        return std::string_view(texts_).substr(begin, ends_[i] - begin);
-    }
-
-  private:
-    std::string texts_;
-    std::vector<std::uint32_t> ends_;
-};
-
 class XlsWorkbook final : public Workbook {
   public:
     explicit XlsWorkbook(CompoundStream stream) : stream_(std::move(stream)) {}
@@ -408,9 +389,6 @@ class XlsWorkbook final : public Workbook {
         if (charts_[index] || le16_at(record.data, 2) == kChartSubstream) return UsedRange{};
 
         SheetCells cells = sheet_cells();
-        // Room for as many cells as the sheet's bytes hold in the usual records: claimed at
-        // once, the memory is touched only as cells arrive.
-        cells.expect(static_cast<std::size_t>(std::min<std::uint64_t>(spans_[index] / kCellRecordBytes, kMaxAnswerCells)));
         // The cells refuse a sheet whose texts together grow too large: a short record that
         // names a long text of the table of texts could otherwise fill memory many times over.
         auto add = [&](std::uint32_t row, std::uint32_t col, Cell cell) { return cells.add(row, col, std::move(cell)); };
@@ -524,7 +502,7 @@ class XlsWorkbook final : public Workbook {
                 std::uint32_t i = 0;
                 if (!in.u32(i)) return fail(kShortCell);
                 if (i >= texts_.size()) return fail("shared string " + std::to_string(i) + " does not exist");
-                return Cell::of_text(std::string(texts_.at(i)));
+                return Cell::of_text(std::string(texts_[i]));
             }
             case kBoolErr: {
                 std::uint8_t value = 0, is_error = 0;
@@ -598,7 +576,9 @@ class XlsWorkbook final : public Workbook {
         while (texts_.size() < count && !in.at_end()) {
             if (!read_text(in, 2, text, true)) return fail(kBrokenTexts);
             texts_.add(text);
+            if (!texts_.within_limit()) return fail(shared_texts_cap_text(kMaxSharedTextBytes >> 20));
         }
+        texts_.shrink();
         return {};
     }
 
@@ -607,7 +587,7 @@ class XlsWorkbook final : public Workbook {
     CodePage code_page_;
     std::vector<std::uint16_t> cell_formats_;  // the number format of each cell format
     std::vector<std::uint16_t> date_codes_;    // the number formats whose code shows a date, sorted
-    TextTable texts_;
+    StringTable texts_;
     std::vector<std::string> names_;
     std::vector<std::uint32_t> offsets_;  // of each sheet's BOF record in the stream
     std::vector<std::uint64_t> spans_;    // of the stream from there to the next sheet or the end

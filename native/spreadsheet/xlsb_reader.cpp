@@ -128,6 +128,7 @@ class XlsbWorkbook final : public OfficeWorkbook {
     }
 
     Outcome<UsedRange> read_sheet(std::size_t index) override {
+        if (is_chart_sheet(index)) return UsedRange{};
         auto part = sheet_part(index);
         if (!part) return part.failure();
         SheetCells cells = sheet_cells();
@@ -218,6 +219,7 @@ class XlsbWorkbook final : public OfficeWorkbook {
             Bytes in(data);
             if (!in.skip(1) || !in.wide_string(strings)) return fail(part + ": " + kTruncated);
             strings.close();
+            if (!strings.within_limit()) return fail(shared_texts_cap_text(kMaxSharedTextBytes >> 20));
             return true;
         });
     }

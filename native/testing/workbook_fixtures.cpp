@@ -106,11 +106,7 @@ std::vector<FixtureCell> in_order(std::vector<FixtureCell> cells) {
 
 // ---- BIFF8 in a compound file ----
 
-void biff_record(std::string& out, const BiffRecord& record) {
-    put16(out, record.type);
-    put16(out, static_cast<std::uint32_t>(record.data.size()));
-    out += record.data;
-}
+void biff_record(std::string& out, const BiffRecord& record) { out += biff_bytes(record); }
 
 std::string biff_bof(std::uint16_t version, std::uint16_t kind) {
     std::string d;
@@ -208,16 +204,15 @@ std::string biff_workbook_stream(const std::vector<BiffRecord>& globals_records,
         for (const auto& r : sheet.records) biff_record(body, r);
         biff_record(body, {0x000A, ""});
     }
-    stream = globals(offsets) + body;
-    // Streams under 4,096 bytes would go to the mini stream; padding keeps this one regular.
-    if (stream.size() < 4096) stream.resize(4096, '\0');
-    stream.resize((stream.size() + 511) / 512 * 512, '\0');
-    return stream;
+    return globals(offsets) + body;
 }
 
 // One stream of the given name in a version-3 compound file of 512-byte sectors: the allocation
 // table first, then the directory, then the stream.
-std::string compound_file(const std::string& stream, const std::u16string& name) {
+std::string compound_file(std::string stream, const std::u16string& name) {
+    // Streams under 4,096 bytes would go to the mini stream; padding keeps this one regular.
+    if (stream.size() < 4096) stream.resize(4096, '\0');
+    stream.resize((stream.size() + 511) / 512 * 512, '\0');
     constexpr std::uint32_t kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSector = 0xFFFFFFFD;
     std::uint32_t stream_sectors = static_cast<std::uint32_t>(stream.size() / 512);
     std::uint32_t fat_sectors = 1;
@@ -404,9 +399,20 @@ void write_xls_fixture(const fs::path& path, const std::vector<FixtureSheet>& sh
 }
 
 void write_raw_xls(const fs::path& path, const std::vector<BiffRecord>& globals, const std::vector<RawXlsSheet>& sheets,
-                   std::uint16_t version) {
-    write_bytes(path, compound_file(biff_workbook_stream(globals, sheets, version),
-                                    version == 0x0500 ? u"Book" : u"Workbook"));
+                   std::uint16_t version, const std::u16string& stream_name) {
+    std::u16string name = !stream_name.empty() ? stream_name : version == 0x0500 ? u"Book" : u"Workbook";
+    write_compound_file(path, biff_workbook_stream(globals, sheets, version), name);
+}
+
+std::string biff_bytes(const BiffRecord& record) {
+    std::string out;
+    put16(out, record.type);
+    put16(out, static_cast<std::uint32_t>(record.data.size()));
+    return out + record.data;
+}
+
+void write_compound_file(const fs::path& path, std::string stream, const std::u16string& name) {
+    write_bytes(path, compound_file(std::move(stream), name));
 }
 
 std::vector<fs::path> fuzzed_xls_files() {

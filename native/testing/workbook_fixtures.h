@@ -51,9 +51,16 @@ struct RawXlsSheet {
 
 // An xls file of hand-made records: the globals' BOF, `globals`, one BOUNDSHEET record a sheet
 // and EOF, then each sheet's BOF, records and EOF; BIFF8 (version 0x0600) in a stream named
-// "Workbook", BIFF5 (0x0500) in one named "Book".
+// "Workbook", BIFF5 (0x0500) in one named "Book", unless `stream_name` names it.
 void write_raw_xls(const std::filesystem::path& path, const std::vector<BiffRecord>& globals,
-                   const std::vector<RawXlsSheet>& sheets, std::uint16_t version = 0x0600);
+                   const std::vector<RawXlsSheet>& sheets, std::uint16_t version = 0x0600,
+                   const std::u16string& stream_name = {});
+
+// The bytes of one BIFF record: its type, its size and its data.
+std::string biff_bytes(const BiffRecord& record);
+
+// A compound file of 512-byte sectors holding one stream of that name, of at most about 7 MB.
+void write_compound_file(const std::filesystem::path& path, std::string stream, const std::u16string& name);
 
 // The damaged xls files kept beside the tests, made by a fuzzer from write_xls_fixture's files.
 std::vector<std::filesystem::path> fuzzed_xls_files();
