@@ -1,7 +1,14 @@
 #include "spreadsheet/workbook_sheets.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <cmath>
 #include <fstream>
@@ -9,6 +16,7 @@
 #include <limits>
 
 #include "testing/hostile_workbooks.h"
+#include "testing/other_writers.h"
 #include "testing/test_support.h"
 #include "testing/workbook_fixtures.h"
 
@@ -57,19 +65,23 @@ TEST(CellToText, each_kind_of_cell) {
     for (const auto& c : cases) EXPECT_EQ(cell_to_text(c.cell), c.text) << c.text;
 }
 
-// One empty sheet, then a sheet whose used range is B2:E4: a text, the four kinds of number,
-// and a row of cells that read as empty texts (a boolean, a date, an error, blanks).
+// One empty sheet, then a sheet whose used range is B2:E5: a text, the four kinds of number in
+// two rows alike (one row repeated in ods), and a row of cells that read as empty texts (a
+// boolean, a date, an error, blanks).
 std::vector<FixtureSheet> sample_sheets() {
-    return {
-        {"ว่าง", {}},
-        {"ข้อมูล",
-         {text_cell(1, 2, "  สวัสดี  "), int_cell(2, 1, 7), real_cell(2, 2, 7.0), real_cell(2, 3, -3.5),
-          real_cell(2, 4, 0.25), bool_cell(3, 1, true), date_cell(3, 2), error_cell(3, 3), text_cell(3, 4, "   ")}}};
+    std::vector<FixtureCell> cells{text_cell(1, 2, "  สวัสดี  ")};
+    for (std::uint32_t row : {2, 3})
+        for (auto cell : {int_cell(row, 1, 7), real_cell(row, 2, 7.0), real_cell(row, 3, -3.5), real_cell(row, 4, 0.25)})
+            cells.push_back(cell);
+    for (auto cell : {bool_cell(4, 1, true), date_cell(4, 2), error_cell(4, 3), text_cell(4, 4, "   ")})
+        cells.push_back(cell);
+    return {{"ว่าง", {}}, {"ข้อมูล", cells}};
 }
 
 const json kSampleGrid = json::parse(R"([
   {"name": "ว่าง", "rows": []},
-  {"name": "ข้อมูล", "rows": [[], ["", "", "สวัสดี", "", ""], ["", "7", "7", "-3.5", "0.25"], ["", "", "", "", ""]]}
+  {"name": "ข้อมูล", "rows": [[], ["", "", "สวัสดี", "", ""], ["", "7", "7", "-3.5", "0.25"], ["", "7", "7", "-3.5", "0.25"],
+                               ["", "", "", "", ""]]}
 ])");
 
 TEST(ReadXlsxSheets, every_format_gives_the_same_grid) {
@@ -123,6 +135,19 @@ TEST(ReadXlsxSheets, xlsx_cells_as_other_writers_store_them) {
     ASSERT_TRUE(reply.ok) << reply.json;
     EXPECT_EQ(json::parse(reply.json),
               json::parse(R"([{"name": "S", "rows": [[], ["", "", "ab cA"], ["", "2.5", "กข"]]}])"));
+}
+
+// What other programs write and read: stream names in any case, a damaged number format,
+// Excel 4's formula records, empty records and shared-string values, rich texts, stored NaNs,
+// paragraphs, and chart and macro sheets, each read as those programs read it.
+TEST(ReadXlsxSheets, workbooks_as_other_programs_write_them) {
+    TempDir dir;
+    for (const auto& book : workbooks_as_others_write_them()) {
+        book.write(dir.path() / book.file);
+        auto reply = read_sheets(dir.path() / book.file);
+        ASSERT_TRUE(reply.ok) << book.file << ": " << reply.json;
+        EXPECT_EQ(json::parse(reply.json), book.answer) << book.file;
+    }
 }
 
 TEST(ReadXlsxSheets, a_sheet_that_cannot_be_read_fails_the_whole_read_by_name) {
@@ -286,6 +311,10 @@ TEST(ReadXlsxSheets, damaged_xls_files_fail_with_the_readers_message) {
          {{0x0085, le32(999999) + le16(0) + '\x01' + '\0' + "S"}},
          {},
          sheet_failure + "the workbook's sheet list is damaged)"},
+        {"a sheet listed at a record that is no BOF (its own entry in the list)",
+         {{0x0085, le32(20) + le16(0) + '\x01' + '\0' + "S"}},
+         {},
+         sheet_failure + "the workbook's sheet list is damaged)"},
         {"two sheets at one place",
          {{0x0085, le32(0) + le16(0) + '\x01' + '\0' + "A"}, {0x0085, le32(0) + le16(0) + '\x01' + '\0' + "B"}},
          {},
@@ -342,6 +371,35 @@ TEST(ReadXlsxSheets, damaged_xls_files_fail_with_the_readers_message) {
         write_bytes(file, bytes);
         EXPECT_EQ(read_sheets(file).json, failure(p.expected)) << p.what;
     }
+}
+
+// A FIFO opened for reading waits for a writer, which may never come, and a worker that opened
+// one would wait for good. Both commands that read a workbook the user picked refuse the path of
+// a FIFO or a folder before reading anything.
+TEST(ReadXlsxSheets, a_path_that_is_no_regular_file_is_refused_without_waiting) {
+    TempDir dir;
+    const fs::path fifo = dir.path() / "pipe.xlsx", folder = dir.path() / "folder.xlsx";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directory(folder);
+    // Should a read wait on the FIFO after all, a writer that comes and goes ends the wait, so
+    // that the test fails instead of hanging.
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        while (!done) {
+            int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    FakeHost host;
+    host.per_user = dir.path() / "user";
+    for (const char* command : {"read_xlsx_sheets", "import_prize_formula"})
+        for (const auto& path : {fifo, folder})
+            EXPECT_EQ(invoke(host, command, {{"path", path.string()}}).json,
+                      failure(workbook_open_failure_text(kNotARegularFile)))
+                << command << " " << path.filename();
+    done = true;
+    writer.join();
 }
 
 // Files that ended the whole program inside the reader used before: what is left of their

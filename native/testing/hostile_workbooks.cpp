@@ -31,60 +31,25 @@ std::string nearly_a_part(const std::string& head, const std::string& unit, cons
     return out + tail;
 }
 
-std::string relationships(const std::string& type, const std::string& target) {
-    return R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-           R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/)" +
-           type + R"(" Target=")" + target + R"("/></Relationships>)";
-}
-
-// An xlsx package whose `sheets` sheets all name the one sheet part `sheet` (the content of its
-// <worksheet> element).
-void write_xlsx_one_part(const fs::path& path, int sheets, const std::string& sheet) {
-    std::string workbook = R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
-                           R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)";
-    for (int i = 1; i <= sheets; ++i)
-        workbook += R"(<sheet name="S)" + std::to_string(i) + R"(" sheetId=")" + std::to_string(i) + R"(" r:id="rId1"/>)";
-    workbook += "</sheets></workbook>";
-    write_zip(path, {{"_rels/.rels", relationships("officeDocument", "xl/workbook.xml")},
-                     {"xl/workbook.xml", workbook},
-                     {"xl/_rels/workbook.xml.rels", relationships("worksheet", "worksheets/sheet1.xml")},
-                     {"xl/worksheets/sheet1.xml", "<worksheet>" + sheet + "</worksheet>"}});
-}
-
-// One record of the Excel binary form.
-std::string xlsb_record(std::uint32_t type, const std::string& data) {
-    std::string out;
-    if (type < 0x80) {
-        out += static_cast<char>(type);
-    } else {
-        out += static_cast<char>((type & 0x7F) | 0x80);
-        out += static_cast<char>(type >> 7);
-    }
-    std::size_t size = data.size();
-    do {
-        unsigned char b = size & 0x7F;
-        size >>= 7;
-        if (size) b |= 0x80;
-        out += static_cast<char>(b);
-    } while (size);
-    return out + data;
-}
-
-// An xlsb package whose `sheets` sheets all name the one sheet part of these records.
-void write_xlsb_one_part(const fs::path& path, int sheets, const std::string& sheet) {
-    std::string rel_id;
-    for (char c : std::string("rId1")) rel_id += std::string{c, '\0'};
+// The package of `sheets` sheets that all name one sheet part, in either Office form.
+void write_one_part_package(const fs::path& path, PackageForm form, int sheets, const std::string& part) {
+    const std::string ext = form == PackageForm::xml ? ".xml" : ".bin";
     std::string workbook;
-    for (int i = 1; i <= sheets; ++i) {
-        std::string name;
-        for (char c : "S" + std::to_string(i)) name += std::string{c, '\0'};
-        workbook += xlsb_record(0x9C, le32(0) + le32(static_cast<std::uint32_t>(i)) + le32(4) + rel_id +
-                                          le32(static_cast<std::uint32_t>(name.size() / 2)) + name);
+    if (form == PackageForm::xml) {
+        workbook = R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+                   R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)";
+        for (int i = 1; i <= sheets; ++i)
+            workbook += R"(<sheet name="S)" + std::to_string(i) + R"(" sheetId=")" + std::to_string(i) + R"(" r:id="rId1"/>)";
+        workbook += "</sheets></workbook>";
+    } else {
+        for (int i = 1; i <= sheets; ++i)
+            workbook += xlsb_bytes(0x9C, le32(0) + le32(static_cast<std::uint32_t>(i)) + wide_text("rId1") +
+                                             wide_text("S" + std::to_string(i)));
     }
-    write_zip(path, {{"_rels/.rels", relationships("officeDocument", "xl/workbook.bin")},
-                     {"xl/workbook.bin", workbook},
-                     {"xl/_rels/workbook.bin.rels", relationships("worksheet", "worksheets/sheet1.bin")},
-                     {"xl/worksheets/sheet1.bin", sheet}});
+    write_zip(path, {{"_rels/.rels", relationships_xml({{"officeDocument", "xl/workbook" + ext}})},
+                     {"xl/workbook" + ext, workbook},
+                     {"xl/_rels/workbook" + ext + ".rels", relationships_xml({{"worksheet", "worksheets/sheet1" + ext}})},
+                     {"xl/worksheets/sheet1" + ext, form == PackageForm::xml ? "<worksheet>" + part + "</worksheet>" : part}});
 }
 
 void write_ods(const fs::path& path, const std::string& tables) {
@@ -154,12 +119,12 @@ void write_far_cell_workbook(const fs::path& path, WorkbookFormat format, int sh
             return write_raw_xls(path, {}, list);
         }
         case WorkbookFormat::xlsx:
-            return write_xlsx_one_part(path, sheets,
+            return write_one_part_package(path, PackageForm::xml, sheets,
                                        R"(<sheetData><row r="1048576"><c r="A1048576"><v>1</v></c></row></sheetData>)");
         case WorkbookFormat::xlsb:
-            return write_xlsb_one_part(path, sheets,
-                                       xlsb_record(0x00, le32(1048575) + std::string(8, '\0')) +
-                                           xlsb_record(0x02, le32(0) + le32(0) + le32((1 << 2) | 2)));
+            return write_one_part_package(path, PackageForm::binary, sheets,
+                                       xlsb_bytes(0x00, le32(1048575) + std::string(8, '\0')) +
+                                           xlsb_bytes(0x02, le32(0) + le32(0) + le32((1 << 2) | 2)));
         case WorkbookFormat::ods:
             return write_ods(
                 path, ods_tables(sheets, R"(<table:table-row table:number-rows-repeated="1048575"><table:table-cell/>)"
@@ -176,14 +141,14 @@ void write_shared_part_workbook(const fs::path& path, WorkbookFormat format, int
             return write_compound_file(path, overlapping_xls_stream(sheets, filler), u"Workbook");
         }
         case WorkbookFormat::xlsx:
-            return write_xlsx_one_part(
-                path, sheets, nearly_a_part(R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row>)", "<c/>", "</sheetData>"));
+            return write_one_part_package(
+                path, PackageForm::xml, sheets, nearly_a_part(R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row>)", "<c/>", "</sheetData>"));
         case WorkbookFormat::xlsb:
             // Cells without a value, six bytes each.
-            return write_xlsb_one_part(path, sheets,
-                                       nearly_a_part(xlsb_record(0x00, le32(0) + std::string(8, '\0')) +
-                                                         xlsb_record(0x02, le32(0) + le32(0) + le32((1 << 2) | 2)),
-                                                     xlsb_record(0x0C, le32(0)), ""));
+            return write_one_part_package(path, PackageForm::binary, sheets,
+                                       nearly_a_part(xlsb_bytes(0x00, le32(0) + std::string(8, '\0')) +
+                                                         xlsb_bytes(0x02, le32(0) + le32(0) + le32((1 << 2) | 2)),
+                                                     xlsb_bytes(0x0C, le32(0)), ""));
         case WorkbookFormat::ods:
             return write_ods(path, nearly_a_part(ods_tables(sheets, R"(<table:table-row><table:table-cell )"
                                                                     R"(office:value-type="float" office:value="1"/>)"

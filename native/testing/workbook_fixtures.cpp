@@ -180,7 +180,7 @@ std::string biff_workbook_stream(const std::vector<BiffRecord>& globals_records,
             std::string d;
             put32(d, offsets.empty() ? 0 : offsets[i]);
             d += '\0';
-            d += '\0';
+            d += static_cast<char>(sheets[i].listed_kind);
             if (version == 0x0500) {
                 d += static_cast<char>(sheets[i].name.size());
                 d += sheets[i].name;
@@ -200,7 +200,7 @@ std::string biff_workbook_stream(const std::vector<BiffRecord>& globals_records,
     std::string body;
     for (const auto& sheet : sheets) {
         offsets.push_back(static_cast<std::uint32_t>(stream.size() + body.size()));
-        biff_record(body, {0x0809, biff_bof(version, 0x0010)});
+        biff_record(body, {0x0809, biff_bof(version, sheet.substream)});
         for (const auto& r : sheet.records) biff_record(body, r);
         biff_record(body, {0x000A, ""});
     }
@@ -272,39 +272,12 @@ std::string compound_file(std::string stream, const std::u16string& name) {
 
 // ---- Excel binary records ----
 
-void xlsb_record(std::string& out, std::uint32_t type, const std::string& data) {
-    if (type < 0x80) {
-        out += static_cast<char>(type);
-    } else {
-        out += static_cast<char>((type & 0x7F) | 0x80);
-        out += static_cast<char>(type >> 7);
-    }
-    std::size_t size = data.size();
-    do {
-        unsigned char b = size & 0x7F;
-        size >>= 7;
-        if (size) b |= 0x80;
-        out += static_cast<char>(b);
-    } while (size);
-    out += data;
-}
+void xlsb_record(std::string& out, std::uint32_t type, const std::string& data) { out += xlsb_bytes(type, data); }
 
 void put_wide(std::string& out, const std::string& text) {
     auto units = utf16(text);
     put32(out, static_cast<std::uint32_t>(units.size()));
     put_utf16(out, units);
-}
-
-std::string rels(const std::vector<std::pair<std::string, std::string>>& targets) {
-    std::string xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
-    int id = 1;
-    for (const auto& [type, target] : targets)
-        xml += "<Relationship Id=\"rId" + std::to_string(id++) +
-               "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/" + type +
-               "\" Target=\"" + target + "\"/>";
-    return xml + "</Relationships>";
 }
 
 // ---- OpenDocument ----
@@ -540,9 +513,9 @@ void write_xlsb_fixture(const fs::path& path, const std::vector<FixtureSheet>& s
 
     workbook_rels.emplace_back("sharedStrings", "sharedStrings.bin");
     workbook_rels.emplace_back("styles", "styles.bin");
-    parts.emplace_back("_rels/.rels", rels({{"officeDocument", "xl/workbook.bin"}}));
+    parts.emplace_back("_rels/.rels", relationships_xml({{"officeDocument", "xl/workbook.bin"}}));
     parts.emplace_back("xl/workbook.bin", book);
-    parts.emplace_back("xl/_rels/workbook.bin.rels", rels(workbook_rels));
+    parts.emplace_back("xl/_rels/workbook.bin.rels", relationships_xml(workbook_rels));
     parts.emplace_back("xl/sharedStrings.bin", sst);
     parts.emplace_back("xl/styles.bin", styles);
     write_zip(path, parts);
@@ -561,24 +534,33 @@ void write_ods_fixture(const fs::path& path, const std::vector<FixtureSheet>& sh
         xml += "<table:table-column table:number-columns-repeated=\"16384\"/>";
         std::map<std::uint32_t, std::vector<FixtureCell>> rows;
         for (const auto& c : in_order(sheet.cells)) rows[c.row].push_back(c);
-        std::uint32_t next_row = 0;
-        for (const auto& [row, cells] : rows) {
-            if (row > next_row)
-                xml += "<table:table-row table:number-rows-repeated=\"" + std::to_string(row - next_row) +
-                       "\"><table:table-cell table:number-columns-repeated=\"16384\"/></table:table-row>";
-            xml += "<table:table-row>";
+        // The cells of each row, with the rest of the row as the usual trailing empty repeat.
+        auto row_cells = [](const std::vector<FixtureCell>& cells) {
+            std::string out;
             std::uint32_t next_col = 0;
             for (const auto& c : cells) {
                 if (c.col > next_col)
-                    xml += "<table:table-cell table:number-columns-repeated=\"" + std::to_string(c.col - next_col) +
-                           "\"/>";
-                xml += ods_cell(c);
+                    out += "<table:table-cell table:number-columns-repeated=\"" + std::to_string(c.col - next_col) + "\"/>";
+                out += ods_cell(c);
                 next_col = c.col + 1;
             }
-            // The rest of the row and of the sheet as the usual trailing empty repeats.
-            xml += "<table:table-cell table:number-columns-repeated=\"" + std::to_string(16384 - next_col) +
-                   "\"/></table:table-row>";
-            next_row = row + 1;
+            return out + "<table:table-cell table:number-columns-repeated=\"" + std::to_string(16384 - next_col) + "\"/>";
+        };
+        // Rows that follow one another with the same cells are written once and repeated, as
+        // LibreOffice writes them.
+        std::uint32_t next_row = 0;
+        for (auto it = rows.begin(); it != rows.end();) {
+            auto [row, cells] = *it;
+            if (row > next_row)
+                xml += "<table:table-row table:number-rows-repeated=\"" + std::to_string(row - next_row) +
+                       "\"><table:table-cell table:number-columns-repeated=\"16384\"/></table:table-row>";
+            std::string content = row_cells(cells);
+            std::uint32_t repeat = 1;
+            for (++it; it != rows.end() && it->first == row + repeat && row_cells(it->second) == content; ++it) ++repeat;
+            xml += repeat > 1 ? "<table:table-row table:number-rows-repeated=\"" + std::to_string(repeat) + "\">"
+                              : std::string("<table:table-row>");
+            xml += content + "</table:table-row>";
+            next_row = row + repeat;
         }
         xml += "<table:table-row table:number-rows-repeated=\"" + std::to_string(1048576 - next_row) +
                "\"><table:table-cell table:number-columns-repeated=\"16384\"/></table:table-row>";
@@ -590,33 +572,105 @@ void write_ods_fixture(const fs::path& path, const std::vector<FixtureSheet>& sh
 
 void write_raw_xlsx(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& sheets,
                     const std::string& shared_strings) {
+    std::vector<PackageSheet> listed;
+    for (const auto& [name, content] : sheets) listed.push_back({name, "worksheet", content});
+    write_raw_package(path, PackageForm::xml, listed, shared_strings);
+}
+
+void write_raw_package(const fs::path& path, PackageForm form, const std::vector<PackageSheet>& sheets,
+                       const std::string& shared_strings) {
+    const bool xml = form == PackageForm::xml;
+    const std::string ext = xml ? ".xml" : ".bin";
     std::vector<std::pair<std::string, std::string>> parts;
     std::vector<std::pair<std::string, std::string>> workbook_rels;
-    std::string workbook =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>";
+    std::string workbook;
+    if (xml) {
+        workbook = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                   "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                   "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>";
+    } else {
+        xlsb_record(workbook, 0x83, "");
+        xlsb_record(workbook, 0x8F, "");
+    }
     for (std::size_t i = 0; i < sheets.size(); ++i) {
-        std::string n = std::to_string(i + 1);
-        workbook += "<sheet name=\"" + xml_escape(sheets[i].first) + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
-        workbook_rels.emplace_back("worksheet", "worksheets/sheet" + n + ".xml");
-        parts.emplace_back("xl/worksheets/sheet" + n + ".xml",
-                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                           "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" +
-                               sheets[i].second + "</worksheet>");
+        std::string n = std::to_string(i + 1), id = "rId" + n;
+        const PackageSheet& sheet = sheets[i];
+        std::string folder = sheet.kind == "chartsheet" ? "chartsheets" : sheet.kind == "xlMacrosheet" ? "macrosheets" : "worksheets";
+        if (xml) {
+            workbook += "<sheet name=\"" + xml_escape(sheet.name) + "\" sheetId=\"" + n + "\" r:id=\"" + id + "\"/>";
+        } else {
+            std::string entry;
+            put32(entry, 0);
+            put32(entry, static_cast<std::uint32_t>(i + 1));
+            put_wide(entry, id);
+            put_wide(entry, sheet.name);
+            xlsb_record(workbook, 0x9C, entry);
+        }
+        workbook_rels.emplace_back(sheet.kind, folder + "/sheet" + n + ext);
+        std::string content = sheet.content;
+        if (xml) {
+            std::string root = sheet.kind == "chartsheet" ? "chartsheet" : sheet.kind == "xlMacrosheet" ? "xm:macrosheet" : "worksheet";
+            content = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + root +
+                      " xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                      "xmlns:xm=\"http://schemas.microsoft.com/office/excel/2006/main\">" +
+                      content + "</" + root + ">";
+        }
+        parts.emplace_back("xl/" + folder + "/sheet" + n + ext, content);
     }
-    workbook += "</sheets></workbook>";
+    if (xml) {
+        workbook += "</sheets></workbook>";
+    } else {
+        xlsb_record(workbook, 0x90, "");
+        xlsb_record(workbook, 0x84, "");
+    }
     if (!shared_strings.empty()) {
-        workbook_rels.emplace_back("sharedStrings", "sharedStrings.xml");
-        parts.emplace_back("xl/sharedStrings.xml",
-                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                           "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" +
-                               shared_strings + "</sst>");
+        workbook_rels.emplace_back("sharedStrings", "sharedStrings" + ext);
+        parts.emplace_back("xl/sharedStrings" + ext,
+                           xml ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                 "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" +
+                                     shared_strings + "</sst>"
+                               : shared_strings);
     }
-    parts.emplace_back("_rels/.rels", rels({{"officeDocument", "xl/workbook.xml"}}));
-    parts.emplace_back("xl/workbook.xml", workbook);
-    parts.emplace_back("xl/_rels/workbook.xml.rels", rels(workbook_rels));
+    parts.emplace_back("_rels/.rels", relationships_xml({{"officeDocument", "xl/workbook" + ext}}));
+    parts.emplace_back("xl/workbook" + ext, workbook);
+    parts.emplace_back("xl/_rels/workbook" + ext + ".rels", relationships_xml(workbook_rels));
     write_zip(path, parts);
+}
+
+std::string xlsb_bytes(std::uint32_t type, const std::string& data) {
+    std::string out;
+    if (type < 0x80) {
+        out += static_cast<char>(type);
+    } else {
+        out += static_cast<char>((type & 0x7F) | 0x80);
+        out += static_cast<char>(type >> 7);
+    }
+    std::size_t size = data.size();
+    do {
+        unsigned char b = size & 0x7F;
+        size >>= 7;
+        if (size) b |= 0x80;
+        out += static_cast<char>(b);
+    } while (size);
+    return out + data;
+}
+
+std::string wide_text(const std::string& text) {
+    std::string out;
+    put_wide(out, text);
+    return out;
+}
+
+std::string relationships_xml(const std::vector<std::pair<std::string, std::string>>& targets) {
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    int id = 1;
+    for (const auto& [type, target] : targets)
+        xml += "<Relationship Id=\"rId" + std::to_string(id++) +
+               "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/" + type +
+               "\" Target=\"" + target + "\"/>";
+    return xml + "</Relationships>";
 }
 
 }  // namespace tallyrook::testing

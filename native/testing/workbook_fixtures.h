@@ -47,6 +47,8 @@ struct BiffRecord {
 struct RawXlsSheet {
     std::string name;                 // UTF-8 in BIFF8; in BIFF5 the bytes of the code page
     std::vector<BiffRecord> records;  // between the sheet's BOF and EOF
+    std::uint16_t substream = 0x0010; // what its BOF record calls it: 0x0010 worksheet, 0x0020 chart, 0x0040 macro sheet
+    std::uint8_t listed_kind = 0;     // what the sheet list calls it: 0 worksheet or macro sheet, 2 chart
 };
 
 // An xls file of hand-made records: the globals' BOF, `globals`, one BOUNDSHEET record a sheet
@@ -77,6 +79,29 @@ void write_zip(const std::filesystem::path& path, const std::vector<std::pair<st
 // <worksheet> element, an optional shared-string table (the <si> elements) and nothing else.
 void write_raw_xlsx(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& sheets,
                     const std::string& shared_strings = {});
+
+// A sheet of a hand-made Office package: its name, the kind of sheet its relationship names
+// ("worksheet", "chartsheet", "xlMacrosheet") and its part's content: what the root element holds
+// in the XML form, the records in the binary form.
+struct PackageSheet {
+    std::string name;
+    std::string kind;
+    std::string content;
+};
+enum class PackageForm { xml, binary };
+
+// An xlsx (xml) or xlsb (binary) package around hand-made sheet parts and an optional
+// shared-string table (the <si> elements, or the records), and nothing else.
+void write_raw_package(const std::filesystem::path& path, PackageForm form, const std::vector<PackageSheet>& sheets,
+                       const std::string& shared_strings = {});
+
+// One record of the Excel binary form: its type and size in 7-bit groups, then the data.
+std::string xlsb_bytes(std::uint32_t type, const std::string& data);
+// A text as the Excel binary form writes it: a count of UTF-16 code units, then the units.
+std::string wide_text(const std::string& utf8);
+// A relationships part: one relationship "rId<n>" for each type (the last segment of its URI)
+// and target, in order.
+std::string relationships_xml(const std::vector<std::pair<std::string, std::string>>& targets);
 
 // Writes a file with the given bytes.
 void write_bytes(const std::filesystem::path& path, const std::string& bytes);
