@@ -42,7 +42,7 @@ std::uint64_t answer_bytes(std::string_view text) {
 }
 
 const AnswerCost& SheetCells::spent() const {
-    static const AnswerCost nothing;
+    static const AnswerCost nothing{};
     return answered_ != nullptr ? *answered_ : nothing;
 }
 
@@ -135,7 +135,7 @@ Outcome<UsedRange> SheetCells::finish() && {
 }
 
 const Cell& UsedRange::at(std::uint32_t row, std::uint32_t col) const {
-    static const Cell empty;
+    static const Cell empty{};
     auto wanted = std::pair(first_row + row, first_col + col);
     auto found = std::lower_bound(order_.begin(), order_.end(), wanted, [&](std::uint32_t i, const auto& key) {
         return std::pair(cells_[i].row, cells_[i].col) < key;

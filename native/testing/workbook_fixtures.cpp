@@ -578,7 +578,7 @@ void write_raw_xlsx(const fs::path& path, const std::vector<std::pair<std::strin
 }
 
 void write_raw_package(const fs::path& path, PackageForm form, const std::vector<PackageSheet>& sheets,
-                       const std::string& shared_strings) {
+                       const std::string& shared_strings, const std::string& styles) {
     const bool xml = form == PackageForm::xml;
     const std::string ext = xml ? ".xml" : ".bin";
     std::vector<std::pair<std::string, std::string>> parts;
@@ -630,6 +630,10 @@ void write_raw_package(const fs::path& path, PackageForm form, const std::vector
                                  "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" +
                                      shared_strings + "</sst>"
                                : shared_strings);
+    }
+    if (!styles.empty()) {
+        workbook_rels.emplace_back("styles", "styles" + ext);
+        parts.emplace_back("xl/styles" + ext, xml ? "<styleSheet>" + styles + "</styleSheet>" : styles);
     }
     parts.emplace_back("_rels/.rels", relationships_xml({{"officeDocument", "xl/workbook" + ext}}));
     parts.emplace_back("xl/workbook" + ext, workbook);

@@ -90,10 +90,11 @@ struct PackageSheet {
 };
 enum class PackageForm { xml, binary };
 
-// An xlsx (xml) or xlsb (binary) package around hand-made sheet parts and an optional
-// shared-string table (the <si> elements, or the records), and nothing else.
+// An xlsx (xml) or xlsb (binary) package around hand-made sheet parts, an optional shared-string
+// table (the <si> elements, or the records) and optional styles (what <styleSheet> holds, or the
+// records), and nothing else.
 void write_raw_package(const std::filesystem::path& path, PackageForm form, const std::vector<PackageSheet>& sheets,
-                       const std::string& shared_strings = {});
+                       const std::string& shared_strings = {}, const std::string& styles = {});
 
 // One record of the Excel binary form: its type and size in 7-bit groups, then the data.
 std::string xlsb_bytes(std::uint32_t type, const std::string& data);
