@@ -1,13 +1,14 @@
 // Hostile workbooks read as read_xlsx_sheets reads them, each in a child process of its own, in
 // families at growing sizes: what the sheets together answer (a sheet whose only cell lies in
 // its last row, cells of distinct texts, a table of shared texts near its limit beside them, one
-// long shared text in many cells, texts of control characters, a table of many empty texts) and what reading them costs in work (many sheets
-// that name one big part, ods tables in one big part, xls sheets whose records overlap, a
-// package of many parts). For each file: its size, the peak of resident memory above what the
-// child held before the read, the processor time, the answer's size and how the read ended,
-// against the budgets: 256 MB above the start, a few seconds (5 s), a few tens of MB answered.
-// The floor beside the time is the bare library reading the same file once (libzip inflating
-// every part, or the file's bytes read); its ratio tells the work beyond that.
+// long shared text in many cells, texts of control characters, a table of many empty texts) and
+// what reading them costs in work (many sheets that name one big part, ods tables in one big
+// part, xls sheets whose records overlap, a package of many parts). For each file: its size, the
+// peak of resident memory above what the child held before the read, the processor time, the
+// answer's size and how the read ended, against the budgets: 256 MB above the start, a few
+// seconds (5 s), a few tens of MB answered. The floor beside the time is the bare library
+// reading the same file once (libzip inflating every part, or the file's bytes read); its ratio
+// tells the work beyond that.
 //
 //   build/bin/workbook_limits_bench [family...]      (every family when none is named)
 #include <zip.h>
@@ -71,9 +72,10 @@ std::string text_of(int i, std::size_t size) {
 
 void write_ods_table(const fs::path& path, const std::string& rows) {
     write_zip(path, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
-                     {"content.xml", R"(<office:document-content><office:body><office:spreadsheet><table:table )"
-                                     R"(table:name="S">)" +
-                                         rows + "</table:table></office:spreadsheet></office:body></office:document-content>"}});
+                     {"content.xml",
+                      R"(<office:document-content><office:body><office:spreadsheet><table:table )"
+                      R"(table:name="S">)" +
+                          rows + "</table:table></office:spreadsheet></office:body></office:document-content>"}});
 }
 
 // `cells` cells of 1,000 distinct texts of 24 bytes: one row of 1,000 cells, repeated.
@@ -146,7 +148,8 @@ void write_many_parts(const fs::path& path, int parts) {
 
 std::vector<Case> cases(const fs::path& dir) {
     std::vector<Case> out;
-    auto add = [&](std::string family, std::string label, std::string file, std::function<void(const fs::path&)> write) {
+    auto add = [&](std::string family, std::string label, std::string file,
+                   std::function<void(const fs::path&)> write) {
         out.push_back({std::move(family), std::move(label), (dir / file).string(), std::move(write)});
     };
     for (auto format : {WorkbookFormat::xlsx, WorkbookFormat::xlsb, WorkbookFormat::ods, WorkbookFormat::xls}) {
@@ -163,7 +166,8 @@ std::vector<Case> cases(const fs::path& dir) {
     for (int n : {250'000, 1'000'000})
         add("distinct-shared", std::to_string(n) + " cells", "distinct-" + std::to_string(n) + ".xlsx",
             [=](const fs::path& p) { write_distinct_shared_strings(p, n); });
-    add("table-and-cells", "1000000 cells", "table-and-cells.xlsx", [](const fs::path& p) { write_table_and_cells(p, 1'000'000); });
+    add("table-and-cells", "1000000 cells", "table-and-cells.xlsx",
+        [](const fs::path& p) { write_table_and_cells(p, 1'000'000); });
     for (int n : {8, 32, 64})
         add("long-shared-text", std::to_string(n) + " MiB", "long-" + std::to_string(n) + ".xlsx",
             [=](const fs::path& p) { write_long_shared_text(p, n); });
@@ -175,7 +179,8 @@ std::vector<Case> cases(const fs::path& dir) {
             [=](const fs::path& p) { write_empty_shared_strings(p, n); });
     for (auto format : {WorkbookFormat::xlsx, WorkbookFormat::xlsb})
         for (int n : {2, 10, 200, 2000})
-            add("one-part-sheets", std::to_string(n) + " sheets", "shared-" + std::to_string(n) + "." + extension_of(format),
+            add("one-part-sheets", std::to_string(n) + " sheets",
+                "shared-" + std::to_string(n) + "." + extension_of(format),
                 [=](const fs::path& p) { write_shared_part_workbook(p, format, n); });
     for (int n : {10, 2000, 10'000})
         add("ods-tables", std::to_string(n) + " tables", "tables-" + std::to_string(n) + ".ods",

@@ -57,15 +57,15 @@ void write_xlsb_kinds(const fs::path& path) {
         return xlsb_bytes(type, le32(col) + le32(style) + value);
     };
     auto short_cell = [](std::uint32_t type, std::string value) { return xlsb_bytes(type, le32(0) + value); };
-    std::string rows = xlsb_bytes(0x00, le32(0) + std::string(8, '\0')) + cell(0x01, 0, "") +
-                       cell(0x02, 1, le32((7 << 2) | 2)) + cell(0x03, 2, "\x07") + cell(0x04, 3, "\x01") +
-                       cell(0x05, 4, le_f64(2.5), 1) + cell(0x06, 5, wide_text("ก")) + cell(0x07, 6, le32(0)) +
-                       cell(0x08, 7, wide_text("f")) + cell(0x09, 8, le_f64(kNaN)) + cell(0x0A, 9, "\x00") +
-                       cell(0x0B, 10, "\x2A") + xlsb_bytes(0x00, le32(1) + std::string(8, '\0')) +
-                       short_cell(0x0C, "") + short_cell(0x0D, le32((1 << 2) | 3)) + short_cell(0x0E, "\x0F") +
-                       short_cell(0x0F, "\x00") + short_cell(0x10, le_f64(-0.5)) + short_cell(0x11, wide_text("x")) +
-                       short_cell(0x12, le32(1));
-    std::string strings = xlsb_bytes(0x13, std::string(1, '\0') + wide_text("ข")) + xlsb_bytes(0x13, std::string(1, '\0') + wide_text("ค"));
+    std::string rows =
+        xlsb_bytes(0x00, le32(0) + std::string(8, '\0')) + cell(0x01, 0, "") + cell(0x02, 1, le32((7 << 2) | 2)) +
+        cell(0x03, 2, "\x07") + cell(0x04, 3, "\x01") + cell(0x05, 4, le_f64(2.5), 1) + cell(0x06, 5, wide_text("ก")) +
+        cell(0x07, 6, le32(0)) + cell(0x08, 7, wide_text("f")) + cell(0x09, 8, le_f64(kNaN)) + cell(0x0A, 9, "\x00") +
+        cell(0x0B, 10, "\x2A") + xlsb_bytes(0x00, le32(1) + std::string(8, '\0')) + short_cell(0x0C, "") +
+        short_cell(0x0D, le32((1 << 2) | 3)) + short_cell(0x0E, "\x0F") + short_cell(0x0F, "\x00") +
+        short_cell(0x10, le_f64(-0.5)) + short_cell(0x11, wide_text("x")) + short_cell(0x12, le32(1));
+    std::string strings = xlsb_bytes(0x13, std::string(1, '\0') + wide_text("ข")) +
+                          xlsb_bytes(0x13, std::string(1, '\0') + wide_text("ค"));
     std::string styles = xlsb_bytes(0x2C, le16(164) + wide_text("dd/mm/yyyy")) + xlsb_bytes(0x269, le32(2)) +
                          xlsb_bytes(0x2F, le16(0) + le16(0) + std::string(12, '\0')) +
                          xlsb_bytes(0x2F, le16(0) + le16(164) + std::string(12, '\0')) + xlsb_bytes(0x26A, "");
@@ -75,23 +75,25 @@ void write_xlsb_kinds(const fs::path& path) {
 // Repeated rows and cells with values, covered cells, spaces, tabs and line breaks, notes, groups
 // of rows, and every value type.
 void write_ods_kinds(const fs::path& path) {
-    write_zip(path, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
-                     {"content.xml",
-                      R"(<office:document-content><office:body><office:spreadsheet><table:table table:name="S">)"
-                      R"(<table:table-header-rows><table:table-row><table:table-cell office:value-type="string">)"
-                      R"(<text:p>a<text:s text:c="3"/>b<text:tab/>c<text:line-break/>d<text:span>e</text:span></text:p>)"
-                      R"(<office:annotation><text:p>note</text:p></office:annotation></table:table-cell>)"
-                      R"(<table:covered-table-cell office:value-type="float" office:value="1"/></table:table-row>)"
-                      R"(</table:table-header-rows><table:table-row-group><table:table-row table:number-rows-repeated="3">)"
-                      R"(<table:table-cell office:value-type="percentage" office:value="0.5" table:number-columns-repeated="2"/>)"
-                      R"(<table:table-cell office:value-type="currency" office:value="12.25"/>)"
-                      R"(<table:table-cell office:value-type="date" office:date-value="2024-01-01"/>)"
-                      R"(<table:table-cell office:value-type="time" office:time-value="PT1H"/>)"
-                      R"(<table:table-cell office:value-type="boolean" office:boolean-value="true"/>)"
-                      R"(<table:table-cell office:value-type="float" office:value="0" calcext:value-type="error"/>)"
-                      R"(<table:table-cell office:value-type="string" office:string-value="given"/>)"
-                      R"(</table:table-row></table:table-row-group></table:table></office:spreadsheet></office:body>)"
-                      R"(</office:document-content>)"}});
+    write_zip(
+        path,
+        {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+         {"content.xml",
+          R"(<office:document-content><office:body><office:spreadsheet><table:table table:name="S">)"
+          R"(<table:table-header-rows><table:table-row><table:table-cell office:value-type="string">)"
+          R"(<text:p>a<text:s text:c="3"/>b<text:tab/>c<text:line-break/>d<text:span>e</text:span></text:p>)"
+          R"(<office:annotation><text:p>note</text:p></office:annotation></table:table-cell>)"
+          R"(<table:covered-table-cell office:value-type="float" office:value="1"/></table:table-row>)"
+          R"(</table:table-header-rows><table:table-row-group><table:table-row table:number-rows-repeated="3">)"
+          R"(<table:table-cell office:value-type="percentage" office:value="0.5" table:number-columns-repeated="2"/>)"
+          R"(<table:table-cell office:value-type="currency" office:value="12.25"/>)"
+          R"(<table:table-cell office:value-type="date" office:date-value="2024-01-01"/>)"
+          R"(<table:table-cell office:value-type="time" office:time-value="PT1H"/>)"
+          R"(<table:table-cell office:value-type="boolean" office:boolean-value="true"/>)"
+          R"(<table:table-cell office:value-type="float" office:value="0" calcext:value-type="error"/>)"
+          R"(<table:table-cell office:value-type="string" office:string-value="given"/>)"
+          R"(</table:table-row></table:table-row-group></table:table></office:spreadsheet></office:body>)"
+          R"(</office:document-content>)"}});
 }
 
 // Styles with number formats, texts with runs and escapes, and every type of cell.
@@ -129,7 +131,8 @@ int main(int argc, char** argv) {
         fs::create_directories(folder);
         write(folder / file);
         if (fs::path(file).extension() != ".xls") {
-            fs::path stored = folder / (fs::path(file).stem().string() + "-stored" + fs::path(file).extension().string());
+            fs::path stored =
+                folder / (fs::path(file).stem().string() + "-stored" + fs::path(file).extension().string());
             write_stored_copy(folder / file, stored);
         }
         std::cout << (folder / file).string() << "\n";

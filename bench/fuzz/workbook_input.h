@@ -21,7 +21,7 @@ namespace tallyrook::fuzz {
 
 inline void read_whole_workbook(const char* extension, const std::uint8_t* data, std::size_t size) {
     static const int fd = memfd_create("workbook", MFD_CLOEXEC);
-    static const std::string path = [] (const char* ext) {
+    static const std::string path = [](const char* ext) {
         char folder[] = "/tmp/tallyrook-fuzz-XXXXXX";
         if (mkdtemp(folder) == nullptr) std::abort();
         std::string link = std::string(folder) + "/book." + ext;

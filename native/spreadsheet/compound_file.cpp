@@ -48,9 +48,8 @@ Outcome<void> read_exactly(int fd, std::uint64_t offset, char* out, std::size_t 
 // A name compared as the container compares them: letters of the Latin alphabet in either case.
 bool same_name(std::u16string_view a, std::u16string_view b) {
     auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) {
-               return upper(x) == upper(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) { return upper(x) == upper(y); });
 }
 
 }  // namespace
@@ -173,8 +172,10 @@ class CompoundFile {
         for (std::size_t k = 0; k * kMiniSectorSize < size; ++k) {
             std::uint64_t at = std::uint64_t{(*mini)[k]} * kMiniSectorSize;
             std::uint32_t holder = (*container)[static_cast<std::size_t>(at / sector_size_)];
-            std::size_t n = std::min<std::size_t>(kMiniSectorSize, static_cast<std::size_t>(size) - k * kMiniSectorSize);
-            auto read = read_exactly(fd_, sector_offset(holder) + at % sector_size_, bytes.data() + k * kMiniSectorSize, n);
+            std::size_t n =
+                std::min<std::size_t>(kMiniSectorSize, static_cast<std::size_t>(size) - k * kMiniSectorSize);
+            auto read =
+                read_exactly(fd_, sector_offset(holder) + at % sector_size_, bytes.data() + k * kMiniSectorSize, n);
             if (!read) return read.failure();
         }
         out.small_ = std::move(bytes);
@@ -246,7 +247,8 @@ Outcome<std::size_t> CompoundStream::read(std::uint64_t offset, char* out, std::
     return n;
 }
 
-Outcome<CompoundStream> open_compound_stream(const WorkbookFile& file, std::initializer_list<std::u16string_view> names) {
+Outcome<CompoundStream> open_compound_stream(const WorkbookFile& file,
+                                             std::initializer_list<std::u16string_view> names) {
     // Other files are told apart by their first bytes, before anything more is read.
     char head[sizeof kSignature] = {};
     if (file.size() < sizeof head) return fail(kNotCompound);

@@ -44,6 +44,7 @@ class CompoundStream {
 // The stream named by the first of `names` that the file holds, names compared without regard to
 // letter case as the container compares them ("Workbook", "WORKBOOK"). Fails with a reader's
 // message for a file that is not a compound file, a broken one, or one without such a stream.
-Outcome<CompoundStream> open_compound_stream(const WorkbookFile& file, std::initializer_list<std::u16string_view> names);
+Outcome<CompoundStream> open_compound_stream(const WorkbookFile& file,
+                                             std::initializer_list<std::u16string_view> names);
 
 }  // namespace tallyrook

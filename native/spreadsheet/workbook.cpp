@@ -123,8 +123,9 @@ Outcome<UsedRange> SheetCells::finish() && {
                         return position(a) >= position(b);
                     }) == order.end();
     if (!in_order) {
-        std::sort(order.begin(), order.end(),
-                  [&](std::uint32_t a, std::uint32_t b) { return std::pair(position(a), a) < std::pair(position(b), b); });
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return std::pair(position(a), a) < std::pair(position(b), b);
+        });
         // Of the cells at one position, the last placed counts.
         auto kept = order.begin();
         for (auto it = order.begin(); it != order.end(); ++it)
@@ -147,7 +148,8 @@ const Cell& UsedRange::at(std::uint32_t row, std::uint32_t col) const {
 Outcome<void> Workbook::count_names() {
     for (const auto& name : sheet_names()) {
         std::uint64_t bytes = answer_bytes(name);
-        if (bytes > kMaxAnswerTextBytes - answered_.text_bytes) return fail(answer_text_cap_text(kMaxAnswerTextBytes >> 20));
+        if (bytes > kMaxAnswerTextBytes - answered_.text_bytes)
+            return fail(answer_text_cap_text(kMaxAnswerTextBytes >> 20));
         answered_.text_bytes += bytes;
     }
     return {};

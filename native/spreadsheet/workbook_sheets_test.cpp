@@ -8,12 +8,11 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
-
 #include <cmath>
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <thread>
 
 #include "testing/hostile_workbooks.h"
 #include "testing/other_writers.h"
@@ -71,7 +70,8 @@ TEST(CellToText, each_kind_of_cell) {
 std::vector<FixtureSheet> sample_sheets() {
     std::vector<FixtureCell> cells{text_cell(1, 2, "  สวัสดี  ")};
     for (std::uint32_t row : {2, 3})
-        for (auto cell : {int_cell(row, 1, 7), real_cell(row, 2, 7.0), real_cell(row, 3, -3.5), real_cell(row, 4, 0.25)})
+        for (auto cell :
+             {int_cell(row, 1, 7), real_cell(row, 2, 7.0), real_cell(row, 3, -3.5), real_cell(row, 4, 0.25)})
             cells.push_back(cell);
     for (auto cell : {bool_cell(4, 1, true), date_cell(4, 2), error_cell(4, 3), text_cell(4, 4, "   ")})
         cells.push_back(cell);
@@ -319,7 +319,10 @@ TEST(ReadXlsxSheets, damaged_xls_files_fail_with_the_readers_message) {
          {{0x0085, le32(0) + le16(0) + '\x01' + '\0' + "A"}, {0x0085, le32(0) + le16(0) + '\x01' + '\0' + "B"}},
          {},
          open_failure + "the workbook's sheet list is damaged)"},
-        {"a short sheet list entry", {{0x0085, le32(0) + le16(0)}}, {}, open_failure + "the workbook's sheet list is damaged)"},
+        {"a short sheet list entry",
+         {{0x0085, le32(0) + le16(0)}},
+         {},
+         open_failure + "the workbook's sheet list is damaged)"},
         {"a password", {{0x002F, le16(0)}}, {}, open_failure + "the workbook is protected with a password)"},
         {"a number record without its number",
          {},
@@ -329,7 +332,10 @@ TEST(ReadXlsxSheets, damaged_xls_files_fail_with_the_readers_message) {
          {},
          {{"S", {{0x0204, cell_head(0, 0) + le16(50) + '\0' + "abc"}}}},
          sheet_failure + "a text cell is longer than its record)"},
-        {"substreams nested without end", {}, {{"S", nested}}, sheet_failure + "the sheet nests its records more than 8 levels deep)"},
+        {"substreams nested without end",
+         {},
+         {{"S", nested}},
+         sheet_failure + "the sheet nests its records more than 8 levels deep)"},
         {"one long text named by many cells",
          {{0x00FC, le32(2300) + le32(1) + le16(30000) + '\0' + long_text}},
          {{"S", many_uses}},

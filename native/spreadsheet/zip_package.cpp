@@ -42,7 +42,8 @@ Outcome<std::uint64_t> claimed_parts(int fd, std::uint64_t size) {
         if (at < 20 || tail.compare(at - 20, 4, "PK\x06\x07") != 0) continue;
         std::uint64_t record = le_at(&tail[at - 20 + 8], 8);
         char fields[56];
-        if (record > size - sizeof fields || ::pread(fd, fields, sizeof fields, static_cast<off_t>(record)) != sizeof fields)
+        if (record > size - sizeof fields ||
+            ::pread(fd, fields, sizeof fields, static_cast<off_t>(record)) != sizeof fields)
             continue;
         if (std::string_view(fields, 4) != "PK\x06\x06") continue;
         most = std::max({most, le_at(fields + 24, 8), le_at(fields + 32, 8)});

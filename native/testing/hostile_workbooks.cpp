@@ -39,25 +39,27 @@ void write_one_part_package(const fs::path& path, PackageForm form, int sheets, 
         workbook = R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
                    R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)";
         for (int i = 1; i <= sheets; ++i)
-            workbook += R"(<sheet name="S)" + std::to_string(i) + R"(" sheetId=")" + std::to_string(i) + R"(" r:id="rId1"/>)";
+            workbook +=
+                R"(<sheet name="S)" + std::to_string(i) + R"(" sheetId=")" + std::to_string(i) + R"(" r:id="rId1"/>)";
         workbook += "</sheets></workbook>";
     } else {
         for (int i = 1; i <= sheets; ++i)
             workbook += xlsb_bytes(0x9C, le32(0) + le32(static_cast<std::uint32_t>(i)) + wide_text("rId1") +
                                              wide_text("S" + std::to_string(i)));
     }
-    write_zip(path, {{"_rels/.rels", relationships_xml({{"officeDocument", "xl/workbook" + ext}})},
-                     {"xl/workbook" + ext, workbook},
-                     {"xl/_rels/workbook" + ext + ".rels", relationships_xml({{"worksheet", "worksheets/sheet1" + ext}})},
-                     {"xl/worksheets/sheet1" + ext, form == PackageForm::xml ? "<worksheet>" + part + "</worksheet>" : part}});
+    write_zip(
+        path,
+        {{"_rels/.rels", relationships_xml({{"officeDocument", "xl/workbook" + ext}})},
+         {"xl/workbook" + ext, workbook},
+         {"xl/_rels/workbook" + ext + ".rels", relationships_xml({{"worksheet", "worksheets/sheet1" + ext}})},
+         {"xl/worksheets/sheet1" + ext, form == PackageForm::xml ? "<worksheet>" + part + "</worksheet>" : part}});
 }
 
 void write_ods(const fs::path& path, const std::string& tables) {
     write_zip(path, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
-                     {"content.xml",
-                      R"(<office:document-content xmlns:office="o" xmlns:table="t" xmlns:text="x">)"
-                      "<office:body><office:spreadsheet>" +
-                          tables + "</office:spreadsheet></office:body></office:document-content>"}});
+                     {"content.xml", R"(<office:document-content xmlns:office="o" xmlns:table="t" xmlns:text="x">)"
+                                     "<office:body><office:spreadsheet>" +
+                                         tables + "</office:spreadsheet></office:body></office:document-content>"}});
 }
 
 std::string ods_tables(int sheets, const std::string& content) {
@@ -119,12 +121,13 @@ void write_far_cell_workbook(const fs::path& path, WorkbookFormat format, int sh
             return write_raw_xls(path, {}, list);
         }
         case WorkbookFormat::xlsx:
-            return write_one_part_package(path, PackageForm::xml, sheets,
-                                       R"(<sheetData><row r="1048576"><c r="A1048576"><v>1</v></c></row></sheetData>)");
+            return write_one_part_package(
+                path, PackageForm::xml, sheets,
+                R"(<sheetData><row r="1048576"><c r="A1048576"><v>1</v></c></row></sheetData>)");
         case WorkbookFormat::xlsb:
             return write_one_part_package(path, PackageForm::binary, sheets,
-                                       xlsb_bytes(0x00, le32(1048575) + std::string(8, '\0')) +
-                                           xlsb_bytes(0x02, le32(0) + le32(0) + le32((1 << 2) | 2)));
+                                          xlsb_bytes(0x00, le32(1048575) + std::string(8, '\0')) +
+                                              xlsb_bytes(0x02, le32(0) + le32(0) + le32((1 << 2) | 2)));
         case WorkbookFormat::ods:
             return write_ods(
                 path, ods_tables(sheets, R"(<table:table-row table:number-rows-repeated="1048575"><table:table-cell/>)"
@@ -142,13 +145,14 @@ void write_shared_part_workbook(const fs::path& path, WorkbookFormat format, int
         }
         case WorkbookFormat::xlsx:
             return write_one_part_package(
-                path, PackageForm::xml, sheets, nearly_a_part(R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row>)", "<c/>", "</sheetData>"));
+                path, PackageForm::xml, sheets,
+                nearly_a_part(R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row>)", "<c/>", "</sheetData>"));
         case WorkbookFormat::xlsb:
             // Cells without a value, six bytes each.
             return write_one_part_package(path, PackageForm::binary, sheets,
-                                       nearly_a_part(xlsb_bytes(0x00, le32(0) + std::string(8, '\0')) +
-                                                         xlsb_bytes(0x02, le32(0) + le32(0) + le32((1 << 2) | 2)),
-                                                     xlsb_bytes(0x0C, le32(0)), ""));
+                                          nearly_a_part(xlsb_bytes(0x00, le32(0) + std::string(8, '\0')) +
+                                                            xlsb_bytes(0x02, le32(0) + le32(0) + le32((1 << 2) | 2)),
+                                                        xlsb_bytes(0x0C, le32(0)), ""));
         case WorkbookFormat::ods:
             return write_ods(path, nearly_a_part(ods_tables(sheets, R"(<table:table-row><table:table-cell )"
                                                                     R"(office:value-type="float" office:value="1"/>)"
@@ -209,7 +213,8 @@ ChildRead read_in_child(const fs::path& path, rlim_t memory_budget, rlim_t cpu_s
     close(channel[1]);
     std::string report;
     char buffer[1 << 16];
-    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<std::size_t>(n));
     close(channel[0]);
     int status = 0;
     rusage usage{};
@@ -219,8 +224,8 @@ ChildRead read_in_child(const fs::path& path, rlim_t memory_budget, rlim_t cpu_s
     out.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
     out.peak_mb = usage.ru_maxrss / 1024;
     auto newline = report.find('\n');
-    if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL ||
-                                WTERMSIG(status) == SIGALRM)) {
+    if (WIFSIGNALED(status) &&
+        (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL || WTERMSIG(status) == SIGALRM)) {
         out.end = ChildRead::End::out_of_time;
     } else if (WIFEXITED(status) && WEXITSTATUS(status) == kOutOfMemoryExit) {
         out.end = ChildRead::End::out_of_memory;

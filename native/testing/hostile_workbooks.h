@@ -31,11 +31,11 @@ void write_shared_part_workbook(const std::filesystem::path& path, WorkbookForma
 // How a read in a child ended.
 struct ChildRead {
     enum class End { answered, out_of_memory, out_of_time, crashed } end = End::crashed;
-    std::string answer;        // the reply text: the grid, or the failure text, as JSON
-    long peak_mb = -1;         // resident memory at the peak of the read, above what the child held before
-                               // (of a read that did not answer: the child's whole peak)
-    double cpu_seconds = 0;    // processor time the read took
-    double wall_seconds = 0;   // time from the fork to the answer
+    std::string answer;       // the reply text: the grid, or the failure text, as JSON
+    long peak_mb = -1;        // resident memory at the peak of the read, above what the child held before
+                              // (of a read that did not answer: the child's whole peak)
+    double cpu_seconds = 0;   // processor time the read took
+    double wall_seconds = 0;  // time from the fork to the answer
 };
 
 // Reads the workbook with read_workbook_sheets in a forked child and writes its answer as the

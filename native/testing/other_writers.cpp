@@ -49,9 +49,15 @@ std::vector<WrittenWorkbook> workbooks_as_others_write_them() {
     return {
         // The container's names compare without regard to case.
         {"upper-case-workbook-stream.xls",
-         [](const fs::path& p) { write_raw_xls(p, {}, {{"S", {number(0, 0, 1)}}}, 0x0600, u"WORKBOOK"); }, one},
+         [](const fs::path& p) {
+             write_raw_xls(p, {}, {{"S", {number(0, 0, 1)}}}, 0x0600, u"WORKBOOK");
+         },
+         one},
         {"upper-case-book-stream.xls",
-         [](const fs::path& p) { write_raw_xls(p, {}, {{"S", {number(0, 0, 1)}}}, 0x0500, u"BOOK"); }, one},
+         [](const fs::path& p) {
+             write_raw_xls(p, {}, {{"S", {number(0, 0, 1)}}}, 0x0500, u"BOOK");
+         },
+         one},
         // A date format whose text is a byte short: its cells read as plain numbers.
         {"damaged-number-format.xls",
          [](const fs::path& p) {
@@ -73,15 +79,17 @@ std::vector<WrittenWorkbook> workbooks_as_others_write_them() {
          json::parse(R"([{"name": "S", "rows": [["42.5", "prize"]]}])")},
         // A record of type 0 without data among the cells, as some exporters write one.
         {"empty-record-among-cells.xls",
-         [](const fs::path& p) { write_raw_xls(p, {}, {{"S", {number(0, 0, 1), {0x0000, ""}, number(1, 0, 2)}}}); },
+         [](const fs::path& p) {
+             write_raw_xls(p, {}, {{"S", {number(0, 0, 1), {0x0000, ""}, number(1, 0, 2)}}});
+         },
          json::parse(R"([{"name": "S", "rows": [["1"], ["2"]]}])")},
         // A rich text in the table of texts: its formatting runs, four bytes each, come before the
         // next text.
         {"rich-text-before-a-text.xls",
          [](const fs::path& p) {
              write_raw_xls(p,
-                           {{0x00FC, le32(2) + le32(2) + le16(2) + '\x08' + le16(2) + "ab" + le16(0) + le16(1) + le16(1) +
-                                         le16(2) + short_text("cd")}},
+                           {{0x00FC, le32(2) + le32(2) + le16(2) + '\x08' + le16(2) + "ab" + le16(0) + le16(1) +
+                                         le16(1) + le16(2) + short_text("cd")}},
                            {{"S", {{0x00FD, cell_head(0, 0) + le32(0)}, {0x00FD, cell_head(0, 1) + le32(1)}}}});
          },
          json::parse(R"([{"name": "S", "rows": [["ab", "cd"]]}])")},
@@ -96,7 +104,8 @@ std::vector<WrittenWorkbook> workbooks_as_others_write_them() {
         // A shared-string cell with an empty value, as some database exports write one.
         {"empty-shared-string-value.xlsx",
          [](const fs::path& p) {
-             write_raw_xlsx(p, {{"S", xml_row(R"(<c r="A1"><v>1</v></c><c r="B1" t="s"><v/></c>)")}}, "<si><t>x</t></si>");
+             write_raw_xlsx(p, {{"S", xml_row(R"(<c r="A1"><v>1</v></c><c r="B1" t="s"><v/></c>)")}},
+                            "<si><t>x</t></si>");
          },
          one},
         {"sheet-kinds.xlsx",

@@ -540,11 +540,13 @@ void write_ods_fixture(const fs::path& path, const std::vector<FixtureSheet>& sh
             std::uint32_t next_col = 0;
             for (const auto& c : cells) {
                 if (c.col > next_col)
-                    out += "<table:table-cell table:number-columns-repeated=\"" + std::to_string(c.col - next_col) + "\"/>";
+                    out += "<table:table-cell table:number-columns-repeated=\"" + std::to_string(c.col - next_col) +
+                           "\"/>";
                 out += ods_cell(c);
                 next_col = c.col + 1;
             }
-            return out + "<table:table-cell table:number-columns-repeated=\"" + std::to_string(16384 - next_col) + "\"/>";
+            return out + "<table:table-cell table:number-columns-repeated=\"" + std::to_string(16384 - next_col) +
+                   "\"/>";
         };
         // Rows that follow one another with the same cells are written once and repeated, as
         // LibreOffice writes them.
@@ -556,7 +558,8 @@ void write_ods_fixture(const fs::path& path, const std::vector<FixtureSheet>& sh
                        "\"><table:table-cell table:number-columns-repeated=\"16384\"/></table:table-row>";
             std::string content = row_cells(cells);
             std::uint32_t repeat = 1;
-            for (++it; it != rows.end() && it->first == row + repeat && row_cells(it->second) == content; ++it) ++repeat;
+            for (++it; it != rows.end() && it->first == row + repeat && row_cells(it->second) == content; ++it)
+                ++repeat;
             xml += repeat > 1 ? "<table:table-row table:number-rows-repeated=\"" + std::to_string(repeat) + "\">"
                               : std::string("<table:table-row>");
             xml += content + "</table:table-row>";
@@ -585,9 +588,10 @@ void write_raw_package(const fs::path& path, PackageForm form, const std::vector
     std::vector<std::pair<std::string, std::string>> workbook_rels;
     std::string workbook;
     if (xml) {
-        workbook = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                   "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                   "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>";
+        workbook =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+            "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>";
     } else {
         xlsb_record(workbook, 0x83, "");
         xlsb_record(workbook, 0x8F, "");
@@ -595,7 +599,9 @@ void write_raw_package(const fs::path& path, PackageForm form, const std::vector
     for (std::size_t i = 0; i < sheets.size(); ++i) {
         std::string n = std::to_string(i + 1), id = "rId" + n;
         const PackageSheet& sheet = sheets[i];
-        std::string folder = sheet.kind == "chartsheet" ? "chartsheets" : sheet.kind == "xlMacrosheet" ? "macrosheets" : "worksheets";
+        std::string folder = sheet.kind == "chartsheet"     ? "chartsheets"
+                             : sheet.kind == "xlMacrosheet" ? "macrosheets"
+                                                            : "worksheets";
         if (xml) {
             workbook += "<sheet name=\"" + xml_escape(sheet.name) + "\" sheetId=\"" + n + "\" r:id=\"" + id + "\"/>";
         } else {
@@ -609,7 +615,9 @@ void write_raw_package(const fs::path& path, PackageForm form, const std::vector
         workbook_rels.emplace_back(sheet.kind, folder + "/sheet" + n + ext);
         std::string content = sheet.content;
         if (xml) {
-            std::string root = sheet.kind == "chartsheet" ? "chartsheet" : sheet.kind == "xlMacrosheet" ? "xm:macrosheet" : "worksheet";
+            std::string root = sheet.kind == "chartsheet"     ? "chartsheet"
+                               : sheet.kind == "xlMacrosheet" ? "xm:macrosheet"
+                                                              : "worksheet";
             content = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + root +
                       " xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
                       "xmlns:xm=\"http://schemas.microsoft.com/office/excel/2006/main\">" +

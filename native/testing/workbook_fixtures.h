@@ -47,8 +47,9 @@ struct BiffRecord {
 struct RawXlsSheet {
     std::string name;                 // UTF-8 in BIFF8; in BIFF5 the bytes of the code page
     std::vector<BiffRecord> records;  // between the sheet's BOF and EOF
-    std::uint16_t substream = 0x0010; // what its BOF record calls it: 0x0010 worksheet, 0x0020 chart, 0x0040 macro sheet
-    std::uint8_t listed_kind = 0;     // what the sheet list calls it: 0 worksheet or macro sheet, 2 chart
+    std::uint16_t substream =
+        0x0010;                    // what its BOF record calls it: 0x0010 worksheet, 0x0020 chart, 0x0040 macro sheet
+    std::uint8_t listed_kind = 0;  // what the sheet list calls it: 0 worksheet or macro sheet, 2 chart
 };
 
 // An xls file of hand-made records: the globals' BOF, `globals`, one BOUNDSHEET record a sheet
