@@ -265,6 +265,18 @@ TEST(ReadXlsxSheets, xls_cells_as_excel_stores_them) {
         ["", "", "café", "", ""]]}])"));
 }
 
+// An xls file that LibreOffice Calc 7.4 wrote from a sheet of 602 texts: its table of texts runs
+// on through two CONTINUE records, texts split across them, and its first two texts, Thai and
+// Latin, have three formatting runs each before the next text.
+TEST(ReadXlsxSheets, xls_texts_as_libreoffice_writes_them) {
+    auto reply = read_sheets(fixture_file("libreoffice-texts.xls"));
+    ASSERT_TRUE(reply.ok) << reply.json;
+    json rows = json::array({{"ปกติตัวหนาท้าย", "plain bold end"}});
+    for (int i = 1; i <= 300; ++i)
+        rows.push_back({"แถว " + std::to_string(i) + " นักกีฬาทดสอบ", "row " + std::to_string(i) + " plain ascii text"});
+    EXPECT_EQ(json::parse(reply.json), json::array({{{"name", "ข้อความ"}, {"rows", rows}}}));
+}
+
 TEST(ReadXlsxSheets, excel_95_texts_are_read_in_their_code_page) {
     TempDir dir;
     // Thai in Windows-874: "ชีต" as the sheet's name, "สวัสดี" in a cell, and a byte that the

@@ -388,10 +388,9 @@ void write_compound_file(const fs::path& path, std::string stream, const std::u1
     write_bytes(path, compound_file(std::move(stream), name));
 }
 
-std::vector<fs::path> fuzzed_xls_files() {
-    const fs::path folder = TALLYROOK_TEST_FIXTURES;
-    return {folder / "fuzzed-1.xls", folder / "fuzzed-2.xls"};
-}
+std::vector<fs::path> fuzzed_xls_files() { return {fixture_file("fuzzed-1.xls"), fixture_file("fuzzed-2.xls")}; }
+
+fs::path fixture_file(const std::string& name) { return fs::path(TALLYROOK_TEST_FIXTURES) / name; }
 
 std::string le16(std::uint32_t v) {
     std::string out;

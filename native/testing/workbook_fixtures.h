@@ -67,6 +67,8 @@ void write_compound_file(const std::filesystem::path& path, std::string stream, 
 
 // The damaged xls files kept beside the tests, made by a fuzzer from write_xls_fixture's files.
 std::vector<std::filesystem::path> fuzzed_xls_files();
+// A file kept beside the tests.
+std::filesystem::path fixture_file(const std::string& name);
 
 // Little-endian bytes of record fields.
 std::string le16(std::uint32_t v);
