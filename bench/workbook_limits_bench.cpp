@@ -70,22 +70,6 @@ std::string text_of(int i, std::size_t size) {
     return t;
 }
 
-void write_ods_table(const fs::path& path, const std::string& rows) {
-    write_zip(path, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
-                     {"content.xml",
-                      R"(<office:document-content><office:body><office:spreadsheet><table:table )"
-                      R"(table:name="S">)" +
-                          rows + "</table:table></office:spreadsheet></office:body></office:document-content>"}});
-}
-
-// `cells` cells of 1,000 distinct texts of 24 bytes: one row of 1,000 cells, repeated.
-void write_repeated_texts(const fs::path& path, int cells) {
-    std::string row = R"(<table:table-row table:number-rows-repeated=")" + std::to_string(cells / 1000) + R"(">)";
-    for (int k = 0; k < 1000; ++k)
-        row += R"(<table:table-cell office:value-type="string" office:string-value=")" + text_of(k, 24) + R"("/>)";
-    write_ods_table(path, row + "</table:table-row>");
-}
-
 // `cells` cells of distinct shared strings of 20 bytes, 1,000 a row: a table of shared texts as
 // large as the cells.
 void write_distinct_shared_strings(const fs::path& path, int cells) {
@@ -162,7 +146,7 @@ std::vector<Case> cases(const fs::path& dir) {
     }
     for (int n : {100'000, 500'000, 1'000'000, 2'000'000})
         add("repeated-texts", std::to_string(n) + " cells", "repeated-" + std::to_string(n) + ".ods",
-            [=](const fs::path& p) { write_repeated_texts(p, n); });
+            [=](const fs::path& p) { write_repeated_texts_workbook(p, n); });
     for (int n : {250'000, 1'000'000})
         add("distinct-shared", std::to_string(n) + " cells", "distinct-" + std::to_string(n) + ".xlsx",
             [=](const fs::path& p) { write_distinct_shared_strings(p, n); });

@@ -554,6 +554,12 @@ TEST(ReadXlsxSheets, workbooks_within_the_caps_are_read_in_bounded_memory) {
         EXPECT_EQ(read.answer, answer.dump()) << file << " within 256 MB";
         std::cout << file << ": peak " << read.peak_mb << " MB resident above the start\n";
     }
+    // As many cells as the answer may hold, each a text of its own.
+    write_repeated_texts_workbook(dir.path() / "full.ods", 1'000'000);
+    auto read = read_in_child(dir.path() / "full.ods", 256 << 20, 60);
+    ASSERT_EQ(read.end, ChildRead::End::answered) << "full.ods within 256 MB";
+    EXPECT_TRUE(read.answer.starts_with(R"([{"name":"S","rows":[["0xxxxxxxxxxxxxxxxxxxxxxx",)")) << read.answer.substr(0, 200);
+    std::cout << "full.ods: peak " << read.peak_mb << " MB resident above the start\n";
 }
 
 // Files of a few kilobytes whose sheets each answer a million empty rows above their only cell,

@@ -161,6 +161,16 @@ void write_shared_part_workbook(const fs::path& path, WorkbookFormat format, int
     }
 }
 
+void write_repeated_texts_workbook(const fs::path& path, int cells) {
+    std::string row = R"(<table:table-row table:number-rows-repeated=")" + std::to_string(cells / 1000) + R"(">)";
+    for (int k = 0; k < 1000; ++k) {
+        std::string text = std::to_string(k);
+        text.resize(24, 'x');
+        row += R"(<table:table-cell office:value-type="string" office:string-value=")" + text + R"("/>)";
+    }
+    write_ods(path, R"(<table:table table:name="S">)" + row + "</table:table-row></table:table>");
+}
+
 namespace {
 
 // A figure of this process's /proc/self/status, in kB ("VmRSS:", "VmSize:", "VmHWM:").

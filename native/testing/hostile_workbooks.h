@@ -28,6 +28,10 @@ void write_far_cell_workbook(const std::filesystem::path& path, WorkbookFormat f
 // the one before, so that each walk without an end of its own would go on to the stream's end.
 void write_shared_part_workbook(const std::filesystem::path& path, WorkbookFormat format, int sheets);
 
+// An ods of one sheet of `cells` cells (a multiple of 1,000) holding 1,000 distinct texts of 24
+// bytes: one row of 1,000 cells, repeated. A few kilobytes that answer a text in every cell.
+void write_repeated_texts_workbook(const std::filesystem::path& path, int cells);
+
 // How a read in a child ended.
 struct ChildRead {
     enum class End { answered, out_of_memory, out_of_time, crashed } end = End::crashed;
