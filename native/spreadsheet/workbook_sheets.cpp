@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/text.h"
+#include "spreadsheet/free_memory.h"
 #include "model/own_files.h"
 
 namespace tallyrook {
@@ -82,6 +83,7 @@ std::string cell_to_text(const Cell& cell) {
 }
 
 Outcome<std::vector<SheetRows>> read_workbook_sheets(const std::string& path) {
+    FreeMemoryGivenBack given_back;
     auto workbook = open_workbook(path);
     if (!workbook) return fail(workbook_open_failure_text(workbook.error()));
     std::vector<SheetRows> sheets;

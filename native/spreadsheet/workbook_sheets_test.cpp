@@ -144,9 +144,7 @@ TEST(ReadXlsxSheets, workbooks_as_other_programs_write_them) {
     TempDir dir;
     for (const auto& book : workbooks_as_others_write_them()) {
         book.write(dir.path() / book.file);
-        auto reply = read_sheets(dir.path() / book.file);
-        ASSERT_TRUE(reply.ok) << book.file << ": " << reply.json;
-        EXPECT_EQ(json::parse(reply.json), book.answer) << book.file;
+        EXPECT_EQ(json::parse(read_sheets(dir.path() / book.file).json), book.answer) << book.file;
     }
 }
 
@@ -588,7 +586,7 @@ TEST(ReadXlsxSheets, no_workbook_costs_more_than_the_caps_allow) {
         {F::xlsb, false, 200, sheet_read_failure_text("S3", unpacked_too_much)},
         // All tables share one part, which is walked once.
         {F::ods, false, 2000, tables},
-        {F::xls, false, 2000,
+        {F::xls, false, 10000,
          sheet_read_failure_text("S1", "a record of the sheet runs into the next sheet's records")},
     };
     for (const auto& c : cases) {
@@ -598,8 +596,10 @@ TEST(ReadXlsxSheets, no_workbook_costs_more_than_the_caps_allow) {
         else
             write_shared_part_workbook(file, c.format, c.sheets);
         auto read = read_in_child(file, 256 << 20, 10);
-        ASSERT_EQ(read.end, ChildRead::End::answered) << file.filename() << " of " << fs::file_size(file) << " bytes";
-        EXPECT_EQ(json::parse(read.answer), c.answer) << file.filename();
+        EXPECT_EQ(read.end, ChildRead::End::answered) << file.filename() << " of " << fs::file_size(file) << " bytes";
+        if (read.end == ChildRead::End::answered) {
+            EXPECT_EQ(json::parse(read.answer), c.answer) << file.filename();
+        }
         std::cout << file.filename() << ": " << fs::file_size(file) << " bytes, peak " << read.peak_mb << " MB, "
                   << read.cpu_seconds << " s\n";
     }
