@@ -7,7 +7,7 @@
 // months without picking a day, and works by keyboard: arrows by day, PageUp/PageDown by month,
 // Shift with them by year, Home/End to the week's ends, Enter picks, Escape closes; both give
 // the focus back to the box.
-import { useEffect, useId, useRef, useState, type KeyboardEvent } from "react";
+import { useCallback, useEffect, useId, useRef, useState, type KeyboardEvent } from "react";
 import { DayPicker } from "react-day-picker";
 import { th } from "react-day-picker/locale";
 import { isoDate, localDate, readThaiDate, thaiDateText, thaiFullDate, thaiMonthYear } from "../domain/dates";
@@ -23,6 +23,7 @@ export interface DateInputProps {
 }
 
 export const CALENDAR_BUTTON_LABEL = "เลือกวันที่จากปฏิทิน";
+export const CALENDAR_LABEL = "ปฏิทิน";
 export const DATE_PLACEHOLDER = "วว/ดด/ปปปป";
 export const BAD_DATE_TEXT = "วันที่ไม่ถูกต้อง — พิมพ์ วัน/เดือน/ปี พ.ศ. เช่น 21/03/2568";
 
@@ -44,11 +45,24 @@ export function DateInput({ value, onChange, label, className = "" }: DateInputP
     setShown({ value, text });
   }
   const [open, setOpen] = useState(false);
-  const [typing, setTyping] = useState(false);
+  // Whether a text that names no date is to be reported: once the box is left or its form is
+  // sent, until the text changes again.
+  const [report, setReport] = useState(false);
   const wrapper = useRef<HTMLDivElement>(null);
-  const box = useRef<HTMLInputElement>(null);
+  const box = useRef<HTMLInputElement | null>(null);
   const errorId = useId();
-  const { setOpener, setBox, style } = useFloatingBox("bottom-start", 4);
+  const calendarBox = useFloatingBox("bottom-start", 4);
+  // What is wrong with the text floats under the box: a line pushed into the page as the box is
+  // left would move a button under the pointer that is pressing it.
+  const noteBox = useFloatingBox("bottom-start", 4);
+  const setNoteOpener = noteBox.setOpener;
+  const setBoxElement = useCallback(
+    (element: HTMLInputElement | null) => {
+      box.current = element;
+      setNoteOpener(element);
+    },
+    [setNoteOpener],
+  );
 
   const date = readThaiDate(text);
   // A text that names no date keeps its form from being sent and says what is wrong once the box
@@ -57,6 +71,7 @@ export function DateInput({ value, onChange, label, className = "" }: DateInputP
   useEffect(() => box.current?.setCustomValidity(bad ? BAD_DATE_TEXT : ""), [bad]);
 
   const type = (typed: string) => {
+    setReport(false);
     const next = readThaiDate(typed) ?? "";
     setShown({ value: next, text: typed });
     if (next !== value) onChange(next);
@@ -99,57 +114,65 @@ export function DateInput({ value, onChange, label, className = "" }: DateInputP
   };
 
   const selected = date === null ? undefined : localDate(date) ?? undefined;
-  const showError = bad && !typing;
+  const showError = bad && report;
 
   return (
-    <div ref={wrapper} className={`flex flex-col ${className}`} onKeyDown={onKeyDown}>
-      <div className="flex">
-        <input
-          ref={box}
-          type="text"
-          inputMode="numeric"
-          autoComplete="off"
-          aria-label={label}
-          aria-invalid={showError || undefined}
-          aria-describedby={showError ? errorId : undefined}
-          placeholder={DATE_PLACEHOLDER}
-          className={`w-32 min-w-0 flex-1 rounded-l border bg-white px-2 py-1.5 text-sm focus:outline-none focus:ring-2 focus:ring-primary ${
-            showError ? "border-red-500" : "border-gray-300"
-          }`}
-          value={text}
-          onFocus={() => setTyping(true)}
-          onChange={(e) => type(e.target.value)}
-          onBlur={() => {
-            setTyping(false);
-            // A typed date takes the form the box shows ("21032568" becomes "21/03/2568").
-            if (date !== null) setShown({ value, text: thaiDateText(date) });
-          }}
-        />
-        <button
-          ref={setOpener}
-          type="button"
-          aria-label={CALENDAR_BUTTON_LABEL}
-          aria-haspopup="dialog"
-          aria-expanded={open}
-          title={CALENDAR_BUTTON_LABEL}
-          className="rounded-r border border-l-0 border-gray-300 bg-white px-2 text-sm hover:bg-gray-50"
-          onClick={() => (open ? close() : setOpen(true))}
-        >
-          📅
-        </button>
-      </div>
+    <div ref={wrapper} className={`flex ${className}`} onKeyDown={onKeyDown}>
+      <input
+        ref={setBoxElement}
+        type="text"
+        inputMode="numeric"
+        autoComplete="off"
+        aria-label={label}
+        aria-invalid={showError || undefined}
+        aria-describedby={showError ? errorId : undefined}
+        placeholder={DATE_PLACEHOLDER}
+        className={`w-32 min-w-0 flex-1 rounded-l border bg-white px-2 py-1.5 text-sm focus:outline-none focus:ring-2 focus:ring-primary ${
+          showError ? "border-red-500" : "border-gray-300"
+        }`}
+        value={text}
+        onChange={(e) => type(e.target.value)}
+        onInvalid={(e) => {
+          // The form was sent: the box says what is wrong itself, in place of the engine's bubble.
+          e.preventDefault();
+          setReport(true);
+          box.current?.focus();
+        }}
+        onBlur={() => {
+          setReport(true);
+          // A typed date takes the form the box shows ("21032568" becomes "21/03/2568").
+          if (date !== null) setShown({ value, text: thaiDateText(date) });
+        }}
+      />
+      <button
+        ref={calendarBox.setOpener}
+        type="button"
+        aria-label={CALENDAR_BUTTON_LABEL}
+        aria-haspopup="dialog"
+        aria-expanded={open}
+        title={CALENDAR_BUTTON_LABEL}
+        className="rounded-r border border-l-0 border-gray-300 bg-white px-2 text-sm hover:bg-gray-50"
+        onClick={() => (open ? close() : setOpen(true))}
+      >
+        📅
+      </button>
       {showError && (
-        <p id={errorId} className="mt-1 text-xs text-red-600">
+        <p
+          ref={noteBox.setBox}
+          id={errorId}
+          className="pointer-events-none z-50 w-72 rounded border border-red-200 bg-red-50 px-2 py-1 text-xs text-red-700 shadow"
+          style={noteBox.style}
+        >
           {BAD_DATE_TEXT}
         </p>
       )}
       {open && (
         <div
-          ref={setBox}
+          ref={calendarBox.setBox}
           role="dialog"
-          aria-label={label}
+          aria-label={CALENDAR_LABEL}
           className="date-calendar z-50 overflow-auto rounded-lg border border-gray-200 bg-white p-2 shadow-xl"
-          style={style}
+          style={calendarBox.style}
         >
           <DayPicker
             mode="single"
