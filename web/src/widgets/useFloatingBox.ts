@@ -10,12 +10,13 @@ export const WINDOW_MARGIN = 8;
  * better there, moved along the control's edge to stay inside the window, and never larger than
  * the room it has (its content then scrolls within it). It lies in fixed position over the page,
  * so it widens no scrolling area and focus inside it scrolls nothing; it follows the control
- * while open. `gap` is the space between the control and the box.
+ * while open. `gap` is the space between the control and the box; with `sameWidth` the box is
+ * as wide as the control (a list of suggestions under its field).
  *
  * The box is placed by its left and top, never by a transform: a transform would make it the
  * frame of fixed boxes inside it (the calendar of a date box in a popover) and clip them.
  */
-export function useFloatingBox(placement: Placement, gap: number) {
+export function useFloatingBox(placement: Placement, gap: number, { sameWidth = false } = {}) {
   const { refs, floatingStyles } = useFloating({
     strategy: "fixed",
     placement,
@@ -26,7 +27,8 @@ export function useFloatingBox(placement: Placement, gap: number) {
       shift({ padding: WINDOW_MARGIN }),
       size({
         padding: WINDOW_MARGIN,
-        apply({ availableWidth, availableHeight, elements }) {
+        apply({ availableWidth, availableHeight, elements, rects }) {
+          if (sameWidth) elements.floating.style.width = `${rects.reference.width}px`;
           elements.floating.style.maxWidth = `${Math.max(0, availableWidth)}px`;
           elements.floating.style.maxHeight = `${Math.max(0, availableHeight)}px`;
         },
