@@ -29,7 +29,6 @@ export interface DropdownMenuProps {
 export function DropdownMenu({ label, items, disabled = false, className }: DropdownMenuProps) {
   const [open, setOpen] = useState(false);
   const { setOpener, setBox, opener, box, style } = useFloatingBox("bottom-end", 4);
-  const trigger = () => opener.current;
 
   useEffect(() => {
     if (!open) return;
@@ -37,17 +36,17 @@ export function DropdownMenu({ label, items, disabled = false, className }: Drop
       // Focus inside the menu would be lost with it: it goes back to the trigger.
       const hadFocus = box.current?.contains(document.activeElement) ?? false;
       setOpen(false);
-      if (hadFocus) trigger()?.focus({ preventScroll: true });
+      if (hadFocus) opener.current?.focus({ preventScroll: true });
     };
     const onMouseDown = (e: MouseEvent) => {
       const target = e.target as Node;
-      if (box.current?.contains(target) || trigger()?.contains(target)) return;
+      if (box.current?.contains(target) || opener.current?.contains(target)) return;
       setOpen(false);
     };
     const onKeyDown = (e: KeyboardEvent) => {
       if (e.key !== "Escape") return;
       setOpen(false);
-      trigger()?.focus();
+      opener.current?.focus();
     };
     document.addEventListener("mousedown", onMouseDown);
     document.addEventListener("keydown", onKeyDown);
@@ -68,7 +67,7 @@ export function DropdownMenu({ label, items, disabled = false, className }: Drop
   // the action starts never shows it; focus is back on the trigger, where the action may move it.
   const run = (action: () => void) => {
     flushSync(() => setOpen(false));
-    trigger()?.focus({ preventScroll: true });
+    opener.current?.focus({ preventScroll: true });
     action();
   };
 
