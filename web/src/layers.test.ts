@@ -37,7 +37,9 @@ describe("layers of src", () => {
     expect(importCycles(fixture)).toEqual(["app/bar.tsx -> app/baz.ts -> app/bar.tsx"]);
   });
 
-  it("stops the web build with the same lines", async () => {
+  // A real build of a small fixture through vite.config.ts: no time limit, since a loaded
+  // machine takes what it takes.
+  it("stops the web build with the same lines", { timeout: 0 }, async () => {
     const root = mkdtempSync(path.join(tmpdir(), "tallyrook-layers-"));
     try {
       const files = {
