@@ -73,7 +73,7 @@ describe("without compositing", () => {
     const menSteps = men.written.slice(menBefore).map(offsetOf);
     const stripSteps = strip.written.slice(stripBefore).map(offsetOf);
 
-    expect(menSteps.length).toBeGreaterThanOrEqual(2 * 12 - 1);
+    expect(menSteps.length).toBeGreaterThanOrEqual(2 * 10 - 1);
     expect(stripSteps.length).toBeGreaterThan(2 * menSteps.length);
     expect(women.written).toEqual(men.written);
     expect(blinkTimes.length - blinksBefore).toBe(menSteps.length);

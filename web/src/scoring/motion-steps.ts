@@ -9,9 +9,12 @@
 export const FRAME_MS = 1000 / 60;
 export const MOST_STEPS_PER_SECOND = 30;
 export const FEWEST_STEPS_PER_SECOND = 5;
-// Screen pixels that the steps of a display window may repaint a second: about half a core of a
-// machine that paints without a GPU.
-export const STEPPED_PIXELS_PER_SECOND = 20_000_000;
+// Screen pixels that the steps of one part may repaint a second. Without a GPU, WebKit's cost of a
+// step grows with the pixels it repaints (about ten times as much for a full-HD screen of rows as
+// for the sponsor strip, with little of it fixed per step), and 10 million pixels a second cost
+// about half a core. This gives a full-HD window's rows 10 steps a second and its strip 30, about
+// 18 million pixels a second in all.
+export const STEPPED_PIXELS_PER_SECOND = 15_000_000;
 
 /** Milliseconds between two steps of a part that shows `pixels` screen pixels: whole frames. */
 export function stepInterval(pixels: number): number {
