@@ -33,8 +33,7 @@ struct Watched {
 // The region's pixels, each as the sum of its red, green and blue, or false when the window
 // cannot be read.
 bool read_region(Display* display, Window window, const Watched& region, std::vector<int>& out) {
-    XImage* image =
-        XGetImage(display, window, region.x, region.y, region.width, region.height, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, window, region.x, region.y, region.width, region.height, AllPlanes, ZPixmap);
     if (image == nullptr) return false;
     out.resize(static_cast<std::size_t>(region.width) * region.height);
     std::size_t i = 0;
@@ -93,8 +92,14 @@ int main(int argc, char** argv) {
     double seconds = std::atof(argv[2]);
     std::vector<Watched> regions;
     for (int i = 3; i < argc; i += 7)
-        regions.push_back({argv[i], std::atoi(argv[i + 1]), std::atoi(argv[i + 2]), std::atoi(argv[i + 3]),
-                           std::atoi(argv[i + 4]), argv[i + 5][0] == 'y', std::atoi(argv[i + 6]), {}});
+        regions.push_back({argv[i],
+                           std::atoi(argv[i + 1]),
+                           std::atoi(argv[i + 2]),
+                           std::atoi(argv[i + 3]),
+                           std::atoi(argv[i + 4]),
+                           argv[i + 5][0] == 'y',
+                           std::atoi(argv[i + 6]),
+                           {}});
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     std::vector<int> now;

@@ -69,7 +69,6 @@ function glide(now: number) {
 /** A frame of a window without compositing: the bands whose step is due move. */
 function step(now: number) {
   const all = [...movers];
-  const lengths = all.map((mover) => mover.loopLength());
   const scale = (window.devicePixelRatio || 1) ** 2;
   const axes: Axis[] = ["y", "x"];
   const inUse = axes.filter((axis) => (axis === "y" && blinkers > 0) || all.some((mover) => mover.axis === axis));
@@ -82,8 +81,10 @@ function step(now: number) {
     now,
   );
   const stepping = inUse.filter((_, i) => due[i]);
-  all.forEach((mover, i) => {
-    if (!stepping.includes(mover.axis)) return;
+  const moving = all.filter((mover) => stepping.includes(mover.axis));
+  // Every size is read before any transform is written, so no write forces a layout.
+  const lengths = moving.map((mover) => mover.loopLength());
+  moving.forEach((mover, i) => {
     advance(mover, lengths[i], now);
     const shown = Math.floor(mover.offset);
     if (shown === mover.shown) return;
