@@ -215,4 +215,28 @@ Outcome<void> sync_folder(const fs::path& dir) {
     return {};
 }
 
+namespace {
+
+// Creates the folder and the missing ones above it, each 0700 (as the XDG rules ask of the
+// folders above a per-user data folder too).
+Outcome<void> make_folders(const fs::path& dir) {
+    if (::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) return {};
+    if (errno != ENOENT || !dir.has_relative_path() || dir.parent_path() == dir) return fail(errno_text(errno));
+    if (auto above = make_folders(dir.parent_path()); !above) return above;
+    if (::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) return {};
+    return fail(errno_text(errno));
+}
+
+}  // namespace
+
+Outcome<void> make_private_folder(const fs::path& dir) {
+    if (auto made = make_folders(dir); !made) return made;
+    UniqueFd folder{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (!folder) return fail(errno_text(errno));
+    struct stat st {};
+    if (::fstat(folder.get(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
+        (void)::fchmod(folder.get(), st.st_mode & 07700);
+    return {};
+}
+
 }  // namespace tallyrook

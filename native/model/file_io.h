@@ -97,4 +97,11 @@ void remove_replacement_leftovers(const std::filesystem::path& path);
 // Flushes a folder's entries (names created, renamed or removed) to disk.
 Outcome<void> sync_folder(const std::filesystem::path& dir);
 
+// Creates the folder, and every missing folder above it, for its owner alone (0700), and takes
+// away the access of other users from it when it exists already and belongs to this user (an
+// earlier version created it readable by all). A folder of another user, or one whose bits
+// cannot be changed (a FAT stick), is left as it is. Fails with the system's text when the
+// folder cannot be created.
+Outcome<void> make_private_folder(const std::filesystem::path& dir);
+
 }  // namespace tallyrook
