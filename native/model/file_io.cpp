@@ -111,21 +111,26 @@ Outcome<bool> path_exists(const fs::path& path) {
     return fail(errno_text(errno));
 }
 
-Outcome<std::string> read_text_file(const fs::path& path) {
-    UniqueFd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (!file) return fail(errno_text(errno));
-    std::string text;
+Outcome<std::string> read_all(int fd) {
+    std::string bytes;
     char buffer[65536];
     while (true) {
-        ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
             return fail(errno_text(errno));
         }
         if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
+        bytes.append(buffer, static_cast<std::size_t>(n));
     }
-    if (!is_utf8(text)) return fail("stream did not contain valid UTF-8");
+    return bytes;
+}
+
+Outcome<std::string> read_text_file(const fs::path& path) {
+    UniqueFd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (!file) return fail(errno_text(errno));
+    auto text = read_all(file.get());
+    if (text && !is_utf8(*text)) return fail("stream did not contain valid UTF-8");
     return text;
 }
 

@@ -45,6 +45,9 @@ Outcome<bool> path_exists(const std::filesystem::path& path);
 // valid UTF-8" for bytes that are not UTF-8.
 Outcome<std::string> read_text_file(const std::filesystem::path& path);
 
+// Everything that is left to read from the descriptor. Fails with the system's text.
+Outcome<std::string> read_all(int fd);
+
 // Writes all the bytes to the descriptor. Fails with the system's text.
 Outcome<void> write_all(int fd, std::string_view bytes);
 

@@ -1,7 +1,6 @@
 #include "spreadsheet/xlsx_export.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -158,17 +157,10 @@ Outcome<NewWorkbook> NewWorkbook::create(std::string (*framed)(std::string_view 
 
 Outcome<void> NewWorkbook::save(const WriteTarget& target, std::string (*framed)(std::string_view detail)) && {
     if (lxw_error e = workbook_close(workbook_.release())) return fail(framed(xlsx_error_text(e)));
-    std::string bytes;
-    char buffer[65536];
-    for (off_t at = 0;;) {
-        ssize_t n = ::pread(file_.get(), buffer, sizeof buffer, at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return fail(framed(errno_text(errno)));
-        if (n == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-        at += n;
-    }
-    if (auto written = target.replace(bytes); !written) return fail(framed(written.error()));
+    // The writer wrote through a descriptor of its own: this one still reads from the start.
+    auto bytes = read_all(file_.get());
+    if (!bytes) return fail(framed(bytes.error()));
+    if (auto written = target.replace(*bytes); !written) return fail(framed(written.error()));
     return {};
 }
 
