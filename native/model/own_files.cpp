@@ -81,7 +81,7 @@ class OwnPlaces {
         struct stat st {};
         if (::fstat(dir, &st) != 0) return false;
         const Identity folder = identity_of(st);
-        if (within_tournaments(dir)) return true;
+        if (within_tournaments(dir, folder)) return true;
         if (holds(data_dirs_, folder) && is_own_entry(name)) return true;
         if (holds(names_, std::pair(folder, name))) return true;
         // What is there already may be another name of an own file: a hard link, the same file
@@ -105,19 +105,20 @@ class OwnPlaces {
                 if (auto id = identity_at(it->path())) files_.push_back(*id);
     }
 
-    // Whether the open folder is a `tournaments` folder or lies anywhere inside one.
-    bool within_tournaments(int dir) const {
-        if (tournament_dirs_.empty()) return false;
-        UniqueFd folder{::openat(dir, ".", O_PATH | O_DIRECTORY | O_CLOEXEC)};
-        struct stat st {};
-        if (!folder || ::fstat(folder.get(), &st) != 0) return false;
-        for (Identity here = identity_of(st);;) {
+    // Whether the open folder `dir` (which is `here`) is a `tournaments` folder or lies anywhere
+    // inside one: its ancestors are walked up through "..".
+    bool within_tournaments(int dir, Identity here) const {
+        UniqueFd ancestor;
+        for (int at = dir;;) {
             if (holds(tournament_dirs_, here)) return true;
-            UniqueFd above{::openat(folder.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC)};
+            if (tournament_dirs_.empty()) return false;
+            UniqueFd above{::openat(at, "..", O_PATH | O_DIRECTORY | O_CLOEXEC)};
+            struct stat st {};
             if (!above || ::fstat(above.get(), &st) != 0) return false;
             if (identity_of(st) == here) return false;  // the root
             here = identity_of(st);
-            folder = std::move(above);
+            ancestor = std::move(above);
+            at = ancestor.get();
         }
     }
 

@@ -54,10 +54,6 @@ bool is_staging_leftover(std::string_view name) {
     return false;
 }
 
-}  // namespace
-
-namespace {
-
 // The existing database file, opened to be copied.
 Outcome<std::unique_ptr<Connection>> open_source(const fs::path& source) {
     auto exists = path_exists(source);
