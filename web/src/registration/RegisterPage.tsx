@@ -298,7 +298,14 @@ export function RegisterPage() {
           formRef={athleteFocus.formRef}
         />
       )}
-      {teamMode && <TeamTable teams={typeTeams} shortLabel={short} onEdit={editTeam} onDelete={(t) => deleting.run(() => deleteTeam(t))} />}
+      {teamMode && (
+        <TeamTable
+          teams={typeTeams}
+          shortLabel={short}
+          onEdit={editTeam}
+          onDelete={(t) => deleting.run(() => deleteTeam(t))}
+        />
+      )}
       <AthleteTable
         heading={athleteTableHeading(typeFilter, words, { filtered: filtered.length, shown: shown.length, searching })}
         controls={controls}
