@@ -20,6 +20,7 @@ function stylesheetFirst(): Plugin {
 export default defineConfig({
   esbuild: { jsx: "automatic" },
   plugins: [stylesheetFirst()],
-  build: { outDir: "dist", emptyOutDir: true, sourcemap: false },
+  // One script by design, read from the program's memory: its size warns from 1 MB only.
+  build: { outDir: "dist", emptyOutDir: true, sourcemap: false, chunkSizeWarningLimit: 1024 },
   test: { include: ["src/**/*.test.ts", "src/**/*.test.tsx"], environment: "node" },
 });
