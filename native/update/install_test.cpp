@@ -395,6 +395,9 @@ class UpdateEndToEnd : public ::testing::Test {
     // long as the program takes to write the new program file and its copy to disk.
     void update(httplib::Client& page) {
         page.set_read_timeout(std::chrono::minutes(5));
+        // The program file goes up in one request; a busy machine may leave it unread for more
+        // than the client's default 5 s between writes.
+        page.set_write_timeout(std::chrono::minutes(5));
         httplib::Client fetch("127.0.0.1", site_port);
         fetch.set_read_timeout(std::chrono::minutes(5));
         auto fetched_manifest = fetch.Get("/download/update.json");
