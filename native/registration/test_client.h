@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "store/test_sql.h"
+#include "testing/test_sql.h"
 #include "testing/test_support.h"
 
 namespace tallyrook::testing {
