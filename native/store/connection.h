@@ -106,9 +106,11 @@ class StatementRef {
 class RowReader {
   public:
     explicit RowReader(const StatementRef& row, int first_column = 0) : row_(row), column_(first_column) {}
-    RowReader& operator>>(std::string& out) { return taken(failure_ ? Outcome<void>{} : row_.text(column_, out)); }
+    RowReader& operator>>(std::string& out) {
+        return into([&] { return row_.text(column_, out); });
+    }
     RowReader& operator>>(std::optional<std::string>& out) {
-        return taken(failure_ ? Outcome<void>{} : row_.optional_text(column_, out));
+        return into([&] { return row_.optional_text(column_, out); });
     }
     RowReader& operator>>(std::int64_t& out) { return take(row_.integer(column_), out); }
     RowReader& operator>>(std::optional<std::int64_t>& out) { return take(row_.optional_integer(column_), out); }
@@ -131,8 +133,12 @@ class RowReader {
         ++column_;
         return *this;
     }
-    RowReader& taken(Outcome<void>&& read) {
-        if (!failure_ && !read) failure_ = read.failure();
+    // Texts are read into the field itself, which keeps its memory when it is read again.
+    template <class Read>
+    RowReader& into(Read&& read) {
+        if (!failure_) {
+            if (auto r = read(); !r) failure_ = r.failure();
+        }
         ++column_;
         return *this;
     }

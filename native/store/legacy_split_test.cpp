@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/test_sql.h"
 #include "store/tournament_db.h"
+#include "testing/test_sql.h"
 #include "testing/test_support.h"
 
 namespace tallyrook {

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "store/connection_cache.h"
-#include "testing/test_sql.h"
 #include "store/tournament_db.h"
+#include "testing/test_sql.h"
 #include "testing/test_support.h"
 
 namespace tallyrook {
