@@ -244,11 +244,11 @@ await Promise.allSettled(waits);
 return null;
 )JS";
 
-std::string bridge_script(std::string_view label) {
+std::string bridge_script(std::string_view label, bool composited) {
     std::string label_literal = nlohmann::json(std::string(label)).dump(-1, ' ', true, json::error_handler_t::replace);
     return R"JS((() => {
   const label = )JS" +
-           label_literal +
+           label_literal + ";\n  const composited = " + (composited ? "true" : "false") +
            R"JS(;
   const handler = window.webkit.messageHandlers.tallyrook;
   const post = handler.postMessage.bind(handler);
@@ -288,7 +288,7 @@ std::string bridge_script(std::string_view label) {
       },
     );
   }
-  Object.defineProperty(window, "__TALLYROOK__", { value: Object.freeze({ label, invoke }) });
+  Object.defineProperty(window, "__TALLYROOK__", { value: Object.freeze({ label, composited, invoke }) });
 })();
 )JS";
 }

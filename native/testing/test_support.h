@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -67,7 +68,17 @@ class Caller {
 // One call of the named command through a caller of its own, JSON in and JSON text out.
 Reply invoke(Host& host, const std::string& name, nlohmann::json args = nlohmann::json::object());
 
-// A host over a data folder, set up as the program is at start (setup_app), with a caller.
+// The named command run on the calling thread, as a worker of the program runs it (arguments
+// decoded, body run, reply written), for a test whose thread sees what the workers do not (a
+// private mount).
+Reply run_here(Host& host, const std::string& name, nlohmann::json args);
+
+// The program's start-up steps on `host`, as the program runs them before it serves its first
+// call. A test of any layer drives the whole program through this harness and the caller above,
+// and includes no header of a layer above its own.
+Outcome<void> start_program(Host& host);
+
+// A host over a data folder, set up as the program is at start (start_program), with a caller.
 class SetUpHost {
   public:
     explicit SetUpHost(const std::filesystem::path& data_dir);
@@ -87,6 +98,21 @@ class SetUpHost {
 std::filesystem::path place_program(FakeHost& host, const std::filesystem::path& folder);
 // The built loopback test host program.
 std::filesystem::path testhost_program();
+
+// A mount made for a test: a bind mount of `source` on `target` (type "bind") or a file system
+// of that type on `target` ("tmpfs", with `options` such as "size=64k").
+struct Mount {
+    std::string type;
+    std::filesystem::path source;
+    std::filesystem::path target;
+    std::string options = {};
+};
+
+// Runs `body` on a thread of its own that has a private mount namespace with `mounts` made in
+// it: no other thread or process sees them, and they go with the thread. Answers why that cannot
+// be had here (not root, or namespaces not allowed: the test then skips), without running
+// `body`, or nothing once `body` has run.
+std::optional<std::string> with_private_mounts(const std::vector<Mount>& mounts, const std::function<void()>& body);
 
 // How a test host is started: which program file, the arguments after "--data-dir DIR", and
 // variables added to the environment ("NAME=value").
