@@ -21,12 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "spreadsheet/workbook.h"
 #include "testing/hostile_workbooks.h"
 #include "testing/workbook_fixtures.h"
 
 namespace fs = std::filesystem;
-using namespace tallyrook;
 using namespace tallyrook::testing;
 
 namespace {
