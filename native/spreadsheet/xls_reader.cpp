@@ -1,9 +1,11 @@
 // The Excel 97-2003 reader (xls, xla): the workbook stream of a compound file, read as BIFF8
 // records (Excel 97 and later) or BIFF5 records (Excel 5 and 95). The workbook globals (code
 // page, number formats, cell formats, sheet list, table of texts) are read when the workbook
-// opens; each sheet's records when it is asked for. Every field is read through a check against
-// the record it lies in, and every count that the file states is bounded by the bytes that
-// carry it, so a damaged file ends in a message and never outside its own bytes.
+// opens; each sheet's records when it is asked for, from its place in the stream up to the next
+// sheet's. The records are read from the file as they are walked, never the stream whole. Every
+// field is read through a check against the record it lies in, and every count that the file
+// states is bounded by the bytes that carry it, so a damaged file ends in a message and never
+// outside its own bytes. Records the reader does not know, of any type, are passed over.
 
 #include <iconv.h>
 
