@@ -80,10 +80,16 @@ function setBlinks(now: number) {
   }
 }
 
-/** Answers the function that takes one part out of the steps; the last one out stops them. */
+/**
+ * Answers the function that takes one part out of the steps; the last one out stops them. The
+ * part goes out once, however often the function is called.
+ */
 function join(leave: () => void): () => void {
   if (movers.size + blinkers === 1) frame = requestAnimationFrame(step);
+  let left = false;
   return () => {
+    if (left) return;
+    left = true;
     leave();
     if (movers.size + blinkers > 0) return;
     window.clearTimeout(timer);
