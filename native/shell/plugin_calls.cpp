@@ -238,10 +238,11 @@ std::string event_script(const nlohmann::ordered_json& event, const nlohmann::or
            ",payload:" + literal(payload) + "}}));";
 }
 
-const char* const kCloseRequestScript = R"JS(const waits = [];
+const char* const kCloseRequestScript = R"JS(await window.__TALLYROOK__?.keysTaken?.(keys);
+const waits = [];
 window.dispatchEvent(new CustomEvent("tallyrook:close-requested", { detail: { waitUntil: (work) => void waits.push(work) } }));
-await Promise.allSettled(waits);
-return null;
+const settled = await Promise.allSettled(waits);
+return settled.every((s) => s.status === "fulfilled");
 )JS";
 
 std::string bridge_script(std::string_view label) {
@@ -288,7 +289,49 @@ std::string bridge_script(std::string_view label) {
       },
     );
   }
-  Object.defineProperty(window, "__TALLYROOK__", { value: Object.freeze({ label, invoke }) });
+  // Key presses the page has taken, counted before any handler of the page sees them, and
+  // settled after the page's handlers are done with each. A page asked to finish before its
+  // window goes first takes every key typed before the request (the window says how many it
+  // handed over); if some key never arrives as a key press of this document, it goes on after
+  // a second without one.
+  let keys = 0;
+  let waiting = [];
+  const settle = () => {
+    waiting = waiting.filter((w) => (keys >= w.count ? (w.done(), false) : true));
+  };
+  window.addEventListener(
+    "keydown",
+    (event) => {
+      if (!event.isTrusted) return;
+      keys++;
+      for (const w of waiting) w.quiet();
+      setTimeout(settle, 0);
+    },
+    true,
+  );
+  function keysTaken(count) {
+    if (keys >= count) return Promise.resolve();
+    return new Promise((resolve) => {
+      let timer = 0;
+      const w = {
+        count,
+        done: () => {
+          clearTimeout(timer);
+          resolve();
+        },
+        quiet: () => {
+          clearTimeout(timer);
+          timer = setTimeout(() => {
+            waiting = waiting.filter((other) => other !== w);
+            resolve();
+          }, 1000);
+        },
+      };
+      w.quiet();
+      waiting.push(w);
+    });
+  }
+  Object.defineProperty(window, "__TALLYROOK__", { value: Object.freeze({ label, invoke, keysTaken }) });
 })();
 )JS";
 }

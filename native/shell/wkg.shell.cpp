@@ -1,6 +1,9 @@
 // Start-up of the desktop shell: the configured windows, the setup hook, then serving.
 #include "shell/wkg.shell.h"
 
+#include <glib-unix.h>
+
+#include <csignal>
 #include <iostream>
 
 namespace tallyrook {
@@ -45,15 +48,27 @@ int Shell::run() {
             G_PRIORITY_DEFAULT,
             [](gpointer data) -> gboolean {
                 auto* r = static_cast<std::pair<Shell*, int>*>(data);
-                r->first->quit(r->second);
+                r->first->end(r->second);
                 return G_SOURCE_REMOVE;
             },
             request, [](gpointer data) { delete static_cast<std::pair<Shell*, int>*>(data); });
     };
+    // The system asks the program to end (the session ends, a shutdown, a terminal's Ctrl+C):
+    // it ends as when its windows are closed, the pages finishing their edits first.
+    std::vector<guint> signal_sources;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        signal_sources.push_back(g_unix_signal_add(
+            signal,
+            [](gpointer self) -> gboolean {
+                static_cast<Shell*>(self)->end(0);
+                return G_SOURCE_CONTINUE;
+            },
+            this));
     // The program takes no arguments: GApplication sees the program name only.
     char program[] = "tallyrook";
     char* argv[] = {program, nullptr};
     int status = g_application_run(G_APPLICATION(gtk_app_), 1, argv);
+    for (guint source : signal_sources) g_source_remove(source);
     gtk_app_ = nullptr;
     if (exit_code_) return *exit_code_;
     return status;
@@ -89,6 +104,20 @@ void Shell::quit(int code) {
     for (const auto& view : views_) windows.push_back(view->window);
     for (GtkWindow* window : windows) gtk_widget_destroy(GTK_WIDGET(window));
     g_application_quit(G_APPLICATION(gtk_app_));
+}
+
+void Shell::end(int code) {
+    if (!exit_code_) exit_code_ = code;
+    if (views_.empty()) return g_application_quit(G_APPLICATION(gtk_app_));
+    // The event loop ends by itself when the last window has gone.
+    auto views = views_;
+    for (const auto& view : views) {
+        if (!is_open(view.get())) continue;
+        if (view->finishes_edits)
+            ask_page_to_finish(*view);
+        else
+            gtk_widget_destroy(GTK_WIDGET(view->window));
+    }
 }
 
 void Shell::set_default_icon() {

@@ -30,7 +30,9 @@ bool has_render_node() {
     return found;
 }
 
-// How long a closing window waits for its page to finish its edits.
+// How long a closing window waits for a page that answers nothing: counted afresh whenever the
+// last command of the page in flight has been answered, and not at all while one is in flight
+// (a save that waits for a busy tournament file takes up to SQLite's 5 s busy wait).
 constexpr guint kClosingBoundMs = 2000;
 
 // The page's answer to a close request, for the window that asked, unless the request was
@@ -69,8 +71,10 @@ Outcome<View*> Shell::target_view(const Call& call) const {
 Outcome<View*> Shell::create_window(const WindowOptions& options, int min_width, int min_height) {
     if (find(options.label)) return fail("a window with the label " + options.label + " already exists");
 
-    auto owned = std::make_unique<View>(View{this, options.label, nullptr, nullptr, {}, 0});
+    auto owned = std::make_shared<View>();
     View* view = owned.get();
+    view->shell = this;
+    view->label = options.label;
 
     auto content = adopt(webkit_user_content_manager_new());
     g_signal_connect(content.get(), "script-message-with-reply-received::tallyrook",
@@ -114,6 +118,18 @@ Outcome<View*> Shell::create_window(const WindowOptions& options, int min_width,
                      view);
     g_signal_connect(web_view, "script-dialog", G_CALLBACK(&Shell::on_script_dialog), view);
     g_signal_connect(web_view, "print", G_CALLBACK(&Shell::on_print), view);
+    // Every key press the web view takes goes on to its page, in order; connected before the
+    // web view's own handler, this sees each one first.
+    g_signal_connect(web_view, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+                         ++static_cast<View*>(data)->keys;
+                         return FALSE;
+                     }),
+                     view);
+    g_signal_connect(web_view, "load-changed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+                         if (event == WEBKIT_LOAD_COMMITTED) static_cast<View*>(data)->keys = 0;
+                     }),
+                     view);
 
     GtkWidget* window = gtk_application_window_new(gtk_app_);
     if (window == nullptr) return fail("the window " + options.label + " could not be created");
@@ -137,6 +153,7 @@ Outcome<View*> Shell::create_window(const WindowOptions& options, int min_width,
 }
 
 void Shell::finish_edits_before_closing(View& view) {
+    view.finishes_edits = true;
     g_signal_connect(view.window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
                          auto* view = static_cast<View*>(data);
                          view->shell->ask_page_to_finish(*view);
@@ -146,22 +163,43 @@ void Shell::finish_edits_before_closing(View& view) {
 }
 
 void Shell::ask_page_to_finish(View& view) {
-    if (view.closing) return;  // asked already; the bound of that request still holds
+    if (view.closing) return;  // asked already; that request still runs
     view.closing = adopt(g_cancellable_new());
-    webkit_web_view_call_async_javascript_function(
-        view.web_view, kCloseRequestScript, -1, nullptr, nullptr, nullptr, view.closing.get(),
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<ClosingAnswer> answer(static_cast<ClosingAnswer*>(data));
-            GError* error = nullptr;
-            // A page that failed or could not run the script has nothing more to finish.
-            if (JSCValue* value =
-                    webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error))
-                g_object_unref(value);
-            if (error != nullptr) g_error_free(error);
-            if (g_cancellable_is_cancelled(answer->cancellable.get())) return;
-            gtk_widget_destroy(GTK_WIDGET(answer->view->window));
-        },
-        new ClosingAnswer{&view, retain(view.closing.get())});
+    // The keys typed before the request, which the page takes before it finishes.
+    GVariantDict arguments;
+    g_variant_dict_init(&arguments, nullptr);
+    g_variant_dict_insert_value(&arguments, "keys", g_variant_new_double(static_cast<double>(view.keys)));
+    webkit_web_view_call_async_javascript_function(view.web_view, kCloseRequestScript, -1,
+                                                   g_variant_dict_end(&arguments), nullptr, nullptr,
+                                                   view.closing.get(), &Shell::on_page_finished,
+                                                   new ClosingAnswer{&view, retain(view.closing.get())});
+    restart_closing_bound(view);
+}
+
+// The page has answered a close request: true (or anything but false) lets the window go,
+// false keeps it open. A page that failed or could not run the request has nothing more to
+// finish.
+void Shell::on_page_finished(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<ClosingAnswer> answer(static_cast<ClosingAnswer*>(data));
+    GError* error = nullptr;
+    bool stays = false;
+    if (JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error)) {
+        stays = jsc_value_is_boolean(value) && !jsc_value_to_boolean(value);
+        g_object_unref(value);
+    }
+    if (error != nullptr) g_error_free(error);
+    if (g_cancellable_is_cancelled(answer->cancellable.get())) return;  // the window went meanwhile
+    View& view = *answer->view;
+    if (!stays) return gtk_widget_destroy(GTK_WIDGET(view.window));
+    // A later request asks the page again.
+    view.closing.reset();
+    view.shell->restart_closing_bound(view);
+}
+
+void Shell::restart_closing_bound(View& view) {
+    if (view.closing_bound != 0) g_source_remove(view.closing_bound);
+    view.closing_bound = 0;
+    if (!view.closing || view.commands_in_flight > 0) return;
     view.closing_bound = g_timeout_add(
         kClosingBoundMs,
         [](gpointer data) -> gboolean {
