@@ -1,0 +1,140 @@
+// Typing a whole day of a team's cards into the score board as fast as a practised scorer does,
+// then closing the window at once: at 1024 × 768, on the team board of 16 athletes, a stroke and
+// Enter for each of the 384 cells, 20 ms a key with the X keyboard (xdotool). The page takes each
+// key slower than that on a machine without a GPU, so keys are still waiting for it when the
+// window is closed; every stroke must be stored all the same, in its own cell, and no key may
+// land anywhere but in a score cell. The desktop test driver runs the program with
+// drive-typing.js in its pages. Needs an X display without a window manager (scripts/desktop-
+// typing runs it under Xvfb at 1024 × 768).
+import assert from "node:assert/strict";
+import { execFile, execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { after, before, test } from "node:test";
+import { promisify } from "node:util";
+import { commandRunner, startTestHost } from "../browser/harness.mjs";
+import { mainWindow, pageReports, prepareDriver, timeUntilGone } from "./driver.mjs";
+
+const root = resolve(import.meta.dirname, "../../..");
+const DAY = "2026-04-04";
+const TEAM = "ทีม";
+const GATES = 12;
+const KEY_DELAY_MS = 20;
+const [WIDTH, HEIGHT] = [1024, 768];
+
+let work;
+let closeWindow;
+
+before(() => {
+  work = mkdtempSync(join(tmpdir(), "tallyrook-desktop-typing-"));
+  closeWindow = join(work, "close-window");
+  execFileSync("cc", ["-o", closeWindow, join(root, "scripts/close-window.c"), "-lX11"]);
+});
+after(() => {
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+/** Four teams of four, who also play alone, and a match day. */
+async function seed(invoke) {
+  const { id: tournamentId } = await invoke("create_tournament", { name: "ชิงถ้วยพิมพ์เร็ว", eventDate: DAY, venue: null, format: "open" });
+  await invoke("create_match_date", { tournamentId, matchDate: DAY });
+  for (const team of ["ทีมเหนือ", "ทีมใต้", "ทีมตะวันออก", "ทีมตะวันตก"]) {
+    const athleteIds = [];
+    for (let m = 1; m <= 4; m++) {
+      const athlete = await invoke("add_athlete", {
+        tournamentId,
+        name: `${team} คนที่ ${m}`,
+        age: 30 + m,
+        sex: m % 2 ? "male" : "female",
+        address: null,
+        province: "ลำปาง",
+        phone: null,
+        idCard: null,
+        matchType: `บุคคล, ${TEAM}`,
+        medicalCondition: "ไม่มี",
+      });
+      athleteIds.push(athlete.id);
+    }
+    await invoke("save_team", { tournamentId, id: null, name: team, matchType: TEAM, athleteIds });
+  }
+  return tournamentId;
+}
+
+/** The team strokes stored in the data folder, as "<athlete id> A1=3", sorted. */
+async function storedStrokes(data) {
+  const host = await startTestHost(data);
+  try {
+    const invoke = commandRunner(host.url);
+    const [{ id: tournamentId }] = await invoke("list_tournaments");
+    const cards = await invoke("get_match_results", { tournamentId });
+    return cards
+      .filter((card) => card.event === TEAM)
+      .flatMap((card) => card.gates.map((g) => `${card.athleteId} ${g.course}${g.gateNumber}=${g.strokes}`))
+      .sort();
+  } finally {
+    await host.stop();
+  }
+}
+
+test("every stroke typed at 20 ms a key on the team board is stored, also when the window closes right after", async (t) => {
+  const driver = await prepareDriver("typing", seed, "drive-typing.js", { TEAM, WIDTH });
+  try {
+    const child = driver.start();
+    const exited = new Promise((resolveExit) => child.once("exit", (c, signal) => resolveExit(c ?? signal)));
+    const timer = setTimeout(() => child.kill("SIGKILL"), 240_000);
+    const { said, stderr, reports } = pageReports(child, "drive-typing");
+    let expected;
+    let failure = null;
+    try {
+      // The window at 1024 × 768 (it opens larger), once it is on the screen.
+      let window = null;
+      for (let tries = 0; tries < 300 && window === null; tries++) {
+        window = mainWindow();
+        if (window === null) await new Promise((r) => setTimeout(r, 50));
+      }
+      assert.ok(window, "the main window is on the screen");
+      execFileSync("xdotool", ["windowsize", window, WIDTH, HEIGHT]);
+      const rows = JSON.parse(await said("rows"));
+      assert.equal(rows.length, 16);
+      const [x, y] = (await said("cell")).split(" ");
+      execFileSync("xdotool", ["mousemove", "--window", window, x, y, "click", "1"]);
+
+      // A stroke from 1 to 5 for every cell, row by row, course A then B; Enter goes on.
+      const keys = [];
+      expected = [];
+      rows.forEach((row, r) => {
+        const athleteId = row.slice(`${TEAM}:`.length);
+        for (const [c, course] of ["A", "B"].entries())
+          for (let gate = 1; gate <= GATES; gate++) {
+            const strokes = ((r * 2 * GATES + c * GATES + gate) % 5) + 1;
+            keys.push(String(strokes), "Return");
+            expected.push(`${athleteId} ${course}${gate}=${strokes}`);
+          }
+      });
+      // Typed while this process goes on reading the program's reports.
+      const typing = Date.now();
+      await promisify(execFile)("xdotool", ["key", "--delay", String(KEY_DELAY_MS), ...keys]);
+      const typed = Date.now() - typing;
+      execFileSync(closeWindow, [window]);
+      const taken = Number(reports.findLast((r) => r.kind === "taken")?.text ?? 0);
+      const gone = await timeUntilGone();
+      t.diagnostic(`${keys.length} keys sent in ${typed} ms; the page had taken about ${taken} when the window was closed, which went ${gone} ms later`);
+    } catch (error) {
+      failure = error;
+      child.kill("SIGKILL");
+    }
+    const code = await exited;
+    clearTimeout(timer);
+    if (failure) throw failure;
+    assert.equal(code, 0, stderr());
+    assert.deepEqual(
+      reports.filter((r) => r.kind === "stray").map((r) => r.text),
+      [],
+      "every key went into a score cell",
+    );
+    assert.deepEqual(await storedStrokes(driver.data), expected.sort());
+  } finally {
+    driver.remove();
+  }
+});
