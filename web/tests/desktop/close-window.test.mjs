@@ -1,6 +1,7 @@
 // Closing the desktop program's main window the way a window manager does (WM_DELETE_WINDOW)
 // while a stroke is typed into a score cell and not yet committed: the page saves it before the
-// window goes, and the program then ends with exit code 0. The window waits for that save also
+// window goes, and the program then ends with exit code 0; so it is when the program is told to
+// end (SIGTERM, the same way an update ends it). The window waits for that save also
 // when another process holds the tournament file longer than the window's bound for a silent
 // page, and stays open showing the failure when the file is held past SQLite's busy wait; the
 // next close sends the stroke again. A page that never finishes does not keep the window: it
@@ -94,9 +95,10 @@ async function holdFile(data, tournamentId) {
 
 /**
  * Runs the program, types `digit` into the first score cell without Enter, then hands `close`
- * the session: { data, tournamentId, window, said(kind), close() }, where `said` answers the next
- * report of that kind from the page and `close` sends the close request. Answers what `close`
- * answered, the exit code, standard error and the stored strokes.
+ * the session: { data, tournamentId, window, said(kind), close(), end() }, where `said` answers
+ * the next report of that kind from the page, `close` sends the window's close request and `end`
+ * tells the program to end (SIGTERM). Answers what `close` answered, the exit code, standard
+ * error and the stored strokes.
  */
 async function typeThen(digit, defines, close) {
   let tournamentId;
@@ -115,7 +117,14 @@ async function typeThen(digit, defines, close) {
       execFileSync("xdotool", ["mousemove", "--window", window, x, y, "click", "1"]);
       execFileSync("xdotool", ["type", digit]);
       assert.equal(await said("typed"), digit);
-      outcome = await close({ data: driver.data, tournamentId, window, said, close: () => execFileSync(closeWindow, [window]) });
+      outcome = await close({
+        data: driver.data,
+        tournamentId,
+        window,
+        said,
+        close: () => execFileSync(closeWindow, [window]),
+        end: () => child.kill("SIGTERM"),
+      });
     } catch (error) {
       failure = error;
       child.kill("SIGKILL");
@@ -138,7 +147,20 @@ test("a stroke typed and not committed is stored when the main window is closed"
   assert.deepEqual(strokes, ["A1=7"]);
 });
 
-test("a page that never finishes lets the main window go within its bound", async () => {
+test("a stroke typed and not committed is stored when the program is told to end, as an update ends it", async () => {
+  const { code, stderr, strokes } = await typeThen("8", { HOLD_CLOSE: false }, async ({ data, tournamentId, end }) => {
+    // While the save waits for the file, the window stays and the program goes on.
+    const file = await holdFile(data, tournamentId);
+    const released = sleep(BOUND_MS + 1000).then(() => file.release());
+    end();
+    await timeUntilGone();
+    await released;
+  });
+  assert.equal(code, 0, stderr);
+  assert.deepEqual(strokes, ["A1=8"]);
+});
+
+test("a page that never finishes lets the main window go within its bound", async (t) => {
   const { outcome: gone, code, stderr, strokes } = await typeThen("6", { HOLD_CLOSE: true }, async ({ close }) => {
     close();
     return timeUntilGone();
@@ -147,11 +169,12 @@ test("a page that never finishes lets the main window go within its bound", asyn
   // The page's own save went out and was answered before the window went.
   assert.deepEqual(strokes, ["A1=6"]);
   // The bound counts from that answer, which comes at once.
+  t.diagnostic(`the window went ${gone} ms after its close`);
   assert.ok(gone >= BOUND_MS, `the window went after ${gone} ms, before its bound`);
   assert.ok(gone < BOUND_MS + MARGIN_MS, `the window went only after ${gone} ms`);
 });
 
-test("the main window waits for a save while another process holds the tournament file longer than the bound", async () => {
+test("the main window waits for a save while another process holds the tournament file longer than the bound", async (t) => {
   const HELD_MS = BOUND_MS + 1500;
   const { outcome: gone, code, stderr, strokes } = await typeThen("5", { HOLD_CLOSE: false }, async ({ data, tournamentId, close }) => {
     const file = await holdFile(data, tournamentId);
@@ -163,6 +186,7 @@ test("the main window waits for a save while another process holds the tournamen
   });
   assert.equal(code, 0, stderr);
   assert.deepEqual(strokes, ["A1=5"]);
+  t.diagnostic(`the file was held ${HELD_MS} ms; the window went ${gone} ms after its close`);
   assert.ok(gone >= HELD_MS - 200, `the window went after ${gone} ms, while the save still waited`);
 });
 
