@@ -16,10 +16,8 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { createInterface } from "node:readline";
 import { after, before, test } from "node:test";
-import { commandRunner, startTestHost } from "../browser/harness.mjs";
-import { mainWindow, pageReports, prepareDriver, timeUntilGone } from "./driver.mjs";
+import { closeWindowTool, mainWindow, pageReports, prepareDriver, storedCards, timeUntilGone, whileRunning } from "./driver.mjs";
 
-const root = resolve(import.meta.dirname, "../../..");
 const artefacts = resolve(import.meta.dirname, "../../test-results/desktop");
 const DAY = "2026-04-04";
 // How long the window waits for a page that answers nothing, after its last command was
@@ -34,9 +32,7 @@ let closeWindow;
 
 before(() => {
   work = mkdtempSync(join(tmpdir(), "tallyrook-desktop-close-"));
-  // Xvfb runs no window manager: this sends its close request.
-  closeWindow = join(work, "close-window");
-  execFileSync("cc", ["-o", closeWindow, join(root, "scripts/close-window.c"), "-lX11"]);
+  closeWindow = closeWindowTool(work);
 });
 after(() => {
   if (work) rmSync(work, { recursive: true, force: true });
@@ -65,15 +61,8 @@ async function seed(invoke) {
 
 /** The strokes stored in the data folder, as "A1=7". */
 async function storedStrokes(data) {
-  const host = await startTestHost(data);
-  try {
-    const invoke = commandRunner(host.url);
-    const [{ id: tournamentId }] = await invoke("list_tournaments");
-    const cards = await invoke("get_match_results", { tournamentId });
-    return cards.flatMap((card) => card.gates.map((g) => `${g.course}${g.gateNumber}=${g.strokes}`));
-  } finally {
-    await host.stop();
-  }
+  const cards = await storedCards(data);
+  return cards.flatMap((card) => card.gates.map((g) => `${g.course}${g.gateNumber}=${g.strokes}`));
 }
 
 /** Holds the tournament file with a write lock of another process until `release()`. */
@@ -105,33 +94,23 @@ async function typeThen(digit, defines, close) {
   const driver = await prepareDriver("close", async (invoke) => (tournamentId = await seed(invoke)), "drive-close.js", defines);
   try {
     const child = driver.start();
-    const exited = new Promise((resolveExit) => child.once("exit", (c, signal) => resolveExit(c ?? signal)));
-    const timer = setTimeout(() => child.kill("SIGKILL"), 120_000);
     const { said, stderr } = pageReports(child, "drive-close");
-    let outcome;
-    let failure = null;
-    try {
+    const { outcome, code } = await whileRunning(child, async () => {
       const [x, y] = (await said("cell")).split(" ");
       const window = mainWindow();
       assert.ok(window, "the main window is on the screen");
       execFileSync("xdotool", ["mousemove", "--window", window, x, y, "click", "1"]);
       execFileSync("xdotool", ["type", digit]);
       assert.equal(await said("typed"), digit);
-      outcome = await close({
+      return close({
         data: driver.data,
         tournamentId,
         window,
         said,
-        close: () => execFileSync(closeWindow, [window]),
+        close: () => closeWindow(window),
         end: () => child.kill("SIGTERM"),
       });
-    } catch (error) {
-      failure = error;
-      child.kill("SIGKILL");
-    }
-    const code = await exited;
-    clearTimeout(timer);
-    if (failure) throw failure;
+    });
     return { outcome, code, stderr: stderr(), strokes: await storedStrokes(driver.data) };
   } finally {
     driver.remove();

@@ -7,21 +7,16 @@
 // ("drive-close: alert <text>"). With HOLD_CLOSE the page also answers a close request with work
 // that never ends, as a page that hangs would. A fault is written as a line starting
 // "drive-close: fault".
-/* global TOURNAMENT_ID, HOLD_CLOSE, until */
+/* global TOURNAMENT_ID, HOLD_CLOSE, until, openSidebarPage, painted */
 (() => {
   if (window.top !== window) return;
   localStorage.setItem("tallyrook.currentTournamentId", TOURNAMENT_ID);
   const say = (text) => console.log(`drive-close: ${text}`);
 
   async function drive() {
-    const link = await until("score board link", () =>
-      [...document.querySelectorAll("aside nav a")].find((a) => a.textContent.trim() === "กระดานคะแนน"),
-    );
-    link.click();
+    await openSidebarPage("กระดานคะแนน");
     const input = await until("score cell", () => document.querySelector("input[data-score-cell]"));
-    // Once the fonts are in and the page has painted the cell where it stands.
-    await document.fonts.ready;
-    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    await painted();
     input.addEventListener("input", () => say(`typed ${input.value}`));
     let alert = "";
     setInterval(() => {

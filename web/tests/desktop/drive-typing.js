@@ -3,21 +3,19 @@
 // the helpers of page-helpers.js. It makes that tournament current, opens the score board on the
 // team tab once the window is WIDTH pixels wide, and says on the console (standard error), in
 // lines starting "drive-typing: ", the row keys of the grid in order ("rows <json>") and where
-// its first score cell is on the screen ("cell <x> <y>"). From then on it reports every key press
+// its first score cell is on the screen ("cell <x> <y>"). From then on it reports the first focus
+// that a score cell takes ("focused <column>"), every key press
 // that reaches anything but a score cell ("stray <key> <element>"), and every 250 ms how many
 // key presses it has taken ("taken <n>"). A fault is written as a line starting
 // "drive-typing: fault".
-/* global TOURNAMENT_ID, TEAM, WIDTH, until */
+/* global TOURNAMENT_ID, TEAM, WIDTH, until, openSidebarPage, painted */
 (() => {
   if (window.top !== window) return;
   localStorage.setItem("tallyrook.currentTournamentId", TOURNAMENT_ID);
   const say = (text) => console.log(`drive-typing: ${text}`);
 
   async function drive() {
-    const link = await until("score board link", () =>
-      [...document.querySelectorAll("aside nav a")].find((a) => a.textContent.trim() === "กระดานคะแนน"),
-    );
-    link.click();
+    await openSidebarPage("กระดานคะแนน");
     // The tab once the tournament's athletes are in (the page reads its stored tab then).
     const tab = await until("team tab", () =>
       [...document.querySelectorAll("button[aria-pressed]")].find(
@@ -27,8 +25,13 @@
     tab.click();
     await until("team rows", () => document.querySelector(`input[data-score-cell][data-row^="${TEAM}:"]`));
     await until(`a window ${WIDTH} px wide`, () => window.innerWidth === WIDTH);
-    await document.fonts.ready;
-    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    await painted();
+    const onFocus = (event) => {
+      if (!event.target.dataset?.scoreCell) return;
+      say(`focused ${event.target.dataset.column}`);
+      document.removeEventListener("focusin", onFocus);
+    };
+    document.addEventListener("focusin", onFocus);
     let taken = 0;
     document.addEventListener(
       "keydown",

@@ -66,6 +66,50 @@ export async function prepareDriver(name, seed, drive, defines = {}, prelude = "
 const REPORT_WAIT_MS = 30000;
 
 /**
+ * Builds scripts/close-window.c in `folder` and answers a function that sends a window the close
+ * request a window manager sends (Xvfb runs none).
+ */
+export function closeWindowTool(folder) {
+  const tool = join(folder, "close-window");
+  execFileSync("cc", ["-o", tool, join(root, "scripts/close-window.c"), "-lX11"]);
+  return (window) => execFileSync(tool, [window]);
+}
+
+/**
+ * Runs `body` while the program `child` runs, then waits until it has ended. A failure of `body`
+ * ends the program at once (SIGKILL), as does a run longer than `limitMs`, and is thrown once it
+ * has ended. Answers { outcome: what `body` answered, code: the exit code or signal }.
+ */
+export async function whileRunning(child, body, limitMs = 240_000) {
+  const exited = new Promise((resolveExit) => child.once("exit", (code, signal) => resolveExit(code ?? signal)));
+  const timer = setTimeout(() => child.kill("SIGKILL"), limitMs);
+  let outcome;
+  let failure = null;
+  try {
+    outcome = await body();
+  } catch (error) {
+    failure = error;
+    child.kill("SIGKILL");
+  }
+  const code = await exited;
+  clearTimeout(timer);
+  if (failure) throw failure;
+  return { outcome, code };
+}
+
+/** The score cards of the one tournament in the data folder `data`, read through the test host. */
+export async function storedCards(data) {
+  const host = await startTestHost(data);
+  try {
+    const invoke = commandRunner(host.url);
+    const [{ id: tournamentId }] = await invoke("list_tournaments");
+    return await invoke("get_match_results", { tournamentId });
+  } finally {
+    await host.stop();
+  }
+}
+
+/**
  * Reads a running program's standard error, where its page reports in lines
  * "<prefix>: <kind> <text>". `said(kind)` answers the text of the next report of that kind not
  * answered yet, waiting 30 s at the most, and fails on a report of kind "fault"; `stderr()`
@@ -110,11 +154,11 @@ export function mainWindow() {
   }
 }
 
-/** Milliseconds from now until the main window is gone (looked for every 50 ms, 30 s at the most). */
-export async function timeUntilGone() {
+/** Milliseconds from now until the main window is gone (looked for every 50 ms, `limitMs` at the most). */
+export async function timeUntilGone(limitMs = REPORT_WAIT_MS) {
   const start = Date.now();
   while (mainWindow() !== null) {
-    if (Date.now() - start > REPORT_WAIT_MS) throw new Error(`the main window was still there ${REPORT_WAIT_MS / 1000} s after its close`);
+    if (Date.now() - start > limitMs) throw new Error(`the main window was still there ${limitMs / 1000} s after its close`);
     await new Promise((r) => setTimeout(r, 50));
   }
   return Date.now() - start;

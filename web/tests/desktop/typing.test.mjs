@@ -10,26 +10,25 @@ import assert from "node:assert/strict";
 import { execFile, execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { promisify } from "node:util";
-import { commandRunner, startTestHost } from "../browser/harness.mjs";
-import { mainWindow, pageReports, prepareDriver, timeUntilGone } from "./driver.mjs";
+import { closeWindowTool, mainWindow, pageReports, prepareDriver, storedCards, timeUntilGone, whileRunning } from "./driver.mjs";
 
-const root = resolve(import.meta.dirname, "../../..");
 const DAY = "2026-04-04";
 const TEAM = "ทีม";
 const GATES = 12;
 const KEY_DELAY_MS = 20;
 const [WIDTH, HEIGHT] = [1024, 768];
+// The page may still be taking the keys when the window is closed, as long as it takes them.
+const GONE_WITHIN_MS = 180_000;
 
 let work;
 let closeWindow;
 
 before(() => {
   work = mkdtempSync(join(tmpdir(), "tallyrook-desktop-typing-"));
-  closeWindow = join(work, "close-window");
-  execFileSync("cc", ["-o", closeWindow, join(root, "scripts/close-window.c"), "-lX11"]);
+  closeWindow = closeWindowTool(work);
 });
 after(() => {
   if (work) rmSync(work, { recursive: true, force: true });
@@ -63,30 +62,20 @@ async function seed(invoke) {
 
 /** The team strokes stored in the data folder, as "<athlete id> A1=3", sorted. */
 async function storedStrokes(data) {
-  const host = await startTestHost(data);
-  try {
-    const invoke = commandRunner(host.url);
-    const [{ id: tournamentId }] = await invoke("list_tournaments");
-    const cards = await invoke("get_match_results", { tournamentId });
-    return cards
-      .filter((card) => card.event === TEAM)
-      .flatMap((card) => card.gates.map((g) => `${card.athleteId} ${g.course}${g.gateNumber}=${g.strokes}`))
-      .sort();
-  } finally {
-    await host.stop();
-  }
+  const cards = await storedCards(data);
+  return cards
+    .filter((card) => card.event === TEAM)
+    .flatMap((card) => card.gates.map((g) => `${card.athleteId} ${g.course}${g.gateNumber}=${g.strokes}`))
+    .sort();
 }
 
 test("every stroke typed at 20 ms a key on the team board is stored, also when the window closes right after", async (t) => {
   const driver = await prepareDriver("typing", seed, "drive-typing.js", { TEAM, WIDTH });
   try {
     const child = driver.start();
-    const exited = new Promise((resolveExit) => child.once("exit", (c, signal) => resolveExit(c ?? signal)));
-    const timer = setTimeout(() => child.kill("SIGKILL"), 240_000);
     const { said, stderr, reports } = pageReports(child, "drive-typing");
-    let expected;
-    let failure = null;
-    try {
+    const expected = [];
+    const { code } = await whileRunning(child, async () => {
       // The window at 1024 × 768 (it opens larger), once it is on the screen.
       let window = null;
       for (let tries = 0; tries < 300 && window === null; tries++) {
@@ -99,10 +88,12 @@ test("every stroke typed at 20 ms a key on the team board is stored, also when t
       assert.equal(rows.length, 16);
       const [x, y] = (await said("cell")).split(" ");
       execFileSync("xdotool", ["mousemove", "--window", window, x, y, "click", "1"]);
+      // As a scorer does, typing begins once the cell shows it has the focus: the web engine
+      // takes clicks and keys in queues of their own, and a key can overtake the click.
+      assert.equal(await said("focused"), "A-1");
 
       // A stroke from 1 to 5 for every cell, row by row, course A then B; Enter goes on.
       const keys = [];
-      expected = [];
       rows.forEach((row, r) => {
         const athleteId = row.slice(`${TEAM}:`.length);
         for (const [c, course] of ["A", "B"].entries())
@@ -116,17 +107,11 @@ test("every stroke typed at 20 ms a key on the team board is stored, also when t
       const typing = Date.now();
       await promisify(execFile)("xdotool", ["key", "--delay", String(KEY_DELAY_MS), ...keys]);
       const typed = Date.now() - typing;
-      execFileSync(closeWindow, [window]);
+      closeWindow(window);
       const taken = Number(reports.findLast((r) => r.kind === "taken")?.text ?? 0);
-      const gone = await timeUntilGone();
+      const gone = await timeUntilGone(GONE_WITHIN_MS);
       t.diagnostic(`${keys.length} keys sent in ${typed} ms; the page had taken about ${taken} when the window was closed, which went ${gone} ms later`);
-    } catch (error) {
-      failure = error;
-      child.kill("SIGKILL");
-    }
-    const code = await exited;
-    clearTimeout(timer);
-    if (failure) throw failure;
+    });
     assert.equal(code, 0, stderr());
     assert.deepEqual(
       reports.filter((r) => r.kind === "stray").map((r) => r.text),
