@@ -238,8 +238,10 @@ std::string event_script(const nlohmann::ordered_json& event, const nlohmann::or
            ",payload:" + literal(payload) + "}}));";
 }
 
-const char* const kCloseRequestScript = R"JS(await window.__TALLYROOK__?.keysTaken?.(keys);
-const waits = [];
+const char* const kKeysTakenScript = R"JS(return (await window.__TALLYROOK__?.keysTaken?.(keys, ms)) ?? keys;
+)JS";
+
+const char* const kCloseRequestScript = R"JS(const waits = [];
 window.dispatchEvent(new CustomEvent("tallyrook:close-requested", { detail: { waitUntil: (work) => void waits.push(work) } }));
 const settled = await Promise.allSettled(waits);
 return settled.every((s) => s.status === "fulfilled");
@@ -290,10 +292,9 @@ std::string bridge_script(std::string_view label) {
     );
   }
   // Key presses the page has taken, counted before any handler of the page sees them, and
-  // settled after the page's handlers are done with each. A page asked to finish before its
-  // window goes first takes every key typed before the request (the window says how many it
-  // handed over); if some key never arrives as a key press of this document, it goes on after
-  // a second without one.
+  // settled after the page's handlers are done with each. Before its window goes, a page takes
+  // every key typed before (the window knows how many it handed over): keysTaken answers the
+  // count once it has reached `count`, or after `ms` with how far it got.
   let keys = 0;
   let waiting = [];
   const settle = () => {
@@ -304,30 +305,24 @@ std::string bridge_script(std::string_view label) {
     (event) => {
       if (!event.isTrusted) return;
       keys++;
-      for (const w of waiting) w.quiet();
       setTimeout(settle, 0);
     },
     true,
   );
-  function keysTaken(count) {
-    if (keys >= count) return Promise.resolve();
+  function keysTaken(count, ms) {
     return new Promise((resolve) => {
-      let timer = 0;
+      if (keys >= count) return resolve(keys);
       const w = {
         count,
         done: () => {
           clearTimeout(timer);
-          resolve();
-        },
-        quiet: () => {
-          clearTimeout(timer);
-          timer = setTimeout(() => {
-            waiting = waiting.filter((other) => other !== w);
-            resolve();
-          }, 1000);
+          resolve(keys);
         },
       };
-      w.quiet();
+      const timer = setTimeout(() => {
+        waiting = waiting.filter((other) => other !== w);
+        resolve(keys);
+      }, ms);
       waiting.push(w);
     });
   }

@@ -92,9 +92,13 @@ struct View {
     // Commands of its page that the program is still working on.
     int commands_in_flight = 0;
     // While a close request waits for the page: the request to the page (cancelled if the
-    // window goes some other way) and the bound of the wait, which runs only while none of the
-    // page's commands is in flight.
+    // window goes some other way), its step, the keys typed before it and how many of them the
+    // page has taken, and the bound of the step, which runs only while none of the page's
+    // commands is in flight and starts afresh whenever the page shows progress.
     GObjectPtr<GCancellable> closing;
+    enum class Closing { TakingKeys, Finishing } closing_step = Closing::TakingKeys;
+    std::uint64_t keys_to_take = 0;
+    std::uint64_t keys_taken = 0;
     guint closing_bound = 0;
 };
 
@@ -137,11 +141,15 @@ class Shell {
     // A request to close the window (its close button, the window manager, a page's close
     // operation, the end of the program) first lets its page finish its edits: the page takes
     // the keys typed before the request, then its waits settle. The window goes when they all
-    // succeeded, and stays when one failed (the page shows why). A page that answers nothing
-    // lets the window go after 2 s without a command of its own in flight.
+    // succeeded, and stays when one failed (the page shows why). A page that takes none of
+    // those keys for 5 s is asked to finish all the same, and one that answers nothing lets the
+    // window go after 2 s; neither bound runs while a command of the page is in flight.
     void finish_edits_before_closing(View& view);
     void ask_page_to_finish(View& view);
+    void ask_for_keys_taken(View& view);
+    void ask_to_finish_edits(View& view);
     void restart_closing_bound(View& view);
+    static void on_keys_taken(GObject* web_view, GAsyncResult* result, gpointer data);
     static void on_page_finished(GObject* web_view, GAsyncResult* result, gpointer data);
     // The window a window operation names (its `label`, else the caller's).
     Outcome<View*> target_view(const Call& call) const;
