@@ -69,15 +69,29 @@ int Shell::run() {
     char* argv[] = {program, nullptr};
     int status = g_application_run(G_APPLICATION(gtk_app_), 1, argv);
     for (guint source : signal_sources) g_source_remove(source);
+    gdk_event_handler_set(+[](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
     gtk_app_ = nullptr;
     if (exit_code_) return *exit_code_;
     return status;
+}
+
+// Every event of the display passes here once, as it comes, before GTK delivers it. The web
+// view hands a key press its page leaves alone back to GTK, which delivers it a second time
+// without passing here: so a window's key presses are counted here, once each.
+void Shell::on_display_event(GdkEvent* event, gpointer self) {
+    if (event->type == GDK_KEY_PRESS && event->key.window != nullptr) {
+        GdkWindow* toplevel = gdk_window_get_toplevel(event->key.window);
+        for (const auto& view : static_cast<Shell*>(self)->views_)
+            if (gtk_widget_get_window(GTK_WIDGET(view->window)) == toplevel) ++view->keys;
+    }
+    gtk_main_do_event(event);
 }
 
 // The event loop is ready: create the configured windows, run the setup hook, then serve.
 void Shell::activate() {
     if (activated_) return;
     activated_ = true;
+    gdk_event_handler_set(&Shell::on_display_event, this, nullptr);
     set_default_icon();
     if (auto made = make_web_context(); !made) return fatal("Failed to setup app: " + made.error());
     for (const auto& window : config_.windows) {

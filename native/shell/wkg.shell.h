@@ -129,6 +129,7 @@ class Shell {
     // signal to end).
     void end(int code);
     void set_default_icon();
+    static void on_display_event(GdkEvent* event, gpointer self);
     Outcome<void> make_web_context();
     void when_serving(std::function<void()> request);
 

@@ -136,13 +136,6 @@ Outcome<View*> Shell::create_window(const WindowOptions& options, int min_width,
                      view);
     g_signal_connect(web_view, "script-dialog", G_CALLBACK(&Shell::on_script_dialog), view);
     g_signal_connect(web_view, "print", G_CALLBACK(&Shell::on_print), view);
-    // Every key press the web view takes goes on to its page, in order; connected before the
-    // web view's own handler, this sees each one first.
-    g_signal_connect(web_view, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
-                         ++static_cast<View*>(data)->keys;
-                         return FALSE;
-                     }),
-                     view);
     g_signal_connect(web_view, "load-changed",
                      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
                          if (event == WEBKIT_LOAD_COMMITTED) static_cast<View*>(data)->keys = 0;

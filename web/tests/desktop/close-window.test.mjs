@@ -141,8 +141,9 @@ test("a stroke typed and not committed is stored when the program is told to end
 
 test("a page that never finishes lets the main window go within its bound", async (t) => {
   const { outcome: gone, code, stderr, strokes } = await typeThen("6", { HOLD_CLOSE: true }, async ({ close }) => {
+    const start = Date.now();
     close();
-    return timeUntilGone();
+    return timeUntilGone(undefined, start);
   });
   assert.equal(code, 0, stderr);
   // The page's own save went out and was answered before the window went.
@@ -157,16 +158,17 @@ test("the main window waits for a save while another process holds the tournamen
   const HELD_MS = BOUND_MS + 1500;
   const { outcome: gone, code, stderr, strokes } = await typeThen("5", { HOLD_CLOSE: false }, async ({ data, tournamentId, close }) => {
     const file = await holdFile(data, tournamentId);
+    const start = Date.now();
     const released = sleep(HELD_MS).then(() => file.release());
     close();
-    const gone = await timeUntilGone();
+    const gone = await timeUntilGone(undefined, start);
     await released;
     return gone;
   });
   assert.equal(code, 0, stderr);
   assert.deepEqual(strokes, ["A1=5"]);
   t.diagnostic(`the file was held ${HELD_MS} ms; the window went ${gone} ms after its close`);
-  assert.ok(gone >= HELD_MS - 200, `the window went after ${gone} ms, while the save still waited`);
+  assert.ok(gone >= HELD_MS, `the window went after ${gone} ms, while the save still waited`);
 });
 
 test("with the tournament file held past the busy wait the main window stays and shows the failure, and the next close stores the stroke", async () => {
@@ -189,7 +191,7 @@ test("with the tournament file held past the busy wait the main window stays and
   });
   assert.equal(code, 0, stderr);
   assert.match(outcome.alert, /database is locked/);
-  assert.ok(outcome.failedAfter >= BUSY_WAIT_MS - 200, `the save failed after ${outcome.failedAfter} ms`);
+  assert.ok(outcome.failedAfter >= BUSY_WAIT_MS, `the save failed after ${outcome.failedAfter} ms`);
   assert.equal(outcome.stayed, true, "the main window stayed open after the save failed");
   assert.deepEqual(strokes, ["A1=4"]);
 });

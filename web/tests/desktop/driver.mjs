@@ -154,9 +154,11 @@ export function mainWindow() {
   }
 }
 
-/** Milliseconds from now until the main window is gone (looked for every 50 ms, `limitMs` at the most). */
-export async function timeUntilGone(limitMs = REPORT_WAIT_MS) {
-  const start = Date.now();
+/**
+ * Milliseconds from `start` (a Date.now() value) until the main window is gone, looked for every
+ * 50 ms, `limitMs` at the most.
+ */
+export async function timeUntilGone(limitMs = REPORT_WAIT_MS, start = Date.now()) {
   while (mainWindow() !== null) {
     if (Date.now() - start > limitMs) throw new Error(`the main window was still there ${limitMs / 1000} s after its close`);
     await new Promise((r) => setTimeout(r, 50));
