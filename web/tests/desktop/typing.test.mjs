@@ -1,11 +1,11 @@
 // Typing a whole day of a team's cards into the score board as fast as a practised scorer does,
 // then closing the window at once: at 1024 × 768, on the team board of 16 athletes, a stroke and
 // Enter for each of the 384 cells, 20 ms a key with the X keyboard (xdotool). The page takes each
-// key slower than that on a machine without a GPU, so keys are still waiting for it when the
-// window is closed; every stroke must be stored all the same, in its own cell, and no key may
-// land anywhere but in a score cell. The desktop test driver runs the program with
-// drive-typing.js in its pages. Needs an X display without a window manager (scripts/desktop-
-// typing runs it under Xvfb at 1024 × 768).
+// key slower than that (as on a machine without a GPU, and made so on any machine), so keys are
+// still waiting for it when the window is closed; every stroke must be stored all the same, in
+// its own cell, and no key may land anywhere but in a score cell. The desktop test driver runs
+// the program with drive-typing.js in its pages. Needs an X display without a window manager
+// (scripts/desktop-typing runs it under Xvfb at 1024 × 768).
 import assert from "node:assert/strict";
 import { execFile, execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
@@ -19,6 +19,10 @@ const DAY = "2026-04-04";
 const TEAM = "ทีม";
 const GATES = 12;
 const KEY_DELAY_MS = 20;
+// What each key costs the page on top of its own work: more than the typist leaves between two
+// keys, as on the machine where keys were lost, so that keys are still waiting when the window
+// is closed.
+const KEY_WORK_MS = 30;
 const [WIDTH, HEIGHT] = [1024, 768];
 // The page may still be taking the keys when the window is closed, as long as it takes them.
 const GONE_WITHIN_MS = 180_000;
@@ -70,7 +74,7 @@ async function storedStrokes(data) {
 }
 
 test("every stroke typed at 20 ms a key on the team board is stored, also when the window closes right after", async (t) => {
-  const driver = await prepareDriver("typing", seed, "drive-typing.js", { TEAM, WIDTH });
+  const driver = await prepareDriver("typing", seed, "drive-typing.js", { TEAM, WIDTH, KEY_WORK_MS });
   try {
     const child = driver.start();
     const { said, stderr, reports } = pageReports(child, "drive-typing");
