@@ -1,9 +1,11 @@
 // The display bench's part inside the program (bench/display-desktop.mjs), after lines that
 // define DISPLAY (the options of the display window to open), DAY and OPEN_DISPLAY_MS. The main
-// window makes the tournament current and opens the display window that long after its load; the
-// display window counts the steps of its first panel's rows, how far the rows and the sponsor
-// strip travelled and the longest gap between two steps, and reports them every second once they
-// move. Console lines reach standard error, each with "bench: ".
+// window makes the tournament current and opens the display window that long after its load.
+// Once the display's rows and sponsors move, the display window writes where they are (for the
+// probe that watches their pixels) and a copy of what it shows, without its scripts and with the
+// offsets of its moving parts and their loop lengths (for the bench's floor: the same rows moved
+// by a plain CSS animation), in pieces of console lines. Console lines reach standard error, each
+// with "bench: ".
 /* global TOURNAMENT_ID, DISPLAY, DAY, OPEN_DISPLAY_MS */
 (() => {
   if (window.top !== window) return;
@@ -19,43 +21,42 @@
     });
     return;
   }
-  // The travel of a moving element so far, in pixels, from its transforms; a wrap adds the loop.
-  const travel = (element, axis, loop) => {
-    let at = null;
-    let total = 0;
-    return {
-      seen() {
-        const [, x, y] = /translate3d\((-?[\d.]+)px, (-?[\d.]+)px/.exec(element.style.transform) ?? [0, 0, 0];
-        const now = -Number(axis === "x" ? x : y);
-        if (at !== null) total += now >= at ? now - at : now + loop() - at;
-        at = now;
-      },
-      get total() {
-        return total;
-      },
-    };
+  const box = (element) => {
+    const r = element.getBoundingClientRect();
+    return { x: Math.round(r.x), y: Math.round(r.y), width: Math.round(r.width), height: Math.round(r.height) };
   };
-  let steps = 0;
-  let lastStep = 0;
-  let longestGap = 0;
   const moving = () => {
     const rows = document.querySelector("[data-panel-rows]");
     const strip = document.querySelector("[data-ticker-strip]");
     if (!rows || !strip || rows.parentElement.dataset.overflowing !== "true") return setTimeout(moving, 200);
-    const rowsTravel = travel(rows, "y", () => rows.firstElementChild.offsetHeight);
-    const stripTravel = travel(strip, "x", () => strip.firstElementChild.offsetWidth);
-    new MutationObserver(() => {
-      const now = performance.now();
-      if (lastStep > 0) longestGap = Math.max(longestGap, now - lastStep);
-      lastStep = now;
-      steps++;
-      rowsTravel.seen();
-    }).observe(rows, { attributes: true, attributeFilter: ["style"] });
-    new MutationObserver(() => stripTravel.seen()).observe(strip, { attributes: true, attributeFilter: ["style"] });
-    setInterval(() => {
-      console.error(`bench: steps ${steps} rows ${rowsTravel.total} strip ${stripTravel.total} gap ${longestGap} at ${performance.now()}`);
-      longestGap = 0;
-    }, 1000);
+    console.error(`bench: composited ${window.__TALLYROOK__.composited}`);
+    // Where the probe looks: down the first panel's last column (large figures, no blinking
+    // chip), and along the middle of the sponsor strip.
+    const viewport = box(rows.parentElement);
+    const cell = box(rows.firstElementChild.firstElementChild.lastElementChild);
+    const clip = box(strip.parentElement);
+    const parts = {
+      rows: { x: Math.round(cell.x + cell.width / 2 - 8), y: viewport.y, width: 16, height: viewport.height, axis: "y" },
+      strip: { x: clip.x, y: Math.round(clip.y + clip.height / 2 - 2), width: clip.width, height: 4, axis: "x" },
+    };
+    console.error(`bench: parts ${JSON.stringify(parts)}`);
+    const movers = [...document.querySelectorAll("[data-panel-rows], [data-ticker-strip]")];
+    const page = document.body.cloneNode(true);
+    for (const script of page.querySelectorAll("script")) script.remove();
+    const copies = [...page.querySelectorAll("[data-panel-rows], [data-ticker-strip]")];
+    copies.forEach((copy, i) => {
+      copy.style.removeProperty("transform");
+      copy.dataset.benchMover = String(i);
+    });
+    const copy = JSON.stringify({
+      body: page.innerHTML,
+      movers: movers.map((mover) =>
+        mover.hasAttribute("data-panel-rows")
+          ? { axis: "y", loop: mover.firstElementChild.offsetHeight }
+          : { axis: "x", loop: mover.firstElementChild.offsetWidth },
+      ),
+    });
+    for (let i = 0; i < copy.length; i += 65536) console.error(`bench: copy ${JSON.stringify(copy.slice(i, i + 65536))}`);
     console.error("bench: display moving");
   };
   window.addEventListener("load", moving);

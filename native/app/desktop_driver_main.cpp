@@ -1,8 +1,9 @@
-// The desktop test driver: the desktop program with a script of the test running in its pages
-// and, with --print-to, every print written to a PDF in that folder (the print dialog comes up
-// with that file chosen and is answered at once). Never shipped with the program.
+// The desktop test driver: the desktop program with a script of the test running in its pages,
+// with --print-to, every print written to a PDF in that folder (the print dialog comes up with
+// that file chosen and is answered at once), and with --composite-displays, display windows
+// composited even without a GPU. Never shipped with the program.
 //
-//   tallyrook-desktop-driver --script FILE [--print-to DIR]
+//   tallyrook-desktop-driver --script FILE [--print-to DIR] [--composite-displays]
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -13,19 +14,23 @@
 int main(int argc, char** argv) {
     tallyrook::DesktopTestParts test;
     std::filesystem::path script;
-    bool usage = argc % 2 == 0;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool usage = false;
+    for (int i = 1; i < argc && !usage; ++i) {
         std::string_view option = argv[i];
-        if (option == "--print-to")
-            test.print_folder = std::filesystem::absolute(argv[i + 1]);
+        if (option == "--composite-displays")
+            test.composite_displays = true;
+        else if (i + 1 == argc)
+            usage = true;
+        else if (option == "--print-to")
+            test.print_folder = std::filesystem::absolute(argv[++i]);
         else if (option == "--script")
-            script = argv[i + 1];
+            script = argv[++i];
         else
             usage = true;
     }
     std::ifstream in(script, std::ios::binary);
     if (usage || script.empty() || !in) {
-        std::cerr << "usage: tallyrook-desktop-driver --script FILE [--print-to DIR]\n";
+        std::cerr << "usage: tallyrook-desktop-driver --script FILE [--print-to DIR] [--composite-displays]\n";
         return 2;
     }
     std::ostringstream text;

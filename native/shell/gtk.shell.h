@@ -66,13 +66,16 @@ struct ShellParts {
     // Answers every call of a page; the shell adds its shell operations to it.
     CallRouter* router = nullptr;
 
-    // Set by test drivers only; the program leaves both empty. The print dialog of every print
+    // Set by test drivers only; the program leaves them unset. The print dialog of every print
     // that a page asks for comes up with "Print to File" to "<file name from its title>.pdf" in
     // this folder, and Print is pressed as soon as that printer is listed.
     std::filesystem::path print_folder;
     // A script added to every page after the bridge, before the page's own scripts; the page's
     // console messages then go to standard error.
     std::string page_script;
+    // Display windows are composited even on a machine without a GPU render node, where WebKit
+    // then composites with its software renderer (for measuring that path without a GPU).
+    bool composite_displays = false;
 };
 
 // Builds the shell from its parts and the configuration and runs its event loop on the calling

@@ -247,11 +247,11 @@ const settled = await Promise.allSettled(waits);
 return settled.every((s) => s.status === "fulfilled");
 )JS";
 
-std::string bridge_script(std::string_view label) {
+std::string bridge_script(std::string_view label, bool composited) {
     std::string label_literal = nlohmann::json(std::string(label)).dump(-1, ' ', true, json::error_handler_t::replace);
     return R"JS((() => {
   const label = )JS" +
-           label_literal +
+           label_literal + ";\n  const composited = " + (composited ? "true" : "false") +
            R"JS(;
   const handler = window.webkit.messageHandlers.tallyrook;
   const post = handler.postMessage.bind(handler);
@@ -326,7 +326,7 @@ std::string bridge_script(std::string_view label) {
       waiting.push(w);
     });
   }
-  Object.defineProperty(window, "__TALLYROOK__", { value: Object.freeze({ label, invoke, keysTaken }) });
+  Object.defineProperty(window, "__TALLYROOK__", { value: Object.freeze({ label, composited, invoke, keysTaken }) });
 })();
 )JS";
 }

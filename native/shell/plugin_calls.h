@@ -92,9 +92,10 @@ std::string extension_pattern(std::string_view extension);
 // the detail {event, payload}.
 std::string event_script(const nlohmann::ordered_json& event, const nlohmann::ordered_json& payload);
 
-// The script injected at document start into every page of a window: the window's label and
-// the invoke function of the bridge.
-std::string bridge_script(std::string_view label);
+// The script injected at document start into every page of a window: the window's label, whether
+// the window draws with compositing (a moving page then costs little per frame), and the invoke
+// function of the bridge.
+std::string bridge_script(std::string_view label, bool composited);
 
 // The body of an async function run in a page whose window is about to close, with the
 // arguments `keys`, the number of key presses the window has handed to the page, and `ms`: it

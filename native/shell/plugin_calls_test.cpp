@@ -181,10 +181,12 @@ TEST(PluginCalls, event_script_carries_event_and_payload_as_literals) {
               "payload:{\"zeta\":1,\"alpha\":\"\\u0e01</script>\",\"mid\":[true]}}}));");
 }
 
-TEST(PluginCalls, bridge_script_embeds_the_label_as_a_string_literal) {
-    std::string script = bridge_script("ranking-display-\"1");
+TEST(PluginCalls, bridge_script_embeds_the_label_as_a_string_literal_and_the_compositing) {
+    std::string script = bridge_script("ranking-display-\"1", false);
     EXPECT_NE(script.find(R"(const label = "ranking-display-\"1";)"), std::string::npos);
+    EXPECT_NE(script.find("const composited = false;"), std::string::npos);
     EXPECT_NE(script.find("__TALLYROOK__"), std::string::npos);
+    EXPECT_NE(bridge_script("main", true).find("const composited = true;"), std::string::npos);
 }
 
 }  // namespace

@@ -104,7 +104,10 @@ Outcome<View*> Shell::create_window(const WindowOptions& options, int min_width,
                      }),
                      view);
     webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), kMessageHandler, nullptr);
-    UserScriptPtr script(webkit_user_script_new(bridge_script(options.label).c_str(),
+    // A display window is drawn without compositing where the machine has no GPU, unless a test
+    // driver forces it on; its page is told, as it moves its rows in fewer, whole-pixel steps then.
+    bool composited = !is_display_window(options.label) || has_render_node() || parts_.composite_displays;
+    UserScriptPtr script(webkit_user_script_new(bridge_script(options.label, composited).c_str(),
                                                 WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
     webkit_user_content_manager_add_script(content.get(), script.get());
@@ -119,7 +122,7 @@ Outcome<View*> Shell::create_window(const WindowOptions& options, int min_width,
     auto settings = adopt(webkit_settings_new_with_settings(
         "enable-developer-extras", FALSE, "javascript-can-open-windows-automatically", FALSE,
         "enable-back-forward-navigation-gestures", FALSE, "enable-write-console-messages-to-stdout", driven, nullptr));
-    if (is_display_window(options.label) && !has_render_node())
+    if (!composited)
         webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     GtkWidget* web_view =
         GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(), "user-content-manager",

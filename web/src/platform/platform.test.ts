@@ -32,6 +32,7 @@ describe("desktop bridge", () => {
     const calls: [string, unknown][] = [];
     window.__TALLYROOK__ = {
       label: "ranking-display-1",
+      composited: false,
       invoke: async (cmd, args) => {
         calls.push([cmd, args]);
         return answer(cmd, args);
@@ -51,6 +52,7 @@ describe("desktop bridge", () => {
     expect((await p.findWindow("main"))?.label).toBe("main");
     expect(await p.findWindow("ranking-display")).toBeNull();
     const me = p.currentWindow();
+    expect(p.windowComposited()).toBe(false);
     expect(await me.isFullscreen()).toBe(true);
     await me.setFullscreen(false);
     await me.setFocus();

@@ -72,6 +72,8 @@ export type UnlistenFn = () => void;
 /** What the desktop shell injects into every view. */
 interface DesktopBridge {
   label: string;
+  /** Whether the window draws with compositing (where the machine has no GPU, a display window does not). */
+  composited: boolean;
   invoke(cmd: string, args?: InvokeArgs): Promise<unknown>;
 }
 
@@ -92,6 +94,7 @@ type WindowOp = "close" | "set_focus" | "is_fullscreen" | "set_fullscreen";
 /** The operations each transport provides; everything exported below is built on them. */
 interface Shell {
   readonly label: string;
+  readonly composited: boolean;
   invoke(cmd: string, args: InvokeArgs): Promise<unknown>;
   dialog(kind: TestDialogKind, options: unknown): Promise<unknown>;
   windowLabels(): Promise<string[]>;
@@ -125,6 +128,7 @@ function desktopShell(bridge: DesktopBridge): Shell {
   const call = (cmd: string, args: InvokeArgs = {}) => bridge.invoke(cmd, args).catch(rejectAsText);
   return {
     label: bridge.label,
+    composited: bridge.composited,
     invoke: call,
     dialog(kind, options) {
       if (kind === "message") return call("plugin:dialog|message", { message: options });
@@ -264,6 +268,8 @@ function testHostShell(): Shell {
 
   return {
     label,
+    // A browser composites its pages.
+    composited: true,
     invoke: (cmd, args) => testHostInvoke(label, cmd, args),
     async dialog(kind, options) {
       const hook = window.__TALLYROOK_TEST_DIALOG__;
@@ -399,6 +405,15 @@ function windowHandle(label: string): AppWindow {
 /** The window this page runs in. */
 export function currentWindow(): AppWindow {
   return windowHandle(shell().label);
+}
+
+/**
+ * Whether this window draws with compositing, where an element on a layer of its own moves in
+ * every frame without being painted again. The desktop program draws a display window without
+ * compositing where the machine has no GPU; a browser always composites.
+ */
+export function windowComposited(): boolean {
+  return shell().composited;
 }
 
 /** Every open window of the program. */

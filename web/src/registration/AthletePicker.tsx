@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import type { Athlete } from "../domain/records";
+import { useFloatingBox } from "../widgets/useFloatingBox";
 import { offeredAthletes, sexLabel, typedText } from "./athlete-picker";
 
 export interface AthletePickerProps {
@@ -31,6 +32,7 @@ export function AthletePicker({
   const [open, setOpen] = useState(false);
   const [highlight, setHighlight] = useState(0);
   const frame = useRef<HTMLDivElement>(null);
+  const list = useFloatingBox("bottom-start", 4, { sameWidth: true });
 
   const chosen = value === "" ? undefined : athletes.find((a) => a.id === value);
   const offered = offeredAthletes(athletes, query);
@@ -84,6 +86,7 @@ export function AthletePicker({
   return (
     <div ref={frame} className="relative max-w-sm flex-1">
       <input
+        ref={list.setOpener}
         type="text"
         autoComplete="off"
         aria-label={label}
@@ -115,10 +118,12 @@ export function AthletePicker({
       )}
       {open && (
         <div
+          ref={list.setBox}
           role="listbox"
           aria-label={label}
           onMouseDown={(e) => e.preventDefault()}
-          className="absolute left-0 right-0 top-full z-30 mt-1 max-h-72 overflow-y-auto rounded border border-gray-200 bg-white py-1 text-sm shadow-lg"
+          className="z-30 max-h-72 overflow-y-auto rounded border border-gray-200 bg-white py-1 text-sm shadow-lg"
+          style={list.style}
         >
           {offered.length === 0 ? (
             <div className="px-3 py-2 text-gray-500">ไม่พบนักกีฬาที่ตรงกับ "{query}"</div>

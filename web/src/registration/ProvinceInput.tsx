@@ -1,4 +1,5 @@
 import { useEffect, useMemo, useState, type KeyboardEvent } from "react";
+import { useFloatingBox } from "../widgets/useFloatingBox";
 import { resolveProvince, suggestProvinces } from "./provinces";
 
 export interface ProvinceInputProps {
@@ -33,6 +34,7 @@ function boxClasses(className: string, warn: boolean): string {
 export function ProvinceInput({ value, onChange, className = "", id }: ProvinceInputProps) {
   const [open, setOpen] = useState(false);
   const [highlight, setHighlight] = useState(0);
+  const list = useFloatingBox("bottom-start", 4, { sameWidth: true });
   const suggestions = useMemo(() => suggestProvinces(value), [value]);
   const resolved = useMemo(() => resolveProvince(value), [value]);
   const warn = !open && !isBlank(value) && resolved === null;
@@ -78,8 +80,9 @@ export function ProvinceInput({ value, onChange, className = "", id }: ProvinceI
   };
 
   return (
-    <div className="relative">
+    <div>
       <input
+        ref={list.setOpener}
         id={id}
         type="text"
         name="province"
@@ -97,9 +100,11 @@ export function ProvinceInput({ value, onChange, className = "", id }: ProvinceI
       />
       {open && !isBlank(value) && (
         <div
+          ref={list.setBox}
           role="listbox"
           aria-label="จังหวัด"
-          className="absolute left-0 right-0 top-full z-30 mt-1 max-h-60 overflow-y-auto rounded border border-gray-200 bg-white py-1 text-sm shadow-lg"
+          className="z-30 max-h-60 overflow-y-auto rounded border border-gray-200 bg-white py-1 text-sm shadow-lg"
+          style={list.style}
         >
           {suggestions.length === 0 ? (
             <div className="px-3 py-2 text-gray-500">ไม่พบจังหวัดที่ตรงกับ "{value}"</div>

@@ -56,7 +56,7 @@ export function RankingDisplayPage() {
     };
   }, []);
 
-  // The Gate-in-One chips blink in the steps of the moving rows.
+  // Without compositing, the Gate-in-One chips blink in the steps of the moving rows.
   useEffect(() => startBlinking(), []);
 
   useEffect(() => {

@@ -21,8 +21,8 @@ function Items({ items }: { items: TickerItem[] }) {
 /**
  * The band of sponsors along the bottom of a display window, always running left. The strip
  * holds two copies of the items, each at least as wide as the strip's visible width, so even a
- * short list fills it; each frame moves it by writing its transform, wrapping at the width of
- * the first copy.
+ * short list fills it; the display's motion (endless-motion.ts) moves it by writing its
+ * transform, wrapping at the width of the first copy.
  */
 export const SponsorTicker = memo(function SponsorTicker({ sponsors }: { sponsors: Sponsor[] }) {
   const items = useMemo(() => tickerItems(sponsors), [sponsors]);

@@ -2,71 +2,109 @@
 // state: the panels' rows (upwards), the sponsor strip (to the left) and the blinking
 // Gate-in-One chips.
 //
-// Everything that moves takes its steps together, each in an animation frame: the rows and the
-// strip by whole pixels, and a transform only where it changed; the chips' blink (the CSS
-// animation gio-blink) is set to the same moment. Each step thus repaints once, and no frame
-// between two steps repaints at all. A display runs all day, on machines that paint every step
-// without a GPU, where a step costs about as much as the pixels the moving parts show: the steps
-// come as often as REPAINTED_PIXELS_PER_SECOND allows for the area in view, between
-// FEWEST_STEPS_PER_SECOND (a full-HD screen of rows) and MOST_STEPS_PER_SECOND (a small window).
-// The offsets grow with the real time that passed, so the speeds hold whatever the steps.
+// Where the window is composited, each moving element has a layer of its own
+// (will-change-transform) and moves in every animation frame by exactly the distance its speed
+// gives; the compositor shifts the layer and nothing is painted again. The chips blink by their
+// CSS animation alone.
+//
+// Without compositing (a display window on a machine without a GPU, which runs all day), every
+// move repaints all the pixels a part shows. The parts then move in whole-pixel steps, each part
+// along one axis as often as its area allows (motion-steps.ts): the rows of every panel together
+// in one repaint, and the small sponsor strip far more often on its own. A transform is written
+// only where it changed, and the chips' blink (the CSS animation gio-blink) is held to the rows'
+// steps, so no frame between two steps repaints at all.
+//
+// Either way the offsets grow with the real time that passed, so the speeds hold whatever the
+// frames or steps.
 
+import { windowComposited } from "../platform/platform";
 import { advanceOffset } from "./display-panels";
+import { FRAME_MS, nextStepDue, stepInterval, takeDueSteps, type Band } from "./motion-steps";
 
-const MOST_STEPS_PER_SECOND = 20;
-const FEWEST_STEPS_PER_SECOND = 5;
-// Screen pixels the moving parts may repaint a second: about half a core of a machine that
-// paints without a GPU.
-const REPAINTED_PIXELS_PER_SECOND = 10_000_000;
-// The timer of the next step wakes this much early, so that the frame after it keeps the rhythm.
-const FRAME_SLACK_MS = 8;
+type Axis = "x" | "y";
 
 interface Mover {
   element: HTMLElement;
-  axis: "x" | "y";
+  axis: Axis;
   speed: number;
   loopLength: () => number;
   offset: number;
+  /** When the offset last grew; null before the part's first frame, where it stands at 0. */
+  moved: number | null;
+  /** The whole pixels last written in steps. */
   shown: number | null;
 }
 
 const movers = new Set<Mover>();
 let blinkers = 0;
+// The parts along one axis step together; the chips blink with the rows.
+const bands: Record<Axis, Band> = { x: { interval: 0, next: null }, y: { interval: 0, next: null } };
+let composited: boolean | null = null;
 let timer = 0;
 let frame = 0;
-let lastStep: number | null = null;
 
-function step(now: number) {
-  const seconds = lastStep === null ? 0 : (now - lastStep) / 1000;
-  lastStep = now;
+function advance(mover: Mover, loopLength: number, now: number) {
+  const seconds = mover.moved === null ? 0 : (now - mover.moved) / 1000;
+  mover.offset = advanceOffset(mover.offset, seconds, loopLength, mover.speed);
+  mover.moved = now;
+}
+
+function translate(mover: Mover, offset: number) {
+  mover.element.style.transform = mover.axis === "x" ? `translate3d(${-offset}px, 0, 0)` : `translate3d(0, ${-offset}px, 0)`;
+}
+
+/** A frame of a composited window: every part moves. */
+function glide(now: number) {
   const all = [...movers];
   // Every length is read before any transform is written, so no write forces a layout.
   const lengths = all.map((mover) => mover.loopLength());
-  const stepMs = stepInterval(all.reduce((sum, mover) => sum + shownArea(mover.element), 0));
   all.forEach((mover, i) => {
-    // A part that has just started stands at 0 for its first step.
-    mover.offset = advanceOffset(mover.offset, mover.shown === null ? 0 : seconds, lengths[i], mover.speed);
+    advance(mover, lengths[i], now);
+    // Hundredths of a pixel are as smooth as any screen shows.
+    translate(mover, Math.round(mover.offset * 100) / 100);
+  });
+  frame = requestAnimationFrame(glide);
+}
+
+/** A frame of a window without compositing: the bands whose step is due move. */
+function step(now: number) {
+  const all = [...movers];
+  const scale = (window.devicePixelRatio || 1) ** 2;
+  const axes: Axis[] = ["y", "x"];
+  const inUse = axes.filter((axis) => (axis === "y" && blinkers > 0) || all.some((mover) => mover.axis === axis));
+  for (const axis of inUse) {
+    const area = all.filter((mover) => mover.axis === axis).reduce((sum, mover) => sum + shownArea(mover.element), 0);
+    bands[axis].interval = stepInterval(area * scale);
+  }
+  const due = takeDueSteps(
+    inUse.map((axis) => bands[axis]),
+    now,
+  );
+  const stepping = inUse.filter((_, i) => due[i]);
+  const moving = all.filter((mover) => stepping.includes(mover.axis));
+  // Every size is read before any transform is written, so no write forces a layout.
+  const lengths = moving.map((mover) => mover.loopLength());
+  moving.forEach((mover, i) => {
+    advance(mover, lengths[i], now);
     const shown = Math.floor(mover.offset);
     if (shown === mover.shown) return;
     mover.shown = shown;
-    mover.element.style.transform = mover.axis === "x" ? `translate3d(${-shown}px, 0, 0)` : `translate3d(0, ${-shown}px, 0)`;
+    translate(mover, shown);
   });
-  if (blinkers > 0) setBlinks(now);
-  timer = window.setTimeout(() => {
-    frame = requestAnimationFrame(step);
-  }, Math.max(0, stepMs - (performance.now() - now) - FRAME_SLACK_MS));
+  if (blinkers > 0 && stepping.includes("y")) setBlinks(now);
+  const wake = nextStepDue(inUse.map((axis) => bands[axis]));
+  timer = window.setTimeout(
+    () => {
+      frame = requestAnimationFrame(step);
+    },
+    Math.max(0, wake - performance.now() - FRAME_MS / 2),
+  );
 }
 
 /** The CSS pixels of a moving element in view: those of the box that clips it. */
 function shownArea(element: HTMLElement): number {
   const clip = element.parentElement;
   return clip ? clip.clientWidth * clip.clientHeight : 0;
-}
-
-/** Milliseconds between two steps when the moving parts show `area` CSS pixels. */
-export function stepInterval(area: number): number {
-  const pixels = area * (window.devicePixelRatio || 1) ** 2;
-  return Math.min(1000 / FEWEST_STEPS_PER_SECOND, Math.max(1000 / MOST_STEPS_PER_SECOND, (1000 * pixels) / REPAINTED_PIXELS_PER_SECOND));
 }
 
 /** Holds every running gio-blink animation of the page at the moment `now` of its cycle. */
@@ -80,41 +118,52 @@ function setBlinks(now: number) {
   }
 }
 
+const running = () => movers.size + blinkers > 0;
+
 /**
- * Answers the function that takes one part out of the steps; the last one out stops them. The
- * part goes out once, however often the function is called.
+ * Answers the function that takes one part out of the motion, once however often it is called;
+ * the last one out stops the frames.
  */
 function join(leave: () => void): () => void {
-  if (movers.size + blinkers === 1) frame = requestAnimationFrame(step);
+  composited ??= windowComposited();
+  // The next frame takes in the new part at once, also while the others wait for their step.
+  stopFrames();
+  frame = requestAnimationFrame(composited ? glide : step);
   let left = false;
   return () => {
     if (left) return;
     left = true;
     leave();
-    if (movers.size + blinkers > 0) return;
-    window.clearTimeout(timer);
-    cancelAnimationFrame(frame);
-    lastStep = null;
+    if (running()) return;
+    stopFrames();
+    bands.x.next = null;
+    bands.y.next = null;
   };
+}
+
+function stopFrames() {
+  window.clearTimeout(timer);
+  cancelAnimationFrame(frame);
 }
 
 /**
  * Starts moving `element` along the axis at `speed` pixels per second of real time from offset 0,
- * wrapping at `loopLength()` (read once per step); answers the function that stops it.
+ * wrapping at `loopLength()` (read once per frame or step); answers the function that stops it.
  */
-export function startEndlessMotion(
-  element: HTMLElement,
-  axis: "x" | "y",
-  speed: number,
-  loopLength: () => number,
-): () => void {
-  const mover: Mover = { element, axis, speed, loopLength, offset: 0, shown: null };
+export function startEndlessMotion(element: HTMLElement, axis: Axis, speed: number, loopLength: () => number): () => void {
+  const mover: Mover = { element, axis, speed, loopLength, offset: 0, moved: null, shown: null };
   movers.add(mover);
   return join(() => movers.delete(mover));
 }
 
-/** Blinks the page's Gate-in-One chips in the steps; answers the function that stops it. */
+/**
+ * Blinks the page's Gate-in-One chips in the rows' steps where the window is drawn without
+ * compositing (a composited window blinks them by their CSS animation alone); answers the function
+ * that stops it.
+ */
 export function startBlinking(): () => void {
+  composited ??= windowComposited();
+  if (composited) return () => {};
   blinkers++;
   return join(() => blinkers--);
 }

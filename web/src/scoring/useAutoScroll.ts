@@ -16,10 +16,10 @@ export function measureOnResize(measure: () => void, ...elements: Element[]): ((
  *
  * `content` holds one copy of the rows (and the separator while overflowing); `moving` holds the
  * content and, while overflowing, a second copy of the rows. Overflow is tested again whenever
- * the viewport or the content changes size. While overflowing, every step of the display's motion
- * (endless-motion.ts) writes the moving element's transform directly (no component state), 40 px
- * per second, wrapping at the content's height so the second copy takes the first one's place
- * without a jump. The offset restarts only when the overflow state changes, not when a reload
+ * the viewport or the content changes size. While overflowing, the display's motion
+ * (endless-motion.ts: every frame where the window is composited, else in steps) writes the moving
+ * element's transform directly (no component state), 40 px per second, wrapping at the content's
+ * height so the second copy takes the first one's place without a jump. The offset restarts only when the overflow state changes, not when a reload
  * changes the rows.
  */
 export function useAutoScroll(

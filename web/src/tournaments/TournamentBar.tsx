@@ -2,6 +2,7 @@ import { useRef, useState, type FormEvent } from "react";
 import type { Tournament } from "../domain/records";
 import { errorText } from "../platform/error-text";
 import { DateInput } from "../widgets/DateInput";
+import { useFloatingBox } from "../widgets/useFloatingBox";
 import {
   BACKUP_EXPLANATION,
   EMPTY_CREATE_FORM,
@@ -39,7 +40,8 @@ export function TournamentBar() {
   const [editForm, setEditForm] = useState<EditForm | null>(null);
   const [busy, setBusy] = useState(false);
   const [barError, setBarError] = useState<string | null>(null);
-  const manageButton = useRef<HTMLButtonElement>(null);
+  // The popover lies under "จัดการ", inside the window at any size.
+  const { setOpener, setBox, opener: manageButton, style: popoverStyle } = useFloatingBox("bottom-start", 8);
   // The tournament whose row goes back from its edit form to its buttons: its "แก้ไข" takes the
   // focus again, which would otherwise fall to the page with the removed form.
   const returnToEdit = useRef<string | null>(null);
@@ -162,9 +164,9 @@ export function TournamentBar() {
           ))}
         </select>
       )}
-      <div className="relative">
+      <div>
         <button
-          ref={manageButton}
+          ref={setOpener}
           type="button"
           aria-expanded={open}
           className="rounded border border-primary px-3 py-1.5 text-sm font-medium text-primary hover:bg-primary hover:text-white"
@@ -174,9 +176,11 @@ export function TournamentBar() {
         </button>
         {open && (
           <div
+            ref={setBox}
             role="dialog"
             aria-label="จัดการทัวร์นาเมนต์"
-            className="absolute left-0 top-full z-40 mt-2 w-96 space-y-4 rounded-lg border border-gray-200 bg-white p-4 shadow-xl"
+            className="z-40 w-96 space-y-4 overflow-y-auto rounded-lg border border-gray-200 bg-white p-4 shadow-xl"
+            style={popoverStyle}
           >
             <div className="flex items-center justify-between">
               <h2 className="text-base font-bold text-gray-800">จัดการทัวร์นาเมนต์</h2>

@@ -1,5 +1,6 @@
-import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
+import { useEffect, useState, type ReactNode } from "react";
 import { flushSync } from "react-dom";
+import { useFloatingBox } from "./useFloatingBox";
 
 export interface DropdownMenuItem {
   key: string;
@@ -19,51 +20,38 @@ export interface DropdownMenuProps {
   className?: string;
 }
 
-interface MenuPosition {
-  top: number;
-  right: number;
-  /** The trigger's top edge: the menu opens above it when it does not fit below. */
-  above: number;
-  /** Set once the menu has been measured and moved to fit the window. */
-  fitted?: { top: number; maxHeight?: number };
-}
-
-/** Room kept between the menu and the window's edges. */
-const EDGE = 8;
-
 /**
  * A button that opens a small menu of actions under its right edge, or above the button when it
- * does not fit below (and scrolling within itself when it fits neither way). The menu stays where
- * it opened: any scroll of the page, a resize, Escape or a press outside it closes it.
+ * fits better there, always inside the window (scrolling within itself when it is taller than
+ * the room it has). The menu stays where it opened: any scroll of the page, a resize, Escape or a
+ * press outside it closes it.
  */
 export function DropdownMenu({ label, items, disabled = false, className }: DropdownMenuProps) {
-  const [position, setPosition] = useState<MenuPosition | null>(null);
-  const triggerRef = useRef<HTMLButtonElement>(null);
-  const menuRef = useRef<HTMLDivElement>(null);
-  const open = position !== null;
+  const [open, setOpen] = useState(false);
+  const { setOpener, setBox, opener, box, style } = useFloatingBox("bottom-end", 4);
 
   useEffect(() => {
     if (!open) return;
     const close = () => {
       // Focus inside the menu would be lost with it: it goes back to the trigger.
-      const hadFocus = menuRef.current?.contains(document.activeElement) ?? false;
-      setPosition(null);
-      if (hadFocus) triggerRef.current?.focus({ preventScroll: true });
+      const hadFocus = box.current?.contains(document.activeElement) ?? false;
+      setOpen(false);
+      if (hadFocus) opener.current?.focus({ preventScroll: true });
     };
     const onMouseDown = (e: MouseEvent) => {
       const target = e.target as Node;
-      if (menuRef.current?.contains(target) || triggerRef.current?.contains(target)) return;
-      setPosition(null);
+      if (box.current?.contains(target) || opener.current?.contains(target)) return;
+      setOpen(false);
     };
     const onKeyDown = (e: KeyboardEvent) => {
       if (e.key !== "Escape") return;
-      setPosition(null);
-      triggerRef.current?.focus();
+      setOpen(false);
+      opener.current?.focus();
     };
     document.addEventListener("mousedown", onMouseDown);
     document.addEventListener("keydown", onKeyDown);
     const onScroll = (e: Event) => {
-      if (!menuRef.current?.contains(e.target as Node)) close();
+      if (!box.current?.contains(e.target as Node)) close();
     };
     document.addEventListener("scroll", onScroll, true);
     window.addEventListener("resize", close);
@@ -73,62 +61,35 @@ export function DropdownMenu({ label, items, disabled = false, className }: Drop
       document.removeEventListener("scroll", onScroll, true);
       window.removeEventListener("resize", close);
     };
-  }, [open]);
-
-  const toggle = () => {
-    if (open) {
-      setPosition(null);
-      return;
-    }
-    const box = triggerRef.current!.getBoundingClientRect();
-    setPosition({ top: box.bottom + 4, right: document.documentElement.clientWidth - box.right, above: box.top - 4 });
-  };
-
-  // Measured before it is painted: a menu that would run off the bottom of the window moves.
-  useLayoutEffect(() => {
-    if (!position || position.fitted || !menuRef.current) return;
-    const height = menuRef.current.offsetHeight;
-    const bottom = window.innerHeight - EDGE;
-    let fitted: MenuPosition["fitted"] = { top: position.top };
-    if (position.top + height > bottom) {
-      if (position.above - height >= EDGE) fitted = { top: position.above - height };
-      else fitted = { top: EDGE, maxHeight: bottom - EDGE };
-    }
-    setPosition({ ...position, fitted });
-  }, [position]);
+  }, [open, opener, box]);
 
   // The menu is off the screen before the action runs, so a print or a blocking question that
   // the action starts never shows it; focus is back on the trigger, where the action may move it.
   const run = (action: () => void) => {
-    flushSync(() => setPosition(null));
-    triggerRef.current?.focus({ preventScroll: true });
+    flushSync(() => setOpen(false));
+    opener.current?.focus({ preventScroll: true });
     action();
   };
 
   return (
     <>
       <button
-        ref={triggerRef}
+        ref={setOpener}
         type="button"
         aria-haspopup="menu"
         aria-expanded={open}
         disabled={disabled}
         className={className}
-        onClick={toggle}
+        onClick={() => setOpen(!open)}
       >
         {label}
       </button>
-      {position && (
+      {open && (
         <div
-          ref={menuRef}
+          ref={setBox}
           role="menu"
-          className="fixed z-50 w-72 overflow-y-auto rounded-md border border-gray-200 bg-white py-1 shadow-lg"
-          style={{
-            top: position.fitted?.top ?? position.top,
-            right: position.right,
-            maxHeight: position.fitted?.maxHeight,
-            visibility: position.fitted ? undefined : "hidden",
-          }}
+          className="z-50 w-72 overflow-y-auto rounded-md border border-gray-200 bg-white py-1 shadow-lg"
+          style={style}
         >
           {items.map((item) => (
             <div

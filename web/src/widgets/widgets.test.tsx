@@ -7,39 +7,24 @@ import { TypeTabs } from "./TypeTabs";
 afterEach(cleanup);
 
 describe("DropdownMenu", () => {
-  function renderMenu(items: DropdownMenuItem[], top = 160) {
+  // Where the menu lies in the window is measured in the browser tests, with a real layout.
+  function renderMenu(items: DropdownMenuItem[]) {
     render(<DropdownMenu label="ส่งออก" items={items} className="btn" />);
-    const trigger = screen.getByRole("button", { name: "ส่งออก" });
-    vi.spyOn(trigger, "getBoundingClientRect").mockReturnValue({ top, bottom: top + 20, right: 900 } as DOMRect);
-    return trigger;
+    return screen.getByRole("button", { name: "ส่งออก" });
   }
 
-  it("opens under the trigger's right edge and closes again on the trigger or inside the box", () => {
+  it("opens on the trigger and closes again on the trigger, not on a press inside the box", () => {
     const trigger = renderMenu([{ key: "a", label: "Excel", onSelect: () => undefined }]);
     expect(trigger.getAttribute("aria-haspopup")).toBe("menu");
     fireEvent.click(trigger);
     expect(trigger.getAttribute("aria-expanded")).toBe("true");
     const menu = screen.getByRole("menu");
-    expect(menu.style.top).toBe("184px");
-    expect(menu.style.right).toBe(`${document.documentElement.clientWidth - 900}px`);
+    expect(menu.style.position).toBe("fixed");
 
     fireEvent.mouseDown(menu);
     expect(screen.queryByRole("menu")).not.toBeNull();
     fireEvent.click(trigger);
     expect(screen.queryByRole("menu")).toBeNull();
-  });
-
-  it.each([
-    ["opens above a trigger low in the window", 600, 200, "396px", ""],
-    ["keeps under the trigger what fits there", 300, 200, "324px", ""],
-    ["scrolls within the window when it fits neither way", 400, 900, "8px", "752px"],
-  ])("%s", (_name, top, height, menuTop, maxHeight) => {
-    // The window is 768 px high in jsdom.
-    const offsetHeight = vi.spyOn(HTMLElement.prototype, "offsetHeight", "get").mockReturnValue(height);
-    fireEvent.click(renderMenu([{ key: "a", label: "Excel", onSelect: () => undefined }], top));
-    const menu = screen.getByRole("menu");
-    expect([menu.style.top, menu.style.maxHeight]).toEqual([menuTop, maxHeight]);
-    offsetHeight.mockRestore();
   });
 
   it("stays open while its own list scrolls", () => {

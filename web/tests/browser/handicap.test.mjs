@@ -115,6 +115,8 @@ test("entry against par stores strokes, an emptied field deletes, and a refused 
   const record = (request) => /_practice_score$/.test(request.url()) && writes.push(request.url());
   page.on("request", record);
   await page.getByRole("button", { name: "vs Par" }).click();
+  // The game fields take their texts in a drawing after the one of the press, all together.
+  await page.waitForFunction((field) => field.value === "2", await cell("สมชาย ใจดี", 1).elementHandle());
   assert.deepEqual(await tableRows(), [
     ["1", "สมชาย ใจดี", "2", "-18", "2", "-8", "0"],
     ["2", "ประเสริฐ ทองดี", "-2", "-1", "2", "-1.5", "4"],

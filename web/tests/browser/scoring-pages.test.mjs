@@ -212,8 +212,8 @@ test("a display opened by its address shows a score saved on the score board at 
   const travel = (before, after) => (after.at - before.at + after.loop) % after.loop;
 
   // Rows that no longer fit run upwards, 40 px a second, in an endless loop drawn twice with the
-  // gold band between; the sponsor strip always runs left, 80 px a second. In a small window the
-  // parts step 20 times a second: over 2 s each may be one step off.
+  // gold band between; the sponsor strip always runs left, 80 px a second. A browser composites
+  // the page, and the parts move in every frame.
   const rows = display.locator("[data-panel-rows]").first();
   assert.equal(await rows.evaluate((element) => element.style.transform), "");
   await display.setViewportSize({ width: 1280, height: 400 });

@@ -1,7 +1,7 @@
 // Thai marks stacked above an upper vowel (ั้ ี่ ิ์) reach above the line box of their text. On the
-// ranking display, the score board and the tournament bar, no element may cut them off: for every
-// element that clips its text, the pixels of its area as built equal the pixels with its vertical
-// clipping turned off. A text too long for its place still ends in an ellipsis. Screenshots are
+// ranking display, the score board, the tournament bar and a date box's calendar, no element may
+// cut them off: for every element that clips its text, the pixels of its area as built equal the
+// pixels with its vertical clipping turned off. A text too long for its place still ends in an ellipsis. Screenshots are
 // kept in build/test-artefacts/thai-marks-*.png.
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
@@ -76,7 +76,7 @@ test("the display cuts off no mark at 1366 and 1920 wide, individual, compact an
   }
 });
 
-test("the score board's names and team notes and the tournament bar's list cut off no mark", async () => {
+test("the score board's names and team notes, the tournament bar's list and a calendar cut off no mark", async () => {
   const page = await session.newPage("/");
   await page.setViewportSize(SMALL);
   await session.selectTournament(page, tournamentId, "/score-board");
@@ -92,5 +92,12 @@ test("the score board's names and team notes and the tournament bar's list cut o
   await page.getByRole("button", { name: "จัดการ", exact: true }).click();
   await page.getByText("จัดการทัวร์นาเมนต์").waitFor();
   await assertNoInkCut(page, "tournament-bar", false);
+
+  // The calendar of a date box on February (กุมภาพันธ์), its caption and weekdays.
+  const popover = page.getByRole("dialog", { name: "จัดการทัวร์นาเมนต์" });
+  await popover.getByRole("textbox", { name: "วันที่แข่ง", exact: true }).fill("1/2/2568");
+  await popover.getByRole("button", { name: "เลือกวันที่จากปฏิทิน" }).click();
+  await page.getByRole("grid", { name: "กุมภาพันธ์ 2568" }).waitFor();
+  await assertNoInkCut(page, "date-calendar", false);
   await page.close();
 });

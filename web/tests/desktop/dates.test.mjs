@@ -1,13 +1,17 @@
-// The score board's new-date box in the desktop program, used with the real pointer and
-// keyboard (xdotool) and looked at on the screen: the desktop test driver
-// (build/bin/tallyrook-desktop-driver) runs the program with drive-dates.js in its pages.
+// The score board's new-date box and the tournament bar's manage popover in the desktop program,
+// used with the real pointer and keyboard (xdotool) and looked at on the screen: the desktop test
+// driver (build/bin/tallyrook-desktop-driver) runs the program with drive-dates.js in its pages.
 // Needs an X display without a window manager (scripts/desktop-dates runs it under Xvfb), where
-// the window lies at the top left corner of the screen. A screenshot is kept in
-// web/test-results/desktop/.
+// the window lies at the top left corner of the screen and takes the size it is given.
+// Screenshots are kept in web/test-results/desktop/.
 //
-// An empty box must look empty (WebKitGTK draws today's date in grey in an empty date input),
-// and a date typed into the box, or picked in its calendar, must add the match day with one
-// click (WebKitGTK's calendar popup holds the keyboard, and swallowed the click after a pick).
+// The program runs in the C locale, where WebKitGTK's own date input showed month/day/year: the
+// box shows and takes day/month/Buddhist-era year all the same. Digits typed without "/" give the
+// date; the calendar is worked by keyboard (ArrowDown opens it, PageDown and the arrows move,
+// Enter picks, Escape closes, the focus goes back to the box), and its month arrow moves months
+// without picking a day (WebKitGTK's calendar picked a day and closed on the first one). At
+// 1024 × 768 the manage popover and its calendar lie inside the window, and tabbing through the
+// popover scrolls nothing sideways.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdirSync } from "node:fs";
@@ -18,6 +22,7 @@ import { prepareDriver } from "./driver.mjs";
 
 const artefacts = resolve(import.meta.dirname, "../../test-results/desktop");
 const WAIT_MS = 15000;
+const LONG_NAME = "ชิงแชมป์วูดบอลจังหวัดเชียงใหม่ประจำปีสองพันห้าร้อยหกสิบแปด ครั้งที่ยี่สิบเอ็ด";
 
 let driver;
 let program;
@@ -26,10 +31,9 @@ let waiters = [];
 
 before(async () => {
   mkdirSync(artefacts, { recursive: true });
-  // A tournament without a date, the case that looked dated, and without match days.
-  const seed = async (invoke) => (await invoke("create_tournament", { name: "ชิงแชมป์ไม่มีวันที่", format: "hat" })).id;
+  // A tournament without a date and without match days, whose long name puts "จัดการ" far right.
+  const seed = async (invoke) => (await invoke("create_tournament", { name: LONG_NAME, format: "hat" })).id;
   driver = await prepareDriver("dates", seed, "drive-dates.js");
-  // The box's fields in the order of this locale: month, day, year.
   program = driver.start([], { LANG: "C.UTF-8", LC_ALL: "", LANGUAGE: "" });
   createInterface({ input: program.stderr }).on("line", (line) => {
     const m = /drive-dates: (\w+) (.*)$/.exec(line);
@@ -80,11 +84,13 @@ function click([x, y]) {
 function grey({ x, y, width, height }) {
   const [w, h] = [Math.round(width), Math.round(height)];
   const crop = `${w}x${h}+${Math.round(x)}+${Math.round(y)}`;
-  const pixels = execFileSync("import", ["-window", "root", "-crop", crop, "+repage", "-colorspace", "gray", "-depth", "8", "gray:-"]);
+  const pixels = execFileSync("import", ["-window", "root", "-crop", crop, "+repage", "-colorspace", "gray", "-depth", "8", "gray:-"], {
+    maxBuffer: 16 * 1024 * 1024,
+  });
   return { width: w, height: h, pixels };
 }
 // Inside the box's border and rounded corners, where its text is drawn.
-const inside = (r) => ({ x: r.x + 4, y: r.y + 4, width: r.width - 8, height: r.height - 8 });
+const within = (r) => ({ x: r.x + 4, y: r.y + 4, width: r.width - 8, height: r.height - 8 });
 const darkest = (area) => Math.min(...grey(area).pixels);
 // The engine paints a moment after the page has changed: waits until the darkest pixel of the
 // area passes `test`.
@@ -92,10 +98,55 @@ async function painted(what, area, test) {
   for (const end = Date.now() + WAIT_MS; !test(darkest(area)); await new Promise((r) => setTimeout(r, 50)))
     assert.ok(Date.now() < end, what);
 }
+// The whole screen (scripts/desktop-dates makes it 1366 × 768), and the part of such a grab
+// that `area` covers.
+const SCREEN = { x: 0, y: 0, width: 1366, height: 768 };
+function crop(shot, area) {
+  const [x, y] = [Math.max(0, Math.round(area.x)), Math.max(0, Math.round(area.y))];
+  const right = Math.min(shot.width, Math.round(area.x + area.width));
+  const rows = [];
+  for (let row = y; row < Math.min(shot.height, Math.round(area.y + area.height)); row++)
+    rows.push(shot.pixels.subarray(row * shot.width + x, row * shot.width + right));
+  return Buffer.concat(rows);
+}
+// Waits until the screen in `area` differs from `before`, a grab of the screen taken earlier:
+// the change that the page reported has reached the screen.
+async function redrawn(what, area, before) {
+  const then = crop(before, area);
+  for (const end = Date.now() + WAIT_MS; crop(grey(SCREEN), area).equals(then); await new Promise((r) => setTimeout(r, 50)))
+    assert.ok(Date.now() < end, what);
+}
 
-test("an empty date box looks empty, and a typed or a picked date adds the match day with one click", async () => {
+const key = (...keys) => xdotool("key", ...keys);
+const screenshot = (name) => execFileSync("import", ["-window", "root", join(artefacts, name)]);
+
+/** Gives the program's window that size (without a window manager it takes it as asked). */
+async function resize(width, height) {
+  const mark = reports.length;
+  const window = execFileSync("xdotool", ["search", "--onlyvisible", "--name", "^Tallyrook$"], { encoding: "utf8" }).trim().split("\n")[0];
+  xdotool("windowsize", window, width, height);
+  return state(`a ${width} × ${height} window`, (s) => s.window[0] === width && s.window[1] === height, mark);
+}
+
+function assertInside(at, [width, height], what) {
+  const inside = at.x >= 0 && at.y >= 0 && at.x + at.width <= width && at.y + at.height <= height;
+  assert.ok(inside, `${what} at ${width} × ${height} lies at ${JSON.stringify(at)}`);
+}
+
+// The box's text for a date: day/month/Buddhist-era year.
+const thai = (date) =>
+  `${String(date.getDate()).padStart(2, "0")}/${String(date.getMonth() + 1).padStart(2, "0")}/${date.getFullYear() + 543}`;
+const iso = (date) =>
+  `${date.getFullYear()}-${String(date.getMonth() + 1).padStart(2, "0")}-${String(date.getDate()).padStart(2, "0")}`;
+// A month on from `date`, on the same day or its month's last (as the calendar's PageDown), then a day on.
+function monthAndDayAfter(date) {
+  const lastOfNext = new Date(date.getFullYear(), date.getMonth() + 2, 0).getDate();
+  return new Date(date.getFullYear(), date.getMonth() + 1, Math.min(date.getDate(), lastOfNext) + 1);
+}
+
+test("in the C locale a date typed as digits, or picked by keyboard, goes in day/month/Buddhist year; the month arrow picks nothing", async () => {
   const first = await state("the score board", (s) => s.at.box.width > 0);
-  assert.equal(first.value, "");
+  assert.equal(first.text, "");
   assert.equal(first.addEnabled, false);
 
   // The first press on a freshly mapped window can go astray: press the heading until one lands.
@@ -104,45 +155,102 @@ test("an empty date box looks empty, and a typed or a picked date adds the match
     click(centre(first.at.heading));
     await new Promise((r) => setTimeout(r, 250));
   }
+  await resize(1366, 768);
 
-  // Once the box's border is on the screen, nothing is drawn inside it, not even greyed.
-  await painted("the box is not drawn", first.at.box, (level) => level < 225);
-  assert.ok(darkest(inside(first.at.box)) > 200, "the empty box shows a date");
-
-  // A click into the box places the caret; the date is typed field by field.
+  // Digits alone, day first; leaving the box writes the date out.
   let mark = reports.length;
-  click(centre(first.at.box));
-  await state("the focus in the box", (s) => s.focus === "box", mark);
+  click(centre(latestState().at.box));
+  await state("the focus in the box", (s) => s.focus === "วันแข่งใหม่", mark);
   mark = reports.length;
-  xdotool("key", "0", "3", "Right", "2", "1", "Right", "2", "0", "2", "5");
-  const typed = await state("the typed date", (s) => s.value === "2025-03-21" && s.addEnabled, mark);
-  await painted("the typed date is not drawn", inside(typed.at.box), (level) => level < 128);
+  xdotool("type", "21032568");
+  const typed = await state("the typed date", (s) => s.text === "21032568" && s.addEnabled, mark);
+  await painted("the typed date is not drawn", within(typed.at.box), (level) => level < 128);
   mark = reports.length;
-  click(centre(typed.at.add));
-  await state("the typed day added", (s) => s.days.includes("2025-03-21") && s.value === "", mark);
+  key("Tab");
+  await state("the date written out", (s) => s.text === "21/03/2568", mark);
+  mark = reports.length;
+  click(centre(latestState().at.add));
+  await state("the typed day added", (s) => s.days.includes("2025-03-21") && s.text === "", mark);
 
-  // The calendar opens from the button beside the box, below the box.
+  // ArrowDown opens the calendar on today; PageDown, ArrowRight and Enter pick a month and a day on.
+  const today = new Date();
+  const picked = monthAndDayAfter(today);
+  mark = reports.length;
+  click(centre(latestState().at.box));
+  key("Down");
+  await state("the calendar on today", (s) => s.calendar !== null && /^วันนี้, /.test(s.focus ?? ""), mark);
+  mark = reports.length;
+  key("Next", "Right", "Return");
+  await state("the picked date", (s) => s.calendar === null && s.text === thai(picked) && s.focus === "วันแข่งใหม่", mark);
+
+  // The pointer on the month arrow moves months and picks nothing, on the screen too; Escape closes.
   const { at } = latestState();
-  const below = { x: at.box.x - 60, y: at.box.y + at.box.height, width: at.box.width + 120, height: 260 };
-  const closed = grey(below);
-  click(centre(at.calendar));
-  let open;
-  for (const end = Date.now() + WAIT_MS; !open; ) {
-    assert.ok(Date.now() < end, "the calendar did not open");
-    const now = grey(below);
-    const rows = [];
-    for (let row = 0; row < now.height; row++) {
-      const start = row * now.width;
-      if (!now.pixels.subarray(start, start + now.width).equals(closed.pixels.subarray(start, start + now.width))) rows.push(row);
-    }
-    if (rows.length > 100) open = { top: below.y + rows[0], bottom: below.y + rows.at(-1) };
+  const closed = grey(SCREEN);
+  mark = reports.length;
+  click(centre(at.calendarButton));
+  const opened = await state("the calendar on the picked month", (s) => s.calendar?.next && s.calendar.month, mark);
+  await redrawn("the calendar is not drawn", opened.calendar.at, closed);
+  let month = opened.calendar.month;
+  for (let step = 0; step < 2; step++) {
+    const caption = { ...latestState().calendar.at, height: 40 };
+    const shown = grey(SCREEN);
+    mark = reports.length;
+    click(centre(latestState().calendar.next));
+    const moved = await state("the next month", (s) => s.calendar !== null && s.calendar.month !== month, mark);
+    assert.equal(moved.text, thai(picked));
+    await redrawn("the next month is not drawn", caption, shown);
+    month = moved.calendar.month;
   }
-  // A day in the lower half of the month's grid.
+  assertInside(latestState().calendar.at, latestState().window, "the calendar");
+  screenshot("date-calendar-1366.png");
   mark = reports.length;
-  click([centre(at.box)[0], Math.round(open.top + ((open.bottom - open.top) * 2) / 3)]);
-  const picked = await state("the picked date", (s) => /^\d{4}-\d\d-\d\d$/.test(s.value) && s.addEnabled && s.focus === null, mark);
+  key("Escape");
+  await state("the calendar closed", (s) => s.calendar === null && s.focus === "วันแข่งใหม่" && s.text === thai(picked), mark);
+
   mark = reports.length;
-  click(centre(picked.at.add));
-  await state("the picked day added", (s) => s.days.includes(picked.value) && s.value === "", mark);
-  execFileSync("import", ["-window", "root", join(artefacts, "date-boxes.png")]);
+  click(centre(latestState().at.add));
+  await state("the picked day added", (s) => s.days.includes(iso(picked)) && s.text === "", mark);
+  screenshot("date-boxes.png");
+});
+
+test("at 1024 × 768 the manage popover and its calendar lie inside the window and tabbing through scrolls nothing sideways", async () => {
+  for (const [width, height] of [
+    [1024, 768],
+    [1366, 768],
+  ]) {
+    const sized = await resize(width, height);
+    let before = grey(SCREEN);
+    let mark = reports.length;
+    click(centre(sized.at.manage));
+    const open = await state("the manage popover", (s) => s.popover !== null, mark);
+    assertInside(open.popover.at, open.window, "the manage popover");
+    await redrawn("the popover is not drawn", open.popover.at, before);
+
+    before = grey(SCREEN);
+    mark = reports.length;
+    click(centre(open.popover.calendarButton));
+    const calendar = await state("the popover's calendar", (s) => s.calendar !== null, mark);
+    assertInside(calendar.calendar.at, calendar.window, "the popover's calendar");
+    await redrawn("the popover's calendar is not drawn", calendar.calendar.at, before);
+    screenshot(`popover-calendar-${width}.png`);
+    mark = reports.length;
+    key("Escape");
+    await state("the calendar closed", (s) => s.calendar === null && s.focus === "วันที่แข่ง", mark);
+
+    // From the date box on to the popover's last control, "นำเข้าไฟล์".
+    for (let tabs = 0; latestState().focus !== "นำเข้าไฟล์"; tabs++) {
+      assert.ok(tabs < 20, `tabbing never reached "นำเข้าไฟล์" (at "${latestState().focus}")`);
+      const before = latestState().focus;
+      mark = reports.length;
+      key("Tab");
+      const now = await state("the focus moving on", (s) => s.focus !== before, mark);
+      assert.deepEqual(now.sideways, [0, 0], `the page scrolled sideways with "${now.focus}" focused`);
+    }
+    // The last control's focus ring on the screen.
+    await redrawn("the focus on the last control is not drawn", latestState().popover.at, before);
+    screenshot(`popover-${width}.png`);
+    mark = reports.length;
+    click(centre(latestState().at.manage));
+    await state("the popover closed", (s) => s.popover === null, mark);
+  }
 });

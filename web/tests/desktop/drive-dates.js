@@ -1,10 +1,11 @@
 // The date-box test's part inside the program: added to every page of the desktop test driver
 // before the page's own scripts, after a first line that defines TOURNAMENT_ID and the helpers
-// of page-helpers.js. It makes that tournament current and opens the score board; the test itself then clicks and types with the
-// real pointer and keyboard. It reports on the console (standard error), in lines starting
-// "drive-dates: ", every press of a mouse button, and every change of the box's value, the
-// button's state, the match days, the focus and where the box, its calendar button and
-// "+ เพิ่มวันแข่ง" lie in the window.
+// of page-helpers.js. It makes that tournament current and opens the score board; the test itself
+// then clicks and types with the real pointer and keyboard. It reports on the console (standard
+// error), in lines starting "drive-dates: ", every press of a mouse button, and every change of
+// what the test looks at: the new-date box's text, "+ เพิ่มวันแข่ง", the match days, what has
+// the focus, the calendar and the manage popover when open, how far the page has scrolled
+// sideways, the window's size and where each of these lies in the window.
 /* global TOURNAMENT_ID, until */
 (() => {
   if (window.top !== window || sessionStorage.getItem("drive-dates")) return;
@@ -13,30 +14,43 @@
 
   const report = (kind, value) => console.error(`drive-dates: ${kind} ${JSON.stringify(value)}`);
   const button = (text) => [...document.querySelectorAll("a, button")].find((e) => e.textContent.trim() === text);
-  const box = (e) => {
+  const rect = (e) => {
+    if (!e) return null;
     const r = e.getBoundingClientRect();
     return { x: r.x, y: r.y, width: r.width, height: r.height };
   };
+  const dialog = (name) => document.querySelector(`[role="dialog"][aria-label="${name}"]`);
 
   async function drive() {
     (await until('"กระดานคะแนน"', () => button("กระดานคะแนน"))).click();
     const input = await until("new-date box", () => document.querySelector('input[aria-label="วันแข่งใหม่"]'));
     const days = await until("match-day list", () => document.querySelector('select[aria-label="วันแข่ง"]'));
-    const calendar = input.parentElement.querySelector("button");
     window.addEventListener("mousedown", () => report("press", null), true);
     let last = "";
     setInterval(() => {
+      const calendar = dialog("ปฏิทิน");
+      const popover = dialog("จัดการทัวร์นาเมนต์");
+      const focused = document.activeElement;
       const state = {
-        value: input.value,
+        text: input.value,
         addEnabled: !button("+ เพิ่มวันแข่ง").disabled,
         days: [...days.options].map((o) => o.value).filter((v) => v !== ""),
-        focus: document.activeElement === input ? "box" : null,
+        focus: focused === document.body ? null : focused.getAttribute("aria-label") ?? focused.textContent.trim(),
+        calendar: calendar && {
+          at: rect(calendar),
+          month: calendar.querySelector('[role="grid"]')?.getAttribute("aria-label"),
+          next: rect(calendar.querySelector('button[aria-label="ไปเดือนถัดไป"]')),
+        },
+        popover: popover && { at: rect(popover), calendarButton: rect(popover.querySelector('button[aria-label="เลือกวันที่จากปฏิทิน"]')) },
+        sideways: [document.scrollingElement.scrollLeft, document.querySelector("main").scrollLeft],
+        window: [window.innerWidth, window.innerHeight],
         // Where things lie now: the controls move when the first day brings the filters.
         at: {
-          box: box(input),
-          calendar: box(calendar),
-          add: box(button("+ เพิ่มวันแข่ง")),
-          heading: box(document.querySelector("main h1")),
+          box: rect(input),
+          calendarButton: rect(input.parentElement.querySelector('button[aria-label="เลือกวันที่จากปฏิทิน"]')),
+          add: rect(button("+ เพิ่มวันแข่ง")),
+          manage: rect(button("จัดการ")),
+          heading: rect(document.querySelector("main h1")),
         },
       };
       const text = JSON.stringify(state);

@@ -1,0 +1,49 @@
+import type { MutableRefObject } from "react";
+import { autoUpdate, flip, offset, shift, size, useFloating, type Placement } from "@floating-ui/react-dom";
+
+/** Room kept between a floating box and the window's edges. */
+export const WINDOW_MARGIN = 8;
+
+/**
+ * Places a box that opens from a control (a menu, a popover, a calendar) inside the window,
+ * whatever its size: beside the control on the `placement` side, on the other side when it fits
+ * better there, moved along the control's edge to stay inside the window, and never larger than
+ * the room it has (its content then scrolls within it). It lies in fixed position over the page,
+ * so it widens no scrolling area and focus inside it scrolls nothing; it follows the control
+ * while open. `gap` is the space between the control and the box; with `sameWidth` the box is
+ * as wide as the control (a list of suggestions under its field).
+ *
+ * The box is placed by its left and top, never by a transform: a transform would make it the
+ * frame of fixed boxes inside it (the calendar of a date box in a popover) and clip them.
+ */
+export function useFloatingBox(placement: Placement, gap: number, { sameWidth = false } = {}) {
+  const { refs, floatingStyles } = useFloating({
+    strategy: "fixed",
+    placement,
+    transform: false,
+    middleware: [
+      offset(gap),
+      flip({ padding: WINDOW_MARGIN, crossAxis: false }),
+      shift({ padding: WINDOW_MARGIN }),
+      size({
+        padding: WINDOW_MARGIN,
+        apply({ availableWidth, availableHeight, elements, rects }) {
+          if (sameWidth) elements.floating.style.width = `${rects.reference.width}px`;
+          elements.floating.style.maxWidth = `${Math.max(0, availableWidth)}px`;
+          elements.floating.style.maxHeight = `${Math.max(0, availableHeight)}px`;
+        },
+      }),
+    ],
+    whileElementsMounted: autoUpdate,
+  });
+  return {
+    /** Ref callbacks of the control and of the box. */
+    setOpener: refs.setReference,
+    setBox: refs.setFloating,
+    /** The elements themselves, once mounted. */
+    opener: refs.reference as MutableRefObject<HTMLElement | null>,
+    box: refs.floating as MutableRefObject<HTMLElement | null>,
+    /** The box's position: its style. */
+    style: floatingStyles,
+  };
+}
