@@ -63,13 +63,12 @@ bool Dispatcher::dispatch(Call&& call, ReplyFn&& reply) {
     auto it = by_name_.find(call.name);
     if (it == by_name_.end()) return false;
     const Command* command = it->second;
-    Tasks* tasks = tasks_.get();
     {
-        std::lock_guard hold(tasks->mutex);
-        ++tasks->running;
+        std::lock_guard hold(tasks_->mutex);
+        ++tasks_->running;
     }
-    asio::post(worker_pool(), [this, tasks, command, call = std::move(call), reply = std::move(reply)]() {
-        reply(run_command(app_, *command, call));
+    asio::post(worker_pool(), [&app = app_, tasks = tasks_, command, call = std::move(call), reply = std::move(reply)]() {
+        reply(run_command(app, *command, call));
         std::lock_guard hold(tasks->mutex);
         if (--tasks->running == 0) tasks->ended.notify_all();
     });

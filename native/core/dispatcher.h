@@ -44,13 +44,14 @@ class Dispatcher {
     Host& app_;
     std::vector<Command> table_;
     std::unordered_map<std::string_view, const Command*> by_name_;
-    // The tasks not ended yet.
+    // The tasks not ended yet; shared with them, as a task ends after its reply, when the
+    // dispatcher may be gone.
     struct Tasks {
         std::mutex mutex;
         std::condition_variable ended;
         std::size_t running = 0;
     };
-    std::unique_ptr<Tasks> tasks_ = std::make_unique<Tasks>();
+    std::shared_ptr<Tasks> tasks_ = std::make_shared<Tasks>();
 };
 
 // Runs one call to its reply on the calling thread (the worker side of dispatch).
