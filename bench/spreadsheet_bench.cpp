@@ -61,7 +61,9 @@ struct Fixtures {
         large = root / "large.xlsx";
         templ = root / "template.xlsx";
         write_large_workbook(large);
-        if (!write_prize_formula_template(templ.string())) throw std::runtime_error("template not written");
+        bench::BenchApp host(root / "data");
+        auto target = file_to_write(host, templ.string());
+        if (!target || !write_prize_formula_template(*target)) throw std::runtime_error("template not written");
     }
     ~Fixtures() {
         std::error_code ec;

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "core/text.h"
+#include "model/file_io.h"
 
 namespace tallyrook {
 
@@ -46,9 +46,7 @@ std::optional<fs::path> portable_data_dir(const Host& host) {
     auto found = portable_candidate(host);
     if (!found) return std::nullopt;
     const fs::path& candidate = *found;
-    std::error_code ec;
-    fs::create_directories(candidate, ec);
-    if (ec || !fs::is_directory(candidate, ec)) return std::nullopt;
+    if (!make_private_folder(candidate)) return std::nullopt;
     fs::path probe = candidate / kWriteProbeName;
     {
         std::ofstream out(probe, std::ios::binary | std::ios::trunc);
@@ -56,6 +54,7 @@ std::optional<fs::path> portable_data_dir(const Host& host) {
         out.close();
         if (out.fail()) return std::nullopt;
     }
+    std::error_code ec;
     fs::remove(probe, ec);
     return candidate;
 }
@@ -63,13 +62,14 @@ std::optional<fs::path> portable_data_dir(const Host& host) {
 }  // namespace
 
 Outcome<fs::path> resolve_data_dir(const Host& host) {
-    if (auto given = host.given_data_dir()) return *given;
+    if (auto given = host.given_data_dir()) {
+        if (auto made = make_private_folder(*given); !made) return made.failure();
+        return *given;
+    }
     if (auto portable = portable_data_dir(host)) return *portable;
     auto per_user = host.per_user_data_dir();
     if (!per_user) return fail("failed to resolve app data dir: " + per_user.error());
-    std::error_code ec;
-    fs::create_directories(*per_user, ec);
-    if (ec) return fail(os_error_text(ec));
+    if (auto made = make_private_folder(*per_user); !made) return made.failure();
     return *per_user;
 }
 

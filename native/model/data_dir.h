@@ -22,8 +22,9 @@ inline constexpr const char* kWriteProbeName = ".write-test";
 
 // The folder that holds every file the program keeps for itself: the host's given folder when
 // it has one, else "data" beside the program when it can be created and written, otherwise the
-// per-user folder. Resolved anew, write
-// probe included, on every call.
+// per-user folder. Resolved anew, write probe included, on every call. It holds the athletes'
+// personal details: it is created for its owner alone, and one that an earlier version left
+// open to other users is closed to them (make_private_folder).
 Outcome<std::filesystem::path> resolve_data_dir(const Host& host);
 
 // Every folder that is, or may become on a later resolution, the data directory; none is

@@ -1,5 +1,6 @@
 #include "model/file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +9,6 @@
 #include <optional>
 #include <random>
 #include <system_error>
-#include <utility>
 
 #include "core/text.h"
 
@@ -18,20 +18,91 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string errno_text(int code) { return os_error_text(std::error_code(code, std::system_category())); }
-
 // What a replacement's temporary name adds to the name it replaces, before its digits.
-constexpr const char* kReplacementInfix = ".tmp-";
+constexpr std::string_view kReplacementInfix = ".tmp-";
 
-// Closes the descriptor when it goes out of scope.
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
+std::string temporary_name(const std::string& name) {
+    std::random_device random;
+    return name + std::string(kReplacementInfix) + std::to_string(random()) + std::to_string(random());
+}
+
+bool is_replacement_of(std::string_view entry, std::string_view name) {
+    const std::size_t digits = name.size() + kReplacementInfix.size();
+    return entry.size() > digits && entry.starts_with(name) && entry.substr(name.size()).starts_with(kReplacementInfix) &&
+           entry.find_first_not_of("0123456789", digits) == std::string_view::npos;
+}
+
+// A new file in the folder `dir`, being written to replace an entry. Where the file system can,
+// it has no name until it is linked in; otherwise it has a temporary one. Whatever has not been
+// put in place is removed with the object.
+class Replacement {
+  public:
+    static Outcome<Replacement> create(int dir, const std::string& name, mode_t mode) {
+        Replacement r(dir);
+        r.fd_ = UniqueFd(::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+        if (!r.fd_) {
+            // File systems without nameless files answer one of these.
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return fail(errno_text(errno));
+            std::string temp = temporary_name(name);
+            r.fd_ = UniqueFd(::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+            if (!r.fd_) return fail(errno_text(errno));
+            r.temp_ = std::move(temp);
+        }
+        return r;
     }
+
+    Replacement(Replacement&& other) noexcept
+        : dir_(other.dir_), fd_(std::move(other.fd_)), temp_(std::exchange(other.temp_, {})) {}
+    ~Replacement() {
+        if (!temp_.empty()) ::unlinkat(dir_, temp_.c_str(), 0);
+    }
+
+    int fd() const { return fd_.get(); }
+
+    // Flushes the file to disk and renames it over `name`.
+    Outcome<void> put_in_place(const std::string& name) {
+        if (::fsync(fd_.get()) != 0) return fail(errno_text(errno));
+        if (temp_.empty()) {
+            // A nameless file gets a name only for the instant before the rename.
+            std::string temp = temporary_name(name);
+            std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
+            if (::linkat(AT_FDCWD, self.c_str(), dir_, temp.c_str(), AT_SYMLINK_FOLLOW) != 0)
+                return fail(errno_text(errno));
+            temp_ = std::move(temp);
+        }
+        if (auto closed = fd_.close(); !closed) return closed;
+        if (::renameat(dir_, temp_.c_str(), dir_, name.c_str()) != 0) return fail(errno_text(errno));
+        temp_.clear();
+        return {};
+    }
+
+  private:
+    explicit Replacement(int dir) : dir_(dir) {}
+    int dir_;
+    UniqueFd fd_;
+    std::string temp_;
 };
 
 }  // namespace
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+UniqueFd::~UniqueFd() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+Outcome<void> UniqueFd::close() {
+    if (::close(std::exchange(fd_, -1)) != 0) return fail(errno_text(errno));
+    return {};
+}
+
+std::string errno_text(int code) { return os_error_text(std::error_code(code, std::system_category())); }
 
 Outcome<bool> path_exists(const fs::path& path) {
     struct stat st {};
@@ -40,41 +111,89 @@ Outcome<bool> path_exists(const fs::path& path) {
     return fail(errno_text(errno));
 }
 
-Outcome<std::string> read_text_file(const fs::path& path) {
-    Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0) return fail(errno_text(errno));
-    std::string text;
+Outcome<std::string> read_all(int fd) {
+    std::string bytes;
     char buffer[65536];
     while (true) {
-        ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
             return fail(errno_text(errno));
         }
         if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
+        bytes.append(buffer, static_cast<std::size_t>(n));
     }
-    if (!is_utf8(text)) return fail("stream did not contain valid UTF-8");
+    return bytes;
+}
+
+Outcome<std::string> read_text_file(const fs::path& path) {
+    UniqueFd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (!file) return fail(errno_text(errno));
+    auto text = read_all(file.get());
+    if (text && !is_utf8(*text)) return fail("stream did not contain valid UTF-8");
     return text;
 }
 
-Outcome<fs::path> create_replacement(const fs::path& path) {
-    // A new file gets the usual 0666 less the umask; a replaced one keeps its bits.
+Outcome<void> write_all(int fd, std::string_view bytes) {
+    for (std::size_t done = 0; done < bytes.size();) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(errno_text(errno));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
+Outcome<OpenFolder> OpenFolder::open(const fs::path& dir) {
+    // O_PATH: a folder that may be written and searched but not listed can still be written.
+    UniqueFd fd{::open(dir.empty() ? "." : dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
+    if (!fd) return fail(errno_text(errno));
+    return OpenFolder(std::move(fd));
+}
+
+Outcome<void> OpenFolder::replace(const std::string& name, std::string_view bytes, mode_t new_file_mode) const {
+    if (name.empty() || name == "." || name == "..") return fail(errno_text(EISDIR));
+    // A new file gets the mode less the umask; a replaced one keeps its bits.
     std::optional<mode_t> keep_mode;
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
-        if (::access(path.c_str(), W_OK) != 0) return fail(errno_text(errno));
+    if (::fstatat(fd(), name.c_str(), &st, 0) == 0) {
+        if (::faccessat(fd(), name.c_str(), W_OK, 0) != 0) return fail(errno_text(errno));
         keep_mode = st.st_mode & 07777;
     } else if (errno != ENOENT) {
         return fail(errno_text(errno));
     }
-    std::random_device random;
-    fs::path temp = path;
-    temp += kReplacementInfix + std::to_string(random()) + std::to_string(random());
-    Fd file{::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)};
-    if (file.fd < 0) return fail(errno_text(errno));
-    if (keep_mode) ::fchmod(file.fd, *keep_mode);
-    return temp;
+    auto file = Replacement::create(fd(), name, new_file_mode);
+    if (!file) return file.failure();
+    if (keep_mode && ::fchmod(file->fd(), *keep_mode) != 0) return fail(errno_text(errno));
+    if (auto written = write_all(file->fd(), bytes); !written) return written;
+    if (auto placed = file->put_in_place(name); !placed) return placed;
+    // The rename itself is durable only once the folder is.
+    return sync();
+}
+
+void OpenFolder::remove_replacement_leftovers(const std::string& name) const {
+    UniqueFd listing{::openat(fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (!listing) return;
+    DIR* entries = ::fdopendir(listing.get());
+    if (entries == nullptr) return;
+    listing.release();  // closed with the listing
+    while (dirent* entry = ::readdir(entries))
+        if (is_replacement_of(entry->d_name, name)) ::unlinkat(fd(), entry->d_name, 0);
+    ::closedir(entries);
+}
+
+Outcome<void> OpenFolder::sync() const {
+    UniqueFd folder{::openat(fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (!folder || ::fsync(folder.get()) != 0) return fail(errno_text(errno));
+    return {};
+}
+
+Outcome<void> replace_file(const fs::path& path, std::string_view text) {
+    auto folder = OpenFolder::open(path.parent_path());
+    if (!folder) return folder.failure();
+    return folder->replace(path.filename().string(), text, 0600);
 }
 
 Outcome<void> install_replacement(const fs::path& temp, const fs::path& path) {
@@ -83,51 +202,45 @@ Outcome<void> install_replacement(const fs::path& temp, const fs::path& path) {
         return fail(errno_text(code));
     };
     {
-        Fd file{::open(temp.c_str(), O_RDONLY | O_CLOEXEC)};
-        if (file.fd < 0 || ::fsync(file.fd) != 0) return give_up(errno);
+        UniqueFd file{::open(temp.c_str(), O_RDONLY | O_CLOEXEC)};
+        if (!file || ::fsync(file.get()) != 0) return give_up(errno);
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) return give_up(errno);
     // The rename itself is durable only once the folder is.
     return sync_folder(path.parent_path());
 }
 
-Outcome<void> replace_file(const fs::path& path, std::string_view text) {
-    auto temp = create_replacement(path);
-    if (!temp) return temp.failure();
-    Fd file{::open(temp->c_str(), O_WRONLY | O_CLOEXEC)};
-    auto give_up = [&](int code) -> Outcome<void> {
-        ::unlink(temp->c_str());
-        return fail(errno_text(code));
-    };
-    if (file.fd < 0) return give_up(errno);
-    for (std::size_t done = 0; done < text.size();) {
-        ssize_t n = ::write(file.fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return give_up(errno);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    int fd = std::exchange(file.fd, -1);
-    if (::close(fd) != 0) return give_up(errno);
-    return install_replacement(*temp, path);
-}
-
 void remove_replacement_leftovers(const fs::path& path) {
-    const std::string prefix = path.filename().string() + kReplacementInfix;
-    std::error_code ec;
-    fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (name.size() > prefix.size() && name.starts_with(prefix) &&
-            name.find_first_not_of("0123456789", prefix.size()) == std::string::npos)
-            ::unlink(it->path().c_str());
-    }
+    if (auto folder = OpenFolder::open(path.parent_path())) folder->remove_replacement_leftovers(path.filename().string());
 }
 
 Outcome<void> sync_folder(const fs::path& dir) {
-    Fd folder{::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (folder.fd < 0 || ::fsync(folder.fd) != 0) return fail(errno_text(errno));
+    UniqueFd folder{::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (!folder || ::fsync(folder.get()) != 0) return fail(errno_text(errno));
+    return {};
+}
+
+namespace {
+
+// Creates the folder and the missing ones above it, each 0700 (as the XDG rules ask of the
+// folders above a per-user data folder too).
+Outcome<void> make_folders(const fs::path& dir) {
+    if (::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) return {};
+    if (errno != ENOENT || !dir.has_relative_path() || dir.parent_path() == dir) return fail(errno_text(errno));
+    if (auto above = make_folders(dir.parent_path()); !above) return above;
+    if (::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) return {};
+    return fail(errno_text(errno));
+}
+
+}  // namespace
+
+Outcome<void> make_private_folder(const fs::path& dir) {
+    if (auto made = make_folders(dir); !made) return made;
+    UniqueFd folder{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (!folder) return fail(errno_text(errno));
+    struct stat st {};
+    if (::fstat(folder.get(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
+        (void)::fchmod(folder.get(), st.st_mode & 07700);
     return {};
 }
 

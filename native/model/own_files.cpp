@@ -1,10 +1,11 @@
 #include "model/own_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/data_dir.h"
@@ -16,84 +17,124 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The path with "." and ".." taken out and no separator at its end.
-fs::path tidy(const fs::path& path) {
-    fs::path normal = path.lexically_normal();
-    if (normal.has_relative_path() && !normal.has_filename()) normal = normal.parent_path();
-    return normal;
+// A file or folder as the system knows it, however it is reached.
+struct Identity {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const Identity&) const = default;
+};
+
+Identity identity_of(const struct stat& st) { return {st.st_dev, st.st_ino}; }
+
+// What `path` leads to, following symbolic links.
+std::optional<Identity> identity_at(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return identity_of(st);
 }
 
-// Where a write of `path` lands: its folder with every symbolic link resolved (as far as the
-// folder exists), joined with its last component. The last component is not followed: a write
-// replaces the entry of that name, never what a link there points to.
-fs::path location_of(const fs::path& path) {
-    std::error_code ec;
-    fs::path absolute = fs::absolute(path, ec);
-    if (ec) absolute = path;
-    fs::path folder = fs::weakly_canonical(absolute.parent_path(), ec);
-    if (ec) folder = absolute.parent_path();
-    return tidy(folder / absolute.filename());
-}
-
-bool is_within(const fs::path& path, const fs::path& folder) {
-    auto [end, _] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
-    return end == folder.end();
+template <class T>
+bool holds(const std::vector<T>& list, const T& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
 }
 
 // Entries of the data directory that the program keeps, with what it adds to their names
 // (replacements "<name>.tmp-<digits>", SQLite's "-journal", "-wal" and "-shm", retired names
 // "-<n>.db").
 bool is_own_entry(const std::string& name) {
-    if (name == kWriteProbeName) return true;
+    if (name == kWriteProbeName || name == kTournamentsFolderName) return true;
     for (const char* own : {kConfigFileName, kPrizeFormulaFileName, kLegacyDatabaseName, kRetiredLegacyStem})
         if (name.starts_with(own)) return true;
     return false;
 }
 
-// The program's own places, each as location_of gives it.
-struct OwnPlaces {
-    std::vector<fs::path> data_dirs;
-    std::vector<fs::path> program_files;
-
+// The program's own places, by identity.
+class OwnPlaces {
+  public:
     explicit OwnPlaces(const Host& host) {
-        for (const auto& dir : data_dir_candidates(host)) data_dirs.push_back(location_of(dir));
+        for (const auto& dir : data_dir_candidates(host)) {
+            auto data = identity_at(dir);
+            if (!data) {
+                // A data directory that does not exist yet is kept free by its name.
+                name_in_folder(dir);
+                continue;
+            }
+            data_dirs_.push_back(*data);
+            files_.push_back(*data);
+            add_entries(dir, is_own_entry);
+            if (auto tournaments = identity_at(dir / kTournamentsFolderName)) {
+                tournament_dirs_.push_back(*tournaments);
+                add_entries(dir / kTournamentsFolderName, [](const std::string&) { return true; });
+            }
+        }
         if (auto program = host.executable_path()) {
-            fs::path file = location_of(*program);
-            std::error_code ec;
-            if (fs::path real = fs::canonical(*program, ec); !ec) file = real;
-            for (const auto& p :
-                 {file, beside_program(file, kNewProgramExtension), beside_program(file, kOldProgramExtension)})
-                program_files.push_back(p);
+            for (const auto& file : {*program, beside_program(*program, kNewProgramExtension),
+                                     beside_program(*program, kOldProgramExtension)}) {
+                name_in_folder(file);
+                if (auto id = identity_at(file)) files_.push_back(*id);
+            }
         }
     }
 
-    bool hold(const fs::path& location) const {
-        if (std::find(program_files.begin(), program_files.end(), location) != program_files.end()) return true;
-        for (const auto& dir : data_dirs) {
-            if (location == dir || is_within(location, dir / kTournamentsFolderName)) return true;
-            if (location.parent_path() == dir && is_own_entry(location.filename().string())) return true;
-        }
-        return false;
+    // Whether the entry `name` of the open folder `dir` is one of the program's own.
+    bool hold(int dir, const std::string& name) const {
+        struct stat st {};
+        if (::fstat(dir, &st) != 0) return false;
+        const Identity folder = identity_of(st);
+        if (within_tournaments(dir, folder)) return true;
+        if (holds(data_dirs_, folder) && is_own_entry(name)) return true;
+        if (holds(names_, std::pair(folder, name))) return true;
+        // What is there already may be another name of an own file: a hard link, the same file
+        // through a bind mount, or a symbolic link to one.
+        if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+        if (holds(files_, identity_of(st))) return true;
+        return S_ISLNK(st.st_mode) && ::fstatat(dir, name.c_str(), &st, 0) == 0 && holds(files_, identity_of(st));
     }
 
-    // Whether another name of the file `target` (its device and inode) is one of the program's
-    // own files: the program files, the data directories' own entries and the tournament files.
-    bool hold_file(const struct stat& target) const {
-        auto same = [&target](const fs::path& p) {
+  private:
+    // The entry's folder and name, whether or not the entry exists.
+    void name_in_folder(const fs::path& path) {
+        if (auto folder = identity_at(path.parent_path())) names_.emplace_back(*folder, path.filename().string());
+    }
+
+    template <class Pred>
+    void add_entries(const fs::path& dir, Pred own) {
+        std::error_code ec;
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+            if (own(it->path().filename().string()))
+                if (auto id = identity_at(it->path())) files_.push_back(*id);
+    }
+
+    // Whether the open folder `dir` (which is `here`) is a `tournaments` folder or lies anywhere
+    // inside one: its ancestors are walked up through "..".
+    bool within_tournaments(int dir, Identity here) const {
+        UniqueFd ancestor;
+        for (int at = dir;;) {
+            if (holds(tournament_dirs_, here)) return true;
+            if (tournament_dirs_.empty()) return false;
+            UniqueFd above{::openat(at, "..", O_PATH | O_DIRECTORY | O_CLOEXEC)};
             struct stat st {};
-            return ::stat(p.c_str(), &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino;
-        };
-        if (std::any_of(program_files.begin(), program_files.end(), same)) return true;
-        for (const auto& dir : data_dirs) {
-            std::error_code ec;
-            for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-                if (is_own_entry(it->path().filename().string()) && same(it->path())) return true;
-            for (fs::directory_iterator it(dir / kTournamentsFolderName, ec), end; !ec && it != end; it.increment(ec))
-                if (same(it->path())) return true;
+            if (!above || ::fstat(above.get(), &st) != 0) return false;
+            if (identity_of(st) == here) return false;  // the root
+            here = identity_of(st);
+            ancestor = std::move(above);
+            at = ancestor.get();
         }
-        return false;
     }
+
+    std::vector<Identity> data_dirs_;
+    std::vector<Identity> tournament_dirs_;
+    std::vector<Identity> files_;
+    std::vector<std::pair<Identity, std::string>> names_;
 };
+
+// The folder part and the last name of a path as the system reads it ("a/b" -> "a", "b";
+// "b" -> "", "b"; "/b" -> "/", "b"; "a/" -> "a", "").
+std::pair<fs::path, std::string> split(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) return {fs::path(), path};
+    return {fs::path(slash == 0 ? "/" : path.substr(0, slash)), path.substr(slash + 1)};
+}
 
 }  // namespace
 
@@ -108,20 +149,20 @@ Outcome<fs::path> file_to_read(std::string_view path) {
     return fs::path(std::string(path));
 }
 
-Outcome<fs::path> file_to_write(const Host& host, std::string_view path) {
+Outcome<void> WriteTarget::replace(std::string_view bytes) const {
+    if (!folder_) return folder_.failure();
+    folder_->remove_replacement_leftovers(name_);
+    return folder_->replace(name_, bytes);
+}
+
+Outcome<WriteTarget> file_to_write(const Host& host, std::string_view path) {
     auto file = file_to_read(path);
-    if (!file) return file;
-    const OwnPlaces own(host);
-    bool refused = own.hold(location_of(*file));
-    // What already exists there may be another name of an own file: a symbolic link to one, or a
-    // hard link (only a file with more than one name can be that).
-    std::error_code ec;
-    if (fs::path real = fs::canonical(*file, ec); !refused && !ec) refused = own.hold(real);
-    struct stat st {};
-    if (!refused && ::stat(file->c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1)
-        refused = own.hold_file(st);
-    if (refused) return fail(own_file_target_text(path));
-    return file;
+    if (!file) return file.failure();
+    auto [dir, name] = split(std::string(path));
+    auto folder = OpenFolder::open(dir);
+    // The folder is checked on the handle the file will be written through.
+    if (folder && OwnPlaces(host).hold(folder->fd(), name)) return fail(own_file_target_text(path));
+    return WriteTarget(std::move(*file), std::move(name), std::move(folder));
 }
 
 }  // namespace tallyrook

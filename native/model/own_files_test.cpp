@@ -7,7 +7,11 @@
 
 #include "app/setup.h"
 #include "model/texts.h"
+#include "prizes/formula_import.h"
+#include "spreadsheet/csv_export.h"
+#include "spreadsheet/xlsx_export.h"
 #include "store/test_sql.h"
+#include "store/tournament_files.h"
 #include "testing/test_support.h"
 
 namespace tallyrook {
@@ -24,6 +28,7 @@ class OwnFiles : public ::testing::Test {
   protected:
     void SetUp() override {
         data = testing::place_program(host, root.path());
+        arrange();
         std::ofstream(*host.exe) << "the program";
         std::ofstream(beside_program(*host.exe, kOldProgramExtension)) << "the program before";
         ASSERT_TRUE(setup_app(host).ok());
@@ -34,6 +39,9 @@ class OwnFiles : public ::testing::Test {
         outside = root.path() / "outside";
         fs::create_directories(outside);
     }
+
+    // What a test changes in the program's folder before the program starts.
+    virtual void arrange() {}
 
     Reply call(const std::string& name, const json& args) { return caller.call(name, args); }
     fs::path tournament_file() const { return data / "tournaments" / (id + ".db"); }
@@ -71,7 +79,7 @@ TEST_F(OwnFiles, a_write_target_is_refused_however_it_names_an_own_file) {
         (data / "tournaments" / "new.db").string(),
         tournament_file().string(),
         (data / "tournaments" / "." / (id + ".db")).string(),
-        (data / "tournaments" / "sub" / ".." / ".." / "config.json").string(),
+        (data / "tournaments" / ".." / ".." / "data" / "config.json").string(),
         (outside / "sub" / ".." / ".." / "bin" / "data" / "config.json").string(),
         (outside / "data-link" / "tournaments" / "x.db").string(),
         (outside / "config-link.json").string(),
@@ -131,28 +139,130 @@ TEST_F(OwnFiles, a_path_holding_nul_is_refused_by_every_command_and_nothing_is_r
     EXPECT_EQ(call("list_prize_formulas", json::object()).json, "[]") << "nothing was imported";
 }
 
-TEST_F(OwnFiles, every_command_that_writes_a_chosen_file_refuses_the_programs_own_files) {
+// Every command that writes a file the user names, writing `path`: the command and its outcome.
+std::vector<std::pair<std::string, Outcome<void>>> write_with_every_command(Host& host, const std::string& id,
+                                                                             const std::string& path) {
+    std::vector<std::pair<std::string, Outcome<void>>> outcomes;
+    outcomes.emplace_back("backup_database", backup_database(host, id, path));
+    outcomes.emplace_back("export_xlsx", export_xlsx(host, path, {ExportSheet{"S", {}, {"h"}, {{1}}}}));
+    outcomes.emplace_back("export_csv", export_csv(host, path, "a,b"));
+    outcomes.emplace_back("export_prize_formula_template", export_prize_formula_template(host, path));
+    return outcomes;
+}
+
+// How the program's data folder is reached: plainly, or with the data folder or its
+// `tournaments` folder a symbolic link to a folder elsewhere (a USB stick, a synced folder).
+enum class Reach { plain, linked_data, linked_tournaments };
+
+class OwnFilesReached : public OwnFiles, public ::testing::WithParamInterface<Reach> {
+  protected:
+    void arrange() override {
+        stick = root.path() / "stick";
+        fs::create_directories(stick);
+        if (GetParam() == Reach::linked_data) {
+            fs::remove(data);
+            fs::create_directory_symlink(stick, data);
+        } else if (GetParam() == Reach::linked_tournaments) {
+            fs::create_directory_symlink(stick, data / "tournaments");
+        }
+    }
+
+    // Own files named by their plain path and, when a folder is linked, by the linked one.
+    std::vector<fs::path> own_targets() const {
+        std::vector<fs::path> targets = {data / "config.json", data / "prize-formulas.json",
+                                         tournament_file(), data / "tournaments" / "new.db",
+                                         beside_program(*host.exe, kOldProgramExtension)};
+        if (GetParam() == Reach::linked_data)
+            targets.insert(targets.end(), {stick / "config.json", stick / "prize-formulas.json",
+                                           stick / "tournaments" / (id + ".db"), stick / "tournaments" / "new.db"});
+        if (GetParam() == Reach::linked_tournaments)
+            targets.insert(targets.end(), {stick / (id + ".db"), stick / "new.db", stick / (id + ".db-journal")});
+        return targets;
+    }
+
+    fs::path stick;
+};
+
+TEST_P(OwnFilesReached, every_command_that_writes_a_chosen_file_refuses_the_programs_own_files) {
     const auto before = files();
-    const fs::path targets[] = {
-        data / "config.json",
-        data / "tournaments" / ".." / "prize-formulas.json",
-        tournament_file(),
-        beside_program(*host.exe, kOldProgramExtension),
-    };
-    const json sheets = json::array({{{"name", "S"}, {"title", json::array()}, {"headers", {"h"}}, {"rows", {{1}}}}});
-    for (const auto& target : targets) {
+    for (const auto& target : own_targets()) {
         const std::string path = target.string();
-        const std::pair<std::string, json> writes[] = {
-            {"backup_database", {{"tournamentId", id}, {"destPath", path}}},
-            {"export_xlsx", {{"path", path}, {"sheets", sheets}}},
-            {"export_csv", {{"path", path}, {"content", "a,b"}}},
-            {"export_prize_formula_template", {{"path", path}}},
-        };
-        for (const auto& [command, args] : writes)
-            EXPECT_EQ(call(command, args).json, json(own_file_target_text(path)).dump()) << command << " " << path;
+        for (const auto& [command, outcome] : write_with_every_command(host, id, path)) {
+            ASSERT_FALSE(outcome.ok()) << command << " wrote " << path;
+            EXPECT_EQ(outcome.error(), own_file_target_text(path)) << command;
+        }
     }
     EXPECT_EQ(files(), before) << "no file was written, none left beside them";
     EXPECT_TRUE(call("get_app_config", json::object()).ok);
+    auto listed = call("list_tournaments", json::object());
+    ASSERT_TRUE(listed.ok) << listed.json;
+    EXPECT_EQ(json::parse(listed.json).size(), 1u);
+    // A file of the user's beside them is written.
+    EXPECT_TRUE(call("export_csv", {{"path", (outside / "export.csv").string()}, {"content", "a"}}).ok);
+}
+
+std::string reach_name(const ::testing::TestParamInfo<Reach>& info) {
+    static const char* const names[] = {"plain", "linked_data", "linked_tournaments"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Reaches, OwnFilesReached,
+                         ::testing::Values(Reach::plain, Reach::linked_data, Reach::linked_tournaments), reach_name);
+
+TEST_F(OwnFiles, own_files_reached_through_bind_mounts_are_refused_by_every_command) {
+    const fs::path data_mount = outside / "data-mount";
+    const fs::path tournaments_mount = outside / "tournaments-mount";
+    const fs::path program_mount = outside / "program-mount";
+    for (const auto& dir : {data_mount, tournaments_mount, program_mount}) fs::create_directories(dir);
+    const auto before = files();
+    const std::vector<fs::path> targets = {
+        data / "config.json",
+        tournament_file(),
+        data_mount / "config.json",
+        data_mount / "prize-formulas.json",
+        data_mount / "tournaments" / (id + ".db"),
+        tournaments_mount / (id + ".db"),
+        tournaments_mount / "new.db",
+        program_mount / "tallyrook",
+        program_mount / "tallyrook.exe.new",
+        program_mount / "data" / "config.json",
+    };
+    std::vector<std::tuple<fs::path, std::string, Outcome<void>>> outcomes;
+    auto unavailable = testing::with_private_mounts(
+        {{"bind", data, data_mount}, {"bind", data / "tournaments", tournaments_mount},
+         {"bind", host.exe->parent_path(), program_mount}},
+        [&] {
+            for (const auto& target : targets)
+                for (auto& [command, outcome] : write_with_every_command(host, id, target.string()))
+                    outcomes.emplace_back(target, command, std::move(outcome));
+        });
+    if (unavailable) GTEST_SKIP() << "bind mounts need root and a private mount namespace: " << *unavailable;
+    ASSERT_EQ(outcomes.size(), targets.size() * 4);
+    for (const auto& [target, command, outcome] : outcomes) {
+        ASSERT_FALSE(outcome.ok()) << command << " wrote " << target;
+        EXPECT_EQ(outcome.error(), own_file_target_text(target.string())) << command;
+    }
+    EXPECT_EQ(files(), before) << "no file was written, none left beside them";
+    EXPECT_TRUE(call("get_app_config", json::object()).ok);
+}
+
+TEST_F(OwnFiles, a_folder_swapped_for_a_link_after_the_check_does_not_redirect_the_write) {
+    fs::create_directories(outside / "exports");
+    const std::string path = (outside / "exports" / (id + ".db")).string();
+    auto target = file_to_write(host, path);
+    ASSERT_TRUE(target.ok()) << target.error();
+    // Between the check and the write, the checked folder goes and a link to the tournaments
+    // folder takes its name.
+    fs::rename(outside / "exports", outside / "moved");
+    fs::create_directory_symlink(data / "tournaments", outside / "exports");
+    const auto tournament = file_bytes(tournament_file());
+
+    ASSERT_TRUE(target->replace("the user's file").ok());
+    EXPECT_EQ(file_bytes(outside / "moved" / (id + ".db")), "the user's file") << "written where it was checked";
+    EXPECT_EQ(file_bytes(tournament_file()), tournament);
+    std::vector<fs::path> in_tournaments;
+    for (const auto& entry : fs::directory_iterator(data / "tournaments")) in_tournaments.push_back(entry.path());
+    EXPECT_EQ(in_tournaments, std::vector<fs::path>{tournament_file()}) << "nothing left in the tournaments folder";
 }
 
 }  // namespace

@@ -220,8 +220,9 @@ Outcome<PrizeFormula> import_prize_formula(Host& host, std::string path) {
 }
 
 Outcome<void> export_prize_formula_template(Host& host, std::string path) {
-    if (auto chosen = file_to_write(host, path); !chosen) return chosen.failure();
-    return write_prize_formula_template(path);
+    auto target = file_to_write(host, path);
+    if (!target) return target.failure();
+    return write_prize_formula_template(*target);
 }
 
 }  // namespace tallyrook

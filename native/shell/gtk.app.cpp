@@ -1,6 +1,7 @@
 #include <glib.h>
 
 #include "core/identity.h"
+#include "core/running_program.h"
 #include "shell/gtk.shell.h"
 
 namespace tallyrook {
@@ -17,12 +18,7 @@ std::string take_string(gchar* owned) {
     return out;
 }
 
-std::optional<fs::path> DesktopHost::executable_path() const {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec || exe.empty()) return std::nullopt;
-    return exe;
-}
+std::optional<fs::path> DesktopHost::executable_path() const { return running_program_file(); }
 
 Outcome<fs::path> DesktopHost::per_user_data_dir() const {
     // GLib follows the XDG rules: $XDG_DATA_HOME when it is an absolute path, else

@@ -24,7 +24,7 @@ std::string take_string(gchar* owned);
 // The host of the commands in the desktop program.
 class DesktopHost final : public Host {
   public:
-    // /proc/self/exe
+    // /proc/self/exe, as it is now (running_program_file)
     std::optional<std::filesystem::path> executable_path() const override;
     // $XDG_DATA_HOME/com.tallyrook, by default ~/.local/share/com.tallyrook
     Outcome<std::filesystem::path> per_user_data_dir() const override;

@@ -106,13 +106,11 @@ Outcome<void> lay_out(lxw_workbook* workbook) {
 
 }  // namespace
 
-Outcome<void> write_prize_formula_template(const std::string& path) {
-    fs::path target(path);
-    fs::path temp = temporary_xlsx_name(target);
-    XlsxHandle workbook(workbook_new(temp.c_str()));
-    if (!workbook) return fail(xlsx_error_text(LXW_ERROR_MEMORY_MALLOC_FAILED));
-    if (auto laid_out = lay_out(workbook.get()); !laid_out) return laid_out;
-    return save_xlsx_replacing(std::move(workbook), temp, target, template_save_failed_text);
+Outcome<void> write_prize_formula_template(const WriteTarget& target) {
+    auto workbook = NewWorkbook::create(template_save_failed_text);
+    if (!workbook) return workbook.failure();
+    if (auto laid_out = lay_out(workbook->get()); !laid_out) return laid_out;
+    return std::move(*workbook).save(target, template_save_failed_text);
 }
 
 }  // namespace tallyrook

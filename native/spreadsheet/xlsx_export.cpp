@@ -1,8 +1,6 @@
 #include "spreadsheet/xlsx_export.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +9,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <random>
 #include <system_error>
 
 #include "core/text.h"
@@ -144,49 +141,26 @@ Outcome<void> lay_out_sheet(lxw_workbook* workbook, const ExportSheet& table, co
     return {};
 }
 
-std::string errno_text(int code) { return os_error_text(std::error_code(code, std::system_category())); }
-
 }  // namespace
 
 std::string xlsx_error_text(lxw_error error) { return lxw_strerror(error); }
 
-fs::path temporary_xlsx_name(const fs::path& target) {
-    std::random_device random;
-    fs::path temp = target;
-    temp += ".tmp-" + std::to_string(random()) + std::to_string(random());
-    return temp;
+Outcome<NewWorkbook> NewWorkbook::create(std::string (*framed)(std::string_view detail)) {
+    UniqueFd file{::memfd_create("workbook", MFD_CLOEXEC)};
+    if (!file) return fail(framed(errno_text(errno)));
+    // The writer takes a file name: this one opens the nameless file.
+    std::string name = "/proc/self/fd/" + std::to_string(file.get());
+    lxw_workbook* workbook = workbook_new(name.c_str());
+    if (workbook == nullptr) return fail(xlsx_error_text(LXW_ERROR_MEMORY_MALLOC_FAILED));
+    return NewWorkbook(std::move(file), workbook);
 }
 
-Outcome<void> save_xlsx_replacing(XlsxHandle workbook, const fs::path& temp, const fs::path& target,
-                                  std::string (*framed)(std::string_view detail)) {
-    std::optional<mode_t> keep_mode;
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) {
-        if (::access(target.c_str(), W_OK) != 0) return fail(framed(errno_text(errno)));
-        keep_mode = st.st_mode & 07777;
-    } else if (errno != ENOENT) {
-        return fail(framed(errno_text(errno)));
-    }
-
-    // Claim the temporary name so no other file is overwritten, then let the writer fill it.
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return fail(framed(errno_text(errno)));
-    if (keep_mode) ::fchmod(fd, *keep_mode);
-    ::close(fd);
-    auto give_up = [&](std::string detail) -> Outcome<void> {
-        ::unlink(temp.c_str());
-        return fail(framed(detail));
-    };
-
-    if (lxw_error e = workbook_close(workbook.release())) return give_up(xlsx_error_text(e));
-
-    fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return give_up(errno_text(errno));
-    int synced = ::fsync(fd);
-    int sync_errno = errno;
-    ::close(fd);
-    if (synced != 0) return give_up(errno_text(sync_errno));
-    if (::rename(temp.c_str(), target.c_str()) != 0) return give_up(errno_text(errno));
+Outcome<void> NewWorkbook::save(const WriteTarget& target, std::string (*framed)(std::string_view detail)) && {
+    if (lxw_error e = workbook_close(workbook_.release())) return fail(framed(xlsx_error_text(e)));
+    // The writer wrote through a descriptor of its own: this one still reads from the start.
+    auto bytes = read_all(file_.get());
+    if (!bytes) return fail(framed(bytes.error()));
+    if (auto written = target.replace(*bytes); !written) return fail(framed(written.error()));
     return {};
 }
 
@@ -197,22 +171,20 @@ std::size_t number_display_width(double value) {
 }
 
 Outcome<void> export_xlsx(Host& host, std::string path, std::vector<ExportSheet> sheets) {
-    auto chosen = file_to_write(host, path);
-    if (!chosen) return chosen.failure();
+    auto target = file_to_write(host, path);
+    if (!target) return target.failure();
     if (sheets.empty()) return fail(kNoTablesToExport);
 
-    const fs::path& target = *chosen;
-    fs::path temp = temporary_xlsx_name(target);
-    XlsxHandle workbook(workbook_new(temp.c_str()));
-    if (!workbook) return fail(xlsx_error_text(LXW_ERROR_MEMORY_MALLOC_FAILED));
-    auto formats = add_formats(workbook.get());
+    auto workbook = NewWorkbook::create(excel_save_failed_text);
+    if (!workbook) return workbook.failure();
+    auto formats = add_formats(workbook->get());
     if (!formats) return fail(xlsx_error_text(LXW_ERROR_MEMORY_MALLOC_FAILED));
 
     std::vector<std::string> used_names;
     for (const auto& table : sheets)
-        if (auto laid_out = lay_out_sheet(workbook.get(), table, *formats, used_names); !laid_out) return laid_out;
+        if (auto laid_out = lay_out_sheet(workbook->get(), table, *formats, used_names); !laid_out) return laid_out;
 
-    return save_xlsx_replacing(std::move(workbook), temp, target, excel_save_failed_text);
+    return std::move(*workbook).save(*target, excel_save_failed_text);
 }
 
 }  // namespace tallyrook

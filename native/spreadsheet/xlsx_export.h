@@ -10,6 +10,8 @@
 #include "core/host.h"
 #include "core/outcome.h"
 #include "model/arguments.h"
+#include "model/file_io.h"
+#include "model/own_files.h"
 #include "spreadsheet/texts.h"
 
 namespace tallyrook {
@@ -17,22 +19,29 @@ namespace tallyrook {
 // The workbook writer's own message for one of its results, unchanged.
 std::string xlsx_error_text(lxw_error error);
 
-struct XlsxFree {
-    void operator()(lxw_workbook* workbook) const { lxw_workbook_free(workbook); }
+// A workbook being laid out. The writer keeps it in memory and, when it is closed, writes its
+// file into a nameless file in memory; only save() puts it on disk, whole, in place of the file
+// the user chose.
+class NewWorkbook {
+  public:
+    // A new, empty workbook; fails with the system's text framed by `framed`.
+    static Outcome<NewWorkbook> create(std::string (*framed)(std::string_view detail));
+
+    lxw_workbook* get() const { return workbook_.get(); }
+
+    // Closes the workbook and writes it over the chosen file (WriteTarget::replace). A failure
+    // of either, whose detail (the writer's or the system's message) `framed` puts into the
+    // failure text, leaves the chosen file as it was.
+    Outcome<void> save(const WriteTarget& target, std::string (*framed)(std::string_view detail)) &&;
+
+  private:
+    struct Free {
+        void operator()(lxw_workbook* workbook) const { lxw_workbook_free(workbook); }
+    };
+    NewWorkbook(UniqueFd file, lxw_workbook* workbook) : file_(std::move(file)), workbook_(workbook) {}
+    UniqueFd file_;
+    std::unique_ptr<lxw_workbook, Free> workbook_;
 };
-// A workbook being laid out in memory; its file is written only by save_xlsx_replacing.
-using XlsxHandle = std::unique_ptr<lxw_workbook, XlsxFree>;
-
-// The name a workbook is written under before it takes the place of `target`: a new name in
-// the target's folder, so the final rename stays on one file system.
-std::filesystem::path temporary_xlsx_name(const std::filesystem::path& target);
-
-// Writes the laid-out workbook (created on `temp`) and renames it over `target`. A target that
-// exists but may not be written is refused as a direct write would be, and the new file keeps
-// its permission bits. The temporary file is removed on every failure, whose detail (the
-// writer's or the system's message) `framed` puts into the failure text.
-Outcome<void> save_xlsx_replacing(XlsxHandle workbook, const std::filesystem::path& temp,
-                                  const std::filesystem::path& target, std::string (*framed)(std::string_view detail));
 
 // The characters of a number's plain decimal text: the shortest text that reads back as the
 // same real, positional, without exponent or thousands separators.
@@ -40,9 +49,9 @@ std::size_t number_display_width(double value);
 
 // Writes one worksheet per table into a new workbook at `path`: title lines, an empty row, a
 // styled header row frozen in view, bordered data cells with numbers as numbers, and column
-// widths fitted to the content. The workbook is laid out in memory first; the file is written
-// under a temporary name in the same folder and renamed over `path` only when complete, so a
-// failure at any step leaves an earlier file at `path` as it was.
+// widths fitted to the content. The workbook is laid out and written in memory first and takes
+// the place of `path` only when complete, so a failure at any step leaves an earlier file at
+// `path` as it was.
 Outcome<void> export_xlsx(Host& host, std::string path, std::vector<ExportSheet> sheets);
 
 }  // namespace tallyrook

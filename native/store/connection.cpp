@@ -1,5 +1,8 @@
 #include "store/connection.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <utility>
 
 #include "core/text.h"
@@ -187,6 +190,12 @@ Connection::~Connection() {
 }
 
 Outcome<std::unique_ptr<Connection>> Connection::open(const fs::path& path, bool create) {
+    // A new file is made for its owner alone before SQLite opens it (SQLite would make it
+    // readable by all); its journals take its bits. Any failure here is SQLite's to report.
+    if (create) {
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) ::close(fd);
+    }
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);

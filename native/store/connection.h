@@ -176,11 +176,11 @@ class Connection {
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Opens the file read-write (creating it unless `create` is false) with URI names and
-    // SQLite's own mutex off, extended result codes on and a busy timeout of 5,000 ms. Every
-    // file is treated as coming from outside: defensive mode on (ordinary SQL cannot corrupt
-    // the file) and the schema untrusted (its triggers, views and defaults may call no function
-    // that has side effects).
+    // Opens the file read-write (creating it for its owner alone unless `create` is false) with
+    // URI names and SQLite's own mutex off, extended result codes on and a busy timeout of
+    // 5,000 ms. Every file is treated as coming from outside: defensive mode on (ordinary SQL
+    // cannot corrupt the file) and the schema untrusted (its triggers, views and defaults may
+    // call no function that has side effects).
     static Outcome<std::unique_ptr<Connection>> open(const std::filesystem::path& path, bool create = true);
 
     sqlite3* get() const { return db_.get(); }

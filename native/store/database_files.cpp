@@ -54,26 +54,57 @@ bool is_staging_leftover(std::string_view name) {
     return false;
 }
 
-}  // namespace
-
-Outcome<void> copy_database(const fs::path& source, const fs::path& target) {
+// The existing database file, opened to be copied.
+Outcome<std::unique_ptr<Connection>> open_source(const fs::path& source) {
     auto exists = path_exists(source);
     if (!exists) return exists.failure();
     if (!*exists) return fail(os_error_text(std::make_error_code(std::errc::no_such_file_or_directory)));
-    auto from = Connection::open(source, false);
+    return Connection::open(source, false);
+}
+
+// Copies every page of `from` into the empty database `dest`: one committed state of `from`,
+// whatever is being written to it meanwhile (a hot journal is rolled back by the first read).
+Outcome<void> copy_pages(Connection& from, sqlite3* dest) {
+    sqlite3_backup* backup = sqlite3_backup_init(dest, "main", from.get(), "main");
+    if (backup == nullptr) return fail(sql_error_text(dest, sqlite3_errcode(dest)));
+    int stepped = sqlite3_backup_step(backup, -1);
+    int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE) return fail(sql_error_text(dest, finished != SQLITE_OK ? finished : stepped));
+    return {};
+}
+
+}  // namespace
+
+Outcome<void> copy_database(const fs::path& source, const fs::path& target) {
+    auto from = open_source(source);
     if (!from) return from.failure();
     auto to = Connection::open(target);
     if (!to) return to.failure();
     // The copy is made whole or thrown away by the caller: it needs no journal of its own, and
     // it is flushed to disk once, when it is installed.
     if (auto r = (*to)->execute_batch("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF;"); !r) return r;
-    sqlite3* dest = (*to)->get();
-    sqlite3_backup* backup = sqlite3_backup_init(dest, "main", (*from)->get(), "main");
-    if (backup == nullptr) return fail(sql_error_text(dest, sqlite3_errcode(dest)));
-    int stepped = sqlite3_backup_step(backup, -1);
-    int finished = sqlite3_backup_finish(backup);
-    if (stepped != SQLITE_DONE) return fail(sql_error_text(dest, finished != SQLITE_OK ? finished : stepped));
-    return {};
+    return copy_pages(**from, (*to)->get());
+}
+
+std::string_view DatabaseImage::bytes() const { return bytes_; }
+
+Outcome<DatabaseImage> database_image(const fs::path& source) {
+    auto from = open_source(source);
+    if (!from) return from.failure();
+    // A database of SQLite's in-memory file system, private to this connection: its pages
+    // lie in one block, which is the file's content.
+    DatabaseImage image;
+    sqlite3* memory = nullptr;
+    int rc = sqlite3_open_v2("file:image?vfs=memdb", &memory,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    image.memory_.reset(memory);
+    if (rc != SQLITE_OK) return fail(sql_error_text(memory, rc));
+    if (auto copied = copy_pages(**from, memory); !copied) return copied.failure();
+    sqlite3_int64 size = 0;
+    unsigned char* data = sqlite3_serialize(memory, "main", &size, SQLITE_SERIALIZE_NOCOPY);
+    if (data == nullptr) return fail(sql_error_text(nullptr, SQLITE_NOMEM));
+    image.bytes_ = std::string_view(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
+    return image;
 }
 
 Outcome<void> check_integrity(Connection& conn) {

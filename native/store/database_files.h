@@ -4,6 +4,7 @@
 // the files SQLite keeps beside them, and the temporary names the store works under.
 
 #include <filesystem>
+#include <memory>
 #include <string_view>
 
 #include "core/outcome.h"
@@ -16,6 +17,23 @@ namespace tallyrook {
 // state however the source is being written meanwhile. A missing source fails with the system's
 // text; everything else with SQLite's.
 Outcome<void> copy_database(const std::filesystem::path& source, const std::filesystem::path& target);
+
+// A consistent copy of the database in the existing file `source`, as copy_database takes it,
+// held in memory as the bytes of a database file: for a file that is written through a folder
+// handle, where SQLite cannot open it. Fails as copy_database does.
+class DatabaseImage {
+  public:
+    std::string_view bytes() const;
+
+  private:
+    friend Outcome<DatabaseImage> database_image(const std::filesystem::path& source);
+    struct Closer {
+        void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+    };
+    std::unique_ptr<sqlite3, Closer> memory_;
+    std::string_view bytes_;
+};
+Outcome<DatabaseImage> database_image(const std::filesystem::path& source);
 
 // SQLite's integrity check of the whole file; its first complaint fails as damaged_file_text.
 Outcome<void> check_integrity(Connection& conn);

@@ -82,24 +82,16 @@ Outcome<void> backup_database(Host& host, std::string tournament_id, std::string
     if (!path) return path.failure();
     auto chosen = file_to_write(host, dest_path);
     if (!chosen) return chosen.failure();
-    const fs::path& dest = *chosen;
-    if (!dest.is_absolute()) return fail(relative_path_text(dest_path));
+    if (!chosen->path().is_absolute()) return fail(relative_path_text(dest_path));
 
     auto cache = host.state()->connections.lock();
     if (!cache) return cache.failure();
     cache_remove(*cache, tournament_id);
-    if (!exists_at(*path)) return fail(os_error_text(std::make_error_code(std::errc::no_such_file_or_directory)));
-
-    // The copy is written beside the target and renamed over it only when whole, so a crash
-    // leaves the previous backup as it was.
-    remove_replacement_leftovers(dest);
-    auto temp = create_replacement(dest);
-    if (!temp) return temp.failure();
-    if (auto copied = copy_database(*path, *temp); !copied) {
-        ::unlink(temp->c_str());
-        return copied;
-    }
-    return install_replacement(*temp, dest);
+    // The copy is taken whole, then replaces the target in one rename, so a crash leaves the
+    // previous backup as it was.
+    auto image = database_image(*path);
+    if (!image) return image.failure();
+    return chosen->replace(image->bytes());
 }
 
 Outcome<void> restore_database(Host& host, std::string src_path) {

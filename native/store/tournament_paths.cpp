@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "model/data_dir.h"
+#include "model/file_io.h"
 #include "store/texts.h"
 
 namespace tallyrook {
@@ -12,9 +13,7 @@ Outcome<fs::path> tournaments_dir(const Host& host) {
     auto data = resolve_data_dir(host);
     if (!data) return data;
     fs::path dir = *data / kTournamentsFolderName;
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) return fail(os_error_text(ec));
+    if (auto made = make_private_folder(dir); !made) return made.failure();
     return dir;
 }
 

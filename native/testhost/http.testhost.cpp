@@ -34,6 +34,7 @@
 #include "core/call_router.h"
 #include "core/call_texts.h"
 #include "core/permissions.h"
+#include "core/running_program.h"
 #include "core/text.h"
 #include "testhost/testhost.h"
 
@@ -118,12 +119,7 @@ bool wait_for_free_port(int port, std::chrono::milliseconds limit) {
     }
 }
 
-std::optional<fs::path> LoopbackHost::executable_path() const {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec || exe.empty()) return std::nullopt;
-    return exe;
-}
+std::optional<fs::path> LoopbackHost::executable_path() const { return running_program_file(); }
 
 void LoopbackHost::request_exit(int code) { t_requested_exit = code; }
 

@@ -58,7 +58,7 @@ class LoopbackHost final : public Host {
   public:
     LoopbackHost(std::filesystem::path data_dir, std::optional<std::array<std::uint8_t, 32>> update_key = {})
         : data_dir_(std::move(data_dir)), update_key_(update_key) {}
-    // /proc/self/exe
+    // /proc/self/exe, as it is now (running_program_file)
     std::optional<std::filesystem::path> executable_path() const override;
     Outcome<std::filesystem::path> per_user_data_dir() const override { return data_dir_; }
     std::optional<std::filesystem::path> given_data_dir() const override { return data_dir_; }

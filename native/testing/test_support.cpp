@@ -1,5 +1,7 @@
 #include "testing/test_support.h"
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,9 +9,11 @@ extern char** environ;
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <future>
 #include <random>
 #include <stdexcept>
+#include <thread>
 
 #include "app/command_table.h"
 #include "app/setup.h"
@@ -69,6 +73,29 @@ fs::path place_program(FakeHost& host, const fs::path& folder) {
 }
 
 fs::path testhost_program() { return TALLYROOK_TESTHOST; }
+
+std::optional<std::string> with_private_mounts(const std::vector<Mount>& mounts, const std::function<void()>& body) {
+    std::optional<std::string> why;
+    std::thread([&] {
+        auto refused = [&why](const std::string& step) { why = step + ": " + std::strerror(errno); };
+        // A mount namespace of this thread alone, whose mounts do not reach the one it came from.
+        if (::unshare(CLONE_NEWNS) != 0) return refused("unshare(CLONE_NEWNS)");
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return refused("private mounts");
+        std::vector<const Mount*> made;
+        for (const auto& m : mounts) {
+            const bool bind = m.type == "bind";
+            if (::mount(bind ? m.source.c_str() : m.type.c_str(), m.target.c_str(), bind ? nullptr : m.type.c_str(),
+                        bind ? MS_BIND : 0, m.options.empty() ? nullptr : m.options.c_str()) != 0) {
+                refused("mount " + m.type + " on " + m.target.string());
+                break;
+            }
+            made.push_back(&m);
+        }
+        if (!why) body();
+        for (auto it = made.rbegin(); it != made.rend(); ++it) ::umount2((*it)->target.c_str(), MNT_DETACH);
+    }).join();
+    return why;
+}
 
 TestHost::TestHost(const fs::path& data_dir, const Launch& launch) {
     // Everything the child needs is made before fork: only exec runs after it.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -87,6 +88,21 @@ class SetUpHost {
 std::filesystem::path place_program(FakeHost& host, const std::filesystem::path& folder);
 // The built loopback test host program.
 std::filesystem::path testhost_program();
+
+// A mount made for a test: a bind mount of `source` on `target` (type "bind") or a file system
+// of that type on `target` ("tmpfs", with `options` such as "size=64k").
+struct Mount {
+    std::string type;
+    std::filesystem::path source;
+    std::filesystem::path target;
+    std::string options = {};
+};
+
+// Runs `body` on a thread of its own that has a private mount namespace with `mounts` made in
+// it: no other thread or process sees them, and they go with the thread. Answers why that cannot
+// be had here (not root, or namespaces not allowed: the test then skips), without running
+// `body`, or nothing once `body` has run.
+std::optional<std::string> with_private_mounts(const std::vector<Mount>& mounts, const std::function<void()>& body);
 
 // How a test host is started: which program file, the arguments after "--data-dir DIR", and
 // variables added to the environment ("NAME=value").

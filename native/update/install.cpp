@@ -41,28 +41,39 @@ Outcome<void> swap_program_file(const fs::path& program, std::span<const std::ui
     const fs::path folder = program.parent_path();
     const fs::path fresh = beside_program(program, kNewProgramExtension);
     const fs::path old = beside_program(program, kOldProgramExtension);
+    // A failure at any step takes away what this attempt wrote, so the folder is as it was (a
+    // partial program on a full disk would keep it full).
+    auto give_up = [&](std::string_view step, const std::error_code& ec) {
+        (void)remove_file(fresh);
+        (void)remove_file(old);
+        return step_failure(step, ec);
+    };
 
-    // The new program, whole and on disk, with the old one's permission bits.
-    if (auto ec = write_program_file(fresh, bytes, program)) return step_failure(kStepWriteUpdate, ec);
+    // The new program, whole and on disk, with the old one's permission bits; a file left by an
+    // earlier attempt goes first, so the file written is a new one.
+    (void)remove_file(fresh);
+    if (auto ec = write_program_file(fresh, bytes, program)) {
+        (void)remove_file(fresh);
+        return step_failure(kStepWriteUpdate, ec);
+    }
     // The old program kept as "exe.old" (an earlier one is replaced), on disk too.
     (void)remove_file(old);
-    if (auto ec = copy_program_file(program, old)) {
-        (void)remove_file(old);
-        return step_failure(kStepSwapProgram, ec);
-    }
+    if (auto ec = copy_program_file(program, old)) return give_up(kStepSwapProgram, ec);
     (void)sync_folder(folder);
     // One rename replaces the program: a power cut leaves the old or the new one in place.
-    if (auto ec = put_in_place(fresh, program)) {
-        (void)remove_file(old);
-        return step_failure(kStepSwapProgram, ec);
-    }
+    if (auto ec = put_in_place(fresh, program)) return give_up(kStepSwapProgram, ec);
     (void)sync_folder(folder);
     return {};
 }
 
 Outcome<fs::path> swap_executable(Host& host, std::span<const std::uint8_t> bytes) {
+    // The program's file as it is now: after a reinstall, the one that was put in its place.
     auto program = host.executable_path();
-    if (!program) return fail(os_error_text(std::make_error_code(std::errc::no_such_file_or_directory)));
+    const auto not_found = std::make_error_code(std::errc::no_such_file_or_directory);
+    if (!program) return fail(os_error_text(not_found));
+    auto found = path_exists(*program);
+    if (!found) return found.failure();
+    if (!*found) return fail(os_error_text(not_found));
     if (!same_kind_of_program(bytes, *program)) return fail(kNotAProgramForThisComputer);
     if (auto swapped = swap_program_file(*program, bytes, rename_file); !swapped) return swapped.failure();
     return *program;

@@ -29,7 +29,8 @@ using PutInPlace = std::function<std::error_code(const std::filesystem::path& fr
 // Puts the bytes in place of the program file. The new program is first written whole as
 // "exe.new" and a copy of the old one as "exe.old", both flushed to disk; then one rename
 // replaces the program file, so the program's name holds the old or the new program at every
-// moment. Fails with the step's text, leaving the old program under its name.
+// moment. Fails with the step's text, leaving the old program under its name and nothing of
+// this attempt beside it.
 Outcome<void> swap_program_file(const std::filesystem::path& program, std::span<const std::uint8_t> bytes,
                                 const PutInPlace& put_in_place);
 

@@ -5,17 +5,23 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <functional>
+#include <iostream>
 #include <fstream>
 #include <thread>
 
 #include "app/setup.h"
 #include "testing/test_support.h"
 #include "update/crypto.h"
+#include "update/program_file.h"
 #include "update/test_publisher.h"
 #include "update/texts.h"
 
@@ -186,7 +192,7 @@ TEST_F(SwapTest, a_failure_at_each_step_leaves_the_old_program_that_starts) {
     fs::create_directories(old / "x");
     EXPECT_EQ(install(new_bytes).json, failure(step_failed_text(kStepSwapProgram, false, "Is a directory (os error 21)")));
     expect_old_program_in_place("keeping the old one");
-    EXPECT_EQ(read_file(fresh), new_bytes) << "the new file stays";
+    EXPECT_FALSE(fs::exists(fresh)) << "what this attempt wrote is gone";
     fs::remove_all(old);
 
     // Putting the new program in place.
@@ -199,10 +205,11 @@ TEST_F(SwapTest, a_failure_at_each_step_leaves_the_old_program_that_starts) {
                                                                                       std::to_string(code) + ")"));
         expect_old_program_in_place("renaming " + std::to_string(code));
         EXPECT_FALSE(fs::exists(old));
-        EXPECT_EQ(read_file(fresh), new_bytes);
+        EXPECT_FALSE(fs::exists(fresh));
     }
 
-    // The same bytes again, at once: the leftover new file is written over.
+    // The same bytes again, at once; a new file an earlier version left is written over.
+    write_file(fresh, "a partial program");
     auto reply = install(new_bytes);
     EXPECT_TRUE(reply.ok) << reply.json;
     EXPECT_EQ(read_file(program), new_bytes);
@@ -218,6 +225,67 @@ TEST_F(SwapTest, a_program_for_another_machine_is_never_put_in_place) {
     EXPECT_EQ(install(foreign).json, failure(kNotAProgramForThisComputer));
     expect_old_program_in_place("foreign");
     EXPECT_FALSE(fs::exists(fresh));
+}
+
+// An update written to a program folder whose disk fills up. Each case fails at its step with the
+// system's reason, and leaves the folder as it was: the old program, nothing beside it, and the
+// disk space it had.
+TEST(SwapOnFullDisk, a_failed_write_takes_away_what_it_wrote) {
+    testing::TempDir dir;
+    const fs::path folder = dir.path() / "app";
+    fs::create_directories(folder);
+    const fs::path program = folder / "tallyrook";
+    struct Case {
+        std::size_t program_size;
+        std::size_t update_size;
+        std::string_view failing_step;
+    };
+    // `own_disk`: the folder is a file system of the test's own, whose free space nothing else
+    // changes.
+    auto run_cases = [&](const std::vector<Case>& cases, const std::string& reason, bool own_disk,
+                         const std::function<void()>& limit, const std::function<void()>& unlimit) {
+        for (const auto& c : cases) {
+            const std::string old_bytes(c.program_size, 'o');
+            write_file(program, old_bytes);
+            struct statvfs before {};
+            ::statvfs(folder.c_str(), &before);
+            const std::string bytes(c.update_size, 'n');
+            limit();
+            auto swapped = swap_program_file(program, span_of(bytes), rename_file);
+            unlimit();
+            const std::string step(c.failing_step);
+            ASSERT_FALSE(swapped.ok()) << step;
+            EXPECT_EQ(swapped.error(), step_failed_text(c.failing_step, false, reason));
+            EXPECT_EQ(read_file(program), old_bytes) << step;
+            std::vector<fs::path> left;
+            for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path());
+            EXPECT_EQ(left, std::vector<fs::path>{program}) << step;
+            struct statvfs after {};
+            ::statvfs(folder.c_str(), &after);
+            if (own_disk) {
+                EXPECT_EQ(after.f_bfree, before.f_bfree) << step << ": the space written is given back";
+            }
+        }
+    };
+    // A disk of 64 KiB: the new program does not fit, or it fits and the copy of the old one
+    // does not.
+    auto unavailable = testing::with_private_mounts({{"tmpfs", "", folder, "size=64k"}}, [&] {
+        run_cases({{16 << 10, 128 << 10, kStepWriteUpdate}, {24 << 10, 24 << 10, kStepSwapProgram}},
+                  "No space left on device (os error 28)", true, [] {}, [] {});
+    });
+    if (!unavailable) return;
+    // Without a small file system of its own (it needs root and a private mount namespace), a
+    // limit on the size of a file this process writes stands in for it.
+    std::cerr << "no small file system here (" << *unavailable << "): a file size limit of 64 KiB stands in\n";
+    rlimit unlimited{};
+    ::getrlimit(RLIMIT_FSIZE, &unlimited);
+    auto* ignored = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = unlimited;
+    small.rlim_cur = 64 << 10;
+    run_cases({{16 << 10, 128 << 10, kStepWriteUpdate}, {96 << 10, 24 << 10, kStepSwapProgram}},
+              "File too large (os error 27)", false, [&] { ::setrlimit(RLIMIT_FSIZE, &small); },
+              [&] { ::setrlimit(RLIMIT_FSIZE, &unlimited); });
+    std::signal(SIGXFSZ, ignored);
 }
 
 TEST(RemoveOldExecutable, the_start_deletes_the_copy_an_update_left_and_minds_nothing_else) {
@@ -327,6 +395,9 @@ class UpdateEndToEnd : public ::testing::Test {
     // long as the program takes to write the new program file and its copy to disk.
     void update(httplib::Client& page) {
         page.set_read_timeout(std::chrono::minutes(5));
+        // The program file goes up in one request; a busy machine may leave it unread for more
+        // than the client's default 5 s between writes.
+        page.set_write_timeout(std::chrono::minutes(5));
         httplib::Client fetch("127.0.0.1", site_port);
         fetch.set_read_timeout(std::chrono::minutes(5));
         auto fetched_manifest = fetch.Get("/download/update.json");
@@ -387,6 +458,28 @@ TEST_F(UpdateEndToEnd, a_copy_of_the_program_checks_installs_ends_and_its_succes
     successor_port.release();
     expect_successor_answers(successor_port.port());
     EXPECT_FALSE(fs::exists(beside_program(program, "exe.old"))) << "its start removed the old program";
+}
+
+// The program was installed again while it ran (a new file took its name, as scripts/install
+// does): the running program's own file name now ends in " (deleted)". The update checks the
+// download against the program file as it is now and replaces the reinstalled program.
+TEST_F(UpdateEndToEnd, after_a_reinstall_while_it_runs_the_update_replaces_the_reinstalled_program) {
+    HeldPort successor_port;
+    auto running = start(0, successor_port.port());
+    const std::string reinstalled = old_bytes + std::string("\0reinstalled", 12);
+    const fs::path copy = program.parent_path() / ".tallyrook-testhost.new";
+    write_file(copy, reinstalled);
+    fs::permissions(copy, fs::perms(0750));
+    fs::rename(copy, program);
+    ASSERT_TRUE(fs::read_symlink("/proc/" + std::to_string(running->pid()) + "/exe").string().ends_with(" (deleted)"));
+
+    httplib::Client page("127.0.0.1", running->port());
+    ASSERT_NO_FATAL_FAILURE(update(page));
+    EXPECT_EQ(running->wait(), 0);
+    EXPECT_EQ(read_file(program), new_bytes);
+    EXPECT_EQ(read_file(beside_program(program, "exe.old")), reinstalled) << "the reinstalled program was replaced";
+    successor_port.release();
+    expect_successor_answers(successor_port.port());
 }
 
 // As a page sees it: the program it talks to is replaced on the same port, while connections the

@@ -1,6 +1,7 @@
 import { useState } from "react";
 import { errorText } from "../platform/error-text";
 import { DropdownMenu } from "../widgets/DropdownMenu";
+import { useSaveOnce } from "../widgets/useSaveOnce";
 import {
   DEFAULT_FORMATS,
   EXPORT_FAILED_PREFIX,
@@ -32,7 +33,7 @@ const BUTTON_CLASS =
  * shows. One flow runs at a time; its outcome stays under the button until the next choice.
  */
 export function ExportMenu({ title, subtitle, extraSheets, formats = DEFAULT_FORMATS }: ExportMenuProps) {
-  const [busy, setBusy] = useState(false);
+  const { busy, run } = useSaveOnce();
   const [outcome, setOutcome] = useState<ExportOutcome>(null);
   const flows: Record<ExportFormat, () => Promise<ExportOutcome>> = {
     pdf: usePrintExport({ title }),
@@ -41,14 +42,11 @@ export function ExportMenu({ title, subtitle, extraSheets, formats = DEFAULT_FOR
   };
 
   const choose = async (format: ExportFormat) => {
-    setBusy(true);
     setOutcome(null);
     try {
       setOutcome(await flows[format]());
     } catch (failure) {
       setOutcome({ ok: false, text: EXPORT_FAILED_PREFIX + errorText(failure) });
-    } finally {
-      setBusy(false);
     }
   };
 
@@ -59,7 +57,7 @@ export function ExportMenu({ title, subtitle, extraSheets, formats = DEFAULT_FOR
       icon: entry.icon,
       label: entry.label,
       hint: entry.hint,
-      onSelect: () => void choose(entry.key),
+      onSelect: () => run(() => choose(entry.key)),
     }));
 
   return (

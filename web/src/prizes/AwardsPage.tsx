@@ -108,7 +108,7 @@ export function AwardsPage() {
       page.change((changes) => withChange(changes, map, category, value as never), map !== "activeSheets"),
     saveState: <SaveState saved={page.savedAt !== null} unsaved={page.changed} />,
     saveButton: (
-      <SaveButton saving={page.saving} disabled={page.changed.length === 0} onSave={() => void page.save()} />
+      <SaveButton saving={page.saving} disabled={page.changed.length === 0} onSave={page.save} />
     ),
   };
 

@@ -82,7 +82,7 @@ export function AwardsSetupView({ editing, formulas, count, setCount }: SetupPro
       label: formula.name,
       hint: storedFormulaHint(formula),
       onSelect: () => applyFormula(formula),
-      onDelete: () => void formulas.deleteFormula(formula.name),
+      onDelete: () => formulas.deleteFormula(formula.name),
     })),
     {
       key: "import",
@@ -90,14 +90,14 @@ export function AwardsSetupView({ editing, formulas, count, setCount }: SetupPro
       label: "นำเข้าสูตรจาก Excel…",
       hint: "ไฟล์ .xlsx ตามแม่แบบ — ชื่อสูตรซ้ำจะแทนที่ของเดิม",
       separatorBefore: true,
-      onSelect: () => void formulas.importFormula(),
+      onSelect: formulas.importFormula,
     },
     {
       key: "template",
       icon: "📄",
       label: "ดาวน์โหลดแม่แบบ Excel",
       hint: "มีตัวอย่างและวิธีกรอก",
-      onSelect: () => void formulas.downloadTemplate(),
+      onSelect: formulas.downloadTemplate,
     },
   ];
   function applyFormula(formula: Parameters<typeof applyPrizeFormula>[0]) {

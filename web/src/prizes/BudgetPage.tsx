@@ -64,7 +64,7 @@ export function BudgetPage() {
         <h1 className="mr-auto text-3xl font-bold text-gray-900">{HEADING}</h1>
         <ExportMenu title="งบประมาณ" extraSheets={exportSheets} />
         <SaveState saved={page.savedAt !== null} unsaved={unsaved} />
-        <SaveButton saving={page.saving} disabled={unsaved.length === 0} onSave={() => void page.save()} />
+        <SaveButton saving={page.saving} disabled={unsaved.length === 0} onSave={page.save} />
       </div>
       {page.error !== null && <ErrorBox text={page.error} />}
 

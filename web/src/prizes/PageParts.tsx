@@ -1,6 +1,8 @@
 // Pieces the budget and awards pages share: card and field styles, the error box, the save mark
 // and the save button.
 
+import { useSaveOnce } from "../widgets/useSaveOnce";
+
 export const CARD = "rounded-lg bg-white p-5 shadow-sm break-inside-avoid";
 /** A text field; its width is given where it is used. */
 export const FIELD =
@@ -34,14 +36,19 @@ export function SaveState({ saved, unsaved }: { saved: boolean; unsaved: readonl
   return saved ? <span className="text-sm text-green-700">✓ บันทึกแล้ว</span> : null;
 }
 
-/** "บันทึก", or "กำลังบันทึก..." while a save runs; enabled while something is unsaved. */
-export function SaveButton({ saving, disabled, onSave }: { saving: boolean; disabled: boolean; onSave: () => void }) {
+/**
+ * "บันทึก", or "กำลังบันทึก..." while the page's save runs (`saving`); enabled while something is
+ * unsaved. A press starts `onSave` once: the rest of a double click is dropped with it.
+ */
+export function SaveButton(props: { saving: boolean; disabled: boolean; onSave: () => Promise<void> }) {
+  const { saving, disabled, onSave } = props;
+  const once = useSaveOnce();
   return (
     <button
       type="button"
       className="rounded bg-primary px-4 py-2 text-sm font-medium text-white hover:bg-primary/90 disabled:cursor-not-allowed disabled:opacity-50"
       disabled={disabled || saving}
-      onClick={onSave}
+      onClick={() => once.run(onSave)}
     >
       {saving ? "กำลังบันทึก..." : "บันทึก"}
     </button>

@@ -3,6 +3,7 @@ import type { PrizeFormula } from "../domain/records";
 import { withExtension } from "../export/export-texts";
 import { errorText } from "../platform/error-text";
 import { openDialog, saveDialog } from "../platform/platform";
+import { useSaveOnce } from "../widgets/useSaveOnce";
 import { deletePrizeFormula, exportPrizeFormulaTemplate, importPrizeFormula, listPrizeFormulas } from "./api";
 import {
   IMPORT_FAILED_PREFIX,
@@ -20,16 +21,17 @@ export interface FormulaMessage {
 export interface PrizeFormulas {
   formulas: PrizeFormula[];
   message: FormulaMessage | null;
-  importFormula(): Promise<void>;
-  downloadTemplate(): Promise<void>;
-  deleteFormula(name: string): Promise<void>;
+  importFormula(): void;
+  downloadTemplate(): void;
+  deleteFormula(name: string): void;
 }
 
 const TEMPLATE_NAME = "แม่แบบสูตรรางวัล.xlsx";
 
 /**
  * The stored prize formulas, read once when the page opens and again after each import and
- * deletion, and the menu's actions on them. Failures show in the formula message line.
+ * deletion, and the menu's actions on them, one at a time (its dialogs included). Failures show
+ * in the formula message line.
  */
 export function usePrizeFormulas(): PrizeFormulas {
   const [formulas, setFormulas] = useState<PrizeFormula[]>([]);
@@ -50,6 +52,7 @@ export function usePrizeFormulas(): PrizeFormulas {
     void reload();
   }, [reload]);
 
+  const { run } = useSaveOnce();
   const importFormula = useCallback(async () => {
     const chosen = await openDialog({ multiple: false, filters: [{ name: "Excel", extensions: ["xlsx", "xls"] }] });
     if (typeof chosen !== "string") return;
@@ -89,5 +92,11 @@ export function usePrizeFormulas(): PrizeFormulas {
     [reload],
   );
 
-  return { formulas, message, importFormula, downloadTemplate, deleteFormula };
+  return {
+    formulas,
+    message,
+    importFormula: () => run(importFormula),
+    downloadTemplate: () => run(downloadTemplate),
+    deleteFormula: (name) => run(() => deleteFormula(name)),
+  };
 }

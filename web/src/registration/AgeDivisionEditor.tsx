@@ -14,6 +14,7 @@ import { cutsFromAgeDivisions } from "../domain/age-divisions";
 import { setAgeDivisions, uiConfig } from "../domain/config";
 import { digitsOnly } from "../domain/number-input";
 import { errorText } from "../platform/error-text";
+import { useSaveOnce } from "../widgets/useSaveOnce";
 import { saveAgeDivisions } from "./api";
 
 export interface AgeDivisionEditorProps {
@@ -32,7 +33,7 @@ export function AgeDivisionEditor({ onSaved }: AgeDivisionEditorProps) {
   const [editing, setEditing] = useState(false);
   const [cutTexts, setCutTexts] = useState(() => initialCutTexts(currentCuts));
   const [error, setError] = useState<string | null>(null);
-  const [busy, setBusy] = useState(false);
+  const saving = useSaveOnce();
 
   const count = divisionCount(cutTexts);
   const single = count === 1;
@@ -50,7 +51,6 @@ export function AgeDivisionEditor({ onSaved }: AgeDivisionEditorProps) {
   const save = async () => {
     if (problem !== null) return;
     if (!window.confirm(confirmationText(cutTexts))) return;
-    setBusy(true);
     try {
       const saved = await saveAgeDivisions(divisionsToSave(cutTexts));
       setAgeDivisions(saved);
@@ -59,8 +59,6 @@ export function AgeDivisionEditor({ onSaved }: AgeDivisionEditorProps) {
       onSaved();
     } catch (failure) {
       setError(errorText(failure));
-    } finally {
-      setBusy(false);
     }
   };
 
@@ -112,8 +110,8 @@ export function AgeDivisionEditor({ onSaved }: AgeDivisionEditorProps) {
             </button>
             <button
               type="button"
-              onClick={() => void save()}
-              disabled={busy || problem !== null}
+              onClick={() => saving.run(save)}
+              disabled={saving.busy || problem !== null}
               className="rounded bg-primary px-3 py-1 text-white disabled:opacity-50"
             >
               บันทึก

@@ -13,7 +13,7 @@ export interface AthleteFormProps {
   editing: boolean;
   selectedType: string;
   canSave: boolean;
-  onSubmit: () => void;
+  onSubmit: () => Promise<void>;
   onCancel: () => void;
   formRef?: RefObject<HTMLFormElement>;
 }

@@ -1,4 +1,5 @@
 import type { FormEvent, ReactNode, RefObject } from "react";
+import { useSaveOnce } from "../widgets/useSaveOnce";
 
 export const INPUT_CLASS =
   "w-full rounded border border-gray-300 bg-white px-3 py-2 text-sm focus:outline-none focus:ring-2 focus:ring-primary";
@@ -11,18 +12,23 @@ export interface FormCardProps {
   /** The submit button's text when not editing. */
   submitLabel: string;
   canSave: boolean;
-  onSubmit: () => void;
+  /** The save; a press while it runs, and the rest of the press that started it, do nothing. */
+  onSubmit: () => Promise<void>;
   onCancel: () => void;
   formRef?: RefObject<HTMLFormElement>;
   children: ReactNode;
 }
 
-/** The card of a registration form: the editing banner, the fields, then save (and cancel while editing). */
+/**
+ * The card of a registration form: the editing banner, the fields, then save (and cancel while
+ * editing). The save runs once per press, by the button or by Enter.
+ */
 export function FormCard(props: FormCardProps) {
   const { editing, editingText, submitLabel, canSave, onSubmit, onCancel, formRef, children } = props;
+  const saving = useSaveOnce();
   const submit = (e: FormEvent) => {
     e.preventDefault();
-    onSubmit();
+    saving.run(onSubmit);
   };
 
   return (
@@ -44,7 +50,8 @@ export function FormCard(props: FormCardProps) {
         <button
           type="submit"
           disabled={!canSave}
-          className="rounded bg-primary px-5 py-2 text-sm font-medium text-white hover:bg-secondary disabled:cursor-not-allowed disabled:opacity-50"
+          aria-busy={saving.busy}
+          className="rounded bg-primary px-5 py-2 text-sm font-medium text-white hover:bg-secondary aria-busy:cursor-wait disabled:cursor-not-allowed disabled:opacity-50"
         >
           {editing ? "บันทึกการแก้ไข" : submitLabel}
         </button>

@@ -11,6 +11,7 @@ import { pageRule } from "../platform/page-layout";
 import { messageDialog } from "../platform/platform";
 import { useTournaments } from "../tournaments/useTournaments";
 import { DropdownMenu, type DropdownMenuItem } from "../widgets/DropdownMenu";
+import { dropRestOfPress } from "../widgets/rest-of-press";
 import { TypeTabs } from "../widgets/TypeTabs";
 import { usePersistedState } from "../widgets/usePersistedState";
 import {
@@ -79,7 +80,11 @@ export function GroupsPage() {
   });
   const hasMembers = view.groups.some((group) => group.athleteIds.length > 0);
 
+  // Every edit is saved as it is made. The rest of the press that made it goes nowhere: the
+  // second click of a double click would add a second group, or hit the group, player or menu
+  // entry that the edit moved under the pointer.
   const apply = (next: GroupEntry[] | null) => {
+    dropRestOfPress();
     if (next && data.ready) data.save(type, next);
   };
 

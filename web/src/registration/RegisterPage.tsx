@@ -11,6 +11,7 @@ import { errorText } from "../platform/error-text";
 import { useTournaments } from "../tournaments/useTournaments";
 import { TypeTabs } from "../widgets/TypeTabs";
 import { usePersistedState } from "../widgets/usePersistedState";
+import { useSaveOnce } from "../widgets/useSaveOnce";
 import { AgeDivisionEditor } from "./AgeDivisionEditor";
 import { athleteFormOf, checkAthleteForm, emptyAthleteForm } from "./athlete-form";
 import { AthleteForm } from "./AthleteForm";
@@ -78,6 +79,8 @@ export function RegisterPage() {
   const [teamForm, setTeamForm] = useState(emptyTeamForm);
   const athleteFocus = useEditFocus();
   const teamFocus = useEditFocus();
+  // The rows' deletions, one at a time.
+  const deleting = useSaveOnce();
 
   const emptyAthlete = () => {
     setAthleteForm(emptyAthleteForm());
@@ -272,7 +275,7 @@ export function RegisterPage() {
           athletes={athletes}
           taken={takenIds(teams, selectedType, teamForm.id)}
           canSave={current !== null}
-          onSubmit={() => void submitTeam()}
+          onSubmit={submitTeam}
           onCancel={() => {
             emptyTeam();
             teamFocus.ended();
@@ -287,7 +290,7 @@ export function RegisterPage() {
           editing={editingAthleteId !== null}
           selectedType={selectedType}
           canSave={current !== null}
-          onSubmit={() => void submitAthlete()}
+          onSubmit={submitAthlete}
           onCancel={() => {
             emptyAthlete();
             athleteFocus.ended();
@@ -295,7 +298,14 @@ export function RegisterPage() {
           formRef={athleteFocus.formRef}
         />
       )}
-      {teamMode && <TeamTable teams={typeTeams} shortLabel={short} onEdit={editTeam} onDelete={(t) => void deleteTeam(t)} />}
+      {teamMode && (
+        <TeamTable
+          teams={typeTeams}
+          shortLabel={short}
+          onEdit={editTeam}
+          onDelete={(t) => deleting.run(() => deleteTeam(t))}
+        />
+      )}
       <AthleteTable
         heading={athleteTableHeading(typeFilter, words, { filtered: filtered.length, shown: shown.length, searching })}
         controls={controls}
@@ -305,7 +315,7 @@ export function RegisterPage() {
         editingId={editingAthleteId}
         emptyText={emptyAthletesText(typeFilter, words, filtered.length, search)}
         onEdit={editAthlete}
-        onDelete={(a) => void deleteAthlete(a)}
+        onDelete={(a) => deleting.run(() => deleteAthlete(a))}
       />
     </div>
   );

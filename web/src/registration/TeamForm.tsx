@@ -25,7 +25,7 @@ export interface TeamFormProps {
   /** Members of the type's other teams: not offered in any slot. */
   taken: ReadonlySet<string>;
   canSave: boolean;
-  onSubmit: () => void;
+  onSubmit: () => Promise<void>;
   onCancel: () => void;
   formRef?: RefObject<HTMLFormElement>;
 }

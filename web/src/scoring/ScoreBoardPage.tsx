@@ -6,6 +6,7 @@ import { useTournaments } from "../tournaments/useTournaments";
 import { DateInput } from "../widgets/DateInput";
 import { TypeTabs } from "../widgets/TypeTabs";
 import { usePersistedState } from "../widgets/usePersistedState";
+import { useSaveOnce } from "../widgets/useSaveOnce";
 import {
   NO_MATCH_DAYS,
   defaultSexFilter,
@@ -63,6 +64,8 @@ export function ScoreBoardPage() {
     [commit, eventKey],
   );
 
+  // Adding and deleting a match day, one at a time.
+  const dayChange = useSaveOnce();
   const addDay = async () => {
     if (await board.addMatchDay(newDate)) setNewDate("");
   };
@@ -147,14 +150,19 @@ export function ScoreBoardPage() {
           )}
           <div className="ml-auto flex items-center gap-2">
             <DateInput label="วันแข่งใหม่" value={newDate} onChange={setNewDate} />
-            <button type="button" className={`${BUTTON} bg-primary text-white`} disabled={newDate === ""} onClick={() => void addDay()}>
+            <button
+              type="button"
+              className={`${BUTTON} bg-primary text-white`}
+              disabled={newDate === ""}
+              onClick={() => dayChange.run(addDay)}
+            >
               + เพิ่มวันแข่ง
             </button>
             <button
               type="button"
               className={`${BUTTON} border border-red-300 text-red-700 hover:bg-red-50`}
               disabled={!date}
-              onClick={() => void deleteDay()}
+              onClick={() => dayChange.run(deleteDay)}
             >
               ลบวันนี้
             </button>

@@ -3,6 +3,7 @@ import type { Tournament } from "../domain/records";
 import { errorText } from "../platform/error-text";
 import { DateInput } from "../widgets/DateInput";
 import { useFloatingBox } from "../widgets/useFloatingBox";
+import { useSaveOnce } from "../widgets/useSaveOnce";
 import {
   BACKUP_EXPLANATION,
   EMPTY_CREATE_FORM,
@@ -38,7 +39,10 @@ export function TournamentBar() {
   const [open, setOpen] = useState(false);
   const [createForm, setCreateForm] = useState<CreateForm>(EMPTY_CREATE_FORM);
   const [editForm, setEditForm] = useState<EditForm | null>(null);
-  const [busy, setBusy] = useState(false);
+  // One action of the bar at a time; a restore keeps the controls disabled until the page reloads.
+  const action = useSaveOnce();
+  const [reloading, setReloading] = useState(false);
+  const busy = action.busy || reloading;
   const [barError, setBarError] = useState<string | null>(null);
   // The popover lies under "จัดการ", inside the window at any size.
   const { setOpener, setBox, opener: manageButton, style: popoverStyle } = useFloatingBox("bottom-start", 8);
@@ -46,26 +50,25 @@ export function TournamentBar() {
   // focus again, which would otherwise fall to the page with the removed form.
   const returnToEdit = useRef<string | null>(null);
 
-  // Runs one action with the controls disabled; its failure becomes the bar's error.
-  const withBusy = async (action: () => Promise<void>) => {
-    setBusy(true);
-    try {
-      await action();
-      setBarError(null);
-    } catch (failure) {
-      setBarError(errorText(failure));
-    } finally {
-      setBusy(false);
-    }
-  };
+  // Runs one action with the controls disabled; its failure becomes the bar's error, and an
+  // action that went through (it answers true) clears it.
+  const withBusy = (run: () => Promise<boolean>) =>
+    action.run(async () => {
+      try {
+        if (await run()) setBarError(null);
+      } catch (failure) {
+        setBarError(errorText(failure));
+      }
+    });
 
   const submitCreate = (e: FormEvent) => {
     e.preventDefault();
     const request = createRequest(createForm);
-    if (request === null || busy) return;
-    void withBusy(async () => {
+    if (request === null) return;
+    withBusy(async () => {
       await create(request.name, request.eventDate, request.venue, request.format);
       setCreateForm(EMPTY_CREATE_FORM);
+      return true;
     });
   };
 
@@ -84,10 +87,11 @@ export function TournamentBar() {
   const submitEdit = (e: FormEvent) => {
     e.preventDefault();
     const request = updateRequest(editForm);
-    if (request === null || busy) return;
-    void withBusy(async () => {
+    if (request === null) return;
+    withBusy(async () => {
       await update(request.tournamentId, request.name, request.eventDate, request.venue);
       endEdit();
+      return true;
     });
   };
 
@@ -101,46 +105,35 @@ export function TournamentBar() {
     manageButton.current?.focus();
   };
 
-  const askRemove = (t: Tournament) => {
-    if (!window.confirm(deleteQuestion(t.name))) return;
-    void withBusy(() => remove(t.id));
-  };
+  const askRemove = (t: Tournament) =>
+    withBusy(async () => {
+      if (!window.confirm(deleteQuestion(t.name))) return false;
+      await remove(t.id);
+      return true;
+    });
 
-  const backup = async () => {
+  // The file dialogs belong to the action: a press while one is open does nothing.
+  const backup = () => {
     if (!current) return;
     const tournament = current;
-    let path: string | null;
-    try {
-      path = await files.chooseBackupPath(backupFileName(tournament.name, new Date()));
-    } catch (failure) {
-      setBarError(errorText(failure));
-      return;
-    }
-    if (path === null) return;
-    const destPath = path;
-    await withBusy(() => files.backup(tournament.id, destPath));
+    withBusy(async () => {
+      const path = await files.chooseBackupPath(backupFileName(tournament.name, new Date()));
+      if (path === null) return false;
+      await files.backup(tournament.id, path);
+      return true;
+    });
   };
 
-  const restore = async () => {
-    let path: string | null;
-    try {
-      path = await files.chooseRestorePath();
-    } catch (failure) {
-      setBarError(errorText(failure));
-      return;
-    }
-    if (path === null || !window.confirm(RESTORE_QUESTION)) return;
-    setBusy(true);
-    try {
+  const restore = () =>
+    withBusy(async () => {
+      const path = await files.chooseRestorePath();
+      if (path === null || !window.confirm(RESTORE_QUESTION)) return false;
       await files.restore(path);
-    } catch (failure) {
-      setBarError(errorText(failure));
-      setBusy(false);
-      return;
-    }
-    // The controls stay disabled until the page is gone.
-    files.reloadPage();
-  };
+      // The controls stay disabled until the page is gone.
+      setReloading(true);
+      files.reloadPage();
+      return false;
+    });
 
   const shownError = error ?? barError;
 
@@ -361,7 +354,7 @@ export function TournamentBar() {
                   type="button"
                   className="rounded border border-primary px-3 py-1.5 text-sm text-primary hover:bg-primary/10 disabled:cursor-not-allowed disabled:opacity-50"
                   disabled={busy || current === null}
-                  onClick={() => void backup()}
+                  onClick={backup}
                 >
                   สำรองข้อมูล
                 </button>
@@ -369,7 +362,7 @@ export function TournamentBar() {
                   type="button"
                   className="rounded border border-red-500 px-3 py-1.5 text-sm text-red-600 hover:bg-red-50 disabled:cursor-not-allowed disabled:opacity-50"
                   disabled={busy}
-                  onClick={() => void restore()}
+                  onClick={restore}
                 >
                   นำเข้าไฟล์
                 </button>

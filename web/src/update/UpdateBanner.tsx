@@ -1,5 +1,6 @@
 import { useEffect, useState } from "react";
 import { errorText } from "../platform/error-text";
+import { useSaveOnce } from "../widgets/useSaveOnce";
 import { downloadUpdate, formatMegabytes, installDownloadedUpdate, UPDATE_CHECK_INTERVAL_MS } from "./update-client";
 import { dismissUpdate, runUpdateCheck } from "./update-store";
 import { useUpdateStore } from "./useUpdateStore";
@@ -17,6 +18,7 @@ export function UpdateBanner() {
   const [progress, setProgress] = useState<number | null>(null);
   const [installing, setInstalling] = useState(false);
   const [failure, setFailure] = useState<string | null>(null);
+  const updating = useSaveOnce();
 
   useEffect(() => {
     void runUpdateCheck(false);
@@ -59,7 +61,7 @@ export function UpdateBanner() {
           <button
             type="button"
             className="rounded bg-white px-4 py-1 font-semibold text-blue-800 hover:bg-blue-50"
-            onClick={() => void update()}
+            onClick={() => updating.run(update)}
           >
             อัปเดตเลย
           </button>
