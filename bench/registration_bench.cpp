@@ -1,9 +1,10 @@
 // The registration commands through the command core (arguments decoded from JSON, the body
 // run under the connection lock, the reply written) against the bare SQLite C API running the
 // same SQL in the same run, with none of the program's own code. get_athletes answers about
-// 300 KB of JSON: the bare side writes the same reply text by hand straight from the columns.
+// 270 KB of JSON: the bare side writes the same reply text by hand straight from the columns.
 // The work:
-// - get_athletes of 1,000 athletes;
+// - get_athletes of 1,000 athletes, in process and through the loopback test host (beside
+//   cpp-httplib serving the bare reply);
 // - import_athletes of 1,000 new athletes into an empty tournament;
 // - save_groups of 200 groups of five over the 1,000 athletes;
 // - delete_athlete of athletes with full cards (three days of 24 gates), practice rounds, a
@@ -11,8 +12,11 @@
 // Prints each command figure beside its bare figure with the ratio; the budget is 3x, and 2x
 // for get_athletes.
 #include <benchmark/benchmark.h>
+#include <httplib.h>
 
+#include <mutex>
 #include <random>
+#include <thread>
 #include <unordered_set>
 
 #include "bare_json.h"
@@ -25,6 +29,7 @@
 #include "ratio_reporter.h"
 #include "registration/commands.h"
 #include "store/tournament_db.h"
+#include "testing/test_support.h"
 
 namespace tallyrook {
 namespace {
@@ -126,7 +131,7 @@ struct Fixtures {
         add_dependents(file("scored", scored_id), scored_id);
         empty_id = bench::write_scored_tournament(root / "empty" / "tournaments", {0, 0, 12});
         for (const char* side : {"command", "bare"}) {
-            for (const char* work : {"read", "groups", "delete"})
+            for (const char* work : {"read", "host", "groups", "delete"})
                 copy("scored", scored_id, work + std::string("-") + side);
             copy("empty", empty_id, std::string("import-") + side);
         }
@@ -202,6 +207,54 @@ void BM_GetAthletes_Bare(benchmark::State& state) {
                                [](sqlite3_stmt* st) { return bare_get_athletes(st, fixtures().scored_id); });
 }
 BENCHMARK(BM_GetAthletes_Bare)->Unit(benchmark::kMillisecond);
+
+// A page's call: one kept-alive loopback connection, the reply read whole; the first reply must
+// be `expected`.
+void http_read_benchmark(benchmark::State& state, int port, const std::string& path, const std::string& expected) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
+    const std::string body = json{{"tournamentId", fixtures().scored_id}}.dump();
+    auto first = client.Post(path, body, "application/json");
+    if (!first || first->body != expected) state.SkipWithError("the replies differ");
+    for (auto _ : state) {
+        auto res = client.Post(path, body, "application/json");
+        if (!res || res->status != 200) state.SkipWithError("the call failed");
+        benchmark::DoNotOptimize(res);
+    }
+}
+
+// get_athletes through the loopback test host: its HTTP transport, the call router and a worker
+// thread of the dispatcher.
+void BM_GetAthletesHttp_TestHost(benchmark::State& state) {
+    testing::TestHost host(fixtures().dir("host-command"));
+    http_read_benchmark(state, host.port(), "/invoke/get_athletes",
+                        runner("read-command").run("get_athletes", {{"tournamentId", fixtures().scored_id}}).json);
+}
+BENCHMARK(BM_GetAthletesHttp_TestHost)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same reply from cpp-httplib's server, its handler running the same SQL on the bare C API.
+void BM_GetAthletesHttp_Bare(benchmark::State& state) {
+    const std::string& tid = fixtures().scored_id;
+    sqlite3* db = bare_open(fixtures().file("host-bare", tid));
+    sqlite3_stmt* st = bare_prepare(db, kListAthletes);
+    const std::string expected = bare_get_athletes(st, tid);
+    httplib::Server server;
+    std::mutex statement;
+    server.Post("/get_athletes", [&](const httplib::Request&, httplib::Response& res) {
+        std::lock_guard lock(statement);
+        res.set_content(bare_get_athletes(st, tid), "application/json");
+    });
+    int port = server.bind_to_any_port("127.0.0.1");
+    // Bound and listening already: calls wait in the queue until the server takes them.
+    std::thread serving([&] { server.listen_after_bind(); });
+    http_read_benchmark(state, port, "/get_athletes", expected);
+    server.stop();
+    serving.join();
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+}
+BENCHMARK(BM_GetAthletesHttp_Bare)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- import_athletes ----
 
@@ -415,6 +468,7 @@ BENCHMARK(BM_DeleteAthlete_Bare)->Unit(benchmark::kMillisecond)->Iterations(kDel
 // Each command figure beside its bare figure.
 void print_ratios(const bench::RatioReporter& ms) {
     ms.print_against_bare("command", "_Command", {"GetAthletes"}, 16, 2.0);
+    ms.print_against_bare("test host", "_TestHost", {"GetAthletesHttp"}, 16, 2.0);
     ms.print_against_bare("command", "_Command", {"ImportAthletes", "SaveGroups", "DeleteAthlete"}, 16);
 }
 

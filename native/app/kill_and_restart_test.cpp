@@ -12,7 +12,7 @@
 #include <set>
 #include <thread>
 
-#include "store/test_sql.h"
+#include "testing/test_sql.h"
 #include "testing/test_support.h"
 
 namespace tallyrook {

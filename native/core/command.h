@@ -124,6 +124,8 @@ Outcome<std::string> to_reply_text(Outcome<R>&& result) {
     if (!result) return result.failure();
     if constexpr (std::is_void_v<R>) {
         return std::string("null");
+    } else if constexpr (std::is_same_v<R, JsonText>) {
+        return std::move(result.value().text);
     } else {
         return reply_text(result.value());
     }

@@ -55,6 +55,12 @@ class JsonWriter {
     bool after_key_ = false;
 };
 
+// An answer already written as JSON text, as a long list is written row by row while its rows
+// are read; the reply is this text as it is.
+struct JsonText {
+    std::string text;
+};
+
 // The writers of plain values; records add theirs (write_json(JsonWriter&, const Record&)).
 inline void write_json(JsonWriter& w, const std::string& v) { w.text(v); }
 inline void write_json(JsonWriter& w, std::int64_t v) { w.integer(v); }

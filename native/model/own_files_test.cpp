@@ -5,13 +5,8 @@
 #include <fstream>
 #include <map>
 
-#include "app/setup.h"
 #include "model/texts.h"
-#include "prizes/formula_import.h"
-#include "spreadsheet/csv_export.h"
-#include "spreadsheet/xlsx_export.h"
-#include "store/test_sql.h"
-#include "store/tournament_files.h"
+#include "testing/test_sql.h"
 #include "testing/test_support.h"
 
 namespace tallyrook {
@@ -31,7 +26,7 @@ class OwnFiles : public ::testing::Test {
         arrange();
         std::ofstream(*host.exe) << "the program";
         std::ofstream(beside_program(*host.exe, kOldProgramExtension)) << "the program before";
-        ASSERT_TRUE(setup_app(host).ok());
+        ASSERT_TRUE(testing::start_program(host).ok());
         ASSERT_TRUE(call("get_app_config", json::object()).ok);
         auto created = call("create_tournament", {{"name", "Cup"}, {"format", "hat"}});
         ASSERT_TRUE(created.ok) << created.json;
@@ -139,16 +134,24 @@ TEST_F(OwnFiles, a_path_holding_nul_is_refused_by_every_command_and_nothing_is_r
     EXPECT_EQ(call("list_prize_formulas", json::object()).json, "[]") << "nothing was imported";
 }
 
-// Every command that writes a file the user names, writing `path`: the command and its outcome.
-std::vector<std::pair<std::string, Outcome<void>>> write_with_every_command(Host& host, const std::string& id,
-                                                                             const std::string& path) {
-    std::vector<std::pair<std::string, Outcome<void>>> outcomes;
-    outcomes.emplace_back("backup_database", backup_database(host, id, path));
-    outcomes.emplace_back("export_xlsx", export_xlsx(host, path, {ExportSheet{"S", {}, {"h"}, {{1}}}}));
-    outcomes.emplace_back("export_csv", export_csv(host, path, "a,b"));
-    outcomes.emplace_back("export_prize_formula_template", export_prize_formula_template(host, path));
-    return outcomes;
+// Every command that writes a file the user names, writing `path`, run on this thread: the
+// command and its reply.
+std::vector<std::pair<std::string, Reply>> write_with_every_command(Host& host, const std::string& id,
+                                                                    const std::string& path) {
+    const json sheets = json::array({{{"name", "S"}, {"title", json::array()}, {"headers", {"h"}}, {"rows", {{1}}}}});
+    const std::pair<const char*, json> calls[] = {
+        {"backup_database", {{"tournamentId", id}, {"destPath", path}}},
+        {"export_xlsx", {{"path", path}, {"sheets", sheets}}},
+        {"export_csv", {{"path", path}, {"content", "a,b"}}},
+        {"export_prize_formula_template", {{"path", path}}},
+    };
+    std::vector<std::pair<std::string, Reply>> replies;
+    for (const auto& [command, args] : calls) replies.emplace_back(command, testing::run_here(host, command, args));
+    return replies;
 }
+
+// The failure text of a reply that failed.
+std::string failure_of(const Reply& reply) { return json::parse(reply.json).get<std::string>(); }
 
 // How the program's data folder is reached: plainly, or with the data folder or its
 // `tournaments` folder a symbolic link to a folder elsewhere (a USB stick, a synced folder).
@@ -187,9 +190,9 @@ TEST_P(OwnFilesReached, every_command_that_writes_a_chosen_file_refuses_the_prog
     const auto before = files();
     for (const auto& target : own_targets()) {
         const std::string path = target.string();
-        for (const auto& [command, outcome] : write_with_every_command(host, id, path)) {
-            ASSERT_FALSE(outcome.ok()) << command << " wrote " << path;
-            EXPECT_EQ(outcome.error(), own_file_target_text(path)) << command;
+        for (const auto& [command, reply] : write_with_every_command(host, id, path)) {
+            ASSERT_FALSE(reply.ok) << command << " wrote " << path;
+            EXPECT_EQ(failure_of(reply), own_file_target_text(path)) << command;
         }
     }
     EXPECT_EQ(files(), before) << "no file was written, none left beside them";
@@ -227,20 +230,20 @@ TEST_F(OwnFiles, own_files_reached_through_bind_mounts_are_refused_by_every_comm
         program_mount / "tallyrook.exe.new",
         program_mount / "data" / "config.json",
     };
-    std::vector<std::tuple<fs::path, std::string, Outcome<void>>> outcomes;
+    std::vector<std::tuple<fs::path, std::string, Reply>> outcomes;
     auto unavailable = testing::with_private_mounts(
         {{"bind", data, data_mount}, {"bind", data / "tournaments", tournaments_mount},
          {"bind", host.exe->parent_path(), program_mount}},
         [&] {
             for (const auto& target : targets)
-                for (auto& [command, outcome] : write_with_every_command(host, id, target.string()))
-                    outcomes.emplace_back(target, command, std::move(outcome));
+                for (auto& [command, reply] : write_with_every_command(host, id, target.string()))
+                    outcomes.emplace_back(target, command, std::move(reply));
         });
     if (unavailable) GTEST_SKIP() << "bind mounts need root and a private mount namespace: " << *unavailable;
     ASSERT_EQ(outcomes.size(), targets.size() * 4);
-    for (const auto& [target, command, outcome] : outcomes) {
-        ASSERT_FALSE(outcome.ok()) << command << " wrote " << target;
-        EXPECT_EQ(outcome.error(), own_file_target_text(target.string())) << command;
+    for (const auto& [target, command, reply] : outcomes) {
+        ASSERT_FALSE(reply.ok) << command << " wrote " << target;
+        EXPECT_EQ(failure_of(reply), own_file_target_text(target.string())) << command;
     }
     EXPECT_EQ(files(), before) << "no file was written, none left beside them";
     EXPECT_TRUE(call("get_app_config", json::object()).ok);

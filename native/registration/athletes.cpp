@@ -79,18 +79,18 @@ std::string athlete_columns(std::string_view prefix) {
     return list;
 }
 
-Outcome<Athlete> read_athlete(const StatementRef& row) {
-    Athlete a;
+Outcome<void> read_athlete(const StatementRef& row, Athlete& a) {
     RowReader read(row);
     read >> a.id >> a.tournament_id >> a.name >> a.age >> a.sex >> a.address >> a.province >> a.phone >> a.id_card >>
         a.match_type >> a.medical_condition;
-    if (auto r = read.result(); !r) return r.failure();
-    return a;
+    return read.result();
 }
 
-Outcome<std::vector<Athlete>> get_athletes(Host& host, std::string tournament_id) {
+// A display window reads the whole list every few seconds: it is written as it is read, with no
+// record per athlete held on the way.
+Outcome<JsonText> get_athletes(Host& host, std::string tournament_id) {
     return with_tournament(host, tournament_id, [&](Connection& db) {
-        return db.read_all<Athlete>(list_athletes_sql(), read_athlete, tournament_id);
+        return db.write_all<Athlete>(list_athletes_sql(), read_athlete, tournament_id);
     });
 }
 

@@ -26,10 +26,11 @@ Outcome<std::string> check_athlete_name(Connection& conn, const std::string& tou
 // table alias with its dot, or nothing), with the defaults of columns older rows leave empty.
 std::string athlete_columns(std::string_view prefix);
 
-// One athlete from a row that begins with athlete_columns().
-Outcome<Athlete> read_athlete(const StatementRef& row);
+// Reads a row that begins with athlete_columns() into `a`, every field overwritten.
+Outcome<void> read_athlete(const StatementRef& row, Athlete& a);
 
-Outcome<std::vector<Athlete>> get_athletes(Host& host, std::string tournament_id);
+// The athletes as the JSON text of their list, written row by row as they are read.
+Outcome<JsonText> get_athletes(Host& host, std::string tournament_id);
 Outcome<Athlete> add_athlete(Host& host, std::string tournament_id, std::string name, std::int64_t age, std::string sex,
                              std::optional<std::string> address, std::string province, std::optional<std::string> phone,
                              std::optional<std::string> id_card, std::string match_type, std::string medical_condition);

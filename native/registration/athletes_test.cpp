@@ -147,6 +147,44 @@ TEST_F(Athletes, legacy_rows_list_with_defaults_and_a_wrong_type_fails_the_list)
     EXPECT_EQ(error("get_athletes"), "Invalid column type Blob at index: 2, name: name");
 }
 
+// The list's text byte for byte: keys in order, NULL optionals as null, the defaults of legacy
+// rows, the quote, the backslash and the controls escaped, stored bytes that are not UTF-8 as
+// U+FFFD and every other character as its UTF-8 bytes.
+TEST_F(Athletes, the_list_reply_is_pinned_byte_for_byte) {
+    EXPECT_EQ(reply("get_athletes").json, "[]");
+    auto in_tournament = [&](std::string text) {
+        for (auto at = text.find("TID"); at != std::string::npos; at = text.find("TID", at)) text.replace(at, 3, tid);
+        return text;
+    };
+    raw().exec(in_tournament(R"(
+        INSERT INTO athletes (id, tournament_id, name, gender, team, created_at)
+            VALUES ('legacy', 'TID', 'Old', 'male', '', '2024-01-01 00:00:00');
+        INSERT INTO athletes (id, tournament_id, name, age, sex, address, province, phone, id_card, match_type,
+                              medical_condition, gender, team, created_at) VALUES
+            ('marks', 'TID', 'Say "hi" \ now' || char(1) || char(31), 7, 'female',
+             '1 Road' || char(9) || 'Lane' || char(10), 'ตาก', '081', NULL, 'บุคคล, คู่ผสม', '', 'female', '',
+             '2025-01-01 00:00:00'),
+            ('bytes', 'TID', CAST(X'41FF42' AS TEXT), 30, 'male', NULL, 'น่าน', NULL, '1234', 'ทีม',
+             'หอบ 😷' || char(8232), 'male', '', '2025-01-01 00:00:00'))"));
+    const std::string expected = in_tournament(
+        R"([{"id":"bytes","tournamentId":"TID","name":"A)"
+        "\uFFFD"
+        R"(B","age":30,"sex":"male","address":null,)"
+        R"("province":"น่าน","phone":null,"idCard":"1234","matchType":"ทีม","medicalCondition":"หอบ 😷)"
+        "\u2028"
+        R"("},)"
+        R"({"id":"marks","tournamentId":"TID","name":"Say \"hi\" \\ now\u0001\u001f","age":7,"sex":"female",)"
+        R"("address":"1 Road\tLane\n","province":"ตาก","phone":"081","idCard":null,"matchType":"บุคคล, คู่ผสม",)"
+        R"("medicalCondition":""},{"id":"legacy","tournamentId":"TID","name":"Old","age":0,"sex":"","address":null,)"
+        R"("province":"","phone":null,"idCard":null,"matchType":"","medicalCondition":""}])");
+    EXPECT_EQ(reply("get_athletes").json, expected);
+    // A row that does not read, after rows that did, answers its failure alone.
+    raw().exec("UPDATE athletes SET age = 'old' WHERE id = 'legacy'");
+    auto failed = reply("get_athletes");
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.json, "\"Invalid column type Text at index: 3, name: COALESCE(age, 0)\"");
+}
+
 TEST_F(Athletes, the_tournament_is_checked_before_the_name) {
     auto args = athlete_args("");
     args["tournamentId"] = "../x";

@@ -46,9 +46,9 @@ Outcome<std::vector<Team>> list_teams_with_members(Connection& conn, const std::
     for (auto& team : teams) {
         if (auto b = st->bind(team.id); !b) return b.failure();
         auto walked = st->each_row([&]() -> Outcome<void> {
-            auto member = read_athlete(*st);
-            if (!member) return member.failure();
-            team.members.push_back(std::move(member).value());
+            Athlete member;
+            if (auto r = read_athlete(*st, member); !r) return r;
+            team.members.push_back(std::move(member));
             return {};
         });
         if (!walked) return walked.failure();

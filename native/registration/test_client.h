@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "store/test_sql.h"
+#include "testing/test_sql.h"
 #include "testing/test_support.h"
 
 namespace tallyrook::testing {
@@ -37,10 +37,13 @@ class RegistrationTest : public ::testing::Test {
     }
 
     // Arguments are sent with the tournament id filled in unless they name one.
-    Answer call(const std::string& name, json args = json::object()) {
+    Reply reply(const std::string& name, json args = json::object()) {
         if (!args.contains("tournamentId") && name != "create_tournament") args["tournamentId"] = tid;
-        auto reply = program_->call(name, args);
-        return {reply.ok, json::parse(reply.json)};
+        return program_->call(name, args);
+    }
+    Answer call(const std::string& name, json args = json::object()) {
+        auto r = reply(name, std::move(args));
+        return {r.ok, json::parse(r.json)};
     }
     json ok(const std::string& name, json args = json::object()) {
         auto a = call(name, std::move(args));

@@ -99,22 +99,39 @@ Outcome<void> StatementRef::first_row() {
     return {};
 }
 
-Outcome<std::string> StatementRef::text(int column) const {
+Outcome<void> StatementRef::text(int column, std::string& out) const {
     if (sqlite3_column_type(stmt_, column) != SQLITE_TEXT) return fail(invalid_column_type_text(stmt_, column));
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
     int size = sqlite3_column_bytes(stmt_, column);
     // Stored text is shown to the page as it is; bytes that are not UTF-8 become U+FFFD. Nearly
     // all stored text is well-formed, so it is checked first and then copied whole.
     std::string_view stored(bytes ? bytes : "", static_cast<std::size_t>(size));
-    if (is_utf8(stored)) return std::string(stored);
-    return utf8_lossy(stored);
+    if (is_utf8(stored))
+        out.assign(stored);
+    else
+        out = utf8_lossy(stored);
+    return {};
+}
+
+Outcome<void> StatementRef::optional_text(int column, std::optional<std::string>& out) const {
+    if (sqlite3_column_type(stmt_, column) == SQLITE_NULL) {
+        out.reset();
+        return {};
+    }
+    if (!out) out.emplace();
+    return text(column, *out);
+}
+
+Outcome<std::string> StatementRef::text(int column) const {
+    std::string value;
+    if (auto r = text(column, value); !r) return r.failure();
+    return value;
 }
 
 Outcome<std::optional<std::string>> StatementRef::optional_text(int column) const {
-    if (sqlite3_column_type(stmt_, column) == SQLITE_NULL) return std::optional<std::string>{};
-    auto value = text(column);
-    if (!value) return value.failure();
-    return std::optional<std::string>(std::move(value).value());
+    std::optional<std::string> value;
+    if (auto r = optional_text(column, value); !r) return r.failure();
+    return value;
 }
 
 Outcome<std::int64_t> StatementRef::integer(int column) const {
@@ -174,6 +191,7 @@ CachedStatement::CachedStatement(Statement owned) : owned_(std::move(owned)) {
 CachedStatement::CachedStatement(CachedStatement&& other) noexcept
     : StatementRef(std::exchange(other.db_, nullptr), std::exchange(other.stmt_, nullptr)),
       busy_(std::exchange(other.busy_, nullptr)),
+      written_(std::exchange(other.written_, nullptr)),
       owned_(std::move(other.owned_)) {}
 
 CachedStatement::~CachedStatement() {
@@ -247,7 +265,7 @@ Outcome<CachedStatement> Connection::cached(std::string_view sql) {
         return CachedStatement(std::move(st).value());
     }
     slot.busy = true;
-    return CachedStatement(db_.get(), slot.stmt, &slot.busy);
+    return CachedStatement(db_.get(), slot.stmt, &slot.busy, &slot.written);
 }
 
 // ---- Transaction ----

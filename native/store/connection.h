@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/json_writer.h"
 #include "core/outcome.h"
 #include "store/texts.h"
 
@@ -76,6 +77,9 @@ class StatementRef {
     // Readers of the current row.
     Outcome<std::string> text(int column) const;
     Outcome<std::optional<std::string>> optional_text(int column) const;
+    // The same, into a field that keeps its memory from an earlier row.
+    Outcome<void> text(int column, std::string& out) const;
+    Outcome<void> optional_text(int column, std::optional<std::string>& out) const;
     Outcome<std::int64_t> integer(int column) const;
     Outcome<std::optional<std::int64_t>> optional_integer(int column) const;
     Outcome<double> real(int column) const;
@@ -102,8 +106,12 @@ class StatementRef {
 class RowReader {
   public:
     explicit RowReader(const StatementRef& row, int first_column = 0) : row_(row), column_(first_column) {}
-    RowReader& operator>>(std::string& out) { return take(row_.text(column_), out); }
-    RowReader& operator>>(std::optional<std::string>& out) { return take(row_.optional_text(column_), out); }
+    RowReader& operator>>(std::string& out) {
+        return into([&] { return row_.text(column_, out); });
+    }
+    RowReader& operator>>(std::optional<std::string>& out) {
+        return into([&] { return row_.optional_text(column_, out); });
+    }
     RowReader& operator>>(std::int64_t& out) { return take(row_.integer(column_), out); }
     RowReader& operator>>(std::optional<std::int64_t>& out) { return take(row_.optional_integer(column_), out); }
     RowReader& operator>>(double& out) { return take(row_.real(column_), out); }
@@ -122,6 +130,15 @@ class RowReader {
             failure_ = value.failure();
         else
             out = std::move(value).value();
+        ++column_;
+        return *this;
+    }
+    // Texts are read into the field itself, which keeps its memory when it is read again.
+    template <class Read>
+    RowReader& into(Read&& read) {
+        if (!failure_) {
+            if (auto r = read(); !r) failure_ = r.failure();
+        }
         ++column_;
         return *this;
     }
@@ -159,11 +176,14 @@ class CachedStatement : public StatementRef {
 
   private:
     friend class Connection;
-    // Borrows a cached statement; `busy` is its in-use mark.
-    CachedStatement(sqlite3* db, sqlite3_stmt* stmt, bool* busy) : StatementRef(db, stmt), busy_(busy) {}
+    // Borrows a cached statement; `busy` is its in-use mark, `written` the length of the JSON
+    // text its rows made last (Connection::write_all).
+    CachedStatement(sqlite3* db, sqlite3_stmt* stmt, bool* busy, std::size_t* written)
+        : StatementRef(db, stmt), busy_(busy), written_(written) {}
     // The same text is already borrowed (nested use): an owned statement serves this borrow.
     explicit CachedStatement(Statement owned);
     bool* busy_ = nullptr;
+    std::size_t* written_ = nullptr;
     Statement owned_;
 };
 
@@ -221,6 +241,31 @@ class Connection {
         if (!walked) return walked.failure();
         return list;
     }
+    // The same rows written as a JSON array, each read into one record by `read(row, record)`
+    // (answering Outcome<void>) and written by the record's writer: a long list is answered
+    // without holding its records, and the record's fields keep their memory from row to row.
+    template <class T, class Read, class... V>
+    Outcome<JsonText> write_all(std::string_view sql, Read&& read, const V&... values) {
+        auto st = cached(sql);
+        if (!st) return st.failure();
+        if (auto b = st->bind(values...); !b) return b.failure();
+        // Room for the text the statement's rows made last time, and some: the same list read
+        // again (a display window's reload) is written without growing its buffer on the way.
+        JsonText list;
+        if (st->written_) list.text.reserve(*st->written_ + *st->written_ / 8);
+        JsonWriter w(list.text);
+        w.begin_array();
+        T record;
+        auto walked = st->each_row([&]() -> Outcome<void> {
+            if (auto r = read(static_cast<const StatementRef&>(*st), record); !r) return r;
+            write_json(w, record);
+            return {};
+        });
+        if (!walked) return walked.failure();
+        w.end_array();
+        if (st->written_) *st->written_ = list.text.size();
+        return list;
+    }
     // Rows changed by the last INSERT, UPDATE or DELETE.
     std::int64_t changes() const { return sqlite3_changes64(db_.get()); }
 
@@ -231,6 +276,7 @@ class Connection {
     struct Slot {
         sqlite3_stmt* stmt = nullptr;
         bool busy = false;
+        std::size_t written = 0;
     };
     std::unique_ptr<sqlite3, Closer> db_;
     std::unordered_map<std::string, Slot> statements_;

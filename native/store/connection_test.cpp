@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "store/test_sql.h"
+#include "testing/test_sql.h"
 #include "testing/test_support.h"
 
 namespace tallyrook {

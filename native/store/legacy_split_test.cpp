@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/setup.h"
-#include "store/test_sql.h"
 #include "store/tournament_db.h"
+#include "testing/test_sql.h"
 #include "testing/test_support.h"
 
 namespace tallyrook {
@@ -73,7 +72,7 @@ TEST_F(LegacySplit, without_a_legacy_file_only_the_data_directory_exists) {
 
 TEST_F(LegacySplit, each_tournament_gets_its_own_file_and_the_combined_file_is_retired) {
     testing::write_sql_file(data() / "tallyrook.db", kCombined);
-    ASSERT_TRUE(setup_app(host).ok());
+    ASSERT_TRUE(testing::start_program(host).ok());
 
     EXPECT_FALSE(fs::exists(data() / "tallyrook.db"));
     ASSERT_TRUE(fs::exists(data() / "tallyrook-old-combined.db"));
@@ -137,7 +136,7 @@ TEST_F(LegacySplit, a_failed_tournament_leaves_no_partial_file_and_the_next_star
         .exec(
             "INSERT INTO practice_rounds (id, athlete_id, round_number, score, "
             "tournament_id) VALUES ('bad', 'a1', 2, 50, 't2');");
-    auto split = setup_app(host);
+    auto split = testing::start_program(host);
     ASSERT_FALSE(split.ok());
     EXPECT_EQ(split.error(), "FOREIGN KEY constraint failed");
     EXPECT_EQ(host.state(), nullptr) << "start-up stops before the state is registered";

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <regex>
 
-#include "store/test_sql.h"
+#include "testing/test_sql.h"
 #include "testing/test_support.h"
 
 namespace tallyrook {

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "model/texts.h"
-#include "store/test_sql.h"
+#include "testing/test_sql.h"
 #include "testing/test_support.h"
 
 namespace tallyrook {

@@ -1,13 +1,11 @@
 #include "store/tournament_paths.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "app/setup.h"
 #include "testing/test_support.h"
 
 namespace tallyrook {
@@ -71,7 +69,7 @@ TEST_F(PrivateData, the_data_folder_and_what_the_program_writes_in_it_are_the_ow
         if (portable) host.exe = root / "bin" / "tallyrook";
         host.per_user = root / "home" / ".local" / "share" / "com.tallyrook";
         const fs::path data = portable ? root / "bin" / "data" : *host.per_user;
-        ASSERT_TRUE(setup_app(host).ok());
+        ASSERT_TRUE(testing::start_program(host).ok());
         testing::Caller caller(host);
         ASSERT_TRUE(caller.call("get_app_config").ok);
         auto created = caller.call("create_tournament", {{"name", "Cup"}, {"format", "hat"}});

@@ -9,10 +9,9 @@
 #include <regex>
 #include <thread>
 
-#include "app/setup.h"
 #include "store/connection_cache.h"
-#include "store/test_sql.h"
 #include "store/tournament_db.h"
+#include "testing/test_sql.h"
 #include "testing/test_support.h"
 
 namespace tallyrook {
@@ -264,7 +263,7 @@ TEST(TournamentCreate, a_failure_after_the_file_was_made_removes_it) {
     TempDir tmp;
     testing::FakeHost host;
     host.per_user = tmp.path();
-    ASSERT_TRUE(setup_app(host).ok());
+    ASSERT_TRUE(testing::start_program(host).ok());
     try {
         auto held = host.state()->connections.lock();
         throw std::runtime_error("a command ends abnormally while holding the lock");

@@ -17,6 +17,7 @@ extern char** environ;
 
 #include "app/command_table.h"
 #include "app/setup.h"
+#include "core/dispatcher.h"
 #include "core/permissions.h"
 
 namespace tallyrook::testing {
@@ -60,9 +61,18 @@ Reply invoke(Host& host, const std::string& name, nlohmann::json args) {
     return Caller(host).call(name, std::move(args));
 }
 
+Reply run_here(Host& host, const std::string& name, nlohmann::json args) {
+    static const std::vector<Command> table = all_commands();
+    for (const auto& c : table)
+        if (c.name == name) return run_command(host, c, Call{name, std::move(args), "main"});
+    throw std::logic_error("no command " + name);
+}
+
+Outcome<void> start_program(Host& host) { return setup_app(host); }
+
 SetUpHost::SetUpHost(const fs::path& data_dir) {
     host_.per_user = data_dir;
-    if (auto setup = setup_app(host_); !setup) throw std::runtime_error(setup.error());
+    if (auto setup = start_program(host_); !setup) throw std::runtime_error(setup.error());
 }
 
 fs::path place_program(FakeHost& host, const fs::path& folder) {

@@ -68,7 +68,17 @@ class Caller {
 // One call of the named command through a caller of its own, JSON in and JSON text out.
 Reply invoke(Host& host, const std::string& name, nlohmann::json args = nlohmann::json::object());
 
-// A host over a data folder, set up as the program is at start (setup_app), with a caller.
+// The named command run on the calling thread, as a worker of the program runs it (arguments
+// decoded, body run, reply written), for a test whose thread sees what the workers do not (a
+// private mount).
+Reply run_here(Host& host, const std::string& name, nlohmann::json args);
+
+// The program's start-up steps on `host`, as the program runs them before it serves its first
+// call. A test of any layer drives the whole program through this harness and the caller above,
+// and includes no header of a layer above its own.
+Outcome<void> start_program(Host& host);
+
+// A host over a data folder, set up as the program is at start (start_program), with a caller.
 class SetUpHost {
   public:
     explicit SetUpHost(const std::filesystem::path& data_dir);

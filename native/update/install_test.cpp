@@ -18,7 +18,6 @@
 #include <fstream>
 #include <thread>
 
-#include "app/setup.h"
 #include "testing/test_support.h"
 #include "update/crypto.h"
 #include "update/program_file.h"
@@ -295,15 +294,15 @@ TEST(RemoveOldExecutable, the_start_deletes_the_copy_an_update_left_and_minds_no
     host.exe = dir.path() / "tallyrook";
     write_file(*host.exe, "program");
     write_file(dir.path() / "tallyrook.exe.old", "old program");
-    ASSERT_TRUE(setup_app(host).ok());
+    ASSERT_TRUE(testing::start_program(host).ok());
     EXPECT_FALSE(fs::exists(dir.path() / "tallyrook.exe.old"));
     EXPECT_TRUE(fs::exists(*host.exe));
 
     testing::FakeHost again;  // nothing to delete, or no program path: the start goes on
     again.per_user = dir.path() / "data";
-    EXPECT_TRUE(setup_app(again).ok());
+    EXPECT_TRUE(testing::start_program(again).ok());
     again.exe = *host.exe;
-    EXPECT_TRUE(setup_app(again).ok());
+    EXPECT_TRUE(testing::start_program(again).ok());
 }
 
 // A listening socket on a free loopback port, held until released.

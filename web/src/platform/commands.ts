@@ -1,8 +1,10 @@
 // Every command of the native side with its arguments and its answer. The typed `invoke` of the
 // platform adapter takes only these names, so a page cannot call a command that the native
-// command table lacks: `command-names.json` lists the registered names, and tests on both
-// sides hold this map and the native table to that one list.
+// command table lacks. `command-names.json` is the one list of the commands, each with its
+// argument keys in order: the type check below holds this map to its names, and a native test
+// holds the native command table to its names and keys.
 
+import type listed from "./command-names.json";
 import type { AgeDivision, AppConfig } from "../domain/config";
 import type {
   Athlete,
@@ -170,63 +172,8 @@ export type CommandName = keyof Commands;
 export type ArgsOf<K extends CommandName> = Commands[K]["args"];
 export type AnswerOf<K extends CommandName> = Commands[K]["answer"];
 
-/**
- * Commands the pages already call whose native side comes with a later change: until then they
- * answer "Command <name> not found", which the pages show. A native command of one of these
- * names fails the name test, so that the name moves into command-names.json with it.
- */
-export const NOT_YET_REGISTERED: readonly CommandName[] = [];
-
-// The names at run time; the type makes this list and the map above the same.
-const NAMES: { [K in CommandName]: true } = {
-  initialize_database: true,
-  get_app_config: true,
-  save_age_divisions: true,
-  list_tournaments: true,
-  create_tournament: true,
-  update_tournament: true,
-  delete_tournament: true,
-  set_tournament_format: true,
-  set_start_course: true,
-  backup_database: true,
-  restore_database: true,
-  get_athletes: true,
-  add_athlete: true,
-  update_athlete: true,
-  delete_athlete: true,
-  import_athletes: true,
-  get_teams: true,
-  save_team: true,
-  delete_team: true,
-  get_groups: true,
-  save_groups: true,
-  set_gate_score: true,
-  delete_gate_score: true,
-  save_match_result: true,
-  delete_match_result: true,
-  get_match_results: true,
-  list_match_dates: true,
-  create_match_date: true,
-  delete_match_date: true,
-  get_practice_rounds: true,
-  set_practice_score: true,
-  delete_practice_score: true,
-  get_sponsors: true,
-  save_sponsors: true,
-  list_prize_configs: true,
-  get_prize_config: true,
-  save_prize_config: true,
-  get_prizes: true,
-  save_prizes: true,
-  list_prize_formulas: true,
-  delete_prize_formula: true,
-  import_prize_formula: true,
-  export_prize_formula_template: true,
-  export_xlsx: true,
-  export_csv: true,
-  read_xlsx_sheets: true,
-  check_update: true,
-  install_update: true,
-};
-
-export const COMMAND_NAMES = Object.keys(NAMES) as CommandName[];
+// The map names exactly the commands of command-names.json: a name in one and not in the other
+// fails the type check here, and the message names the command and where it is missing.
+type Listed = keyof typeof listed;
+({}) satisfies Record<Exclude<Listed, CommandName>, "is in command-names.json: add it to the Commands map">;
+({}) satisfies Record<Exclude<CommandName, Listed>, "is in the Commands map: add it to command-names.json">;

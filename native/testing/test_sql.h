@@ -1,6 +1,6 @@
 #pragma once
 
-// Raw SQLite helpers for the store's tests: build fixtures and look into files without
+// Raw SQLite helpers for tests: build fixtures and look into files without
 // going through the code under test.
 
 #include <sqlite3.h>
