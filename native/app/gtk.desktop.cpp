@@ -28,7 +28,7 @@ void return_large_frees_to_the_system() {
 int run(DesktopTestParts test) {
     return_large_frees_to_the_system();
     // The host and the router live until the process ends: command tasks may still be running on
-    // worker threads when the event loop returns.
+    // worker threads when the event loop returns, and the program waits for them.
     auto& host = *new DesktopHost();
 
     ShellParts parts;                                    // 1. the shell's parts
@@ -46,10 +46,14 @@ int run(DesktopTestParts test) {
     if (!built.config) return built.exit_code;
 
     // 5. Every call of a page: the sender check, the shell operations, the commands.
-    parts.router = new CallRouter(host, all_commands(), built.config->permissions, std::string(kAppOrigin));
+    auto* router = new CallRouter(host, all_commands(), built.config->permissions, std::string(kAppOrigin));
+    parts.router = router;
 
-    // 6. The shell and its event loop; the process ends when the loop does.
-    return run_shell(std::move(parts), std::move(*built.config), host);
+    // 6. The shell and its event loop; the process ends when the loop has ended and every
+    // command still running has run to its end.
+    int code = run_shell(std::move(parts), std::move(*built.config), host);
+    router->wait_for_commands();
+    return code;
 }
 
 }  // namespace

@@ -46,6 +46,9 @@ class CallRouter {
     // transport asks before it holds a body, and marks a longer one `too_long` unread.
     std::optional<std::uint64_t> byte_limit(std::string_view name) const { return dispatcher_.byte_limit(name); }
 
+    // Returns once every command dispatched so far has run to its end.
+    void wait_for_commands() { dispatcher_.wait_until_idle(); }
+
     const std::string& own_origin() const { return own_origin_; }
     std::vector<std::string_view> command_names() const { return dispatcher_.names(); }
 

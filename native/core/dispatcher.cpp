@@ -12,8 +12,9 @@ namespace tallyrook {
 
 namespace {
 
-// Created with the first task, one worker per logical processor. It is never destroyed: the
-// process ends while workers may still be waiting, and a command's task cannot be cancelled.
+// Created with the first task, one worker per logical processor. It is never destroyed: its
+// idle workers simply wait when the process ends (Dispatcher::wait_until_idle has let every
+// task finish first), and a command's task cannot be cancelled.
 asio::thread_pool& worker_pool() {
     static asio::thread_pool* pool = new asio::thread_pool(std::max(1u, std::thread::hardware_concurrency()));
     return *pool;
@@ -62,10 +63,21 @@ bool Dispatcher::dispatch(Call&& call, ReplyFn&& reply) {
     auto it = by_name_.find(call.name);
     if (it == by_name_.end()) return false;
     const Command* command = it->second;
-    asio::post(worker_pool(), [this, command, call = std::move(call), reply = std::move(reply)]() {
-        reply(run_command(app_, *command, call));
+    {
+        std::lock_guard hold(tasks_->mutex);
+        ++tasks_->running;
+    }
+    asio::post(worker_pool(), [&app = app_, tasks = tasks_, command, call = std::move(call), reply = std::move(reply)]() {
+        reply(run_command(app, *command, call));
+        std::lock_guard hold(tasks->mutex);
+        if (--tasks->running == 0) tasks->ended.notify_all();
     });
     return true;
+}
+
+void Dispatcher::wait_until_idle() {
+    std::unique_lock hold(tasks_->mutex);
+    tasks_->ended.wait(hold, [this] { return tasks_->running == 0; });
 }
 
 std::vector<std::string_view> Dispatcher::names() const {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <condition_variable>
+#include <cstddef>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,10 +35,23 @@ class Dispatcher {
     // The byte limit of the named command at this moment, when it has one.
     std::optional<std::uint64_t> byte_limit(std::string_view name) const;
 
+    // Returns once no task is running or waiting to run: every command dispatched so far has
+    // run to its end. A process that ends must not cut a command short (a save waiting for a
+    // busy tournament file would be lost).
+    void wait_until_idle();
+
   private:
     Host& app_;
     std::vector<Command> table_;
     std::unordered_map<std::string_view, const Command*> by_name_;
+    // The tasks not ended yet; shared with them, as a task ends after its reply, when the
+    // dispatcher may be gone.
+    struct Tasks {
+        std::mutex mutex;
+        std::condition_variable ended;
+        std::size_t running = 0;
+    };
+    std::shared_ptr<Tasks> tasks_ = std::make_shared<Tasks>();
 };
 
 // Runs one call to its reply on the calling thread (the worker side of dispatch).

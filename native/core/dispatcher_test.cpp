@@ -7,6 +7,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "core/call_texts.h"
 #include "testing/test_support.h"
@@ -45,11 +46,20 @@ Outcome<std::string> touch_pending_update(Host& host) {
 
 Outcome<std::string> broken_text(Host&) { return std::string("bad \xFF byte"); }
 
+// A command that takes its time, as a save waiting for a busy tournament file does.
+std::atomic<int> slow_ends = 0;
+Outcome<void> slow(Host&) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ++slow_ends;
+    return {};
+}
+
 std::vector<Command> test_table() {
     return {
         command<&echo>("echo", {"name", "age", "note"}),        command<&nothing>("nothing"),
         command<&hold_connections_and_throw>("crash"),          command<&touch_connections>("touch_connections"),
         command<&touch_pending_update>("touch_pending_update"), command<&broken_text>("broken_text"),
+        command<&slow>("slow"),
     };
 }
 
@@ -157,6 +167,16 @@ TEST_F(DispatcherTest, many_calls_at_once_each_get_one_reply) {
     std::unique_lock<std::mutex> hold(m);
     ASSERT_TRUE(done.wait_for(hold, std::chrono::seconds(20), [&] { return answered == kCalls; }));
     for (int count : replies) EXPECT_EQ(count, 1);
+}
+
+TEST_F(DispatcherTest, waiting_until_idle_lets_every_running_command_end_and_reply) {
+    std::atomic<int> replies = 0;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(dispatcher.dispatch(Call{"slow", json::object(), "main"}, [&](Reply) { ++replies; }));
+    dispatcher.wait_until_idle();
+    EXPECT_EQ(slow_ends, 3);
+    EXPECT_EQ(replies, 3);
+    dispatcher.wait_until_idle();  // nothing running: returns at once
 }
 
 TEST(DispatcherTable, a_table_that_names_a_command_twice_is_refused) {

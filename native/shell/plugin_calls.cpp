@@ -238,10 +238,13 @@ std::string event_script(const nlohmann::ordered_json& event, const nlohmann::or
            ",payload:" + literal(payload) + "}}));";
 }
 
+const char* const kKeysTakenScript = R"JS(return (await window.__TALLYROOK__?.keysTaken?.(keys, ms)) ?? keys;
+)JS";
+
 const char* const kCloseRequestScript = R"JS(const waits = [];
 window.dispatchEvent(new CustomEvent("tallyrook:close-requested", { detail: { waitUntil: (work) => void waits.push(work) } }));
-await Promise.allSettled(waits);
-return null;
+const settled = await Promise.allSettled(waits);
+return settled.every((s) => s.status === "fulfilled");
 )JS";
 
 std::string bridge_script(std::string_view label, bool composited) {
@@ -288,7 +291,42 @@ std::string bridge_script(std::string_view label, bool composited) {
       },
     );
   }
-  Object.defineProperty(window, "__TALLYROOK__", { value: Object.freeze({ label, composited, invoke }) });
+  // Key presses the page has taken, counted before any handler of the page sees them, and
+  // settled after the page's handlers are done with each. Before its window goes, a page takes
+  // every key typed before (the window knows how many it handed over): keysTaken answers the
+  // count once it has reached `count`, or after `ms` with how far it got.
+  let keys = 0;
+  let waiting = [];
+  const settle = () => {
+    waiting = waiting.filter((w) => (keys >= w.count ? (w.done(), false) : true));
+  };
+  window.addEventListener(
+    "keydown",
+    (event) => {
+      if (!event.isTrusted) return;
+      keys++;
+      setTimeout(settle, 0);
+    },
+    true,
+  );
+  function keysTaken(count, ms) {
+    return new Promise((resolve) => {
+      if (keys >= count) return resolve(keys);
+      const w = {
+        count,
+        done: () => {
+          clearTimeout(timer);
+          resolve(keys);
+        },
+      };
+      const timer = setTimeout(() => {
+        waiting = waiting.filter((other) => other !== w);
+        resolve(keys);
+      }, ms);
+      waiting.push(w);
+    });
+  }
+  Object.defineProperty(window, "__TALLYROOK__", { value: Object.freeze({ label, composited, invoke, keysTaken }) });
 })();
 )JS";
 }

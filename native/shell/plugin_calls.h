@@ -97,9 +97,17 @@ std::string event_script(const nlohmann::ordered_json& event, const nlohmann::or
 // function of the bridge.
 std::string bridge_script(std::string_view label, bool composited);
 
-// The body of an async function run in a page whose window is about to close: it hands the page
-// the DOM event "tallyrook:close-requested", whose detail's `waitUntil` takes the promises of what
-// the page must finish first, and settles once they all have.
+// The body of an async function run in a page whose window is about to close, with the
+// arguments `keys`, the number of key presses the window has handed to the page, and `ms`: it
+// answers how many key presses the page has taken, once that is `keys`, or after `ms` (the
+// page may still be working through keys typed faster than it takes them).
+extern const char* const kKeysTakenScript;
+
+// The body of an async function run in a page whose window is about to close, once the page
+// has taken the keys typed before: it hands the page the DOM event "tallyrook:close-requested",
+// whose detail's `waitUntil` takes the promises of what the page must finish first. It answers
+// true once they all have been fulfilled, false when one was rejected (the page could not
+// finish, and shows why).
 extern const char* const kCloseRequestScript;
 
 }  // namespace tallyrook

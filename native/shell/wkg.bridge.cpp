@@ -1,6 +1,8 @@
 // The bridge between pages and the call router: a script message {cmd, args} answers through
 // the page's promise, a POST of raw bytes to /__invoke/<command> through its response. Both
 // become one Call (name, arguments or bytes, window label, origin of the calling page).
+#include <algorithm>
+
 #include "core/call_texts.h"
 #include "core/json_read.h"
 #include "shell/wkg.shell.h"
@@ -52,14 +54,26 @@ std::string page_origin(WebKitWebView* web_view) {
 
 }  // namespace
 
-void Shell::take_call(Call call, std::shared_ptr<Responder> responder) {
-    parts_.router->answer(std::move(call), [this, responder](Reply reply) {
+void Shell::take_call(Call call, std::shared_ptr<Responder> responder, View* view) {
+    // A command of a page keeps that page's window from going while the page is asked to
+    // finish (shell operations, such as a dialog left open, do not).
+    std::weak_ptr<View> counted;
+    if (view != nullptr && !call.name.starts_with("plugin:")) {
+        auto it = std::find_if(views_.begin(), views_.end(), [view](const auto& v) { return v.get() == view; });
+        if (it != views_.end()) {
+            counted = *it;
+            if (view->commands_in_flight++ == 0) restart_closing_bound(*view);
+        }
+    }
+    parts_.router->answer(std::move(call), [this, responder = std::move(responder), counted](Reply reply) mutable {
         // On a command's worker thread or on the main thread: the reply goes out on the main
-        // thread, and the application ends afterwards when the command asked for it.
+        // thread, and the application ends afterwards when the command asked for it. The
+        // responder travels with it, so that it is released there.
         auto exit = DesktopHost::take_requested_exit();
-        on_main_thread([this, responder, reply = std::move(reply), exit] {
+        on_main_thread([this, responder = std::move(responder), counted, reply = std::move(reply), exit] {
             responder->answer(reply);
-            if (exit) quit(*exit);
+            if (auto view = counted.lock(); view && --view->commands_in_flight == 0) restart_closing_bound(*view);
+            if (exit) end(*exit);
         });
     });
 }
@@ -81,7 +95,7 @@ void Shell::on_message(View* view, JSCValue* value, WebKitScriptMessageReply* re
         call.window = view->label;
         call.origin = page_origin(view->web_view);
         call.text = std::move(text);
-        take_call(std::move(call), std::move(responder));
+        take_call(std::move(call), std::move(responder), view);
     });
 }
 
@@ -124,7 +138,7 @@ void Shell::on_bytes_call(WebKitURISchemeRequest* request, std::string_view enco
         }
     }
     call.body = std::move(body);
-    take_call(std::move(call), std::move(responder));
+    take_call(std::move(call), std::move(responder), view);
 }
 
 }  // namespace tallyrook

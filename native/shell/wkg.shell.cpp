@@ -1,6 +1,9 @@
 // Start-up of the desktop shell: the configured windows, the setup hook, then serving.
 #include "shell/wkg.shell.h"
 
+#include <glib-unix.h>
+
+#include <csignal>
 #include <iostream>
 
 namespace tallyrook {
@@ -45,24 +48,50 @@ int Shell::run() {
             G_PRIORITY_DEFAULT,
             [](gpointer data) -> gboolean {
                 auto* r = static_cast<std::pair<Shell*, int>*>(data);
-                r->first->quit(r->second);
+                r->first->end(r->second);
                 return G_SOURCE_REMOVE;
             },
             request, [](gpointer data) { delete static_cast<std::pair<Shell*, int>*>(data); });
     };
+    // The system asks the program to end (the session ends, a shutdown, a terminal's Ctrl+C):
+    // it ends as when its windows are closed, the pages finishing their edits first.
+    std::vector<guint> signal_sources;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        signal_sources.push_back(g_unix_signal_add(
+            signal,
+            [](gpointer self) -> gboolean {
+                static_cast<Shell*>(self)->end(0);
+                return G_SOURCE_CONTINUE;
+            },
+            this));
     // The program takes no arguments: GApplication sees the program name only.
     char program[] = "tallyrook";
     char* argv[] = {program, nullptr};
     int status = g_application_run(G_APPLICATION(gtk_app_), 1, argv);
+    for (guint source : signal_sources) g_source_remove(source);
+    gdk_event_handler_set(+[](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
     gtk_app_ = nullptr;
     if (exit_code_) return *exit_code_;
     return status;
+}
+
+// Every event of the display passes here once, as it comes, before GTK delivers it. The web
+// view hands a key press its page leaves alone back to GTK, which delivers it a second time
+// without passing here: so a window's key presses are counted here, once each.
+void Shell::on_display_event(GdkEvent* event, gpointer self) {
+    if (event->type == GDK_KEY_PRESS && event->key.window != nullptr) {
+        GdkWindow* toplevel = gdk_window_get_toplevel(event->key.window);
+        for (const auto& view : static_cast<Shell*>(self)->views_)
+            if (gtk_widget_get_window(GTK_WIDGET(view->window)) == toplevel) ++view->keys;
+    }
+    gtk_main_do_event(event);
 }
 
 // The event loop is ready: create the configured windows, run the setup hook, then serve.
 void Shell::activate() {
     if (activated_) return;
     activated_ = true;
+    gdk_event_handler_set(&Shell::on_display_event, this, nullptr);
     set_default_icon();
     if (auto made = make_web_context(); !made) return fatal("Failed to setup app: " + made.error());
     for (const auto& window : config_.windows) {
@@ -89,6 +118,20 @@ void Shell::quit(int code) {
     for (const auto& view : views_) windows.push_back(view->window);
     for (GtkWindow* window : windows) gtk_widget_destroy(GTK_WIDGET(window));
     g_application_quit(G_APPLICATION(gtk_app_));
+}
+
+void Shell::end(int code) {
+    if (!exit_code_) exit_code_ = code;
+    if (views_.empty()) return g_application_quit(G_APPLICATION(gtk_app_));
+    // The event loop ends by itself when the last window has gone.
+    auto views = views_;
+    for (const auto& view : views) {
+        if (!is_open(view.get())) continue;
+        if (view->finishes_edits)
+            ask_page_to_finish(*view);
+        else
+            gtk_widget_destroy(GTK_WIDGET(view->window));
+    }
 }
 
 void Shell::set_default_icon() {

@@ -12,6 +12,7 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -79,13 +80,25 @@ class Shell;
 
 // One window of the program: a GTK window holding one web view, known by its label.
 struct View {
-    Shell* shell;
+    Shell* shell = nullptr;
     std::string label;
-    GtkWindow* window;  // owned by GTK (destroyed with the window)
-    WebKitWebView* web_view;
+    GtkWindow* window = nullptr;  // owned by GTK (destroyed with the window)
+    WebKitWebView* web_view = nullptr;
+    // Whether its page is asked to finish its edits before the window goes (the main window).
+    bool finishes_edits = false;
+    // Key presses handed to the web view since its page began; a page asked to finish takes
+    // every key typed before the request first.
+    std::uint64_t keys = 0;
+    // Commands of its page that the program is still working on.
+    int commands_in_flight = 0;
     // While a close request waits for the page: the request to the page (cancelled if the
-    // window goes some other way) and the bound of the wait.
+    // window goes some other way), its step, the keys typed before it and how many of them the
+    // page has taken, and the bound of the step, which runs only while none of the page's
+    // commands is in flight and starts afresh whenever the page shows progress.
     GObjectPtr<GCancellable> closing;
+    enum class Closing { TakingKeys, Finishing } closing_step = Closing::TakingKeys;
+    std::uint64_t keys_to_take = 0;
+    std::uint64_t keys_taken = 0;
     guint closing_bound = 0;
 };
 
@@ -100,7 +113,7 @@ class Shell {
     DesktopHost& host_;
     GtkApplication* gtk_app_ = nullptr;
     GObjectPtr<WebKitWebContext> web_context_;
-    std::vector<std::unique_ptr<View>> views_;  // in creation order
+    std::vector<std::shared_ptr<View>> views_;  // in creation order
     bool activated_ = false;
     bool serving_ = false;
     std::vector<std::function<void()>> held_;  // page requests that came before serving began
@@ -109,8 +122,14 @@ class Shell {
     // wkg.shell.cpp
     void activate();
     void fatal(const std::string& text);
+    // Ends at once: every window goes and the event loop stops (a failed start-up).
     void quit(int code);
+    // Ends the way closing every window does: a page that finishes its edits is asked first,
+    // and the event loop stops when the last window has gone (a command's request to end, a
+    // signal to end).
+    void end(int code);
     void set_default_icon();
+    static void on_display_event(GdkEvent* event, gpointer self);
     Outcome<void> make_web_context();
     void when_serving(std::function<void()> request);
 
@@ -121,10 +140,18 @@ class Shell {
     Outcome<View*> create_window(const WindowOptions& options, int min_width = 0, int min_height = 0);
     void forget(View* view);
     // A request to close the window (its close button, the window manager, a page's close
-    // operation) first lets its page finish its edits: the window goes when the page has
-    // answered, or after 2 s.
+    // operation, the end of the program) first lets its page finish its edits: the page takes
+    // the keys typed before the request, then its waits settle. The window goes when they all
+    // succeeded, and stays when one failed (the page shows why). A page that takes none of
+    // those keys for 5 s is asked to finish all the same, and one that answers nothing lets the
+    // window go after 2 s; neither bound runs while a command of the page is in flight.
     void finish_edits_before_closing(View& view);
     void ask_page_to_finish(View& view);
+    void ask_for_keys_taken(View& view);
+    void ask_to_finish_edits(View& view);
+    void restart_closing_bound(View& view);
+    static void on_keys_taken(GObject* web_view, GAsyncResult* result, gpointer data);
+    static void on_page_finished(GObject* web_view, GAsyncResult* result, gpointer data);
     // The window a window operation names (its `label`, else the caller's).
     Outcome<View*> target_view(const Call& call) const;
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -137,8 +164,9 @@ class Shell {
     // wkg.bridge.cpp
     void on_message(View* view, JSCValue* value, WebKitScriptMessageReply* reply);
     void on_bytes_call(WebKitURISchemeRequest* request, std::string_view encoded_name);
-    // Hands the call to the router; the reply reaches the responder on the main thread.
-    void take_call(Call call, std::shared_ptr<Responder> responder);
+    // Hands the call of the page in `view` (if any) to the router; the reply reaches the
+    // responder on the main thread.
+    void take_call(Call call, std::shared_ptr<Responder> responder, View* view);
 
     // wkg.operations.cpp
     ShellOperations shell_operations();

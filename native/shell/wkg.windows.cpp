@@ -2,6 +2,7 @@
 // with the refusal of navigation away from the application origin.
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "shell/wkg.shell.h"
@@ -30,15 +31,34 @@ bool has_render_node() {
     return found;
 }
 
-// How long a closing window waits for its page to finish its edits.
+// How long a closing window waits for its page, counted afresh whenever the last command of the
+// page in flight has been answered (or the page took a key), and not at all while one is in
+// flight (a save that waits for a busy tournament file takes up to SQLite's 5 s busy wait):
+// while the page takes the keys typed before the request, 5 s without one of them (a slow
+// machine can take most of a second for one), then 2 s for the page's answer.
+constexpr guint kKeysBoundMs = 5000;
 constexpr guint kClosingBoundMs = 2000;
+// How long one question for the keys taken waits before the page answers how far it got.
+constexpr double kKeysQuestionMs = 250;
 
-// The page's answer to a close request, for the window that asked, unless the request was
-// cancelled because the window went meanwhile.
+// The page's answer to a close request, for the window that asked, unless that request is over
+// (the window went, or a later request runs).
 struct ClosingAnswer {
     View* view;
-    GObjectPtr<GCancellable> cancellable;
+    GObjectPtr<GCancellable> request;
+    // The request's answer, when it is still the window's request and the window is open.
+    View* current() const {
+        return g_cancellable_is_cancelled(request.get()) || view->closing.get() != request.get() ? nullptr : view;
+    }
 };
+
+// The value of a finished JavaScript call, or null when it failed; the result is consumed.
+JSCValue* call_result(GObject* source, GAsyncResult* result) {
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    if (error != nullptr) g_error_free(error);
+    return value;
+}
 
 }  // namespace
 
@@ -69,8 +89,10 @@ Outcome<View*> Shell::target_view(const Call& call) const {
 Outcome<View*> Shell::create_window(const WindowOptions& options, int min_width, int min_height) {
     if (find(options.label)) return fail("a window with the label " + options.label + " already exists");
 
-    auto owned = std::make_unique<View>(View{this, options.label, nullptr, nullptr, {}, 0});
+    auto owned = std::make_shared<View>();
     View* view = owned.get();
+    view->shell = this;
+    view->label = options.label;
 
     auto content = adopt(webkit_user_content_manager_new());
     g_signal_connect(content.get(), "script-message-with-reply-received::tallyrook",
@@ -117,6 +139,11 @@ Outcome<View*> Shell::create_window(const WindowOptions& options, int min_width,
                      view);
     g_signal_connect(web_view, "script-dialog", G_CALLBACK(&Shell::on_script_dialog), view);
     g_signal_connect(web_view, "print", G_CALLBACK(&Shell::on_print), view);
+    g_signal_connect(web_view, "load-changed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+                         if (event == WEBKIT_LOAD_COMMITTED) static_cast<View*>(data)->keys = 0;
+                     }),
+                     view);
 
     GtkWidget* window = gtk_application_window_new(gtk_app_);
     if (window == nullptr) return fail("the window " + options.label + " could not be created");
@@ -140,6 +167,7 @@ Outcome<View*> Shell::create_window(const WindowOptions& options, int min_width,
 }
 
 void Shell::finish_edits_before_closing(View& view) {
+    view.finishes_edits = true;
     g_signal_connect(view.window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
                          auto* view = static_cast<View*>(data);
                          view->shell->ask_page_to_finish(*view);
@@ -149,28 +177,87 @@ void Shell::finish_edits_before_closing(View& view) {
 }
 
 void Shell::ask_page_to_finish(View& view) {
-    if (view.closing) return;  // asked already; the bound of that request still holds
+    if (view.closing) return;  // asked already; that request still runs
     view.closing = adopt(g_cancellable_new());
-    webkit_web_view_call_async_javascript_function(
-        view.web_view, kCloseRequestScript, -1, nullptr, nullptr, nullptr, view.closing.get(),
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<ClosingAnswer> answer(static_cast<ClosingAnswer*>(data));
-            GError* error = nullptr;
-            // A page that failed or could not run the script has nothing more to finish.
-            if (JSCValue* value =
-                    webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error))
-                g_object_unref(value);
-            if (error != nullptr) g_error_free(error);
-            if (g_cancellable_is_cancelled(answer->cancellable.get())) return;
-            gtk_widget_destroy(GTK_WIDGET(answer->view->window));
-        },
-        new ClosingAnswer{&view, retain(view.closing.get())});
+    view.closing_step = View::Closing::TakingKeys;
+    view.keys_to_take = view.keys;
+    view.keys_taken = 0;
+    restart_closing_bound(view);
+    ask_for_keys_taken(view);
+}
+
+// Asks the page how many key presses it has taken, answered once it has taken them all, or
+// after a moment with how far it got.
+void Shell::ask_for_keys_taken(View& view) {
+    GVariantDict arguments;
+    g_variant_dict_init(&arguments, nullptr);
+    g_variant_dict_insert_value(&arguments, "keys", g_variant_new_double(static_cast<double>(view.keys_to_take)));
+    g_variant_dict_insert_value(&arguments, "ms", g_variant_new_double(kKeysQuestionMs));
+    webkit_web_view_call_async_javascript_function(view.web_view, kKeysTakenScript, -1, g_variant_dict_end(&arguments),
+                                                   nullptr, nullptr, view.closing.get(), &Shell::on_keys_taken,
+                                                   new ClosingAnswer{&view, retain(view.closing.get())});
+}
+
+void Shell::on_keys_taken(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<ClosingAnswer> answer(static_cast<ClosingAnswer*>(data));
+    JSCValue* value = call_result(source, result);
+    // A page that cannot answer has no keys to take.
+    double taken = std::numeric_limits<double>::infinity();
+    if (value != nullptr) {
+        if (jsc_value_is_number(value)) taken = jsc_value_to_double(value);
+        g_object_unref(value);
+    }
+    View* view = answer->current();
+    if (view == nullptr || view->closing_step != View::Closing::TakingKeys) return;
+    if (taken >= static_cast<double>(view->keys_to_take)) return view->shell->ask_to_finish_edits(*view);
+    if (taken > static_cast<double>(view->keys_taken)) {
+        view->keys_taken = static_cast<std::uint64_t>(taken);
+        view->shell->restart_closing_bound(*view);
+    }
+    view->shell->ask_for_keys_taken(*view);
+}
+
+void Shell::ask_to_finish_edits(View& view) {
+    view.closing_step = View::Closing::Finishing;
+    webkit_web_view_call_async_javascript_function(view.web_view, kCloseRequestScript, -1, nullptr, nullptr, nullptr,
+                                                   view.closing.get(), &Shell::on_page_finished,
+                                                   new ClosingAnswer{&view, retain(view.closing.get())});
+    restart_closing_bound(view);
+}
+
+// The page has answered a close request: true (or anything but false) lets the window go,
+// false keeps it open. A page that failed or could not run the request has nothing more to
+// finish.
+void Shell::on_page_finished(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<ClosingAnswer> answer(static_cast<ClosingAnswer*>(data));
+    bool stays = false;
+    if (JSCValue* value = call_result(source, result)) {
+        stays = jsc_value_is_boolean(value) && !jsc_value_to_boolean(value);
+        g_object_unref(value);
+    }
+    View* view = answer->current();
+    if (view == nullptr) return;
+    if (!stays) return gtk_widget_destroy(GTK_WIDGET(view->window));
+    // A later request asks the page again.
+    view->closing.reset();
+    view->shell->restart_closing_bound(*view);
+}
+
+void Shell::restart_closing_bound(View& view) {
+    if (view.closing_bound != 0) g_source_remove(view.closing_bound);
+    view.closing_bound = 0;
+    if (!view.closing || view.commands_in_flight > 0) return;
+    bool taking_keys = view.closing_step == View::Closing::TakingKeys;
     view.closing_bound = g_timeout_add(
-        kClosingBoundMs,
+        taking_keys ? kKeysBoundMs : kClosingBoundMs,
         [](gpointer data) -> gboolean {
             auto* view = static_cast<View*>(data);
             view->closing_bound = 0;
-            gtk_widget_destroy(GTK_WIDGET(view->window));
+            // Keys that do not come are not waited for; a page that does not answer is not.
+            if (view->closing_step == View::Closing::TakingKeys)
+                view->shell->ask_to_finish_edits(*view);
+            else
+                gtk_widget_destroy(GTK_WIDGET(view->window));
             return G_SOURCE_REMOVE;
         },
         &view);

@@ -469,8 +469,11 @@ export async function listen<T = unknown>(
 }
 
 /**
- * Calls `handler` when the desktop shell is about to close this page's window; the window goes
- * once the promise it returns has settled, or after at most 2 s. Returns the function that stops
+ * Calls `handler` when the desktop shell is about to close this page's window (or to end the
+ * program), after the page has taken every key typed before. The window goes once the promise it
+ * returns is fulfilled, and stays open when it is rejected: the page could not finish and shows
+ * why. A page that answers nothing lets the window go after 2 s without a command of its own in
+ * flight (5 s more while keys typed before the close wait for it). Returns the function that stops
  * it. A browser page is never asked: leaving it shows as the `pagehide` event.
  */
 export function onCloseRequested(handler: () => Promise<unknown>): UnlistenFn {

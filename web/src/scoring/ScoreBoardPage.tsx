@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { onCloseRequested } from "../platform/platform";
 import { uiConfig } from "../domain/config";
 import { hasMatchType } from "../domain/match-types";
@@ -76,17 +76,28 @@ export function ScoreBoardPage() {
   const save = () => {
     if (!leaveScoreCell()) board.markSaved();
   };
-  // Before the window closes, the cell being edited is committed and the window waits for the
-  // answers of every save sent.
-  const { settled } = board;
+  // Before the window closes, the cell being edited is committed, the cells whose save failed are
+  // sent again, and the window waits for the answers of every save. When a typed stroke is still
+  // not stored, the window stays open and the failure is brought into view.
+  const { finish } = board;
+  const alert = useRef<HTMLDivElement>(null);
+  const [closeRefusals, setCloseRefusals] = useState(0);
   useEffect(
     () =>
-      onCloseRequested(() => {
+      onCloseRequested(async () => {
         leaveScoreCell();
-        return settled();
+        try {
+          await finish();
+        } catch (failure) {
+          setCloseRefusals((n) => n + 1);
+          throw failure;
+        }
       }),
-    [settled],
+    [finish],
   );
+  useLayoutEffect(() => {
+    if (closeRefusals > 0) alert.current?.scrollIntoView({ block: "nearest" });
+  }, [closeRefusals]);
 
   return (
     <div className="space-y-4">
@@ -160,7 +171,7 @@ export function ScoreBoardPage() {
       </div>
 
       {board.error !== null && (
-        <div role="alert" className="rounded border border-red-300 bg-red-50 px-4 py-3 text-sm text-red-700">
+        <div ref={alert} role="alert" className="rounded border border-red-300 bg-red-50 px-4 py-3 text-sm text-red-700">
           {board.error}
         </div>
       )}

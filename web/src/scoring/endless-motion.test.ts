@@ -105,6 +105,33 @@ describe("without compositing", () => {
     stopStrip();
     expect(vi.getTimerCount()).toBe(0);
   });
+
+  it("starts again after every part stopped, a stop called twice included, from 0 and not counting the pause", async () => {
+    const { startEndlessMotion, startBlinking } = await load(false);
+    const stopBlinking = startBlinking();
+    const first = part(600, 500);
+    const stopFirst = startEndlessMotion(first.element, "y", 40, () => 10_000);
+    vi.advanceTimersByTime(1000);
+    stopBlinking();
+    stopBlinking();
+    stopFirst();
+    stopFirst();
+    vi.advanceTimersByTime(60_000);
+
+    const again = part(600, 500);
+    const stopAgain = startEndlessMotion(again.element, "y", 40, () => 10_000);
+    const blinksBefore = blinkTimes.length;
+    const stopBlinkingAgain = startBlinking();
+    vi.advanceTimersByTime(1000);
+    const offsets = again.written.map(offsetOf);
+    expect(offsets[0]).toBeCloseTo(0);
+    expect(offsets.at(-1)).toBeGreaterThan(30);
+    expect(offsets.at(-1)).toBeLessThanOrEqual(40);
+    expect(blinkTimes.length).toBeGreaterThan(blinksBefore);
+    stopAgain();
+    stopBlinkingAgain();
+    expect(vi.getTimerCount()).toBe(0);
+  });
 });
 
 describe("composited", () => {

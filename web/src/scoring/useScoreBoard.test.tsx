@@ -80,6 +80,49 @@ describe("useScoreBoard", () => {
     expect(api.setGateScore).toHaveBeenCalledTimes(2);
   });
 
+  it("before the window closes, sends a failed cell again and holds the window while a stroke is still not stored", async () => {
+    const { result } = await loaded();
+    api.setGateScore
+      .mockRejectedValueOnce("database is locked")
+      .mockResolvedValueOnce(null)
+      .mockRejectedValueOnce("database is locked");
+    await act(async () => result.current.commit(ROW, "", "A", 1, "4"));
+    // A later save clears the error box; a refused 0 is shown as refused and holds nothing.
+    await act(async () => result.current.commit(ROW, "", "A", 3, "3"));
+    act(() => result.current.commit(ROW, "", "A", 2, "0"));
+    expect(result.current.error).toBeNull();
+
+    let refusal: unknown = null;
+    await act(async () => {
+      await result.current.finish().catch((failure: unknown) => (refusal = failure));
+    });
+    expect(api.setGateScore).toHaveBeenCalledTimes(3);
+    expect(refusal).toBe("database is locked");
+    expect(result.current.error).toBe("database is locked");
+    expect(result.current.unsaved[DAY].a1["A-1"]).toEqual({ state: "failed", text: "4" });
+
+    api.setGateScore.mockResolvedValueOnce(null);
+    await act(async () => result.current.finish());
+    expect(api.setGateScore).toHaveBeenCalledTimes(4);
+    expect(result.current.matrix[DAY].a1).toEqual({ "A-1": 4, "A-3": 3 });
+    expect(result.current.unsaved[DAY].a1["A-1"]).toBeUndefined();
+  });
+
+  it("sends the stored value typed again after a save of the cell still in flight", async () => {
+    const { result } = await loaded();
+    const first = deferred<null>();
+    api.setGateScore.mockReturnValueOnce(first.promise);
+    api.deleteGateScore.mockResolvedValue(null);
+    act(() => result.current.commit(ROW, "", "A", 1, "5"));
+    // Nothing is stored yet: the emptied cell is the stored state, but 5 is on its way.
+    act(() => result.current.commit(ROW, "", "A", 1, ""));
+    await act(async () => first.resolve(null));
+    await act(async () => result.current.finish());
+    expect(api.deleteGateScore).toHaveBeenCalledTimes(1);
+    expect(result.current.matrix[DAY].a1).toEqual({});
+    expect(result.current.unsaved[DAY]?.a1?.["A-1"]).toBeUndefined();
+  });
+
   it("deletes an emptied cell, refuses 0, and names a pair without members", async () => {
     api.getMatchResults.mockResolvedValue([
       { id: "c", tournamentId: "t1", athleteId: "a1", matchDate: DAY, event: "", teamId: null, courseATotal: 4, courseBTotal: 0, total: 4, gates: [{ course: "A", gateNumber: 1, strokes: 4, gateInOne: false }] },

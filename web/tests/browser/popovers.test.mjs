@@ -62,8 +62,10 @@ async function tabThrough(page, box, what) {
   for (;;) {
     await page.keyboard.press("Tab");
     const focused = page.locator(":focus");
-    // A menu closes as the page scrolls to what has the focus after it.
-    if ((await box.count()) === 0 || !(await box.evaluate((element) => element.contains(document.activeElement)))) break;
+    // A menu closes as the page scrolls to what has the focus after it, which may happen at any
+    // moment: one look that waits for nothing.
+    if (!(await box.evaluateAll((elements) => elements.some((element) => element.contains(document.activeElement)))))
+      break;
     const name = await focused.evaluate((element) => element.getAttribute("aria-label") ?? element.textContent.trim());
     assert.ok(names.length < 40, `${what}: tabbing does not leave it`);
     names.push(name);

@@ -2,25 +2,28 @@
 // driver before the page's own scripts, after first lines that define TOURNAMENT_ID, HOLD_CLOSE
 // and the helpers of page-helpers.js. It makes that tournament current, opens the score board,
 // says on the console (standard error) where the first score cell is on the screen
-// ("drive-close: cell <x> <y>"), and then that a digit has been typed into it
-// ("drive-close: typed <digit>"). With HOLD_CLOSE the page also answers a close request with work that never
-// ends, as a page that hangs would. A fault is written as a line starting "drive-close: fault".
-/* global TOURNAMENT_ID, HOLD_CLOSE, until */
+// ("drive-close: cell <x> <y>"), then that a digit has been typed into it
+// ("drive-close: typed <digit>"), and every text the page's error box shows
+// ("drive-close: alert <text>"). With HOLD_CLOSE the page also answers a close request with work
+// that never ends, as a page that hangs would. A fault is written as a line starting
+// "drive-close: fault".
+/* global TOURNAMENT_ID, HOLD_CLOSE, until, openSidebarPage, painted */
 (() => {
   if (window.top !== window) return;
   localStorage.setItem("tallyrook.currentTournamentId", TOURNAMENT_ID);
   const say = (text) => console.log(`drive-close: ${text}`);
 
   async function drive() {
-    const link = await until("score board link", () =>
-      [...document.querySelectorAll("aside nav a")].find((a) => a.textContent.trim() === "กระดานคะแนน"),
-    );
-    link.click();
+    await openSidebarPage("กระดานคะแนน");
     const input = await until("score cell", () => document.querySelector("input[data-score-cell]"));
-    // Once the fonts are in and the page has painted the cell where it stands.
-    await document.fonts.ready;
-    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    await painted();
     input.addEventListener("input", () => say(`typed ${input.value}`));
+    let alert = "";
+    setInterval(() => {
+      const text = document.querySelector("[role=alert]")?.textContent ?? "";
+      if (text !== alert && text !== "") say(`alert ${text}`);
+      alert = text;
+    }, 50);
     const box = input.getBoundingClientRect();
     say(`cell ${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)}`);
   }

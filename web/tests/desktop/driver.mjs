@@ -2,10 +2,11 @@
 // (build/bin/tallyrook-desktop-driver) in a temporary folder, with its data folder beside it
 // filled through the test host first, a home folder of its own, and the test's script for its
 // pages.
-import { spawn } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { basename, join, resolve } from "node:path";
+import { createInterface } from "node:readline";
 import { commandRunner, startTestHost } from "../browser/harness.mjs";
 
 const root = resolve(import.meta.dirname, "../../..");
@@ -60,6 +61,109 @@ export async function prepareDriver(name, seed, drive, defines = {}, prelude = "
       rmSync(work, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
     },
   };
+}
+
+const REPORT_WAIT_MS = 30000;
+
+/**
+ * Builds scripts/close-window.c in `folder` and answers a function that sends a window the close
+ * request a window manager sends (Xvfb runs none).
+ */
+export function closeWindowTool(folder) {
+  const tool = join(folder, "close-window");
+  execFileSync("cc", ["-o", tool, join(root, "scripts/close-window.c"), "-lX11"]);
+  return (window) => execFileSync(tool, [window]);
+}
+
+/**
+ * Runs `body` while the program `child` runs, then waits until it has ended. A failure of `body`
+ * ends the program at once (SIGKILL), as does a run longer than `limitMs`, and is thrown once it
+ * has ended. Answers { outcome: what `body` answered, code: the exit code or signal }.
+ */
+export async function whileRunning(child, body, limitMs = 240_000) {
+  const exited = new Promise((resolveExit) => child.once("exit", (code, signal) => resolveExit(code ?? signal)));
+  const timer = setTimeout(() => child.kill("SIGKILL"), limitMs);
+  let outcome;
+  let failure = null;
+  try {
+    outcome = await body();
+  } catch (error) {
+    failure = error;
+    child.kill("SIGKILL");
+  }
+  const code = await exited;
+  clearTimeout(timer);
+  if (failure) throw failure;
+  return { outcome, code };
+}
+
+/** The score cards of the one tournament in the data folder `data`, read through the test host. */
+export async function storedCards(data) {
+  const host = await startTestHost(data);
+  try {
+    const invoke = commandRunner(host.url);
+    const [{ id: tournamentId }] = await invoke("list_tournaments");
+    return await invoke("get_match_results", { tournamentId });
+  } finally {
+    await host.stop();
+  }
+}
+
+/**
+ * Reads a running program's standard error, where its page reports in lines
+ * "<prefix>: <kind> <text>". `said(kind)` answers the text of the next report of that kind not
+ * answered yet, waiting 30 s at the most, and fails on a report of kind "fault"; `stderr()`
+ * answers every line so far.
+ */
+export function pageReports(child, prefix) {
+  let stderr = "";
+  const reports = [];
+  let wake = () => {};
+  const pattern = new RegExp(`${prefix}: (\\w+) ?(.*)$`);
+  createInterface({ input: child.stderr }).on("line", (line) => {
+    stderr += line + "\n";
+    const said = pattern.exec(line);
+    if (!said) return;
+    reports.push({ kind: said[1], text: said[2] });
+    wake();
+  });
+  const said = async (kind) => {
+    const end = Date.now() + REPORT_WAIT_MS;
+    for (;;) {
+      const fault = reports.find((r) => r.kind === "fault");
+      if (fault) throw new Error(`${prefix}: fault ${fault.text}\n${stderr}`);
+      const i = reports.findIndex((r) => r.kind === kind);
+      if (i >= 0) return reports.splice(i, 1)[0].text;
+      if (Date.now() > end) throw new Error(`no "${kind}" from the page within ${REPORT_WAIT_MS / 1000} s\n${stderr}`);
+      await new Promise((r) => {
+        wake = r;
+        setTimeout(r, 100);
+      });
+    }
+  };
+  return { said, stderr: () => stderr, reports };
+}
+
+/** The program's main window's X window id, or null when it is not (or no longer) on the screen. */
+export function mainWindow() {
+  try {
+    const found = execFileSync("xdotool", ["search", "--onlyvisible", "--name", "^Tallyrook$"], { encoding: "utf8" });
+    return found.trim().split("\n")[0] || null;
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * Milliseconds from `start` (a Date.now() value) until the main window is gone, looked for every
+ * 50 ms, `limitMs` at the most.
+ */
+export async function timeUntilGone(limitMs = REPORT_WAIT_MS, start = Date.now()) {
+  while (mainWindow() !== null) {
+    if (Date.now() - start > limitMs) throw new Error(`the main window was still there ${limitMs / 1000} s after its close`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  return Date.now() - start;
 }
 
 const readOrEmpty = (file) => {

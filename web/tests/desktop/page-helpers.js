@@ -11,3 +11,17 @@ async function until(what, find, ms = 30000) {
   }
   throw new Error(`no ${what} within ${ms / 1000} s`);
 }
+
+// Opens the page of that sidebar link.
+async function openSidebarPage(label) {
+  const link = await until(`sidebar link "${label}"`, () =>
+    [...document.querySelectorAll("aside nav a")].find((a) => a.textContent.trim() === label),
+  );
+  link.click();
+}
+
+// Once the fonts are in and the page has painted what stands where it stands.
+async function painted() {
+  await document.fonts.ready;
+  await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+}

@@ -1,0 +1,57 @@
+// The fast-typing test's part inside the program: added to every page of the desktop test driver
+// before the page's own scripts, after first lines that define TOURNAMENT_ID, TEAM, WIDTH,
+// KEY_WORK_MS and the helpers of page-helpers.js. It makes that tournament current, opens the score board on the
+// team tab once the window is WIDTH pixels wide, and says on the console (standard error), in
+// lines starting "drive-typing: ", the row keys of the grid in order ("rows <json>") and where
+// its first score cell is on the screen ("cell <x> <y>"). From then on it reports the first focus
+// that a score cell takes ("focused <column>"), every key press that reaches anything but a
+// score cell ("stray <key> <element>"), and every 250 ms how many key presses it has taken
+// ("taken <n>"). Each key press costs the page KEY_WORK_MS more, so that it takes the keys
+// slower than they are typed on any machine. A fault is written as a line starting
+// "drive-typing: fault".
+/* global TOURNAMENT_ID, TEAM, WIDTH, KEY_WORK_MS, until, openSidebarPage, painted */
+(() => {
+  if (window.top !== window) return;
+  localStorage.setItem("tallyrook.currentTournamentId", TOURNAMENT_ID);
+  const say = (text) => console.log(`drive-typing: ${text}`);
+
+  async function drive() {
+    await openSidebarPage("กระดานคะแนน");
+    // The tab once the tournament's athletes are in (the page reads its stored tab then).
+    const tab = await until("team tab", () =>
+      [...document.querySelectorAll("button[aria-pressed]")].find(
+        (b) => b.firstChild?.textContent === TEAM && !/\b0 คน$/.test(b.textContent),
+      ),
+    );
+    tab.click();
+    await until("team rows", () => document.querySelector(`input[data-score-cell][data-row^="${TEAM}:"]`));
+    await until(`a window ${WIDTH} px wide`, () => window.innerWidth === WIDTH);
+    await painted();
+    const onFocus = (event) => {
+      if (!event.target.dataset?.scoreCell) return;
+      say(`focused ${event.target.dataset.column}`);
+      document.removeEventListener("focusin", onFocus);
+    };
+    document.addEventListener("focusin", onFocus);
+    let taken = 0;
+    document.addEventListener(
+      "keydown",
+      (event) => {
+        // A machine slower than the typist, whatever machine runs the test.
+        for (const end = performance.now() + KEY_WORK_MS; performance.now() < end; );
+        taken++;
+        if (!event.target.dataset?.scoreCell) say(`stray ${event.key} ${event.target.tagName}`);
+      },
+      true,
+    );
+    setInterval(() => say(`taken ${taken}`), 250);
+    const rows = [...document.querySelectorAll('input[data-score-cell][data-column="A-1"]')].map((input) => input.dataset.row);
+    say(`rows ${JSON.stringify(rows)}`);
+    const box = document.querySelector("input[data-score-cell]").getBoundingClientRect();
+    say(`cell ${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)}`);
+  }
+
+  window.addEventListener("DOMContentLoaded", () => {
+    drive().catch((e) => say(`fault ${e && e.message ? e.message : e}`));
+  });
+})();

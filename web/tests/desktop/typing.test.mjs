@@ -1,0 +1,129 @@
+// Typing a whole day of a team's cards into the score board as fast as a practised scorer does,
+// then closing the window at once: at 1024 × 768, on the team board of 16 athletes, a stroke and
+// Enter for each of the 384 cells, 20 ms a key with the X keyboard (xdotool). The page takes each
+// key slower than that (as on a machine without a GPU, and made so on any machine), so keys are
+// still waiting for it when the window is closed; every stroke must be stored all the same, in
+// its own cell, and no key may land anywhere but in a score cell. The desktop test driver runs
+// the program with drive-typing.js in its pages. Needs an X display without a window manager
+// (scripts/desktop-typing runs it under Xvfb at 1024 × 768).
+import assert from "node:assert/strict";
+import { execFile, execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+import { promisify } from "node:util";
+import { closeWindowTool, mainWindow, pageReports, prepareDriver, storedCards, timeUntilGone, whileRunning } from "./driver.mjs";
+
+const DAY = "2026-04-04";
+const TEAM = "ทีม";
+const GATES = 12;
+const KEY_DELAY_MS = 20;
+// What each key costs the page on top of its own work: more than the typist leaves between two
+// keys, as on the machine where keys were lost, so that keys are still waiting when the window
+// is closed.
+const KEY_WORK_MS = 30;
+const [WIDTH, HEIGHT] = [1024, 768];
+// The page may still be taking the keys when the window is closed, as long as it takes them.
+const GONE_WITHIN_MS = 180_000;
+
+let work;
+let closeWindow;
+
+before(() => {
+  work = mkdtempSync(join(tmpdir(), "tallyrook-desktop-typing-"));
+  closeWindow = closeWindowTool(work);
+});
+after(() => {
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+/** Four teams of four, who also play alone, and a match day. */
+async function seed(invoke) {
+  const { id: tournamentId } = await invoke("create_tournament", { name: "ชิงถ้วยพิมพ์เร็ว", eventDate: DAY, venue: null, format: "open" });
+  await invoke("create_match_date", { tournamentId, matchDate: DAY });
+  for (const team of ["ทีมเหนือ", "ทีมใต้", "ทีมตะวันออก", "ทีมตะวันตก"]) {
+    const athleteIds = [];
+    for (let m = 1; m <= 4; m++) {
+      const athlete = await invoke("add_athlete", {
+        tournamentId,
+        name: `${team} คนที่ ${m}`,
+        age: 30 + m,
+        sex: m % 2 ? "male" : "female",
+        address: null,
+        province: "ลำปาง",
+        phone: null,
+        idCard: null,
+        matchType: `บุคคล, ${TEAM}`,
+        medicalCondition: "ไม่มี",
+      });
+      athleteIds.push(athlete.id);
+    }
+    await invoke("save_team", { tournamentId, id: null, name: team, matchType: TEAM, athleteIds });
+  }
+  return tournamentId;
+}
+
+/** The team strokes stored in the data folder, as "<athlete id> A1=3", sorted. */
+async function storedStrokes(data) {
+  const cards = await storedCards(data);
+  return cards
+    .filter((card) => card.event === TEAM)
+    .flatMap((card) => card.gates.map((g) => `${card.athleteId} ${g.course}${g.gateNumber}=${g.strokes}`))
+    .sort();
+}
+
+test("every stroke typed at 20 ms a key on the team board is stored, also when the window closes right after", async (t) => {
+  const driver = await prepareDriver("typing", seed, "drive-typing.js", { TEAM, WIDTH, KEY_WORK_MS });
+  try {
+    const child = driver.start();
+    const { said, stderr, reports } = pageReports(child, "drive-typing");
+    const expected = [];
+    const { code } = await whileRunning(child, async () => {
+      // The window at 1024 × 768 (it opens larger), once it is on the screen.
+      let window = null;
+      for (let tries = 0; tries < 300 && window === null; tries++) {
+        window = mainWindow();
+        if (window === null) await new Promise((r) => setTimeout(r, 50));
+      }
+      assert.ok(window, "the main window is on the screen");
+      execFileSync("xdotool", ["windowsize", window, WIDTH, HEIGHT]);
+      const rows = JSON.parse(await said("rows"));
+      assert.equal(rows.length, 16);
+      const [x, y] = (await said("cell")).split(" ");
+      execFileSync("xdotool", ["mousemove", "--window", window, x, y, "click", "1"]);
+      // As a scorer does, typing begins once the cell shows it has the focus: the web engine
+      // takes clicks and keys in queues of their own, and a key can overtake the click.
+      assert.equal(await said("focused"), "A-1");
+
+      // A stroke from 1 to 5 for every cell, row by row, course A then B; Enter goes on.
+      const keys = [];
+      rows.forEach((row, r) => {
+        const athleteId = row.slice(`${TEAM}:`.length);
+        for (const [c, course] of ["A", "B"].entries())
+          for (let gate = 1; gate <= GATES; gate++) {
+            const strokes = ((r * 2 * GATES + c * GATES + gate) % 5) + 1;
+            keys.push(String(strokes), "Return");
+            expected.push(`${athleteId} ${course}${gate}=${strokes}`);
+          }
+      });
+      // Typed while this process goes on reading the program's reports.
+      const typing = Date.now();
+      await promisify(execFile)("xdotool", ["key", "--delay", String(KEY_DELAY_MS), ...keys]);
+      const typed = Date.now() - typing;
+      closeWindow(window);
+      const taken = Number(reports.findLast((r) => r.kind === "taken")?.text ?? 0);
+      const gone = await timeUntilGone(GONE_WITHIN_MS);
+      t.diagnostic(`${keys.length} keys sent in ${typed} ms; the page had taken about ${taken} when the window was closed, which went ${gone} ms later`);
+    });
+    assert.equal(code, 0, stderr());
+    assert.deepEqual(
+      reports.filter((r) => r.kind === "stray").map((r) => r.text),
+      [],
+      "every key went into a score cell",
+    );
+    assert.deepEqual(await storedStrokes(driver.data), expected.sort());
+  } finally {
+    driver.remove();
+  }
+});
