@@ -1,36 +1,37 @@
 #pragma once
 
-// What the workbook fuzz targets share: the input as a file that a reader opens by its path (an
-// in-memory file, reached through /proc/self/fd), and a read of every sheet as the command
-// reads them, each cell turned into its text.
+// What the workbook fuzz targets share: the input as a file of the target's format, read as the
+// command reads it: every sheet of the workbook together, under the caps of the whole workbook,
+// and the answer written as the command replies. The file lives in memory and is reached by a
+// name with the format's extension (a link to /proc/self/fd), so that the extension chooses
+// the reader as it does for the user's files.
 
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
+#include "core/json_writer.h"
 #include "spreadsheet/workbook_sheets.h"
 
 namespace tallyrook::fuzz {
 
-using Opener = Outcome<std::unique_ptr<Workbook>> (*)(const std::string&);
-
-inline void read_every_sheet(Opener open, const std::uint8_t* data, std::size_t size) {
-    static const int fd = memfd_create("workbook", 0);
-    static const std::string path = "/proc/self/fd/" + std::to_string(fd);
+inline void read_whole_workbook(const char* extension, const std::uint8_t* data, std::size_t size) {
+    static const int fd = memfd_create("workbook", MFD_CLOEXEC);
+    static const std::string path = [](const char* ext) {
+        char folder[] = "/tmp/tallyrook-fuzz-XXXXXX";
+        if (mkdtemp(folder) == nullptr) std::abort();
+        std::string link = std::string(folder) + "/book." + ext;
+        if (symlink(("/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(fd)).c_str(), link.c_str()) != 0)
+            std::abort();
+        return link;
+    }(extension);
     if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) return;
-    auto workbook = open(path);
-    if (!workbook) return;
-    std::size_t sheets = (*workbook)->sheet_names().size();
-    // In order, as the command reads them, then the first again: a reader that walks one part
-    // for all sheets starts over.
-    for (std::size_t i = 0; i <= sheets && sheets > 0; ++i) {
-        auto range = (*workbook)->read_sheet(i == sheets ? 0 : i);
-        if (!range) continue;
-        for (const auto& cell : range->cells) (void)cell_to_text(cell);
-    }
+    auto sheets = read_workbook_sheets(path);
+    if (sheets) (void)to_json_text(*sheets);
 }
 
 }  // namespace tallyrook::fuzz

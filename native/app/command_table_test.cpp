@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -36,6 +37,16 @@ TEST(CommandTable, registered_commands_are_the_listed_names_with_their_argument_
             ADD_FAILURE() << name << " is in command-names.json but no subsystem registers it (its commands.cpp)";
     testing::FakeHost host;
     EXPECT_NO_THROW(Dispatcher(host, all_commands()));
+}
+
+// A file the user picks may sit on a share that never answers: each command that opens one
+// runs on a thread of its own, so that it cannot hold the workers of every other command.
+TEST(CommandTable, commands_that_open_a_picked_file_run_on_their_own_thread) {
+    const std::set<std::string_view> file_keys = {"path", "destPath", "srcPath"};
+    for (const auto& c : all_commands()) {
+        bool opens_file = std::any_of(c.keys.begin(), c.keys.end(), [&](auto k) { return file_keys.contains(k); });
+        EXPECT_EQ(c.own_thread, opens_file) << c.name;
+    }
 }
 
 }  // namespace

@@ -54,6 +54,10 @@ struct Command {
     // For a command that takes raw bytes: the most bytes it can use now, asked by the transport
     // before it holds a body (a longer one arrives as `too_long`). None: no limit of its own.
     std::function<std::uint64_t(Host&)> byte_limit = {};
+    // A command that opens a file the user picked runs on a thread of its own: a file that never
+    // answers (on a hung network share) then holds that one command, never the workers that
+    // every other command needs.
+    bool own_thread = false;
 };
 
 std::string argument_failure(std::string_view key, std::string_view command, std::string_view reason);
@@ -159,7 +163,7 @@ template <class R, class... A, Outcome<R> (*Fn)(Host&, A...)>
 struct Binder<Fn> {
     static Command make(std::string_view name, std::vector<std::string_view> keys) {
         if (keys.size() != sizeof...(A)) throw std::logic_error("argument keys do not match " + std::string(name));
-        Command c{name, keys, {}, {}};
+        Command c{name, keys, {}, {}, false};
         c.run = [name, keys = std::move(keys)](Host& host, const Call& call) {
             return decode_and_run<R, A...>(Fn, host, call, name, keys, std::index_sequence_for<A...>{});
         };
@@ -176,12 +180,18 @@ Command command(std::string_view name, std::vector<std::string_view> keys = {}) 
     return detail::Binder<Fn>::make(name, std::move(keys));
 }
 
+// The same command, run on a thread of its own (see Command::own_thread).
+inline Command on_own_thread(Command c) {
+    c.own_thread = true;
+    return c;
+}
+
 // A command that takes the request body itself (raw bytes) instead of named arguments, with
 // the most bytes it can use at the moment of the call.
 template <class R>
 Command raw_command(std::string_view name, Outcome<R> (*fn)(Host&, const Call&),
                     std::function<std::uint64_t(Host&)> byte_limit = {}) {
-    Command c{name, {}, {}, std::move(byte_limit)};
+    Command c{name, {}, {}, std::move(byte_limit), false};
     c.run = [fn](Host& host, const Call& call) { return to_reply_text(fn(host, call)); };
     return c;
 }

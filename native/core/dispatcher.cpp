@@ -4,6 +4,7 @@
 #include <asio/thread_pool.hpp>
 #include <memory>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "core/json_writer.h"
@@ -67,11 +68,21 @@ bool Dispatcher::dispatch(Call&& call, ReplyFn&& reply) {
         std::lock_guard hold(tasks_->mutex);
         ++tasks_->running;
     }
-    asio::post(worker_pool(), [&app = app_, tasks = tasks_, command, call = std::move(call), reply = std::move(reply)]() {
+    auto task = [&app = app_, tasks = tasks_, command, call = std::move(call), reply = std::move(reply)]() {
         reply(run_command(app, *command, call));
         std::lock_guard hold(tasks->mutex);
         if (--tasks->running == 0) tasks->ended.notify_all();
-    });
+    };
+    if (command->own_thread) {
+        try {
+            // A copy, so that the task is still whole when no thread could be started.
+            std::thread(task).detach();
+            return true;
+        } catch (const std::system_error&) {
+            // No thread to be had: the pool runs it as it runs the others.
+        }
+    }
+    asio::post(worker_pool(), std::move(task));
     return true;
 }
 

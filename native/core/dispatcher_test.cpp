@@ -54,12 +54,26 @@ Outcome<void> slow(Host&) {
     return {};
 }
 
+// A command that opens a file on a share that never answers, until the test lets it go.
+std::mutex hung_mutex;
+std::condition_variable hung_released;
+bool hung_free = false;
+Outcome<void> hung(Host&) {
+    std::unique_lock hold(hung_mutex);
+    hung_released.wait(hold, [] { return hung_free; });
+    return {};
+}
+
 std::vector<Command> test_table() {
     return {
-        command<&echo>("echo", {"name", "age", "note"}),        command<&nothing>("nothing"),
-        command<&hold_connections_and_throw>("crash"),          command<&touch_connections>("touch_connections"),
-        command<&touch_pending_update>("touch_pending_update"), command<&broken_text>("broken_text"),
+        command<&echo>("echo", {"name", "age", "note"}),
+        command<&nothing>("nothing"),
+        command<&hold_connections_and_throw>("crash"),
+        command<&touch_connections>("touch_connections"),
+        command<&touch_pending_update>("touch_pending_update"),
+        command<&broken_text>("broken_text"),
         command<&slow>("slow"),
+        on_own_thread(command<&hung>("hung")),
     };
 }
 
@@ -177,6 +191,27 @@ TEST_F(DispatcherTest, waiting_until_idle_lets_every_running_command_end_and_rep
     EXPECT_EQ(slow_ends, 3);
     EXPECT_EQ(replies, 3);
     dispatcher.wait_until_idle();  // nothing running: returns at once
+}
+
+TEST_F(DispatcherTest, commands_on_threads_of_their_own_never_hold_the_workers) {
+    const unsigned held = std::thread::hardware_concurrency() + 2;
+    std::atomic<unsigned> replies = 0;
+    for (unsigned i = 0; i < held; ++i)
+        ASSERT_TRUE(dispatcher.dispatch(Call{"hung", json::object(), "main"}, [&](Reply) { ++replies; }));
+    std::promise<Reply> answered;
+    auto future = answered.get_future();
+    ASSERT_TRUE(dispatcher.dispatch(Call{"echo", json{{"name", "a"}, {"age", 1}}, "main"},
+                                    [&](Reply r) { answered.set_value(std::move(r)); }));
+    bool echoed = future.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    {
+        std::lock_guard hold(hung_mutex);
+        hung_free = true;
+    }
+    hung_released.notify_all();
+    ASSERT_TRUE(echoed) << "a command waited behind the held ones";
+    EXPECT_EQ(future.get().json, "\"a:1:none\"");
+    dispatcher.wait_until_idle();
+    EXPECT_EQ(replies, held);
 }
 
 TEST(DispatcherTable, a_table_that_names_a_command_twice_is_refused) {

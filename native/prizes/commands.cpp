@@ -20,8 +20,8 @@ std::vector<Command> prizes_commands() {
         command<&save_prizes>("save_prizes", {"tournamentId", "category", "prizes"}),
         command<&list_prize_formulas>("list_prize_formulas"),
         command<&delete_prize_formula>("delete_prize_formula", {"name"}),
-        command<&import_prize_formula>("import_prize_formula", {"path"}),
-        command<&export_prize_formula_template>("export_prize_formula_template", {"path"}),
+        on_own_thread(command<&import_prize_formula>("import_prize_formula", {"path"})),
+        on_own_thread(command<&export_prize_formula_template>("export_prize_formula_template", {"path"})),
     };
 }
 

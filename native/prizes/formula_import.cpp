@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "model/own_files.h"
 #include "prizes/formula_file.h"
+#include "spreadsheet/free_memory.h"
 #include "spreadsheet/prize_formula_template.h"
 #include "spreadsheet/workbook_sheets.h"
 
@@ -161,6 +162,7 @@ CellNumber cell_to_number(const Cell& cell) {
 }
 
 Outcome<PrizeFormula> read_prize_formula_xlsx(const std::string& path) {
+    FreeMemoryGivenBack given_back;
     auto workbook = open_workbook(path);
     if (!workbook) return fail(workbook_open_failure_text(workbook.error()));
     const auto& sheets = (*workbook)->sheet_names();

@@ -8,9 +8,9 @@ namespace tallyrook {
 
 std::vector<Command> spreadsheet_commands() {
     return {
-        command<&export_xlsx>("export_xlsx", {"path", "sheets"}),
-        command<&export_csv>("export_csv", {"path", "content"}),
-        command<&read_xlsx_sheets>("read_xlsx_sheets", {"path"}),
+        on_own_thread(command<&export_xlsx>("export_xlsx", {"path", "sheets"})),
+        on_own_thread(command<&export_csv>("export_csv", {"path", "content"})),
+        on_own_thread(command<&read_xlsx_sheets>("read_xlsx_sheets", {"path"})),
     };
 }
 

@@ -267,7 +267,7 @@ class OdsWorkbook final : public Workbook {
             stream_.emplace(std::move(stream).value());
         }
         walker_.collect = index;
-        walker_.cells = SheetCells{};
+        walker_.cells = sheet_cells();
         auto walked = stream_->run();
         if (!walked || *walked != XmlEnd::paused) stream_.reset();
         if (!walked) return walked.failure();
@@ -286,8 +286,8 @@ class OdsWorkbook final : public Workbook {
 
 }  // namespace
 
-Outcome<std::unique_ptr<Workbook>> open_ods_workbook(const std::string& path) {
-    auto package = ZipPackage::open(path);
+Outcome<std::unique_ptr<Workbook>> open_ods_workbook(const WorkbookFile& file) {
+    auto package = ZipPackage::open(file);
     if (!package) return package.failure();
     auto workbook = std::make_unique<OdsWorkbook>(std::move(package).value());
     if (auto loaded = workbook->load(); !loaded) return loaded.failure();

@@ -93,7 +93,8 @@ Outcome<Relationships> Relationships::read(const ZipPackage& package, const std:
     Relationships rels;
     std::unordered_set<std::string_view> wanted(ids.begin(), ids.end());
     auto keep = [&](std::string_view id, std::string_view type, auto target) {
-        if (wanted.contains(id) && !rels.by_id_.contains(std::string(id))) rels.by_id_.emplace(id, target());
+        if (wanted.contains(id) && !rels.by_id_.contains(std::string(id)))
+            rels.by_id_.emplace(id, Target{target(), is_kind(type, "chartsheet")});
         for (auto kind = kinds.begin(); kind != kinds.end(); ++kind) {
             if (!is_kind(type, *kind)) continue;
             rels.by_kind_.emplace_back(*kind, target());
@@ -108,7 +109,12 @@ Outcome<Relationships> Relationships::read(const ZipPackage& package, const std:
 
 std::string Relationships::part_with_id(const std::string& id) const {
     auto found = by_id_.find(id);
-    return found == by_id_.end() ? std::string{} : found->second;
+    return found == by_id_.end() ? std::string{} : found->second.part;
+}
+
+bool Relationships::is_chart_sheet(const std::string& id) const {
+    auto found = by_id_.find(id);
+    return found != by_id_.end() && found->second.chart_sheet;
 }
 
 std::string Relationships::related_part(std::string_view kind) const {
@@ -129,11 +135,6 @@ Outcome<std::string> main_part(const ZipPackage& package) {
     return part;
 }
 
-void StringTable::close(std::size_t size) {
-    text_.resize(start() + size);
-    ends_.push_back(static_cast<std::uint32_t>(text_.size()));
-}
-
 Outcome<OfficeWorkbook::Listing> OfficeWorkbook::add_sheets(const std::string& workbook_part,
                                                             std::vector<ListedSheet> sheets) {
     std::vector<std::string> ids;
@@ -144,6 +145,7 @@ Outcome<OfficeWorkbook::Listing> OfficeWorkbook::add_sheets(const std::string& w
     for (auto& s : sheets) {
         names_.push_back(std::move(s.name));
         parts_.push_back(rels->part_with_id(s.rel_id));
+        charts_.push_back(rels->is_chart_sheet(s.rel_id));
     }
     return Listing{rels->related_part("sharedStrings"), rels->related_part("styles")};
 }

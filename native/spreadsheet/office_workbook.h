@@ -1,12 +1,12 @@
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "spreadsheet/string_table.h"
 #include "spreadsheet/workbook.h"
 #include "spreadsheet/zip_package.h"
 
@@ -25,48 +25,22 @@ class Relationships {
 
     // The part of the relationship with that id, or empty text.
     std::string part_with_id(const std::string& id) const;
+    // Whether the relationship with that id names a chart sheet.
+    bool is_chart_sheet(const std::string& id) const;
     // The part of the first relationship of that kind, or empty text.
     std::string related_part(std::string_view kind) const;
 
   private:
-    std::unordered_map<std::string, std::string> by_id_;
+    struct Target {
+        std::string part;
+        bool chart_sheet;
+    };
+    std::unordered_map<std::string, Target> by_id_;
     std::vector<std::pair<std::string_view, std::string>> by_kind_;
 };
 
 // The main part of an Office package (its officeDocument relationship).
 Outcome<std::string> main_part(const ZipPackage& package);
-
-// Texts kept end to end in one buffer: a table of millions of short texts costs their bytes
-// and four bytes each rather than a string object each. The texts of one part fit 32-bit
-// offsets: none is more than half as long again as the bytes it was read from. The offsets
-// grow in blocks, never copied as a whole.
-class StringTable {
-  public:
-    // Appends to the text being built.
-    void append(std::string_view piece) { text_.append(piece); }
-    // The text being built, to be rewritten in place.
-    char* building() { return text_.data() + start(); }
-    std::size_t building_size() const { return text_.size() - start(); }
-    // Ends the text being built, cut to its first `size` bytes.
-    void close(std::size_t size);
-    void close() { close(building_size()); }
-    // Gives back the room kept for growth, once every text is in.
-    void shrink() {
-        text_.shrink_to_fit();
-        ends_.shrink_to_fit();
-    }
-
-    std::size_t size() const { return ends_.size(); }
-    std::string_view operator[](std::size_t index) const {
-        std::size_t begin = index == 0 ? 0 : ends_[index - 1];
-        return std::string_view(text_).substr(begin, ends_[index] - begin);
-    }
-
-  private:
-    std::size_t start() const { return ends_.empty() ? 0 : ends_.back(); }
-    std::string text_;
-    std::deque<std::uint32_t> ends_;
-};
 
 // A sheet as the workbook part lists it: its name and the id of its relationship.
 struct ListedSheet {
@@ -93,8 +67,11 @@ class OfficeWorkbook : public Workbook {
     Outcome<Listing> add_sheets(const std::string& workbook_part, std::vector<ListedSheet> sheets);
     // The sheet's part, or a failure when the workbook names none.
     Outcome<std::string> sheet_part(std::size_t index) const;
+    // Whether the sheet is a chart sheet, whose part holds a chart and no cells.
+    bool is_chart_sheet(std::size_t index) const { return charts_[index]; }
 
     StringTable& shared_strings() { return strings_; }
+    using Workbook::sheet_cells;
     // The shared string, or a failure when the table has none of that index.
     Outcome<std::string_view> shared_string(std::uint64_t index) const;
 
@@ -111,17 +88,18 @@ class OfficeWorkbook : public Workbook {
   private:
     std::vector<std::string> names_;
     std::vector<std::string> parts_;
+    std::vector<bool> charts_;
     StringTable strings_;
     std::vector<std::uint32_t> custom_dates_;  // sorted once cell formats start
     bool custom_dates_sorted_ = true;
     std::vector<bool> date_formats_;
 };
 
-// Opens the package at `path` as a workbook of the reader `W`, whose load() reads the parts
+// Opens the package in `file` as a workbook of the reader `W`, whose load() reads the parts
 // that every sheet needs.
 template <class W>
-Outcome<std::unique_ptr<Workbook>> open_office_workbook(const std::string& path) {
-    auto package = ZipPackage::open(path);
+Outcome<std::unique_ptr<Workbook>> open_office_workbook(const WorkbookFile& file) {
+    auto package = ZipPackage::open(file);
     if (!package) return package.failure();
     auto workbook = std::make_unique<W>(std::move(package).value());
     if (auto loaded = workbook->load(); !loaded) return loaded.failure();

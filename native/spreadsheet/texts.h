@@ -2,6 +2,7 @@
 
 // The texts the spreadsheet commands answer with, each written once; tests compare against these.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -29,5 +30,28 @@ inline std::string workbook_open_failure_text(std::string_view reader_message) {
 inline std::string sheet_read_failure_text(std::string_view sheet, std::string_view reader_message) {
     return "อ่านชีต \"" + std::string(sheet) + "\" ไม่ได้ (" + std::string(reader_message) + ")";
 }
+
+// The reader's messages for a workbook that is refused before it costs too much (inside the
+// two texts above): what its sheets together would answer, what its parts inflate to, and a path
+// that is no file to read.
+inline std::string answer_cells_cap_text(std::uint64_t cells) {
+    return "ทุกชีตรวมกันเกิน " + std::to_string(cells) + " ช่อง นับตั้งแต่ช่อง A1 ของแต่ละชีต";
+}
+inline std::string answer_rows_cap_text(std::uint64_t rows) {
+    return "ทุกชีตรวมกันเกิน " + std::to_string(rows) + " แถว นับตั้งแต่แถวที่ 1 ของแต่ละชีต";
+}
+inline std::string answer_text_cap_text(std::uint64_t mib) {
+    return "ข้อความในทุกชีตรวมกันเกิน " + std::to_string(mib) + " MiB";
+}
+inline std::string package_cap_text(std::uint64_t mib) {
+    return "ข้อมูลในไฟล์เมื่อคลายการบีบอัดรวมกันเกิน " + std::to_string(mib) + " MiB";
+}
+inline std::string shared_texts_cap_text(std::uint64_t mib) {
+    return "ตารางข้อความที่ชีตใช้ร่วมกันเกิน " + std::to_string(mib) + " MiB";
+}
+inline std::string package_parts_cap_text(std::uint64_t parts) {
+    return "ไฟล์มีส่วนประกอบเกิน " + std::to_string(parts) + " ส่วน";
+}
+inline constexpr const char* kNotARegularFile = "ไม่ใช่ไฟล์ข้อมูลธรรมดา";
 
 }  // namespace tallyrook

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/text.h"
+#include "spreadsheet/free_memory.h"
 #include "model/own_files.h"
 
 namespace tallyrook {
@@ -48,25 +49,19 @@ std::string take_text(Cell& cell) {
     return std::string(kept);
 }
 
-// The texts of a grid's cells together, in bytes.
-std::size_t text_bytes(const std::vector<std::vector<std::string>>& rows) {
-    std::size_t bytes = 0;
-    for (const auto& row : rows)
-        for (const auto& text : row) bytes += text.size();
-    return bytes;
-}
-
 std::vector<std::vector<std::string>> grid_rows(UsedRange&& range) {
     std::vector<std::vector<std::string>> rows;
     if (range.height == 0) return rows;
     rows.reserve(std::size_t{range.first_row} + range.height);
     rows.resize(range.first_row);
-    for (std::uint32_t r = 0; r < range.height; ++r) {
-        std::vector<std::string> row;
-        row.reserve(std::size_t{range.first_col} + range.width);
-        row.resize(range.first_col);
-        for (std::uint32_t c = 0; c < range.width; ++c)
-            row.push_back(take_text(range.cells[std::size_t{r} * range.width + c]));
+    const std::size_t width = std::size_t{range.first_col} + range.width;
+    std::size_t k = 0;
+    for (std::uint32_t r = range.first_row; r - range.first_row < range.height; ++r) {
+        std::vector<std::string> row(width);
+        for (; k < range.cell_count() && range.cell(k).row == r; ++k) {
+            PlacedCell& placed = range.cell(k);
+            row[placed.col] = take_text(placed.cell);
+        }
         rows.push_back(std::move(row));
     }
     return rows;
@@ -88,22 +83,17 @@ std::string cell_to_text(const Cell& cell) {
 }
 
 Outcome<std::vector<SheetRows>> read_workbook_sheets(const std::string& path) {
+    FreeMemoryGivenBack given_back;
     auto workbook = open_workbook(path);
     if (!workbook) return fail(workbook_open_failure_text(workbook.error()));
     std::vector<SheetRows> sheets;
     const auto& names = (*workbook)->sheet_names();
-    // The whole workbook is answered at once, so its sheets together stay within what one sheet
-    // may cost: memory follows the cells, however many sheets hold them.
-    std::uint64_t cells = 0, bytes = 0;
+    // The workbook refuses the sheet that would take what its sheets answer together beyond
+    // the caps, before its cells are laid out.
     for (std::size_t i = 0; i < names.size(); ++i) {
         auto range = (*workbook)->read_sheet(i);
         if (!range) return fail(sheet_read_failure_text(names[i], range.error()));
-        cells += (std::uint64_t{range->first_col} + range->width) * range->height;
-        if (cells > kMaxSheetCells) return fail(sheet_read_failure_text(names[i], workbook_too_large_text()));
-        auto rows = grid_rows(std::move(range).value());
-        bytes += text_bytes(rows);
-        if (bytes > kMaxSheetTextBytes) return fail(sheet_read_failure_text(names[i], workbook_text_too_large_text()));
-        sheets.push_back(SheetRows{names[i], std::move(rows)});
+        sheets.push_back(SheetRows{names[i], grid_rows(std::move(range).value())});
     }
     return sheets;
 }

@@ -1,17 +1,21 @@
 #include "spreadsheet/workbook_sheets.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <malloc.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <thread>
 
+#include "testing/hostile_workbooks.h"
+#include "testing/other_writers.h"
 #include "testing/test_support.h"
 #include "testing/workbook_fixtures.h"
 
@@ -60,19 +64,24 @@ TEST(CellToText, each_kind_of_cell) {
     for (const auto& c : cases) EXPECT_EQ(cell_to_text(c.cell), c.text) << c.text;
 }
 
-// One empty sheet, then a sheet whose used range is B2:E4: a text, the four kinds of number,
-// and a row of cells that read as empty texts (a boolean, a date, an error, blanks).
+// One empty sheet, then a sheet whose used range is B2:E5: a text, the four kinds of number in
+// two rows alike (one row repeated in ods), and a row of cells that read as empty texts (a
+// boolean, a date, an error, blanks).
 std::vector<FixtureSheet> sample_sheets() {
-    return {
-        {"ว่าง", {}},
-        {"ข้อมูล",
-         {text_cell(1, 2, "  สวัสดี  "), int_cell(2, 1, 7), real_cell(2, 2, 7.0), real_cell(2, 3, -3.5),
-          real_cell(2, 4, 0.25), bool_cell(3, 1, true), date_cell(3, 2), error_cell(3, 3), text_cell(3, 4, "   ")}}};
+    std::vector<FixtureCell> cells{text_cell(1, 2, "  สวัสดี  ")};
+    for (std::uint32_t row : {2, 3})
+        for (auto cell :
+             {int_cell(row, 1, 7), real_cell(row, 2, 7.0), real_cell(row, 3, -3.5), real_cell(row, 4, 0.25)})
+            cells.push_back(cell);
+    for (auto cell : {bool_cell(4, 1, true), date_cell(4, 2), error_cell(4, 3), text_cell(4, 4, "   ")})
+        cells.push_back(cell);
+    return {{"ว่าง", {}}, {"ข้อมูล", cells}};
 }
 
 const json kSampleGrid = json::parse(R"([
   {"name": "ว่าง", "rows": []},
-  {"name": "ข้อมูล", "rows": [[], ["", "", "สวัสดี", "", ""], ["", "7", "7", "-3.5", "0.25"], ["", "", "", "", ""]]}
+  {"name": "ข้อมูล", "rows": [[], ["", "", "สวัสดี", "", ""], ["", "7", "7", "-3.5", "0.25"], ["", "7", "7", "-3.5", "0.25"],
+                               ["", "", "", "", ""]]}
 ])");
 
 TEST(ReadXlsxSheets, every_format_gives_the_same_grid) {
@@ -128,6 +137,17 @@ TEST(ReadXlsxSheets, xlsx_cells_as_other_writers_store_them) {
               json::parse(R"([{"name": "S", "rows": [[], ["", "", "ab cA"], ["", "2.5", "กข"]]}])"));
 }
 
+// What other programs write and read: stream names in any case, a damaged number format,
+// Excel 4's formula records, empty records and shared-string values, rich texts, stored NaNs,
+// paragraphs, and chart and macro sheets, each read as those programs read it.
+TEST(ReadXlsxSheets, workbooks_as_other_programs_write_them) {
+    TempDir dir;
+    for (const auto& book : workbooks_as_others_write_them()) {
+        book.write(dir.path() / book.file);
+        EXPECT_EQ(json::parse(read_sheets(dir.path() / book.file).json), book.answer) << book.file;
+    }
+}
+
 TEST(ReadXlsxSheets, a_sheet_that_cannot_be_read_fails_the_whole_read_by_name) {
     TempDir dir;
     write_raw_xlsx(dir.path() / "bad.xlsx",
@@ -154,7 +174,7 @@ TEST(ReadXlsxSheets, a_sheet_that_cannot_be_read_fails_the_whole_read_by_name) {
 
 TEST(ReadXlsxSheets, sheets_beyond_the_cell_limit_are_refused_in_every_format) {
     TempDir dir;
-    const std::string too_large = "the sheet spans more than 1000000 cells";
+    const std::string too_large = answer_cells_cap_text(kMaxAnswerCells);
     // Two real cells at opposite corners of the largest sheet.
     write_raw_xlsx(dir.path() / "corners.xlsx",
                    {{"Big", R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row>)"
@@ -243,6 +263,18 @@ TEST(ReadXlsxSheets, xls_cells_as_excel_stores_them) {
         ["", "", "café", "", ""]]}])"));
 }
 
+// An xls file that LibreOffice Calc 7.4 wrote from a sheet of 602 texts: its table of texts runs
+// on through two CONTINUE records, texts split across them, and its first two texts, Thai and
+// Latin, have three formatting runs each before the next text.
+TEST(ReadXlsxSheets, xls_texts_as_libreoffice_writes_them) {
+    auto reply = read_sheets(fixture_file("libreoffice-texts.xls"));
+    ASSERT_TRUE(reply.ok) << reply.json;
+    json rows = json::array({{"ปกติตัวหนาท้าย", "plain bold end"}});
+    for (int i = 1; i <= 300; ++i)
+        rows.push_back({"แถว " + std::to_string(i) + " นักกีฬาทดสอบ", "row " + std::to_string(i) + " plain ascii text"});
+    EXPECT_EQ(json::parse(reply.json), json::array({{{"name", "ข้อความ"}, {"rows", rows}}}));
+}
+
 TEST(ReadXlsxSheets, excel_95_texts_are_read_in_their_code_page) {
     TempDir dir;
     // Thai in Windows-874: "ชีต" as the sheet's name, "สวัสดี" in a cell, and a byte that the
@@ -289,11 +321,18 @@ TEST(ReadXlsxSheets, damaged_xls_files_fail_with_the_readers_message) {
          {{0x0085, le32(999999) + le16(0) + '\x01' + '\0' + "S"}},
          {},
          sheet_failure + "the workbook's sheet list is damaged)"},
+        {"a sheet listed at a record that is no BOF (its own entry in the list)",
+         {{0x0085, le32(20) + le16(0) + '\x01' + '\0' + "S"}},
+         {},
+         sheet_failure + "the workbook's sheet list is damaged)"},
         {"two sheets at one place",
          {{0x0085, le32(0) + le16(0) + '\x01' + '\0' + "A"}, {0x0085, le32(0) + le16(0) + '\x01' + '\0' + "B"}},
          {},
          open_failure + "the workbook's sheet list is damaged)"},
-        {"a short sheet list entry", {{0x0085, le32(0) + le16(0)}}, {}, open_failure + "the workbook's sheet list is damaged)"},
+        {"a short sheet list entry",
+         {{0x0085, le32(0) + le16(0)}},
+         {},
+         open_failure + "the workbook's sheet list is damaged)"},
         {"a password", {{0x002F, le16(0)}}, {}, open_failure + "the workbook is protected with a password)"},
         {"a number record without its number",
          {},
@@ -303,11 +342,14 @@ TEST(ReadXlsxSheets, damaged_xls_files_fail_with_the_readers_message) {
          {},
          {{"S", {{0x0204, cell_head(0, 0) + le16(50) + '\0' + "abc"}}}},
          sheet_failure + "a text cell is longer than its record)"},
-        {"substreams nested without end", {}, {{"S", nested}}, sheet_failure + "the sheet nests its records more than 8 levels deep)"},
+        {"substreams nested without end",
+         {},
+         {{"S", nested}},
+         sheet_failure + "the sheet nests its records more than 8 levels deep)"},
         {"one long text named by many cells",
          {{0x00FC, le32(2300) + le32(1) + le16(30000) + '\0' + long_text}},
          {{"S", many_uses}},
-         sheet_failure + sheet_text_too_large_text() + ")"},
+         sheet_failure + answer_text_cap_text(kMaxAnswerTextBytes >> 20) + ")"},
     };
     fs::path file = dir.path() / "damaged.xls";
     for (const auto& c : cases) {
@@ -347,6 +389,35 @@ TEST(ReadXlsxSheets, damaged_xls_files_fail_with_the_readers_message) {
     }
 }
 
+// A FIFO opened for reading waits for a writer, which may never come, and a worker that opened
+// one would wait for good. Both commands that read a workbook the user picked refuse the path of
+// a FIFO or a folder before reading anything.
+TEST(ReadXlsxSheets, a_path_that_is_no_regular_file_is_refused_without_waiting) {
+    TempDir dir;
+    const fs::path fifo = dir.path() / "pipe.xlsx", folder = dir.path() / "folder.xlsx";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directory(folder);
+    // Should a read wait on the FIFO after all, a writer that comes and goes ends the wait, so
+    // that the test fails instead of hanging.
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        while (!done) {
+            int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    FakeHost host;
+    host.per_user = dir.path() / "user";
+    for (const char* command : {"read_xlsx_sheets", "import_prize_formula"})
+        for (const auto& path : {fifo, folder})
+            EXPECT_EQ(invoke(host, command, {{"path", path.string()}}).json,
+                      failure(workbook_open_failure_text(kNotARegularFile)))
+                << command << " " << path.filename();
+    done = true;
+    writer.join();
+}
+
 // Files that ended the whole program inside the reader used before: what is left of their
 // records reads as the workbook they were made from, with the bytes the fuzzer changed (a
 // shorter sheet name and a changed character in the first, a cell's record type in both).
@@ -373,69 +444,6 @@ TEST(ReadXlsxSheets, fuzzed_xls_files_are_read_under_any_name) {
     }
 }
 
-// A figure of this process's /proc/self/status, in kB ("VmRSS:", "VmSize:").
-long status_kb(std::string_view key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.starts_with(key)) return std::stol(line.substr(key.size()));
-    return 0;
-}
-
-// The answer of a read as the command would give it: the grid, or the failure text.
-json answer_of(const Outcome<std::vector<SheetRows>>& read) {
-    if (!read) return read.error();
-    json sheets = json::array();
-    for (const auto& s : *read) sheets.push_back({{"name", s.name}, {"rows", s.rows}});
-    return sheets;
-}
-
-struct ChildRead {
-    std::string answer;  // the grid or the failure text as JSON; empty when the child gave none
-    long peak_mb = -1;   // resident memory at the peak of the read, above what the child held before it
-};
-
-// Reads the workbook in a forked child whose address space may grow by `budget` beyond what it
-// has mapped, so that a read needing more fails there instead of here. The child has no worker
-// threads, so it reads on its own thread instead of through the command core.
-ChildRead read_in_child(const fs::path& path, rlim_t budget) {
-    int channel[2];
-    if (pipe(channel) != 0) return {};
-    pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        // The peak counts from here. Memory the parent freed goes back first: the child would
-        // reuse it without its resident size growing.
-        malloc_trim(0);
-        std::ofstream("/proc/self/clear_refs") << "5";
-        long start_kb = status_kb("VmRSS:");
-        rlim_t limit = static_cast<rlim_t>(status_kb("VmSize:")) * 1024 + budget;
-        rlimit rl{limit, limit};
-        setrlimit(RLIMIT_AS, &rl);
-        std::string answer;
-        try {
-            answer = answer_of(read_workbook_sheets(path.string())).dump();
-        } catch (...) {
-            std::_Exit(1);  // out of memory: the child never returns into the test
-        }
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        std::string report = std::to_string((usage.ru_maxrss - start_kb) / 1024) + "\n" + answer;
-        std::_Exit(write(channel[1], report.data(), report.size()) == static_cast<ssize_t>(report.size()) ? 0 : 1);
-    }
-    close(channel[1]);
-    std::string report;
-    char buffer[4096];
-    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, static_cast<std::size_t>(n));
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    auto newline = report.find('\n');
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || newline == std::string::npos) return {};
-    return {report.substr(newline + 1), std::stol(report.substr(0, newline))};
-}
-
 // A deflated zip entry inflates to many times its size: the part limit, not the file size,
 // bounds what a workbook may ask of memory.
 void add_deflated(const fs::path& zip_path, const std::string& name, const std::string& bytes) {
@@ -459,7 +467,7 @@ TEST(ReadXlsxSheets, a_zip_bomb_is_refused_within_bounded_memory) {
     ASSERT_LT(fs::file_size(bomb), kMaxPartBytes / 64);
 
     // In a child whose address space allows far less than the inflated part.
-    auto read = read_in_child(bomb, 2 * kMaxPartBytes);
+    auto read = read_in_child(bomb, 2 * kMaxPartBytes, 60);
     EXPECT_EQ(read.answer,
               json(sheet_read_failure_text("Bomb", "part xl/worksheets/sheet1.xml is larger than 64 MiB uncompressed"))
                   .dump());
@@ -492,7 +500,7 @@ TEST(ReadXlsxSheets, workbooks_within_the_caps_are_read_in_bounded_memory) {
         "</text:p></table:table-cell></table:table-row></table:table></office:spreadsheet></office:body>"
         "</office:document-content>";
     const json grid = json::parse(R"([{"name": "S", "rows": [["7", "ก"]]}])");
-    const json too_much_text = sheet_read_failure_text("S", sheet_text_too_large_text());
+    const json too_much_text = sheet_read_failure_text("S", answer_text_cap_text(kMaxAnswerTextBytes >> 20));
 
     // A sheet, a shared-string table and an OpenDocument sheet of empty elements.
     write_raw_xlsx(dir.path() / "sheet.xlsx", {{"S", ""}}, "<si><t>ก</t></si>");
@@ -529,8 +537,8 @@ TEST(ReadXlsxSheets, workbooks_within_the_caps_are_read_in_bounded_memory) {
     write_raw_xlsx(dir.path() / "wordy.xlsx", {{"S1", wordy}, {"S2", wordy}});
 
     const std::pair<const char*, json> cases[] = {
-        {"tall.xlsx", sheet_read_failure_text("S3", workbook_too_large_text())},
-        {"wordy.xlsx", sheet_read_failure_text("S2", workbook_text_too_large_text())},
+        {"tall.xlsx", sheet_read_failure_text("S3", answer_rows_cap_text(kMaxAnswerRows))},
+        {"wordy.xlsx", sheet_read_failure_text("S2", answer_text_cap_text(kMaxAnswerTextBytes >> 20))},
         {"sheet.xlsx", grid},
         {"strings.xlsx", grid},
         {"sheet.ods", grid},
@@ -540,9 +548,60 @@ TEST(ReadXlsxSheets, workbooks_within_the_caps_are_read_in_bounded_memory) {
          sheet_read_failure_text("S", "xl/worksheets/sheet1.xml needs more than 32 MiB of memory to parse")},
     };
     for (const auto& [file, answer] : cases) {
-        auto read = read_in_child(dir.path() / file, 256 << 20);
+        auto read = read_in_child(dir.path() / file, 256 << 20, 60);
         EXPECT_EQ(read.answer, answer.dump()) << file << " within 256 MB";
         std::cout << file << ": peak " << read.peak_mb << " MB resident above the start\n";
+    }
+    // As many cells as the answer may hold, each a text of its own.
+    write_repeated_texts_workbook(dir.path() / "full.ods", 1'000'000);
+    auto read = read_in_child(dir.path() / "full.ods", 256 << 20, 60);
+    ASSERT_EQ(read.end, ChildRead::End::answered) << "full.ods within 256 MB";
+    EXPECT_TRUE(read.answer.starts_with(R"([{"name":"S","rows":[["0xxxxxxxxxxxxxxxxxxxxxxx",)")) << read.answer.substr(0, 200);
+    std::cout << "full.ods: peak " << read.peak_mb << " MB resident above the start\n";
+}
+
+// Files of a few kilobytes whose sheets each answer a million empty rows above their only cell,
+// and files whose sheets each cost the walk of a whole part: in every format, each is answered
+// or refused by a child that may use 256 MB and ten seconds of processor time.
+TEST(ReadXlsxSheets, no_workbook_costs_more_than_the_caps_allow) {
+    TempDir dir;
+    using F = WorkbookFormat;
+    const std::string too_many_rows = answer_rows_cap_text(kMaxAnswerRows);
+    const std::string unpacked_too_much = package_cap_text(kMaxPackageBytes >> 20);
+    json tables = json::array();
+    for (int i = 1; i <= 2000; ++i) tables.push_back({{"name", "S" + std::to_string(i)}, {"rows", {{"1"}}}});
+    struct Case {
+        F format;
+        bool far_cells;  // else one part for every sheet
+        int sheets;
+        json answer;
+    };
+    const Case cases[] = {
+        {F::xlsx, true, 20, sheet_read_failure_text("S2", too_many_rows)},
+        {F::xlsb, true, 20, sheet_read_failure_text("S2", too_many_rows)},
+        {F::ods, true, 20, sheet_read_failure_text("S2", too_many_rows)},
+        // 16 sheets of 65,536 rows fill the answer.
+        {F::xls, true, 200, sheet_read_failure_text("S17", too_many_rows)},
+        {F::xlsx, false, 200, sheet_read_failure_text("S3", unpacked_too_much)},
+        {F::xlsb, false, 200, sheet_read_failure_text("S3", unpacked_too_much)},
+        // All tables share one part, which is walked once.
+        {F::ods, false, 2000, tables},
+        {F::xls, false, 10000,
+         sheet_read_failure_text("S1", "a record of the sheet runs into the next sheet's records")},
+    };
+    for (const auto& c : cases) {
+        fs::path file = dir.path() / (std::string(c.far_cells ? "far." : "shared.") + extension_of(c.format));
+        if (c.far_cells)
+            write_far_cell_workbook(file, c.format, c.sheets);
+        else
+            write_shared_part_workbook(file, c.format, c.sheets);
+        auto read = read_in_child(file, 256 << 20, 10);
+        EXPECT_EQ(read.end, ChildRead::End::answered) << file.filename() << " of " << fs::file_size(file) << " bytes";
+        if (read.end == ChildRead::End::answered) {
+            EXPECT_EQ(json::parse(read.answer), c.answer) << file.filename();
+        }
+        std::cout << file.filename() << ": " << fs::file_size(file) << " bytes, peak " << read.peak_mb << " MB, "
+                  << read.cpu_seconds << " s\n";
     }
 }
 

@@ -1,9 +1,11 @@
 // The Excel 97-2003 reader (xls, xla): the workbook stream of a compound file, read as BIFF8
 // records (Excel 97 and later) or BIFF5 records (Excel 5 and 95). The workbook globals (code
 // page, number formats, cell formats, sheet list, table of texts) are read when the workbook
-// opens; each sheet's records when it is asked for. Every field is read through a check against
-// the record it lies in, and every count that the file states is bounded by the bytes that
-// carry it, so a damaged file ends in a message and never outside its own bytes.
+// opens; each sheet's records when it is asked for, from its place in the stream up to the next
+// sheet's. The records are read from the file as they are walked, never the stream whole. Every
+// field is read through a check against the record it lies in, and every count that the file
+// states is bounded by the bytes that carry it, so a damaged file ends in a message and never
+// outside its own bytes. Records the reader does not know, of any type, are passed over.
 
 #include <iconv.h>
 
@@ -15,6 +17,7 @@
 #include "spreadsheet/little_endian.h"
 #include "spreadsheet/number_formats.h"
 #include "spreadsheet/rk_number.h"
+#include "spreadsheet/string_table.h"
 #include "spreadsheet/unicode_text.h"
 #include "spreadsheet/workbook.h"
 
@@ -25,6 +28,7 @@ namespace {
 // Record types used here.
 enum : std::uint16_t {
     kFormula = 0x0006,
+    kFormulaOld = 0x0406,  // the formula record of Excel 4, which some exporters still write
     kEof = 0x000A,
     kFilePass = 0x002F,
     kContinue = 0x003C,
@@ -46,16 +50,17 @@ enum : std::uint16_t {
 
 constexpr std::uint16_t kBiff8 = 0x0600;
 constexpr std::uint16_t kBiff5 = 0x0500;
+// A chart: the kind of sheet in the sheet list, and the kind of substream in its BOF record.
+constexpr std::uint8_t kChartSheet = 2;
+constexpr std::uint16_t kChartSubstream = 0x0020;
 
 // A sheet holds embedded charts as substreams of its own (one level down); nothing nests deeper.
 constexpr int kMaxNesting = 8;
-// The bytes of a number or text cell's record (RK, LABELSST), header included.
-constexpr std::size_t kCellRecordBytes = 14;
 
 constexpr const char* kNotXls = "not an Excel 97-2003 workbook";
 constexpr const char* kCutShort = "the workbook stream ends inside a record";
+constexpr const char* kIntoNextSheet = "a record of the sheet runs into the next sheet's records";
 constexpr const char* kBrokenSheetList = "the workbook's sheet list is damaged";
-constexpr const char* kBrokenFormats = "the workbook's cell formats are damaged";
 constexpr const char* kBrokenTexts = "the workbook's table of texts is damaged";
 constexpr const char* kShortCell = "a cell record ends early";
 constexpr const char* kLongText = "a text cell is longer than its record";
@@ -69,43 +74,78 @@ struct Record {
     std::string_view data;
 };
 
-// Walks the records of the workbook stream from an offset: a type, a size, then the data.
+// Walks the records of the workbook stream between two offsets: a type, a size, then the data.
+// The records are read from the file as the walk goes on, so a walk costs a buffer of a few
+// records whatever the stream's size; a record's data stays valid until the walk moves on.
 class RecordWalk {
   public:
-    RecordWalk(std::string_view stream, std::size_t at) : stream_(stream), at_(std::min(at, stream.size())) {}
+    RecordWalk(const CompoundStream& stream, std::uint64_t begin, std::uint64_t end)
+        : stream_(&stream), end_(std::min(end, stream.size())), at_(std::min(begin, end_)) {}
 
-    // The next record; false at the end of the stream or at the zero bytes that may pad it, or
-    // with bad() set when a record runs past the end.
+    // The next record; false at the end of the walk (where fewer bytes are left than a record
+    // header takes, as where zeros pad the stream), or with failure() set when a record runs
+    // past the end or the file cannot be read.
     bool next(Record& record) {
-        if (stream_.size() - at_ < 4) return false;
-        std::uint16_t type = le16_at(stream_, at_), size = le16_at(stream_, at_ + 2);
-        if (type == 0 && size == 0) return false;
-        if (stream_.size() - at_ - 4 < size) {
-            bad_ = true;
+        if (!fill(4)) return false;
+        std::string_view head(buffer_.data() + pos_, 4);
+        std::uint16_t type = le16_at(head, 0), size = le16_at(head, 2);
+        if (!fill(4 + std::size_t{size})) {
+            if (failure_.empty()) failure_ = end_ == stream_->size() ? kCutShort : kIntoNextSheet;
             return false;
         }
-        record = {type, stream_.substr(at_ + 4, size)};
-        at_ += 4 + std::size_t{size};
+        record = {type, std::string_view(buffer_.data() + pos_ + 4, size)};
+        pos_ += 4 + std::size_t{size};
         return true;
     }
 
     // The data of the next record when it is a CONTINUE record, which carries on the data of
     // the record before it.
     bool next_continue(std::string_view& data) {
-        RecordWalk ahead = *this;
+        if (!fill(4) || le16_at(std::string_view(buffer_.data() + pos_, 4), 0) != kContinue) return false;
         Record record;
-        if (!ahead.next(record) || record.type != kContinue) return false;
-        *this = ahead;
+        if (!next(record)) return false;
         data = record.data;
         return true;
     }
 
-    bool bad() const { return bad_; }
+    // Why the walk ended early, or empty.
+    const std::string& failure() const { return failure_; }
 
   private:
-    std::string_view stream_;
-    std::size_t at_;
-    bool bad_ = false;
+    // Whether `n` bytes lie buffered from pos_ on, reading on as needed; false when the walk
+    // ends before them.
+    bool fill(std::size_t n) {
+        if (filled_ - pos_ >= n) return true;
+        std::memmove(buffer_.data(), buffer_.data() + pos_, filled_ - pos_);
+        filled_ -= pos_;
+        pos_ = 0;
+        if (buffer_.size() < std::max(n, kReadStep)) buffer_.resize(std::max(n, kReadStep));
+        while (filled_ < n) {
+            if (at_ == end_) return false;
+            std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size() - filled_, end_ - at_));
+            auto got = stream_->read(at_, buffer_.data() + filled_, want);
+            if (!got) {
+                failure_ = got.error();
+                return false;
+            }
+            if (*got == 0) {
+                at_ = end_;
+                return false;
+            }
+            filled_ += *got;
+            at_ += *got;
+        }
+        return true;
+    }
+
+    static constexpr std::size_t kReadStep = 256 * 1024;
+    const CompoundStream* stream_;
+    std::uint64_t end_;
+    std::uint64_t at_;  // the stream offset of the byte after the buffered ones
+    std::string buffer_;
+    std::size_t pos_ = 0;
+    std::size_t filled_ = 0;
+    std::string failure_;
 };
 
 // Bounds-checked little-endian reads over the data of a record and, when given the walk that
@@ -262,31 +302,12 @@ class CodePage {
     iconv_t handle_ = kClosed;
 };
 
-// The table of texts, kept in one buffer: the stream holds at most 128 MiB, and every text
-// costs it at least three bytes.
-class TextTable {
-  public:
-    void add(std::string_view text) {
-        texts_ += text;
-        ends_.push_back(static_cast<std::uint32_t>(texts_.size()));
-    }
-    std::size_t size() const { return ends_.size(); }
-    std::string_view at(std::size_t i) const {
-        std::uint32_t begin = i == 0 ? 0 : ends_[i - 1];
-        return std::string_view(texts_).substr(begin, ends_[i] - begin);
-    }
-
-  private:
-    std::string texts_;
-    std::vector<std::uint32_t> ends_;
-};
-
 class XlsWorkbook final : public Workbook {
   public:
-    explicit XlsWorkbook(std::string stream) : stream_(std::move(stream)) {}
+    explicit XlsWorkbook(CompoundStream stream) : stream_(std::move(stream)) {}
 
     Outcome<void> load() {
-        RecordWalk walk(stream_, 0);
+        RecordWalk walk(stream_, 0, stream_.size());
         Record record;
         if (!walk.next(record) || record.type != kBof || record.data.size() < 2) return fail(kNotXls);
         std::uint16_t version = le16_at(record.data, 0);
@@ -306,26 +327,30 @@ class XlsWorkbook final : public Workbook {
                         return fail("the workbook's character set is not supported");
                     break;
                 }
+                // A format only tells dates from plain numbers: a damaged one costs itself, and the
+                // cells shown through it read as plain numbers.
                 case kNumberFormat: {
                     std::uint16_t id = 0;
                     std::string code;
-                    if (!in.u16(id) || !read_text(in, biff8_ ? 2 : 1, code)) return fail(kBrokenFormats);
-                    if (is_date_format_code(code)) date_codes_.push_back(id);
+                    if (in.u16(id) && read_text(in, biff8_ ? 2 : 1, code) && is_date_format_code(code))
+                        date_codes_.push_back(id);
                     break;
                 }
                 case kCellFormat: {
                     std::uint16_t font = 0, format = 0;
-                    if (!in.u16(font) || !in.u16(format)) return fail(kBrokenFormats);
-                    cell_formats_.push_back(format);
+                    cell_formats_.push_back(in.u16(font) && in.u16(format) ? format : 0);
                     break;
                 }
                 case kBoundSheet: {
                     std::uint32_t offset = 0;
+                    std::uint8_t visibility = 0, kind = 0;
                     std::string name;
-                    if (!in.u32(offset) || !in.skip(2) || !read_text(in, 1, name)) return fail(kBrokenSheetList);
+                    if (!in.u32(offset) || !in.u8(visibility) || !in.u8(kind) || !read_text(in, 1, name))
+                        return fail(kBrokenSheetList);
                     if (names_.size() == kMaxSheets) return fail(too_many_sheets_text());
                     names_.push_back(std::move(name));
                     offsets_.push_back(offset);
+                    charts_.push_back(kind == kChartSheet);
                     break;
                 }
                 case kSst:
@@ -337,7 +362,7 @@ class XlsWorkbook final : public Workbook {
                     break;
             }
         }
-        if (walk.bad()) return fail(kCutShort);
+        if (!walk.failure().empty()) return fail(walk.failure());
 
         // Two sheets never share their records. Each sheet's records end, at the latest, where
         // the next sheet's begin.
@@ -346,8 +371,8 @@ class XlsWorkbook final : public Workbook {
         if (std::adjacent_find(offsets.begin(), offsets.end()) != offsets.end()) return fail(kBrokenSheetList);
         for (auto offset : offsets_) {
             auto next = std::upper_bound(offsets.begin(), offsets.end(), offset);
-            std::size_t end = next == offsets.end() ? stream_.size() : *next;
-            spans_.push_back(end - std::min<std::size_t>(offset, end));
+            std::uint64_t end = next == offsets.end() ? stream_.size() : *next;
+            spans_.push_back(end - std::min<std::uint64_t>(offset, end));
         }
 
         std::sort(date_codes_.begin(), date_codes_.end());
@@ -357,14 +382,15 @@ class XlsWorkbook final : public Workbook {
     const std::vector<std::string>& sheet_names() const override { return names_; }
 
     Outcome<UsedRange> read_sheet(std::size_t index) override {
-        RecordWalk walk(stream_, offsets_[index]);
+        // A sheet's records end where the next sheet's begin: reading every sheet walks the
+        // stream once, however the sheet list points into it.
+        RecordWalk walk(stream_, offsets_[index], offsets_[index] + spans_[index]);
         Record record;
-        if (!walk.next(record) || record.type != kBof) return fail(kBrokenSheetList);
+        if (!walk.next(record) || record.type != kBof || record.data.size() < 4) return fail(kBrokenSheetList);
+        // A chart sheet holds the numbers of its chart's series, which are no cells of a sheet.
+        if (charts_[index] || le16_at(record.data, 2) == kChartSubstream) return UsedRange{};
 
-        SheetCells cells;
-        // Room for as many cells as the sheet's bytes hold in the usual records: claimed at
-        // once, the memory is touched only as cells arrive.
-        cells.expect(spans_[index] / kCellRecordBytes);
+        SheetCells cells = sheet_cells();
         // The cells refuse a sheet whose texts together grow too large: a short record that
         // names a long text of the table of texts could otherwise fill memory many times over.
         auto add = [&](std::uint32_t row, std::uint32_t col, Cell cell) { return cells.add(row, col, std::move(cell)); };
@@ -416,7 +442,8 @@ class XlsWorkbook final : public Workbook {
                 continue;
             }
             if (!in.u16(format)) return fail(kShortCell);
-            if (record.type == kFormula && text_result_follows(record.data)) {
+            bool formula = record.type == kFormula || record.type == kFormulaOld;
+            if (formula && text_result_follows(record.data)) {
                 text_result = {true, row, col};
                 continue;
             }
@@ -424,7 +451,7 @@ class XlsWorkbook final : public Workbook {
             if (!cell) return cell.failure();
             if (!add(row, col, std::move(cell).value())) break;
         }
-        if (walk.bad()) return fail(kCutShort);
+        if (!walk.failure().empty()) return fail(walk.failure());
         return std::move(cells).finish();
     }
 
@@ -432,6 +459,7 @@ class XlsWorkbook final : public Workbook {
     static bool is_cell(std::uint16_t type) {
         switch (type) {
             case kFormula:
+            case kFormulaOld:
             case kMulRk:
             case kRichLabel:
             case kLabelSst:
@@ -476,7 +504,7 @@ class XlsWorkbook final : public Workbook {
                 std::uint32_t i = 0;
                 if (!in.u32(i)) return fail(kShortCell);
                 if (i >= texts_.size()) return fail("shared string " + std::to_string(i) + " does not exist");
-                return Cell::of_text(std::string(texts_.at(i)));
+                return Cell::of_text(std::string(texts_[i]));
             }
             case kBoolErr: {
                 std::uint8_t value = 0, is_error = 0;
@@ -550,25 +578,28 @@ class XlsWorkbook final : public Workbook {
         while (texts_.size() < count && !in.at_end()) {
             if (!read_text(in, 2, text, true)) return fail(kBrokenTexts);
             texts_.add(text);
+            if (!texts_.within_limit()) return fail(shared_texts_cap_text(kMaxSharedTextBytes >> 20));
         }
+        texts_.shrink();
         return {};
     }
 
-    std::string stream_;
+    CompoundStream stream_;
     bool biff8_ = true;
     CodePage code_page_;
     std::vector<std::uint16_t> cell_formats_;  // the number format of each cell format
     std::vector<std::uint16_t> date_codes_;    // the number formats whose code shows a date, sorted
-    TextTable texts_;
+    StringTable texts_;
     std::vector<std::string> names_;
     std::vector<std::uint32_t> offsets_;  // of each sheet's BOF record in the stream
-    std::vector<std::size_t> spans_;      // of the stream from there to the next sheet or the end
+    std::vector<std::uint64_t> spans_;    // of the stream from there to the next sheet or the end
+    std::vector<bool> charts_;            // whether the sheet list calls each sheet a chart
 };
 
 }  // namespace
 
-Outcome<std::unique_ptr<Workbook>> open_xls_workbook(const std::string& path) {
-    auto stream = read_compound_stream(path, {u"Workbook", u"Book"});
+Outcome<std::unique_ptr<Workbook>> open_xls_workbook(const WorkbookFile& file) {
+    auto stream = open_compound_stream(file, {u"Workbook", u"Book"});
     if (!stream) return stream.failure();
     auto workbook = std::make_unique<XlsWorkbook>(std::move(stream).value());
     if (auto loaded = workbook->load(); !loaded) return loaded.failure();

@@ -128,9 +128,10 @@ class XlsbWorkbook final : public OfficeWorkbook {
     }
 
     Outcome<UsedRange> read_sheet(std::size_t index) override {
+        if (is_chart_sheet(index)) return UsedRange{};
         auto part = sheet_part(index);
         if (!part) return part.failure();
-        SheetCells cells;
+        SheetCells cells = sheet_cells();
         std::uint32_t row = 0;
         std::int64_t previous_col = -1;  // a short cell stands right of the cell before it in its row
         auto read = each_record(*part, [&](std::uint32_t type, std::string_view data) -> Outcome<bool> {
@@ -218,6 +219,7 @@ class XlsbWorkbook final : public OfficeWorkbook {
             Bytes in(data);
             if (!in.skip(1) || !in.wide_string(strings)) return fail(part + ": " + kTruncated);
             strings.close();
+            if (!strings.within_limit()) return fail(shared_texts_cap_text(kMaxSharedTextBytes >> 20));
             return true;
         });
     }
@@ -266,8 +268,8 @@ class XlsbWorkbook final : public OfficeWorkbook {
 
 }  // namespace
 
-Outcome<std::unique_ptr<Workbook>> open_xlsb_workbook(const std::string& path) {
-    return open_office_workbook<XlsbWorkbook>(path);
+Outcome<std::unique_ptr<Workbook>> open_xlsb_workbook(const WorkbookFile& file) {
+    return open_office_workbook<XlsbWorkbook>(file);
 }
 
 }  // namespace tallyrook

@@ -177,11 +177,11 @@ class SharedStringsHandler final : public XmlHandler {
             in_item_ = false;
             table_.close(unescape_ooxml(table_.building(), table_.building_size()));
         }
-        return XmlStep::next;
+        return table_.within_limit() ? XmlStep::next : XmlStep::stop;
     }
     XmlStep text(std::string_view piece) override {
         if (text_depth_ != 0 && depth_ == text_depth_) table_.append(piece);
-        return XmlStep::next;
+        return table_.within_limit() ? XmlStep::next : XmlStep::stop;
     }
 
   private:
@@ -250,7 +250,7 @@ class StylesHandler final : public XmlHandler {
 // The cells of one sheet part, typed as they are read.
 class SheetHandler final : public XmlHandler {
   public:
-    explicit SheetHandler(const XlsxWorkbook& book) : book_(book) {}
+    SheetHandler(const XlsxWorkbook& book, SheetCells cells) : cells(std::move(cells)), book_(book) {}
 
     SheetCells cells;
     std::string failure;  // why the sheet cannot be read, when it is no cell's limit
@@ -260,7 +260,8 @@ class SheetHandler final : public XmlHandler {
         depth_ = depth;
         switch (depth) {
             case 1:
-                in_root_ = local == "worksheet";
+                // A macro sheet keeps its cells as a worksheet does.
+                in_root_ = local == "worksheet" || local == "macrosheet";
                 break;
             case 2:
                 in_data_ = in_root_ && local == "sheetData" && !data_seen_;
@@ -354,9 +355,11 @@ class SheetHandler final : public XmlHandler {
         return XmlStep::next;
     }
 
-    // The typed value of the cell that ends here, added when it holds one.
+    // The typed value of the cell that ends here, added when it holds one. An empty value, as
+    // some exports write for a cell without one, is an empty cell.
     XmlStep end_cell() {
         if (!has_value_) return XmlStep::next;
+        if (!is_inline_ && type_ != "str" && without_xml_space(value_).empty()) return XmlStep::next;
         auto add = [&](Cell cell) {
             return cells.add(cell_row_, cell_col_, std::move(cell)) ? XmlStep::next : XmlStep::stop;
         };
@@ -415,6 +418,7 @@ Outcome<void> XlsxWorkbook::load() {
     if (!parts->strings.empty() && package_.has(parts->strings)) {
         SharedStringsHandler strings(shared_strings());
         if (auto parsed = parse_part(package_, parts->strings, strings); !parsed) return parsed.failure();
+        if (!shared_strings().within_limit()) return fail(shared_texts_cap_text(kMaxSharedTextBytes >> 20));
         shared_strings().shrink();
     }
     if (!parts->styles.empty() && package_.has(parts->styles)) {
@@ -425,9 +429,10 @@ Outcome<void> XlsxWorkbook::load() {
 }
 
 Outcome<UsedRange> XlsxWorkbook::read_sheet(std::size_t index) {
+    if (is_chart_sheet(index)) return UsedRange{};
     auto part = sheet_part(index);
     if (!part) return part.failure();
-    SheetHandler sheet(*this);
+    SheetHandler sheet(*this, sheet_cells());
     if (auto parsed = parse_part(package_, *part, sheet); !parsed) return parsed.failure();
     if (!sheet.failure.empty()) return fail(sheet.failure);
     return std::move(sheet.cells).finish();
@@ -435,8 +440,8 @@ Outcome<UsedRange> XlsxWorkbook::read_sheet(std::size_t index) {
 
 }  // namespace
 
-Outcome<std::unique_ptr<Workbook>> open_xlsx_workbook(const std::string& path) {
-    return open_office_workbook<XlsxWorkbook>(path);
+Outcome<std::unique_ptr<Workbook>> open_xlsx_workbook(const WorkbookFile& file) {
+    return open_office_workbook<XlsxWorkbook>(file);
 }
 
 }  // namespace tallyrook

@@ -1,9 +1,14 @@
 #include "spreadsheet/zip_package.h"
 
-#include <algorithm>
-#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
-#include "spreadsheet/workbook.h"
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "core/text.h"
 
 namespace tallyrook {
 
@@ -11,20 +16,66 @@ namespace {
 
 constexpr std::size_t kReadStep = 256 * 1024;
 
+std::uint64_t le_at(const char* p, int bytes) {
+    std::uint64_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(p[i]);
+    return v;
+}
+
+// The most parts that a record ending the file's central directory claims, as the library
+// would size its tables by it: every such record in the file's last 64 KiB counted, and the
+// 64-bit record that one of them may point to.
+Outcome<std::uint64_t> claimed_parts(int fd, std::uint64_t size) {
+    constexpr std::uint64_t kTail = 65535 + 22;
+    std::uint64_t start = size > kTail ? size - kTail : 0;
+    std::string tail(static_cast<std::size_t>(size - start), '\0');
+    for (std::size_t done = 0; done < tail.size();) {
+        ssize_t n = ::pread(fd, tail.data() + done, tail.size() - done, static_cast<off_t>(start + done));
+        if (n <= 0) return fail(os_error_text(std::error_code(n < 0 ? errno : EIO, std::system_category())));
+        done += static_cast<std::size_t>(n);
+    }
+    std::uint64_t most = 0;
+    for (std::size_t at = 0; at + 22 <= tail.size(); ++at) {
+        if (tail.compare(at, 4, "PK\x05\x06") != 0) continue;
+        most = std::max({most, le_at(&tail[at + 8], 2), le_at(&tail[at + 10], 2)});
+        // The 64-bit locator stands right before it, pointing to the 64-bit record.
+        if (at < 20 || tail.compare(at - 20, 4, "PK\x06\x07") != 0) continue;
+        std::uint64_t record = le_at(&tail[at - 20 + 8], 8);
+        char fields[56];
+        if (record > size - sizeof fields ||
+            ::pread(fd, fields, sizeof fields, static_cast<off_t>(record)) != sizeof fields)
+            continue;
+        if (std::string_view(fields, 4) != "PK\x06\x06") continue;
+        most = std::max({most, le_at(fields + 24, 8), le_at(fields + 32, 8)});
+    }
+    return most;
+}
+
 }  // namespace
 
 Outcome<std::size_t> PartReader::read(char* out, std::size_t size) {
     zip_int64_t n = zip_fread(file_.get(), out, size);
     if (n < 0) return fail(name_ + ": " + zip_file_strerror(file_.get()));
     total_ += static_cast<std::uint64_t>(n);
+    *package_total_ += static_cast<std::uint64_t>(n);
     if (total_ > kMaxPartBytes) return fail(part_too_large_text(name_));
+    if (*package_total_ > kMaxPackageBytes) return fail(package_cap_text(kMaxPackageBytes >> 20));
     return static_cast<std::size_t>(n);
 }
 
-Outcome<ZipPackage> ZipPackage::open(const std::string& path) {
+Outcome<ZipPackage> ZipPackage::open(const WorkbookFile& file) {
+    // The library holds a few hundred bytes for every part the package lists, before any is read.
+    auto parts = claimed_parts(file.fd(), file.size());
+    if (!parts) return parts.failure();
+    if (*parts > kMaxPackageParts) return fail(package_parts_cap_text(kMaxPackageParts));
+    // libzip takes over a descriptor of its own, reading from the file's start.
+    int fd = ::fcntl(file.fd(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return fail(os_error_text(std::error_code(errno, std::system_category())));
+    ::lseek(fd, 0, SEEK_SET);
     int code = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
+    zip_t* archive = zip_fdopen(fd, 0, &code);
     if (archive == nullptr) {
+        ::close(fd);
         zip_error_t error;
         zip_error_init_with_code(&error, code);
         std::string text = zip_error_strerror(&error);
@@ -48,6 +99,7 @@ Outcome<PartReader> ZipPackage::open_part(const std::string& part) const {
     PartReader reader;
     reader.name_ = part;
     reader.file_.reset(file);
+    reader.package_total_ = inflated_.get();
     return reader;
 }
 

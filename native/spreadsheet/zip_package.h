@@ -8,12 +8,15 @@
 #include <string_view>
 
 #include "core/outcome.h"
+#include "spreadsheet/workbook.h"
 
 namespace tallyrook {
 
-// One part of a package, inflated as it is read. The inflated bytes are counted as they come:
-// a part that grows beyond kMaxPartBytes is refused whatever its header claims, so a zip bomb
-// costs no more than the reader's own buffer. Reads from the package it came from, which must
+// One part of a package, inflated as it is read. The inflated bytes are counted as they come,
+// for the part and for its package: a part that grows beyond kMaxPartBytes, or one that takes
+// the package's parts together beyond kMaxPackageBytes, is refused whatever the headers claim,
+// so a zip bomb costs no more than the reader's own buffer, and reading a part once for each of
+// many sheets no more than a few seconds. Reads from the package it came from, which must
 // outlive it.
 class PartReader {
   public:
@@ -29,13 +32,14 @@ class PartReader {
     std::string name_;
     std::unique_ptr<zip_file_t, Close> file_;
     std::uint64_t total_ = 0;
+    std::uint64_t* package_total_ = nullptr;
 };
 
 // A zipped workbook (Office Open XML, Excel binary or OpenDocument), opened read-only; its
 // parts are read in steps, never whole.
 class ZipPackage {
   public:
-    static Outcome<ZipPackage> open(const std::string& path);
+    static Outcome<ZipPackage> open(const WorkbookFile& file);
 
     bool has(const std::string& part) const;
     Outcome<PartReader> open_part(const std::string& part) const;
@@ -45,6 +49,7 @@ class ZipPackage {
         void operator()(zip_t* archive) const { zip_discard(archive); }
     };
     std::unique_ptr<zip_t, Close> zip_;
+    std::unique_ptr<std::uint64_t> inflated_ = std::make_unique<std::uint64_t>(0);  // by all its parts
 };
 
 // A part's records of the Excel binary form, read in steps: each a record type and a size, both

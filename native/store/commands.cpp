@@ -15,8 +15,8 @@ std::vector<Command> store_commands() {
         command<&delete_tournament>("delete_tournament", {"id"}),
         command<&set_tournament_format>("set_tournament_format", {"tournamentId", "format"}),
         command<&set_start_course>("set_start_course", {"tournamentId", "sex", "course"}),
-        command<&backup_database>("backup_database", {"tournamentId", "destPath"}),
-        command<&restore_database>("restore_database", {"srcPath"}),
+        on_own_thread(command<&backup_database>("backup_database", {"tournamentId", "destPath"})),
+        on_own_thread(command<&restore_database>("restore_database", {"srcPath"})),
     };
 }
 

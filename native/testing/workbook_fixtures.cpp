@@ -106,11 +106,7 @@ std::vector<FixtureCell> in_order(std::vector<FixtureCell> cells) {
 
 // ---- BIFF8 in a compound file ----
 
-void biff_record(std::string& out, const BiffRecord& record) {
-    put16(out, record.type);
-    put16(out, static_cast<std::uint32_t>(record.data.size()));
-    out += record.data;
-}
+void biff_record(std::string& out, const BiffRecord& record) { out += biff_bytes(record); }
 
 std::string biff_bof(std::uint16_t version, std::uint16_t kind) {
     std::string d;
@@ -184,7 +180,7 @@ std::string biff_workbook_stream(const std::vector<BiffRecord>& globals_records,
             std::string d;
             put32(d, offsets.empty() ? 0 : offsets[i]);
             d += '\0';
-            d += '\0';
+            d += static_cast<char>(sheets[i].listed_kind);
             if (version == 0x0500) {
                 d += static_cast<char>(sheets[i].name.size());
                 d += sheets[i].name;
@@ -204,20 +200,19 @@ std::string biff_workbook_stream(const std::vector<BiffRecord>& globals_records,
     std::string body;
     for (const auto& sheet : sheets) {
         offsets.push_back(static_cast<std::uint32_t>(stream.size() + body.size()));
-        biff_record(body, {0x0809, biff_bof(version, 0x0010)});
+        biff_record(body, {0x0809, biff_bof(version, sheet.substream)});
         for (const auto& r : sheet.records) biff_record(body, r);
         biff_record(body, {0x000A, ""});
     }
-    stream = globals(offsets) + body;
-    // Streams under 4,096 bytes would go to the mini stream; padding keeps this one regular.
-    if (stream.size() < 4096) stream.resize(4096, '\0');
-    stream.resize((stream.size() + 511) / 512 * 512, '\0');
-    return stream;
+    return globals(offsets) + body;
 }
 
 // One stream of the given name in a version-3 compound file of 512-byte sectors: the allocation
 // table first, then the directory, then the stream.
-std::string compound_file(const std::string& stream, const std::u16string& name) {
+std::string compound_file(std::string stream, const std::u16string& name) {
+    // Streams under 4,096 bytes would go to the mini stream; padding keeps this one regular.
+    if (stream.size() < 4096) stream.resize(4096, '\0');
+    stream.resize((stream.size() + 511) / 512 * 512, '\0');
     constexpr std::uint32_t kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSector = 0xFFFFFFFD;
     std::uint32_t stream_sectors = static_cast<std::uint32_t>(stream.size() / 512);
     std::uint32_t fat_sectors = 1;
@@ -277,39 +272,12 @@ std::string compound_file(const std::string& stream, const std::u16string& name)
 
 // ---- Excel binary records ----
 
-void xlsb_record(std::string& out, std::uint32_t type, const std::string& data) {
-    if (type < 0x80) {
-        out += static_cast<char>(type);
-    } else {
-        out += static_cast<char>((type & 0x7F) | 0x80);
-        out += static_cast<char>(type >> 7);
-    }
-    std::size_t size = data.size();
-    do {
-        unsigned char b = size & 0x7F;
-        size >>= 7;
-        if (size) b |= 0x80;
-        out += static_cast<char>(b);
-    } while (size);
-    out += data;
-}
+void xlsb_record(std::string& out, std::uint32_t type, const std::string& data) { out += xlsb_bytes(type, data); }
 
 void put_wide(std::string& out, const std::string& text) {
     auto units = utf16(text);
     put32(out, static_cast<std::uint32_t>(units.size()));
     put_utf16(out, units);
-}
-
-std::string rels(const std::vector<std::pair<std::string, std::string>>& targets) {
-    std::string xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
-    int id = 1;
-    for (const auto& [type, target] : targets)
-        xml += "<Relationship Id=\"rId" + std::to_string(id++) +
-               "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/" + type +
-               "\" Target=\"" + target + "\"/>";
-    return xml + "</Relationships>";
 }
 
 // ---- OpenDocument ----
@@ -404,15 +372,25 @@ void write_xls_fixture(const fs::path& path, const std::vector<FixtureSheet>& sh
 }
 
 void write_raw_xls(const fs::path& path, const std::vector<BiffRecord>& globals, const std::vector<RawXlsSheet>& sheets,
-                   std::uint16_t version) {
-    write_bytes(path, compound_file(biff_workbook_stream(globals, sheets, version),
-                                    version == 0x0500 ? u"Book" : u"Workbook"));
+                   std::uint16_t version, const std::u16string& stream_name) {
+    std::u16string name = !stream_name.empty() ? stream_name : version == 0x0500 ? u"Book" : u"Workbook";
+    write_compound_file(path, biff_workbook_stream(globals, sheets, version), name);
 }
 
-std::vector<fs::path> fuzzed_xls_files() {
-    const fs::path folder = TALLYROOK_TEST_FIXTURES;
-    return {folder / "fuzzed-1.xls", folder / "fuzzed-2.xls"};
+std::string biff_bytes(const BiffRecord& record) {
+    std::string out;
+    put16(out, record.type);
+    put16(out, static_cast<std::uint32_t>(record.data.size()));
+    return out + record.data;
 }
+
+void write_compound_file(const fs::path& path, std::string stream, const std::u16string& name) {
+    write_bytes(path, compound_file(std::move(stream), name));
+}
+
+std::vector<fs::path> fuzzed_xls_files() { return {fixture_file("fuzzed-1.xls"), fixture_file("fuzzed-2.xls")}; }
+
+fs::path fixture_file(const std::string& name) { return fs::path(TALLYROOK_TEST_FIXTURES) / name; }
 
 std::string le16(std::uint32_t v) {
     std::string out;
@@ -534,9 +512,9 @@ void write_xlsb_fixture(const fs::path& path, const std::vector<FixtureSheet>& s
 
     workbook_rels.emplace_back("sharedStrings", "sharedStrings.bin");
     workbook_rels.emplace_back("styles", "styles.bin");
-    parts.emplace_back("_rels/.rels", rels({{"officeDocument", "xl/workbook.bin"}}));
+    parts.emplace_back("_rels/.rels", relationships_xml({{"officeDocument", "xl/workbook.bin"}}));
     parts.emplace_back("xl/workbook.bin", book);
-    parts.emplace_back("xl/_rels/workbook.bin.rels", rels(workbook_rels));
+    parts.emplace_back("xl/_rels/workbook.bin.rels", relationships_xml(workbook_rels));
     parts.emplace_back("xl/sharedStrings.bin", sst);
     parts.emplace_back("xl/styles.bin", styles);
     write_zip(path, parts);
@@ -555,24 +533,36 @@ void write_ods_fixture(const fs::path& path, const std::vector<FixtureSheet>& sh
         xml += "<table:table-column table:number-columns-repeated=\"16384\"/>";
         std::map<std::uint32_t, std::vector<FixtureCell>> rows;
         for (const auto& c : in_order(sheet.cells)) rows[c.row].push_back(c);
-        std::uint32_t next_row = 0;
-        for (const auto& [row, cells] : rows) {
-            if (row > next_row)
-                xml += "<table:table-row table:number-rows-repeated=\"" + std::to_string(row - next_row) +
-                       "\"><table:table-cell table:number-columns-repeated=\"16384\"/></table:table-row>";
-            xml += "<table:table-row>";
+        // The cells of each row, with the rest of the row as the usual trailing empty repeat.
+        auto row_cells = [](const std::vector<FixtureCell>& cells) {
+            std::string out;
             std::uint32_t next_col = 0;
             for (const auto& c : cells) {
                 if (c.col > next_col)
-                    xml += "<table:table-cell table:number-columns-repeated=\"" + std::to_string(c.col - next_col) +
+                    out += "<table:table-cell table:number-columns-repeated=\"" + std::to_string(c.col - next_col) +
                            "\"/>";
-                xml += ods_cell(c);
+                out += ods_cell(c);
                 next_col = c.col + 1;
             }
-            // The rest of the row and of the sheet as the usual trailing empty repeats.
-            xml += "<table:table-cell table:number-columns-repeated=\"" + std::to_string(16384 - next_col) +
-                   "\"/></table:table-row>";
-            next_row = row + 1;
+            return out + "<table:table-cell table:number-columns-repeated=\"" + std::to_string(16384 - next_col) +
+                   "\"/>";
+        };
+        // Rows that follow one another with the same cells are written once and repeated, as
+        // LibreOffice writes them.
+        std::uint32_t next_row = 0;
+        for (auto it = rows.begin(); it != rows.end();) {
+            auto [row, cells] = *it;
+            if (row > next_row)
+                xml += "<table:table-row table:number-rows-repeated=\"" + std::to_string(row - next_row) +
+                       "\"><table:table-cell table:number-columns-repeated=\"16384\"/></table:table-row>";
+            std::string content = row_cells(cells);
+            std::uint32_t repeat = 1;
+            for (++it; it != rows.end() && it->first == row + repeat && row_cells(it->second) == content; ++it)
+                ++repeat;
+            xml += repeat > 1 ? "<table:table-row table:number-rows-repeated=\"" + std::to_string(repeat) + "\">"
+                              : std::string("<table:table-row>");
+            xml += content + "</table:table-row>";
+            next_row = row + repeat;
         }
         xml += "<table:table-row table:number-rows-repeated=\"" + std::to_string(1048576 - next_row) +
                "\"><table:table-cell table:number-columns-repeated=\"16384\"/></table:table-row>";
@@ -584,33 +574,114 @@ void write_ods_fixture(const fs::path& path, const std::vector<FixtureSheet>& sh
 
 void write_raw_xlsx(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& sheets,
                     const std::string& shared_strings) {
+    std::vector<PackageSheet> listed;
+    for (const auto& [name, content] : sheets) listed.push_back({name, "worksheet", content});
+    write_raw_package(path, PackageForm::xml, listed, shared_strings);
+}
+
+void write_raw_package(const fs::path& path, PackageForm form, const std::vector<PackageSheet>& sheets,
+                       const std::string& shared_strings, const std::string& styles) {
+    const bool xml = form == PackageForm::xml;
+    const std::string ext = xml ? ".xml" : ".bin";
     std::vector<std::pair<std::string, std::string>> parts;
     std::vector<std::pair<std::string, std::string>> workbook_rels;
-    std::string workbook =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>";
+    std::string workbook;
+    if (xml) {
+        workbook =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+            "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>";
+    } else {
+        xlsb_record(workbook, 0x83, "");
+        xlsb_record(workbook, 0x8F, "");
+    }
     for (std::size_t i = 0; i < sheets.size(); ++i) {
-        std::string n = std::to_string(i + 1);
-        workbook += "<sheet name=\"" + xml_escape(sheets[i].first) + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
-        workbook_rels.emplace_back("worksheet", "worksheets/sheet" + n + ".xml");
-        parts.emplace_back("xl/worksheets/sheet" + n + ".xml",
-                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                           "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" +
-                               sheets[i].second + "</worksheet>");
+        std::string n = std::to_string(i + 1), id = "rId" + n;
+        const PackageSheet& sheet = sheets[i];
+        std::string folder = sheet.kind == "chartsheet"     ? "chartsheets"
+                             : sheet.kind == "xlMacrosheet" ? "macrosheets"
+                                                            : "worksheets";
+        if (xml) {
+            workbook += "<sheet name=\"" + xml_escape(sheet.name) + "\" sheetId=\"" + n + "\" r:id=\"" + id + "\"/>";
+        } else {
+            std::string entry;
+            put32(entry, 0);
+            put32(entry, static_cast<std::uint32_t>(i + 1));
+            put_wide(entry, id);
+            put_wide(entry, sheet.name);
+            xlsb_record(workbook, 0x9C, entry);
+        }
+        workbook_rels.emplace_back(sheet.kind, folder + "/sheet" + n + ext);
+        std::string content = sheet.content;
+        if (xml) {
+            std::string root = sheet.kind == "chartsheet"     ? "chartsheet"
+                               : sheet.kind == "xlMacrosheet" ? "xm:macrosheet"
+                                                              : "worksheet";
+            content = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + root +
+                      " xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                      "xmlns:xm=\"http://schemas.microsoft.com/office/excel/2006/main\">" +
+                      content + "</" + root + ">";
+        }
+        parts.emplace_back("xl/" + folder + "/sheet" + n + ext, content);
     }
-    workbook += "</sheets></workbook>";
+    if (xml) {
+        workbook += "</sheets></workbook>";
+    } else {
+        xlsb_record(workbook, 0x90, "");
+        xlsb_record(workbook, 0x84, "");
+    }
     if (!shared_strings.empty()) {
-        workbook_rels.emplace_back("sharedStrings", "sharedStrings.xml");
-        parts.emplace_back("xl/sharedStrings.xml",
-                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                           "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" +
-                               shared_strings + "</sst>");
+        workbook_rels.emplace_back("sharedStrings", "sharedStrings" + ext);
+        parts.emplace_back("xl/sharedStrings" + ext,
+                           xml ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                 "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" +
+                                     shared_strings + "</sst>"
+                               : shared_strings);
     }
-    parts.emplace_back("_rels/.rels", rels({{"officeDocument", "xl/workbook.xml"}}));
-    parts.emplace_back("xl/workbook.xml", workbook);
-    parts.emplace_back("xl/_rels/workbook.xml.rels", rels(workbook_rels));
+    if (!styles.empty()) {
+        workbook_rels.emplace_back("styles", "styles" + ext);
+        parts.emplace_back("xl/styles" + ext, xml ? "<styleSheet>" + styles + "</styleSheet>" : styles);
+    }
+    parts.emplace_back("_rels/.rels", relationships_xml({{"officeDocument", "xl/workbook" + ext}}));
+    parts.emplace_back("xl/workbook" + ext, workbook);
+    parts.emplace_back("xl/_rels/workbook" + ext + ".rels", relationships_xml(workbook_rels));
     write_zip(path, parts);
+}
+
+std::string xlsb_bytes(std::uint32_t type, const std::string& data) {
+    std::string out;
+    if (type < 0x80) {
+        out += static_cast<char>(type);
+    } else {
+        out += static_cast<char>((type & 0x7F) | 0x80);
+        out += static_cast<char>(type >> 7);
+    }
+    std::size_t size = data.size();
+    do {
+        unsigned char b = size & 0x7F;
+        size >>= 7;
+        if (size) b |= 0x80;
+        out += static_cast<char>(b);
+    } while (size);
+    return out + data;
+}
+
+std::string wide_text(const std::string& text) {
+    std::string out;
+    put_wide(out, text);
+    return out;
+}
+
+std::string relationships_xml(const std::vector<std::pair<std::string, std::string>>& targets) {
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    int id = 1;
+    for (const auto& [type, target] : targets)
+        xml += "<Relationship Id=\"rId" + std::to_string(id++) +
+               "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/" + type +
+               "\" Target=\"" + target + "\"/>";
+    return xml + "</Relationships>";
 }
 
 }  // namespace tallyrook::testing
