@@ -4,7 +4,7 @@ import { FRAME_MS, nextStepDue, stepInterval, takeDueSteps, type Band } from "./
 describe("stepInterval", () => {
   it.each([
     ["the sponsor strip of a full-HD window", 2, 1675 * 64],
-    ["the rows of two panels of a full-HD window", 6, 2 * 924 * 791],
+    ["the rows of two panels of a full-HD window", 5, 2 * 924 * 791],
     ["the rows of two panels of a 1280 x 800 window", 3, 2 * 604 * 511],
     ["rows filling a 4K screen", 12, 3840 * 1900],
     ["nothing in view", 2, 0],
@@ -13,8 +13,8 @@ describe("stepInterval", () => {
   });
 
   it("keeps an interval of exactly three frames at three", () => {
-    // 750,000 px at 15 million a second: 50 ms.
-    expect(stepInterval(750_000) / FRAME_MS).toBeCloseTo(3, 9);
+    // 900,000 px at 18 million a second: 50 ms.
+    expect(stepInterval(900_000) / FRAME_MS).toBeCloseTo(3, 9);
   });
 });
 

@@ -12,9 +12,10 @@ export const FEWEST_STEPS_PER_SECOND = 5;
 // Screen pixels that the steps of one part may repaint a second. Without a GPU, WebKit's cost of a
 // step grows with the pixels it repaints (about ten times as much for a full-HD screen of rows as
 // for the sponsor strip, with little of it fixed per step), and 10 million pixels a second cost
-// about half a core. This gives a full-HD window's rows 10 steps a second and its strip 30, about
-// 18 million pixels a second in all.
-export const STEPPED_PIXELS_PER_SECOND = 15_000_000;
+// about half a core. This gives a full-HD window's rows 12 steps a second and its strip 30, about
+// 21 million pixels a second in all, which kept a display window of 1,000 athletes well under one
+// core (bench/display-desktop.mjs).
+export const STEPPED_PIXELS_PER_SECOND = 18_000_000;
 
 /** Milliseconds between two steps of a part that shows `pixels` screen pixels: whole frames. */
 export function stepInterval(pixels: number): number {
