@@ -34,7 +34,7 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "n
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { createInterface } from "node:readline";
-import { prepareDriver } from "../web/tests/desktop/driver.mjs";
+import { prepareDriver, stopProgram } from "../web/tests/desktop/driver.mjs";
 
 const root = resolve(import.meta.dirname, "..");
 const BARE_WEBVIEW = join(root, "build/bin/bare_webview");
@@ -255,9 +255,7 @@ async function measureProgram(size, composited) {
     const withDisplay = await sample(processTree(program.pid), { id: xWindow(title), parts });
     return { alone, withDisplay, parts, copy };
   } finally {
-    const gone = new Promise((resolveExit) => program.once("exit", resolveExit));
-    program.kill("SIGTERM");
-    await gone;
+    await stopProgram(program);
     driver.remove();
   }
 }

@@ -16,9 +16,8 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { createInterface } from "node:readline";
 import { after, before, test } from "node:test";
-import { prepareDriver } from "./driver.mjs";
+import { jsonReports, prepareDriver, stopProgram } from "./driver.mjs";
 
 const artefacts = resolve(import.meta.dirname, "../../test-results/desktop");
 const WAIT_MS = 15000;
@@ -26,8 +25,8 @@ const LONG_NAME = "ชิงแชมป์วูดบอลจังหวั�
 
 let driver;
 let program;
-const reports = [];
-let waiters = [];
+let reports;
+let reported;
 
 before(async () => {
   mkdirSync(artefacts, { recursive: true });
@@ -35,41 +34,13 @@ before(async () => {
   const seed = async (invoke) => (await invoke("create_tournament", { name: LONG_NAME, format: "hat" })).id;
   driver = await prepareDriver("dates", seed, "drive-dates.js");
   program = driver.start([], { LANG: "C.UTF-8", LC_ALL: "", LANGUAGE: "" });
-  createInterface({ input: program.stderr }).on("line", (line) => {
-    const m = /drive-dates: (\w+) (.*)$/.exec(line);
-    if (!m) return;
-    reports.push({ kind: m[1], value: JSON.parse(m[2]) });
-    for (const w of waiters) w();
-  });
+  ({ reports, reported } = jsonReports(program, "drive-dates", WAIT_MS));
 });
 after(async () => {
-  if (program && program.exitCode === null && program.signalCode === null) {
-    const exited = new Promise((r) => program.once("exit", r));
-    program.kill("SIGTERM");
-    await exited;
-  }
+  await stopProgram(program);
   driver?.remove();
 });
 
-// The first report after `from` (an index into the reports) that `match` accepts.
-function reported(what, match, from = 0) {
-  return new Promise((resolveReport, reject) => {
-    const look = () => {
-      const fault = reports.find((r) => r.kind === "fault");
-      if (fault) return finish(() => reject(new Error(`drive-dates: ${fault.value}`)));
-      const found = reports.slice(from).find(match);
-      if (found) finish(() => resolveReport(found.value));
-    };
-    const timer = setTimeout(() => finish(() => reject(new Error(`no ${what} within ${WAIT_MS / 1000} s`))), WAIT_MS);
-    const finish = (settle) => {
-      clearTimeout(timer);
-      waiters = waiters.filter((w) => w !== look);
-      settle();
-    };
-    waiters.push(look);
-    look();
-  });
-}
 const state = (what, match, from) => reported(what, (r) => r.kind === "state" && match(r.value), from);
 const latestState = () => reports.filter((r) => r.kind === "state").at(-1).value;
 

@@ -13,7 +13,7 @@ import { createInterface } from "node:readline";
 import { after, before, test } from "node:test";
 import { cutRegions, findClippingElements, unclipVertically } from "../browser/clipped-ink.mjs";
 import { MARKS_DAY, SINGLE, seedMarksTournament } from "../browser/marks-fixture.mjs";
-import { prepareDriver } from "./driver.mjs";
+import { prepareDriver, stopProgram } from "./driver.mjs";
 
 const artefacts = resolve(import.meta.dirname, "../../../build/test-artefacts");
 mkdirSync(artefacts, { recursive: true });
@@ -49,11 +49,7 @@ before(async () => {
   });
 });
 after(async () => {
-  if (program && ended === null) {
-    const exited = new Promise((r) => program.once("exit", r));
-    program.kill("SIGTERM");
-    await exited;
-  }
+  await stopProgram(program);
   driver?.remove();
 });
 

@@ -9,17 +9,16 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { createInterface } from "node:readline";
 import { after, before, test } from "node:test";
-import { prepareDriver } from "./driver.mjs";
+import { jsonReports, prepareDriver, stopProgram } from "./driver.mjs";
 
 const artefacts = resolve(import.meta.dirname, "../../test-results/desktop");
 const WAIT_MS = 45000;
 
 let driver;
 let program;
-const reports = [];
-let waiters = [];
+let reports;
+let reportedWhere;
 
 async function seed(invoke) {
   const { id: tournamentId } = await invoke("create_tournament", { name: "ชิงถ้วยคลิกเดียว", format: "hat" });
@@ -41,40 +40,15 @@ before(async () => {
   mkdirSync(artefacts, { recursive: true });
   driver = await prepareDriver("double-click", seed, "drive-double-click.js");
   program = driver.start();
-  createInterface({ input: program.stderr }).on("line", (line) => {
-    const m = /drive-double-click: (\w+) (.*)$/.exec(line);
-    if (!m) return;
-    reports.push({ kind: m[1], value: JSON.parse(m[2]) });
-    for (const w of waiters) w();
-  });
+  ({ reports, reported: reportedWhere } = jsonReports(program, "drive-double-click", WAIT_MS));
 });
 after(async () => {
-  if (program && program.exitCode === null && program.signalCode === null) {
-    const exited = new Promise((r) => program.once("exit", r));
-    program.kill("SIGTERM");
-    await exited;
-  }
+  await stopProgram(program);
   driver?.remove();
 });
 
-function reported(kind, step) {
-  return new Promise((resolveReport, reject) => {
-    const look = () => {
-      const fault = reports.find((r) => r.kind === "fault");
-      if (fault) return finish(() => reject(new Error(`drive-double-click: ${fault.value}`)));
-      const found = reports.find((r) => r.kind === kind && r.value?.step === step);
-      if (found) finish(() => resolveReport(found.value));
-    };
-    const timer = setTimeout(() => finish(() => reject(new Error(`no ${kind} of ${step} within ${WAIT_MS / 1000} s`))), WAIT_MS);
-    const finish = (settle) => {
-      clearTimeout(timer);
-      waiters = waiters.filter((w) => w !== look);
-      settle();
-    };
-    waiters.push(look);
-    look();
-  });
-}
+/** The report of that kind for that step. */
+const reported = (kind, step) => reportedWhere(`${kind} of ${step}`, (r) => r.kind === kind && r.value?.step === step);
 
 const xdotool = (...args) => execFileSync("xdotool", args.map(String), { encoding: "utf8" });
 

@@ -144,6 +144,51 @@ export function pageReports(child, prefix) {
   return { said, stderr: () => stderr, reports };
 }
 
+/**
+ * Reads the reports a running program's page writes to its standard error as lines
+ * "<prefix>: <kind> <JSON value>", into `reports` ({ kind, value }). `reported(what, match, from)`
+ * answers the value of the first report from index `from` on that `match` accepts, waiting
+ * `waitMs` at the most (`what` names it in the failure), and fails on a report of kind "fault".
+ */
+export function jsonReports(child, prefix, waitMs) {
+  const reports = [];
+  let waiters = [];
+  const pattern = new RegExp(`${prefix}: (\\w+) (.*)$`);
+  createInterface({ input: child.stderr }).on("line", (line) => {
+    const said = pattern.exec(line);
+    if (!said) return;
+    reports.push({ kind: said[1], value: JSON.parse(said[2]) });
+    for (const w of waiters) w();
+  });
+  const reported = (what, match, from = 0) =>
+    new Promise((resolveReport, reject) => {
+      const look = () => {
+        const fault = reports.find((r) => r.kind === "fault");
+        if (fault) return finish(() => reject(new Error(`${prefix}: ${fault.value}`)));
+        const found = reports.slice(from).find(match);
+        if (found) finish(() => resolveReport(found.value));
+      };
+      const timer = setTimeout(() => finish(() => reject(new Error(`no ${what} within ${waitMs / 1000} s`))), waitMs);
+      const finish = (settle) => {
+        clearTimeout(timer);
+        waiters = waiters.filter((w) => w !== look);
+        settle();
+      };
+      waiters.push(look);
+      look();
+    });
+  return { reports, reported };
+}
+
+/** Ends `program` with SIGTERM when it still runs, and waits until it has. */
+export async function stopProgram(program) {
+  if (program && program.exitCode === null && program.signalCode === null) {
+    const exited = new Promise((r) => program.once("exit", r));
+    program.kill("SIGTERM");
+    await exited;
+  }
+}
+
 /** The program's main window's X window id, or null when it is not (or no longer) on the screen. */
 export function mainWindow() {
   try {
