@@ -190,6 +190,14 @@ const char* end_text(ChildRead::End end) {
     return "";
 }
 
+// The first bytes of a UTF-8 text, at most `bytes`, cut between characters.
+std::string cut_between_characters(const std::string& text, std::size_t bytes) {
+    if (text.size() <= bytes) return text;
+    std::size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -199,8 +207,8 @@ int main(int argc, char** argv) {
     fs::create_directories(dir);
     std::printf("budgets: %ld MB above the start, %.0f s of processor time, %.0f MB answered\n", kMemoryBudgetMb,
                 kTimeBudgetSeconds, kAnswerBudgetMb);
-    std::printf("%-20s %-14s %10s %9s %8s %8s %9s %8s  %s\n", "family", "size", "file KB", "peak MB", "cpu s",
-                "floor s", "ratio", "answer", "end");
+    std::printf("%-20s %-5s %-14s %10s %9s %8s %8s %9s %8s  %s\n", "family", "kind", "size", "file KB", "peak MB",
+                "cpu s", "floor s", "ratio", "answer", "end");
     bool within = true;
     for (const auto& c : cases(dir)) {
         if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), c.family) == wanted.end()) continue;
@@ -212,8 +220,9 @@ int main(int argc, char** argv) {
         bool ok = read.end == ChildRead::End::answered && read.peak_mb <= kMemoryBudgetMb &&
                   read.cpu_seconds <= kTimeBudgetSeconds && answer_mb <= kAnswerBudgetMb;
         within = within && ok;
-        std::string how = read.answer.starts_with("\"") ? read.answer.substr(0, 150) : "grid";
-        std::printf("%-20s %-14s %10.1f %9ld %8.2f %8.3f %8.0fx %7.1fM  %s %s %s\n", c.family.c_str(), c.label.c_str(),
+        std::string how = read.answer.starts_with("\"") ? cut_between_characters(read.answer, 200) : "grid";
+        std::printf("%-20s %-5s %-14s %10.1f %9ld %8.2f %8.3f %8.0fx %7.1fM  %s %s %s\n", c.family.c_str(),
+                    fs::path(c.file).extension().string().substr(1).c_str(), c.label.c_str(),
                     static_cast<double>(fs::file_size(c.file)) / 1024, read.peak_mb, read.cpu_seconds, floor,
                     floor > 0 ? read.cpu_seconds / floor : 0.0, answer_mb, ok ? "within" : "OVER", end_text(read.end),
                     how.c_str());
