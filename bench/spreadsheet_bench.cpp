@@ -195,6 +195,10 @@ std::string bare_import(const fs::path& path, const fs::path& data) {
     ::fsync(fd);
     ::close(fd);
     std::rename(temp.c_str(), target.c_str());
+    // The rename is durable once its folder is, as the command makes it.
+    int folder = ::open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::fsync(folder);
+    ::close(folder);
     return reply;
 }
 
