@@ -297,9 +297,7 @@ async function measureFloor(size, composited, parts, copy) {
     await sleep(SETTLE_MS);
     return await sample(processTree(bare.pid), { id: xWindow(title), parts });
   } finally {
-    const gone = new Promise((resolveExit) => bare.once("exit", resolveExit));
-    bare.kill("SIGTERM");
-    await gone;
+    await stopProgram(bare);
     rmSync(folder, { recursive: true, force: true });
   }
 }

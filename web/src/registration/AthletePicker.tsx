@@ -32,7 +32,7 @@ export function AthletePicker({
   const [open, setOpen] = useState(false);
   const [highlight, setHighlight] = useState(0);
   const frame = useRef<HTMLDivElement>(null);
-  const list = useFloatingBox("bottom-start", 4, { sameWidth: true });
+  const list = useFloatingBox("bottom-start", 4, { sameWidth: true, maxHeight: 288 });
 
   const chosen = value === "" ? undefined : athletes.find((a) => a.id === value);
   const offered = offeredAthletes(athletes, query);
@@ -122,7 +122,7 @@ export function AthletePicker({
           role="listbox"
           aria-label={label}
           onMouseDown={(e) => e.preventDefault()}
-          className="z-30 max-h-72 overflow-y-auto rounded border border-gray-200 bg-white py-1 text-sm shadow-lg"
+          className="z-30 overflow-y-auto rounded border border-gray-200 bg-white py-1 text-sm shadow-lg"
           style={list.style}
         >
           {offered.length === 0 ? (

@@ -34,7 +34,7 @@ function boxClasses(className: string, warn: boolean): string {
 export function ProvinceInput({ value, onChange, className = "", id }: ProvinceInputProps) {
   const [open, setOpen] = useState(false);
   const [highlight, setHighlight] = useState(0);
-  const list = useFloatingBox("bottom-start", 4, { sameWidth: true });
+  const list = useFloatingBox("bottom-start", 4, { sameWidth: true, maxHeight: 240 });
   const suggestions = useMemo(() => suggestProvinces(value), [value]);
   const resolved = useMemo(() => resolveProvince(value), [value]);
   const warn = !open && !isBlank(value) && resolved === null;
@@ -103,7 +103,7 @@ export function ProvinceInput({ value, onChange, className = "", id }: ProvinceI
           ref={list.setBox}
           role="listbox"
           aria-label="จังหวัด"
-          className="z-30 max-h-60 overflow-y-auto rounded border border-gray-200 bg-white py-1 text-sm shadow-lg"
+          className="z-30 overflow-y-auto rounded border border-gray-200 bg-white py-1 text-sm shadow-lg"
           style={list.style}
         >
           {suggestions.length === 0 ? (

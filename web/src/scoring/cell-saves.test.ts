@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { CellSaves } from "./cell-saves";
-import { deferred } from "./test-deferred";
+import { deferred } from "../widgets/test-deferred";
 
 
 const tick = () => new Promise((resolve) => setTimeout(resolve, 0));

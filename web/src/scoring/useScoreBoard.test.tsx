@@ -3,7 +3,7 @@ import { act, cleanup, render, renderHook, waitFor } from "@testing-library/reac
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { athleteRecord } from "../domain/test-fixtures";
 import { ScoreGrid } from "./ScoreGrid";
-import { deferred } from "./test-deferred";
+import { deferred } from "../widgets/test-deferred";
 import type { ScoreRow } from "./score-board";
 import { useScoreBoard, type UnsavedCell } from "./useScoreBoard";
 

@@ -11,12 +11,13 @@ export const WINDOW_MARGIN = 8;
  * the room it has (its content then scrolls within it). It lies in fixed position over the page,
  * so it widens no scrolling area and focus inside it scrolls nothing; it follows the control
  * while open. `gap` is the space between the control and the box; with `sameWidth` the box is
- * as wide as the control (a list of suggestions under its field).
+ * as wide as the control (a list of suggestions under its field); `maxHeight` (px) caps its height
+ * where the window has more room (the room it has is set on the box itself, over any class).
  *
  * The box is placed by its left and top, never by a transform: a transform would make it the
  * frame of fixed boxes inside it (the calendar of a date box in a popover) and clip them.
  */
-export function useFloatingBox(placement: Placement, gap: number, { sameWidth = false } = {}) {
+export function useFloatingBox(placement: Placement, gap: number, { sameWidth = false, maxHeight = Infinity } = {}) {
   const { refs, floatingStyles } = useFloating({
     strategy: "fixed",
     placement,
@@ -30,7 +31,7 @@ export function useFloatingBox(placement: Placement, gap: number, { sameWidth = 
         apply({ availableWidth, availableHeight, elements, rects }) {
           if (sameWidth) elements.floating.style.width = `${rects.reference.width}px`;
           elements.floating.style.maxWidth = `${Math.max(0, availableWidth)}px`;
-          elements.floating.style.maxHeight = `${Math.max(0, availableHeight)}px`;
+          elements.floating.style.maxHeight = `${Math.max(0, Math.min(maxHeight, availableHeight))}px`;
         },
       }),
     ],

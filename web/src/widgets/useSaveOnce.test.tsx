@@ -2,6 +2,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { useState } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { deferred } from "./test-deferred";
 import { useSaveOnce } from "./useSaveOnce";
 
 afterEach(() => {
@@ -10,12 +11,6 @@ afterEach(() => {
   fireEvent.keyDown(document.body, { key: "Shift" });
   cleanup();
 });
-
-function deferred() {
-  let resolve!: () => void;
-  const promise = new Promise<void>((r) => (resolve = r));
-  return { promise, resolve };
-}
 
 /** A press of the pointer as the browser sends it: the count is its place in a double click. */
 function pointerPress(target: Element, detail: number) {
@@ -58,7 +53,7 @@ function SaveForm({ save, other }: { save: () => Promise<void>; other: () => voi
 
 describe("useSaveOnce", () => {
   it("ignores presses while its save is in flight and takes the next press once it has settled", async () => {
-    const answer = deferred();
+    const answer = deferred<void>();
     const save = vi.fn(() => answer.promise);
     render(<SaveForm save={save} other={() => undefined} />);
     const button = screen.getByRole("button", { name: "save" });

@@ -27,7 +27,14 @@ export function useSaveOnce(): SaveOnce {
     if (running.current) return;
     running.current = true;
     setBusy(true);
-    void save().finally(() => {
+    // A save that throws before its promise still frees the control.
+    let saving: Promise<unknown>;
+    try {
+      saving = save();
+    } catch (error) {
+      saving = Promise.reject(error);
+    }
+    void saving.finally(() => {
       running.current = false;
       setBusy(false);
     });

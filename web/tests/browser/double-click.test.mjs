@@ -4,7 +4,7 @@
 // team, pair, age divisions), grouping, match days, budget, awards and the tournament bar.
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
-import { openSession, requestsSeen } from "./harness.mjs";
+import { openSession, pickMember, requestsSeen } from "./harness.mjs";
 
 const SINGLE = "บุคคล";
 const TEAM = "ทีม";
@@ -108,14 +108,6 @@ async function fillAthlete(page, name) {
   await page.locator('input[name="province"]').fill("ตาก");
   await page.locator('input[name="province"]').blur();
   await field(page, "โรคประจำตัว").fill("ไม่มี");
-}
-
-async function pickMember(page, slot, query) {
-  const picker = page.locator("form ol > li").nth(slot).locator("input");
-  await picker.click();
-  await picker.fill(query);
-  await page.locator("form ol [role=option]").first().waitFor();
-  await picker.press("Enter");
 }
 
 const storedAthletes = async (name) =>

@@ -122,3 +122,12 @@ export async function openSession(args = []) {
     },
   };
 }
+
+/** Types into the picker of one member slot of the team or pair form and takes the first athlete offered. */
+export async function pickMember(page, slot, query) {
+  const picker = page.locator("form ol > li").nth(slot).locator("input");
+  await picker.click();
+  await picker.fill(query);
+  await page.locator("form ol [role=option]").first().waitFor();
+  await picker.press("Enter");
+}

@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
-import { openSession } from "./harness.mjs";
+import { openSession, pickMember } from "./harness.mjs";
 
 const artefacts = resolve(import.meta.dirname, "../../test-results");
 mkdirSync(artefacts, { recursive: true });
@@ -35,15 +35,6 @@ async function registerAthlete(page, { name, age, sex = "male", province, medica
   await field(page, "เบอร์โทร (ไม่บังคับ)").fill(phone);
   await field(page, "โรคประจำตัว").fill(medical);
   await page.getByRole("button", { name: "บันทึกนักกีฬา" }).click();
-}
-
-// Types into the picker of one member slot and takes the first athlete offered.
-async function pickMember(page, slot, query) {
-  const picker = page.locator("form ol > li").nth(slot).locator("input");
-  await picker.click();
-  await picker.fill(query);
-  await page.locator("form ol [role=option]").first().waitFor();
-  await picker.press("Enter");
 }
 
 test("registers athletes, refuses taken names and forms a pair and a team", async () => {

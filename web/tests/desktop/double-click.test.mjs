@@ -10,7 +10,7 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
-import { jsonReports, prepareDriver, stopProgram } from "./driver.mjs";
+import { jsonReports, mainWindow, prepareDriver, stopProgram } from "./driver.mjs";
 
 const artefacts = resolve(import.meta.dirname, "../../test-results/desktop");
 const WAIT_MS = 45000;
@@ -53,19 +53,17 @@ const reported = (kind, step) => reportedWhere(`${kind} of ${step}`, (r) => r.ki
 const xdotool = (...args) => execFileSync("xdotool", args.map(String), { encoding: "utf8" });
 
 /** The main window's id, once it is shown. */
-async function mainWindow() {
+async function shownWindow() {
   for (const end = Date.now() + WAIT_MS; ; await new Promise((r) => setTimeout(r, 100))) {
-    try {
-      return xdotool("search", "--onlyvisible", "--name", "^Tallyrook$").trim().split("\n")[0];
-    } catch (error) {
-      if (Date.now() > end) throw error;
-    }
+    const window = mainWindow();
+    if (window !== null) return window;
+    assert.ok(Date.now() < end, `no main window within ${WAIT_MS / 1000} s`);
   }
 }
 
 test("a double click on a save button, or Enter held down in its form, saves once and shows no error", async () => {
   // The page waits for this size before it fills the first form.
-  const window = await mainWindow();
+  const window = await shownWindow();
   xdotool("windowmove", window, 0, 0);
   xdotool("windowsize", window, 1024, 768);
 

@@ -8,7 +8,7 @@
 // it, and the script then says what came of it ("drive-double-click: result {...}"): the clicks
 // and keys the page got (with click counts and key repeats), the error shown if any, and how
 // many such records are stored. A fault is written as a line "drive-double-click: fault ...".
-/* global TOURNAMENT_ID, until */
+/* global TOURNAMENT_ID, until, openSidebarPage, painted */
 (() => {
   if (window.top !== window || sessionStorage.getItem("drive-double-click")) return;
   sessionStorage.setItem("drive-double-click", "started");
@@ -16,7 +16,6 @@
 
   const report = (kind, value) => console.error(`drive-double-click: ${kind} ${JSON.stringify(value)}`);
   const invoke = (cmd, args) => window.__TALLYROOK__.invoke(cmd, args);
-  const frames = () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
   const buttonNamed = (text) => [...document.querySelectorAll("a, button")].find((e) => e.textContent.trim() === text);
   // Types into a box as React sees typing.
   const typeInto = (box, text) => {
@@ -33,7 +32,7 @@
    */
   async function pressed(step, target, ended, saved, stored) {
     target.scrollIntoView({ block: "center" });
-    await frames();
+    await painted();
     const seen = [];
     const mouse = (event) => seen.push(`${event.type} ${event.detail}`);
     const key = (event) => seen.push(`${event.type} ${event.key}${event.repeat ? " repeat" : ""}`);
@@ -46,7 +45,7 @@
     await until(`${step}: the save`, () => saved() || document.querySelector("[role=alert]"));
     // Whatever the rest of the press sent has answered by the time a later read has.
     await stored();
-    await frames();
+    await painted();
     for (const [type, listener] of Object.entries(listeners)) window.removeEventListener(type, listener, true);
     const error = document.querySelector("[role=alert]");
     report("result", { step, seen, error: error ? error.textContent : null, stored: await stored() });
@@ -67,7 +66,7 @@
 
   async function drive() {
     await until("a window of 1024 x 768", () => window.innerWidth === 1024 && window.innerHeight === 768);
-    (await until('"ลงทะเบียน"', () => buttonNamed("ลงทะเบียน"))).click();
+    await openSidebarPage("ลงทะเบียน");
     await until("the athletes", () => document.querySelectorAll("tbody tr td:nth-child(2)").length >= 4);
     await document.fonts.ready;
     // The first press on a freshly mapped window can go astray: the test presses the heading
@@ -99,7 +98,7 @@
       (await until(`the athlete ${query}`, () => offered().find((o) => o.textContent.startsWith(query)))).click();
       slots[i].blur();
       // The form takes the choice when the page next draws; a name typed before would drop it.
-      await frames();
+      await painted();
     }
     typeInto(labelled("ชื่อทีม"), "ทีมกดสองที");
     await pressed(
