@@ -1,20 +1,23 @@
 import path from "node:path";
 import { defineConfig, type Plugin } from "vitest/config";
+import { checkCommandKeys } from "./command-keys";
 import { checkLayers } from "./layers";
 
-// The build stops on an import against the layers of src (layers.ts), with the same lines that
-// src/layers.test.ts shows.
-function layerCheck(): Plugin {
+// The build stops on what a check of src finds, with the same lines that the check's test shows:
+// an import against the layers of src (layers.ts, src/layers.test.ts), or an argument key that
+// the command map and command-names.json do not share (command-keys.ts,
+// src/platform/command-keys.test.ts).
+function sourceCheck(name: string, heading: string, check: (src: string) => string[]): Plugin {
   let src = "";
   return {
-    name: "tallyrook-layers",
+    name,
     apply: "build",
     configResolved(config) {
       src = path.join(config.root, "src");
     },
     buildStart() {
-      const problems = checkLayers(src);
-      if (problems.length) this.error(`the layers of src are broken:\n  ${problems.join("\n  ")}`);
+      const problems = check(src);
+      if (problems.length) this.error(`${heading}:\n  ${problems.join("\n  ")}`);
     },
   };
 }
@@ -38,7 +41,13 @@ function stylesheetFirst(): Plugin {
 // self-contained: no source maps, no external font or script addresses.
 export default defineConfig({
   esbuild: { jsx: "automatic" },
-  plugins: [layerCheck(), stylesheetFirst()],
+  plugins: [
+    sourceCheck("tallyrook-layers", "the layers of src are broken", checkLayers),
+    sourceCheck("tallyrook-command-keys", "the command map and command-names.json differ", (src) =>
+      checkCommandKeys(path.join(src, "platform")),
+    ),
+    stylesheetFirst(),
+  ],
   // One script by design, read from the program's memory: its size warns from 1 MB only.
   build: { outDir: "dist", emptyOutDir: true, sourcemap: false, chunkSizeWarningLimit: 1024 },
   test: { include: ["src/**/*.test.ts", "src/**/*.test.tsx"], environment: "node" },

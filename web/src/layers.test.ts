@@ -23,6 +23,9 @@ describe("layers of src", () => {
   it("names an import against the order, a circle and a folder that is no layer", () => {
     const fixture = new Map([
       ["domain/records.ts", 'import type { Bar } from "../app/bar";'],
+      // One layer up is as wrong as many (while the entry, one above app, imports it).
+      ["platform/adapter.ts", 'import { Menu } from "../widgets/Menu";'],
+      ["widgets/Menu.tsx", "export const Menu = 1;"],
       ["app/bar.tsx", 'import "./baz";\nexport type Bar = 1;'],
       ["app/baz.ts", 'export { Bar } from "./bar";\nimport("./missing");'],
       ["app/bar.test.ts", 'import "../entry";'],
@@ -32,6 +35,7 @@ describe("layers of src", () => {
     expect(layerViolations(fixture)).toEqual([
       "loose/thing.ts: its folder is no layer; give it its place in LAYERS and in web/README.md",
       "domain/records.ts imports ../app/bar: app sits above domain",
+      "platform/adapter.ts imports ../widgets/Menu: widgets sits above platform",
       "app/baz.ts imports ./missing, which names no file of src",
     ]);
     expect(importCycles(fixture)).toEqual(["app/bar.tsx -> app/baz.ts -> app/bar.tsx"]);

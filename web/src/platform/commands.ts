@@ -1,8 +1,9 @@
 // Every command of the native side with its arguments and its answer. The typed `invoke` of the
 // platform adapter takes only these names, so a page cannot call a command that the native
 // command table lacks. `command-names.json` is the one list of the commands, each with its
-// argument keys in order: the type check below holds this map to its names, and a native test
-// holds the native command table to its names and keys.
+// argument keys in order: the type check below holds this map to its names, the web build holds
+// each command's `args` to its keys (command-keys.ts), and a native test holds the native command
+// table to its names and keys.
 
 import type listed from "./command-names.json";
 import type { AgeDivision, AppConfig } from "../domain/config";

@@ -43,10 +43,21 @@ describe("takeDueSteps", () => {
     expect(Math.max(...gaps.map((gap) => Math.abs(gap - rows.interval)))).toBeLessThan(FRAME_MS / 2);
   });
 
-  it("keeps the rate when frames come late, and starts anew after a pause instead of catching up", () => {
+  // Each step is due one interval after the one before it, wherever the late frame that took it
+  // fell: a band that started each interval anew from that frame would step at a slower rate,
+  // or, with steps taken half a frame early, at a faster one.
+  it.each([
+    [5, 30],
+    [4, 50],
+    [3, 40],
+  ])("keeps the rate of a step every %i frames when frames come only every %i ms", (frames, frameMs) => {
+    const band: Band = { interval: frames * FRAME_MS, next: null };
+    expect(run([band], 1000, 0, frameMs)[0]).toHaveLength(60 / frames);
+  });
+
+  it("starts anew after a pause instead of catching up", () => {
     const band: Band = { interval: 5 * FRAME_MS, next: null };
-    // Frames every 30 ms instead of every 16.7: still 12 steps a second.
-    expect(run([band], 1000, 0, 30)[0]).toHaveLength(12);
+    run([band], 1000);
     // Nothing drawn for half a second, then frames again: one step at once, then the rhythm.
     const [steps] = run([band], 200, 1500);
     expect(steps[0]).toBeLessThan(1500 + FRAME_MS);

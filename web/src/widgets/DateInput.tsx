@@ -150,7 +150,8 @@ export function DateInput({ value, onChange, label, className = "" }: DateInputP
         aria-label={CALENDAR_BUTTON_LABEL}
         aria-haspopup="dialog"
         aria-expanded={open}
-        title={CALENDAR_BUTTON_LABEL}
+        // Its tooltip would stand over the open calendar's month, under the pointer that opened it.
+        title={open ? undefined : CALENDAR_BUTTON_LABEL}
         className="rounded-r border border-l-0 border-gray-300 bg-white px-2 text-sm hover:bg-gray-50"
         onClick={() => (open ? close() : setOpen(true))}
       >

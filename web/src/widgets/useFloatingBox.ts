@@ -1,4 +1,4 @@
-import type { MutableRefObject } from "react";
+import { useCallback, useMemo, type CSSProperties, type MutableRefObject } from "react";
 import { autoUpdate, flip, offset, shift, size, useFloating, type Placement } from "@floating-ui/react-dom";
 
 /** Room kept between a floating box and the window's edges. */
@@ -14,8 +14,12 @@ export const WINDOW_MARGIN = 8;
  * as wide as the control (a list of suggestions under its field); `maxHeight` (px) caps its height
  * where the window has more room (the room it has is set on the box itself, over any class).
  *
- * The box is placed by its left and top, never by a transform: a transform would make it the
- * frame of fixed boxes inside it (the calendar of a date box in a popover) and clip them.
+ * The box is shown in the top layer (a manual popover, where the engine has them), above every
+ * element of the page whatever its stacking: a fixed box inside a scrolling area is clipped to
+ * that area by WebKitGTK (the calendar of a date box in the scrolling manage popover lost its
+ * right edge), while the top layer is clipped by nothing but the window. The box stays where it
+ * is in the document, so the focus still moves into and out of it in the page's order. It is
+ * placed by its left and top, never by a transform.
  */
 export function useFloatingBox(placement: Placement, gap: number, { sameWidth = false, maxHeight = Infinity } = {}) {
   const { refs, floatingStyles } = useFloating({
@@ -37,14 +41,31 @@ export function useFloatingBox(placement: Placement, gap: number, { sameWidth = 
     ],
     whileElementsMounted: autoUpdate,
   });
+  const setFloating = refs.setFloating;
+  const setBox = useCallback(
+    (element: HTMLElement | null) => {
+      if (element && typeof element.showPopover === "function" && !element.matches(":popover-open")) {
+        element.setAttribute("popover", "manual");
+        element.showPopover();
+      }
+      setFloating(element);
+    },
+    [setFloating],
+  );
+  // A popover's own defaults (centred by auto margins between its four edges, its own border,
+  // padding and colours) give way to the placement and to the box's classes.
+  const style = useMemo<CSSProperties>(
+    () => ({ right: "auto", bottom: "auto", margin: 0, color: "inherit", ...floatingStyles }),
+    [floatingStyles],
+  );
   return {
     /** Ref callbacks of the control and of the box. */
     setOpener: refs.setReference,
-    setBox: refs.setFloating,
+    setBox,
     /** The elements themselves, once mounted. */
     opener: refs.reference as MutableRefObject<HTMLElement | null>,
     box: refs.floating as MutableRefObject<HTMLElement | null>,
     /** The box's position: its style. */
-    style: floatingStyles,
+    style,
   };
 }

@@ -51,6 +51,37 @@ function SaveForm({ save, other }: { save: () => Promise<void>; other: () => voi
   );
 }
 
+/**
+ * The promise rejections that nothing handled while `during` ran, collected in place of the test
+ * runner's report of them.
+ */
+async function unhandledRejections(during: () => Promise<void>): Promise<unknown[]> {
+  const seen: unknown[] = [];
+  const collect = (reason: unknown) => seen.push(reason);
+  const runner = process.listeners("unhandledRejection");
+  process.removeAllListeners("unhandledRejection");
+  process.on("unhandledRejection", collect);
+  try {
+    await during();
+    // Node tells of an unhandled rejection once the microtasks have run.
+    await new Promise((resolve) => setTimeout(resolve, 0));
+  } finally {
+    process.off("unhandledRejection", collect);
+    for (const listener of runner) process.on("unhandledRejection", listener);
+  }
+  return seen;
+}
+
+/** A button whose press runs the save as it is, a promise or a throw. */
+function SaveButton({ save }: { save: () => Promise<void> }) {
+  const saving = useSaveOnce();
+  return (
+    <button type="button" aria-busy={saving.busy} onClick={() => saving.run(save)}>
+      save
+    </button>
+  );
+}
+
 describe("useSaveOnce", () => {
   it("ignores presses while its save is in flight and takes the next press once it has settled", async () => {
     const answer = deferred<void>();
@@ -111,5 +142,30 @@ describe("useSaveOnce", () => {
     expect(fireEvent.keyDown(box, { key: "Enter", repeat: true })).toBe(true);
     expect(seen).toHaveBeenCalledTimes(2);
     expect(save).toHaveBeenCalledTimes(1);
+  });
+
+  const failure = new Error("บันทึกไม่สำเร็จ");
+  it.each([
+    ["fails", () => Promise.reject(failure)],
+    [
+      "throws before it has a promise",
+      () => {
+        throw failure;
+      },
+    ],
+  ])("frees its control when its save %s, and leaves the failure unhandled for the save to show", async (_, failing) => {
+    const save = vi.fn(failing);
+    render(<SaveButton save={save} />);
+    const button = screen.getByRole("button", { name: "save" });
+
+    const unhandled = await unhandledRejections(async () => {
+      pointerPress(button, 1);
+      await act(async () => undefined);
+      expect(button.getAttribute("aria-busy")).toBe("false");
+      pointerPress(button, 1);
+      await act(async () => undefined);
+    });
+    expect(save).toHaveBeenCalledTimes(2);
+    expect(unhandled).toEqual([failure, failure]);
   });
 });

@@ -1,8 +1,10 @@
 // Popovers and menus in small windows, against the test host: at 1024 × 768 and 800 × 600 the
-// tournament bar's manage popover (pushed to the right by a long tournament name), the calendar
-// of its date box, the export menu and the groups page's add menu lie wholly inside the window,
-// and tabbing through the popover and the export menu reaches every control inside the window
-// without scrolling the page sideways. Screenshots go to web/test-results/.
+// tournament bar's manage popover (pushed to the right by a long tournament name), the calendars
+// of its date boxes (the create form's, and an edit row's inside the popover's scrolling list),
+// the export menu and the groups page's add menu lie wholly inside the window, on top of
+// everything else and with no tooltip over them, and tabbing through the popover and the export
+// menu reaches every control inside the window without scrolling the page sideways. Screenshots
+// go to web/test-results/.
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
@@ -47,6 +49,33 @@ async function assertInside(page, locator, what) {
   assert.ok(inside, `${what} at ${width} × ${height} lies at ${JSON.stringify(box)}`);
 }
 
+/**
+ * The element's box lies wholly inside the window and is what the window shows at its corners
+ * and its middle: no scrolling area around it clips it and nothing lies over it. Nor does a
+ * tooltip: the element under the pointer (the control that opened it) carries no title then.
+ */
+async function assertWhole(page, locator, what) {
+  await assertInside(page, locator, what);
+  const { width, height } = page.viewportSize();
+  const { hidden, titled } = await locator.evaluate((box) => {
+    const r = box.getBoundingClientRect();
+    const points = [
+      [r.left + 4, r.top + 4],
+      [r.right - 4, r.top + 4],
+      [r.left + 4, r.bottom - 4],
+      [r.right - 4, r.bottom - 4],
+      [(r.left + r.right) / 2, (r.top + r.bottom) / 2],
+    ];
+    const hovered = [...document.querySelectorAll(":hover")].at(-1);
+    return {
+      hidden: points.filter(([x, y]) => !box.contains(document.elementFromPoint(x, y))).map((p) => p.map(Math.round)),
+      titled: hovered?.closest("[title]")?.getAttribute("title") ?? null,
+    };
+  });
+  assert.deepEqual(hidden, [], `${what} at ${width} × ${height}: something else shows at these points of it`);
+  assert.equal(titled, null, `${what} at ${width} × ${height}: the tooltip "${titled}" of what lies under the pointer covers it`);
+}
+
 /** Neither the document nor the main area has scrolled sideways. */
 async function assertNotScrolledSideways(page, what) {
   const offsets = await page.evaluate(() => [document.scrollingElement.scrollLeft, document.querySelector("main").scrollLeft]);
@@ -83,7 +112,7 @@ async function openMenu(page, button) {
   await page.getByRole("menu").waitFor();
 }
 
-test("the manage popover and its date box's calendar stay inside the window, and tabbing through scrolls nothing sideways", async () => {
+test("the manage popover and its date boxes' calendars stay whole inside the window, and tabbing through scrolls nothing sideways", async () => {
   const page = await session.newPage("/");
   await session.selectTournament(page, tournamentId, "/");
   for (const size of SIZES) {
@@ -93,17 +122,23 @@ test("the manage popover and its date box's calendar stay inside the window, and
     await page.keyboard.press("Enter");
     const popover = page.getByRole("dialog", { name: "จัดการทัวร์นาเมนต์" });
     await popover.waitFor();
-    await assertInside(page, popover, "the manage popover");
+    await assertWhole(page, popover, "the manage popover");
     await page.screenshot({ path: join(artefacts, `popover-manage-${size.width}.png`) });
 
-    // The calendar of the create form's date box, inside the window beside the popover's edge.
-    await popover.getByRole("button", { name: "เลือกวันที่จากปฏิทิน" }).first().click();
-    const calendar = page.getByRole("dialog", { name: "ปฏิทิน" });
-    await calendar.waitFor();
-    await assertInside(page, calendar, "the date box's calendar");
-    await page.screenshot({ path: join(artefacts, `popover-calendar-${size.width}.png`) });
-    await page.keyboard.press("Escape");
-    await calendar.waitFor({ state: "detached" });
+    // The calendars of the create form's date box and of an edit row's, which lies in the
+    // popover's own scrolling list, wider than the popover's edge leaves them.
+    const calendarButtons = popover.getByRole("button", { name: "เลือกวันที่จากปฏิทิน" });
+    for (const form of ["create", "edit"]) {
+      if (form === "edit") await popover.getByRole("button", { name: "แก้ไข" }).first().click();
+      await calendarButtons.last().click();
+      const calendar = page.getByRole("dialog", { name: "ปฏิทิน" });
+      await calendar.waitFor();
+      await assertWhole(page, calendar, `the ${form} form's calendar`);
+      await page.screenshot({ path: join(artefacts, `popover-calendar-${form}-${size.width}.png`) });
+      await page.keyboard.press("Escape");
+      await calendar.waitFor({ state: "detached" });
+    }
+    await popover.getByRole("button", { name: "ยกเลิก" }).click();
 
     await manage.focus();
     const names = await tabThrough(page, popover, "the manage popover");

@@ -10,8 +10,10 @@
 // date; the calendar is worked by keyboard (ArrowDown opens it, PageDown and the arrows move,
 // Enter picks, Escape closes, the focus goes back to the box), and its month arrow moves months
 // without picking a day (WebKitGTK's calendar picked a day and closed on the first one). At
-// 1024 × 768 the manage popover and its calendar lie inside the window, and tabbing through the
-// popover scrolls nothing sideways.
+// 800 × 600, 1024 × 768 and 1366 × 768 the manage popover and its calendar lie inside the window
+// and are drawn whole (WebKitGTK clipped a fixed box to the scrolling popover around it), no
+// tooltip comes over the calendar while the pointer stays on the button that opened it, and
+// tabbing through the popover scrolls nothing sideways.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdirSync } from "node:fs";
@@ -184,8 +186,9 @@ test("in the C locale a date typed as digits, or picked by keyboard, goes in day
   screenshot("date-boxes.png");
 });
 
-test("at 1024 × 768 the manage popover and its calendar lie inside the window and tabbing through scrolls nothing sideways", async () => {
+test("from 800 × 600 up the manage popover and its calendar lie whole inside the window and tabbing through scrolls nothing sideways", async () => {
   for (const [width, height] of [
+    [800, 600],
     [1024, 768],
     [1366, 768],
   ]) {
@@ -203,6 +206,16 @@ test("at 1024 × 768 the manage popover and its calendar lie inside the window a
     const calendar = await state("the popover's calendar", (s) => s.calendar !== null, mark);
     assertInside(calendar.calendar.at, calendar.window, "the popover's calendar");
     await redrawn("the popover's calendar is not drawn", calendar.calendar.at, before);
+    // Its right edge is on the screen too: the next-month arrow, beyond the popover's edge.
+    await painted(`the calendar's next-month arrow is not drawn at ${width} × ${height}`, within(calendar.calendar.next), (level) => level < 128);
+    // The pointer moves a little on the calendar button and rests: a tooltip of the button
+    // would come up over the calendar's month within half a second.
+    const top = { ...calendar.calendar.at, height: 60 };
+    const shown = grey(SCREEN);
+    const [x, y] = centre(open.popover.calendarButton);
+    xdotool("mousemove", x + 1, y);
+    await new Promise((r) => setTimeout(r, 1000));
+    assert.ok(crop(grey(SCREEN), top).equals(crop(shown, top)), `something came over the calendar at ${width} × ${height}`);
     screenshot(`popover-calendar-${width}.png`);
     mark = reports.length;
     key("Escape");
