@@ -140,19 +140,19 @@ test("the course headings and the gate numbers stay in sight while the gates and
       return top === element || element.contains(top);
     });
   const heading = (course) => page.getByText(`คอร์ส ${course}`, { exact: true });
-  const gateNumber = (n) => page.locator("[data-grid-gates] > div:first-child > div").filter({ hasText: new RegExp(`^${n}$`) });
+  const gateNumber = (n) => page.locator("[data-grid-gates] [role=columnheader]").filter({ hasText: new RegExp(`^${n}$`) });
 
   // From A-1 of the first line to B-12 of the twenty-first: the gates of course A that are
   // left in sight are A8 to A12.
   await page.locator("input[data-score-cell]").first().click();
   for (let i = 0; i < 23; i++) await page.keyboard.press("ArrowRight");
   for (let i = 0; i < 20; i++) await page.keyboard.press("ArrowDown");
+  // The twenty-first row follows the two header rows.
   const focused = await page.evaluate(() => {
     const input = document.activeElement;
-    const lines = [...input.closest("[data-grid-gates]").querySelectorAll("[data-score-line]")];
-    return [input.dataset.column, lines.indexOf(input.closest("[data-score-line]"))];
+    return [input.dataset.column, input.closest("[role=row]").getAttribute("aria-rowindex")];
   });
-  assert.deepEqual(focused, ["B-12", 20]);
+  assert.deepEqual(focused, ["B-12", "23"]);
   assert.equal(await seen(page.locator("input:focus")), true, "the focused cell is in sight, not under the header");
   assert.equal(await seen(heading("A")), true, "the heading of course A over A8 to A12");
   assert.equal(await seen(heading("B")), true, "the heading of course B");
