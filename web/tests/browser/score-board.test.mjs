@@ -276,3 +276,15 @@ test("the keys reach lines not drawn before, across the band, and a typed stroke
   assert.equal(await focusedInSight(page), true);
   await page.close();
 });
+
+test("the printed board holds every line, and the screen goes back to the lines near it", async () => {
+  const page = await openBoard();
+  // Counted as the page prints: after the board's own preparation for it.
+  await page.evaluate(() => {
+    window.addEventListener("beforeprint", () => (window.printedLines = document.querySelectorAll("[data-score-line]").length));
+  });
+  await page.pdf();
+  assert.equal(await page.evaluate(() => window.printedLines), MEN);
+  await page.waitForFunction(() => document.querySelectorAll("[data-score-line]").length < 100);
+  await page.close();
+});
