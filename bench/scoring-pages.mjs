@@ -1,11 +1,14 @@
 // The scoring pages in headless Chromium against the loopback test host (not part of CI):
-//   1. the score board with 200 rows of 24 gates: from the sidebar click until all 4,800 inputs
-//      hold their strokes and the page has painted and is free for the next key (budget 1 s);
-//      floor: the same table of inputs written as one HTML text by hand;
-//   2. an arrow key on the score board at 200 and at 2,500 rows (60,000 inputs): from the key's
-//      dispatch until the next cell has the focus and the page is laid out again (budget 16 ms
-//      each, and the two within 1.5 times of each other); also until the next frame has been
-//      drawn; floor: a plain table of as many inputs whose key handler focuses the neighbour;
+//   1. the score board opened at 200, 1,000 and 2,500 athletes, each with a complete card: from
+//      the sidebar click until the first row shows its strokes and the page has painted;
+//      floor: the page's data, its four commands (get_athletes, get_match_results,
+//      list_match_dates, get_teams) as bare fetches side by side with their JSON parsed; goal:
+//      6 times the floor plus 400 ms; then the grid scrolled to its end: from the scroll until
+//      the last row shows its strokes and the page has painted (goal 1 s);
+//   2. an arrow key on the score board at 200 and at 2,500 rows: from the key's dispatch until
+//      the next cell has the focus and the page is laid out again (budget 16 ms each, and the
+//      two within 1.5 times of each other); also until the next frame has been drawn; floor: a
+//      plain table of as many inputs whose key handler focuses the neighbour;
 //   3. a committed cell at 2,500 rows: from the Enter that commits it until the program's answer
 //      to its set_gate_score has arrived (budget 50 ms), with the page's own part (Enter until the
 //      call is sent) and the time until the page's code has the answer (after the frame drawn
@@ -53,7 +56,8 @@ async function tournamentWith(session, name, count, mixed = false) {
       ),
     );
   }
-  return { tournamentId, athleteId: stored[0].id };
+  // The board shows the newest athlete first: the first registered is its last row.
+  return { tournamentId, athleteId: stored[0].id, lastRow: stored[stored.length - 1].id };
 }
 
 /** The score board's rows of inputs as a plain table written by hand, for the floors. */
@@ -81,15 +85,77 @@ function report(label, ours, floor, budget) {
   );
 }
 
-/** The score board of the tournament, once all its rows of inputs are there. */
-async function boardPage(session, tournament, rows) {
+/** The score board of the tournament, once its first row shows its strokes. */
+async function boardPage(session, tournament) {
   const page = await session.newPage("/");
   await page.setViewportSize({ width: 1920, height: 1080 });
   await session.selectTournament(page, tournament.tournamentId, "/score-board");
-  await page.waitForFunction((n) => document.querySelectorAll("input[data-score-cell]").length === n, rows * 24, {
-    timeout: 120000,
-  });
+  await page.waitForFunction(() => document.querySelector("input[data-score-cell]")?.value, null, { timeout: 120000 });
   return page;
+}
+
+/** A cell of a row in the middle of the grid, scrolled into the middle of the screen. */
+async function middleBoardCell(page) {
+  await page.locator("[data-grid-scroller]").evaluate((element) => (element.scrollTop = (element.scrollHeight - element.clientHeight) / 2));
+  const row = await page.waitForFunction(() => {
+    const scroller = document.querySelector("[data-grid-scroller]");
+    const box = scroller.getBoundingClientRect();
+    const line = document.elementsFromPoint(box.left + box.width / 2, box.top + box.height / 2).find((e) => e.matches("[data-score-line]"));
+    return line?.querySelector("input")?.dataset.row;
+  });
+  return page.locator(`input[data-row="${await row.jsonValue()}"][data-column="A-6"]`);
+}
+
+/**
+ * The score board opened from the sidebar five times, each time until its first row shows its
+ * strokes and the page has painted, then scrolled to its end until the last row does; and the
+ * page's four loading commands by bare fetches, five times. Medians.
+ */
+async function openedBoards(session, { tournamentId, lastRow }) {
+  const page = await session.newPage("/");
+  await page.setViewportSize({ width: 1920, height: 1080 });
+  await session.selectTournament(page, tournamentId, "/");
+  await page.locator("aside nav a").first().waitFor();
+  const opened = [];
+  const scrolled = [];
+  for (let run = 0; run < 5; run++) {
+    const times = await page.evaluate(async (last) => {
+      const painted = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+      const until = async (shown) => {
+        while (!shown()) await new Promise((resolve) => requestAnimationFrame(resolve));
+        await painted();
+      };
+      const link = (text) => [...document.querySelectorAll("aside nav a")].find((a) => a.textContent === text);
+      const start = performance.now();
+      link("กระดานคะแนน").click();
+      await until(() => document.querySelector("input[data-score-cell]")?.value);
+      const opened = performance.now() - start;
+      const scroller = document.querySelector("[data-grid-scroller]");
+      const scrolledAt = performance.now();
+      scroller.scrollTop = scroller.scrollHeight;
+      await until(() => document.querySelector(`input[data-row="${last}"][data-column="B-12"]`)?.value);
+      const scrolled = performance.now() - scrolledAt;
+      link("แดชบอร์ด").click();
+      await painted();
+      return { opened, scrolled };
+    }, lastRow);
+    opened.push(times.opened);
+    scrolled.push(times.scrolled);
+  }
+  const data = [];
+  for (let run = 0; run < 5; run++) {
+    data.push(
+      await page.evaluate(async (tournamentId) => {
+        const call = (name) =>
+          fetch(`/invoke/${name}`, { method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify({ tournamentId }) }).then((r) => r.json());
+        const start = performance.now();
+        await Promise.all(["get_athletes", "get_match_results", "list_match_dates", "get_teams"].map(call));
+        return performance.now() - start;
+      }, tournamentId),
+    );
+  }
+  await page.close();
+  return { opened: median(opened), scrolled: median(scrolled), data: median(data) };
 }
 
 // Times every arrow key in the page: from its dispatch (the first listener of all) until after
@@ -131,7 +197,7 @@ async function pressArrows(page, cell) {
   return page.evaluate(() => window.__keys);
 }
 
-/** A cell in the middle of the grid's rows. */
+/** A cell in the middle of the plain table's rows. */
 const middleCell = (page, selector, rows) => page.locator(selector).nth(24 * Math.floor(rows / 2) + 5);
 
 /**
@@ -234,59 +300,28 @@ function bareCalls(page, { tournamentId, athleteId }) {
 
 const session = await openSession();
 try {
-  // 1. The score board.
-  const board = await tournamentWith(session, "ตารางคะแนน 200 แถว", 200);
-  const page = await session.newPage("/");
-  await page.setViewportSize({ width: 1920, height: 1080 });
-  await session.selectTournament(page, board.tournamentId, "/");
-  await page.locator("aside nav a").first().waitFor();
-  const renders = [];
-  for (let run = 0; run < 5; run++) {
-    renders.push(
-      await page.evaluate(async () => {
-        const painted = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
-        const start = performance.now();
-        [...document.querySelectorAll("aside nav a")].find((a) => a.textContent === "กระดานคะแนน").click();
-        for (;;) {
-          const inputs = document.querySelectorAll("input[data-score-cell]");
-          if (inputs.length === 4800 && inputs[4799].value !== "") break;
-          await new Promise((resolve) => requestAnimationFrame(resolve));
-        }
-        await painted();
-        const took = performance.now() - start;
-        [...document.querySelectorAll("aside nav a")].find((a) => a.textContent === "แดชบอร์ด").click();
-        await painted();
-        return took;
-      }),
+  // 1. The score board opened at 200, 1,000 and 2,500 athletes, and scrolled to its end.
+  const tournaments = {};
+  for (const rows of [200, 1000, 2500]) {
+    tournaments[rows] = await tournamentWith(session, `ตารางคะแนน ${rows} แถว`, rows);
+    const { opened, scrolled, data } = await openedBoards(session, tournaments[rows]);
+    const goal = 6 * data + 400;
+    console.log(
+      `${`score board, ${rows} rows, first row's strokes`.padEnd(44)} ${opened.toFixed(1).padStart(7)} ms   data ${data.toFixed(1).padStart(6)} ms   ` +
+        `ratio ${(opened / data).toFixed(2).padStart(6)}   goal ${goal.toFixed(0)} ms (${opened <= goal ? "within" : "OVER"})`,
     );
+    console.log(`${"  scrolled to the end, last row's strokes".padEnd(44)} ${scrolled.toFixed(1).padStart(7)} ms   goal 1000 ms (${scrolled <= 1000 ? "within" : "OVER"})`);
   }
-  const floors = [];
-  for (let run = 0; run < 5; run++) {
-    floors.push(
-      await page.evaluate(async (html) => {
-        const start = performance.now();
-        const host = document.createElement("div");
-        host.innerHTML = html;
-        document.querySelector("main").append(host);
-        await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
-        const took = performance.now() - start;
-        host.remove();
-        return took;
-      }, plainTable(200)),
-    );
-  }
-  report("score board, 200 rows x 24 gates", median(renders), median(floors), 1000);
-
-  await page.close();
+  const board = tournaments[200];
+  const large = tournaments[2500];
 
   // 2. An arrow key, and 3. a committed cell, at 200 and 2,500 rows.
-  const large = await tournamentWith(session, "ตารางคะแนน 2500 แถว", 2500);
   const arrows = {};
   for (const [rows, tournament] of [[200, board], [2500, large]]) {
     // Each page is measured while it is the one in front: a page behind is drawn seldom or never.
-    const grid = await boardPage(session, tournament, rows);
-    const ours = await pressArrows(grid, middleCell(grid, "input[data-score-cell]", rows));
-    const commits = rows === 2500 ? await committedCells(grid, middleCell(grid, "input[data-score-cell]", rows)) : [];
+    const grid = await boardPage(session, tournament);
+    const ours = await pressArrows(grid, await middleBoardCell(grid));
+    const commits = rows === 2500 ? await committedCells(grid, await middleBoardCell(grid)) : [];
     const bare = await bareCalls(grid, tournament);
     const plain = await plainTablePage(grid, rows, tournament);
     const floor = await pressArrows(plain, middleCell(plain, "input", rows));

@@ -1,7 +1,6 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { onCloseRequested } from "../platform/platform";
 import { uiConfig } from "../domain/config";
-import { hasMatchType } from "../domain/match-types";
 import { useTournaments } from "../tournaments/useTournaments";
 import { DateInput } from "../widgets/DateInput";
 import { TypeTabs } from "../widgets/TypeTabs";
@@ -9,6 +8,7 @@ import { usePersistedState } from "../widgets/usePersistedState";
 import { useSaveOnce } from "../widgets/useSaveOnce";
 import {
   NO_MATCH_DAYS,
+  athletesPerType,
   defaultSexFilter,
   deleteMatchDayQuestion,
   isSexFilter,
@@ -57,6 +57,7 @@ export function ScoreBoardPage() {
 
   const { athletes, teams, matchDays, date, commit } = board;
   const view = useMemo(() => scoreBoardView(athletes, teams, type, filter, search), [athletes, teams, type, filter, search]);
+  const perType = useMemo(() => athletesPerType(athletes), [athletes]);
   const ready = current !== null && date !== "";
   const eventKey = view.eventKey;
   const onCommit = useCallback(
@@ -108,7 +109,7 @@ export function ScoreBoardPage() {
           types={view.types}
           value={type}
           onChange={setType}
-          badge={(t) => `${athletes.filter((athlete) => hasMatchType(athlete, t)).length} คน`}
+          badge={(t) => `${perType.get(t) ?? 0} คน`}
         />
         <div className="flex flex-wrap items-center gap-3">
           <select

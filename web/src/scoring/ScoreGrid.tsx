@@ -1,9 +1,12 @@
+import { defaultRangeExtractor, useVirtualizer, type Range } from "@tanstack/react-virtual";
 import {
   memo,
   useCallback,
+  useEffect,
   useLayoutEffect,
   useMemo,
   useRef,
+  useState,
   type CSSProperties,
   type FocusEvent,
   type FormEvent,
@@ -12,7 +15,8 @@ import {
 } from "react";
 import { gateNumbers } from "../domain/course";
 import { digitsOnly } from "../domain/number-input";
-import { gridTarget, isGridKey, scrollDeltaToShow, type GridLines } from "./grid-navigation";
+import { flushSync } from "react-dom";
+import { gridTarget, isGridKey, scrollDeltaToShow, withLinesAround, type GridLines } from "./grid-navigation";
 import { cellKey, filledText, rowTotals, sumText, type GridLine, type ScoreRow } from "./score-board";
 import type { UnsavedCell } from "./useScoreBoard";
 
@@ -34,25 +38,18 @@ export interface ScoreGridProps {
 }
 
 const LINE_SELECTOR = "[data-score-line]";
-const BLOCK_SELECTOR = "[data-grid-block]";
 
-/**
- * The line next to `line` in one direction: in its block, else at the near end of the next
- * block. The bands between lines are passed over.
- */
+/** The line next to `line` in one direction; the bands between lines are passed over. */
 function neighbourLine(line: Element, step: "nextElementSibling" | "previousElementSibling"): Element | null {
   let other = line[step];
-  let block: Element | null = line.parentElement;
-  for (;;) {
-    while (other !== null && !other.matches(LINE_SELECTOR)) other = other[step];
-    if (other !== null) return other;
-    block = block?.[step] ?? null;
-    if (block === null || !block.matches(BLOCK_SELECTOR)) return null;
-    other = step === "nextElementSibling" ? block.firstElementChild : block.lastElementChild;
-  }
+  while (other !== null && !other.matches(LINE_SELECTOR)) other = other[step];
+  return other;
 }
 
-/** The grid's lines as they stand in the document; a line holds its cells' inputs in order. */
+/**
+ * The grid's lines as they stand in the document; a line holds its cells' inputs in order. The
+ * lines next to the focused one are always drawn (see withLinesAround).
+ */
 const documentLines: GridLines<Element, HTMLInputElement> = {
   cells: (line) => line.querySelectorAll<HTMLInputElement>("input[data-grid]"),
   next: (line) => neighbourLine(line, "nextElementSibling"),
@@ -125,25 +122,45 @@ const LINE_REM = 2.5;
 const BAND = "h-8 bg-gray-100";
 const BAND_REM = 2;
 
-// The lines stand in blocks of this many, the same in each column. A block off screen is neither
-// laid out nor painted (content-visibility), so a key stroke does not grow with the grid. The
-// blocks are few: both engines visit every such element at each change of focus (WebKitGTK) or
-// of layout (Chromium).
-const BLOCK_LINES = 25;
+// Only the lines near the screen are drawn (the grid may have thousands): those in the scroller's
+// height and this many more on each side, and always the line holding the focus with the two
+// lines on each side of it (a band may stand between two rows).
+const OVERSCAN = 12;
+const FOCUS_REACH = 2;
+const HEAD_REM = 3.5;
+// The header rows above the lines: the course headings, then the gate numbers.
+const HEADER_ROWS = 2;
 
-function blocksOf(lines: GridLine[]): GridLine[][] {
-  const blocks: GridLine[][] = [];
-  for (let i = 0; i < lines.length; i += BLOCK_LINES) blocks.push(lines.slice(i, i + BLOCK_LINES));
-  return blocks;
+/** The pixels of one rem, by which the lines' heights are set. */
+function remPixels(): number {
+  const size = parseFloat(getComputedStyle(document.documentElement).fontSize);
+  return Number.isFinite(size) && size > 0 ? size : 16;
 }
 
-function blockStyle(block: GridLine[]): CSSProperties {
-  const height = block.reduce((sum, line) => sum + (line.kind === "band" ? BAND_REM : LINE_REM), 0);
-  return { contentVisibility: "auto", containIntrinsicSize: `auto ${height}rem` };
+const lineKey = (line: GridLine) => (line.kind === "band" ? line.key : line.row.key);
+
+/**
+ * True from the moment the page is about to print until it has printed: the printed grid holds
+ * every line, not only those near the screen.
+ */
+function usePrinting(): boolean {
+  const [printing, setPrinting] = useState(false);
+  useEffect(() => {
+    const before = () => flushSync(() => setPrinting(true));
+    const after = () => setPrinting(false);
+    window.addEventListener("beforeprint", before);
+    window.addEventListener("afterprint", after);
+    return () => {
+      window.removeEventListener("beforeprint", before);
+      window.removeEventListener("afterprint", after);
+    };
+  }, []);
+  return printing;
 }
+
 const EMPTY = "flex h-16 items-center";
 // The header rows stay at the top while the lines scroll under them.
-const HEAD = "sticky top-0 z-10 h-14 bg-gray-50 font-semibold text-gray-700";
+const HEAD = "sticky top-0 z-10 h-14 bg-gray-50 font-semibold text-gray-700"; // HEAD_REM high
 
 // The names and the totals stay at the left and the right while the gates scroll under them.
 const NAMES_WIDTH = "13rem";
@@ -159,8 +176,20 @@ const COURSE_TITLE_STYLE: CSSProperties = {
 // header rows are in sight whenever any of its lines are.
 const SCROLLER_STYLE: CSSProperties = { maxHeight: "calc(100vh - 4rem)" };
 
+/**
+ * Where a line stands in its column: `top` pixels below the header rows while only the lines near
+ * the screen are drawn, or in the flow of the column (null) when every line is.
+ */
+function placed(top: number | null, style?: CSSProperties): CSSProperties | undefined {
+  if (top === null) return style;
+  return { ...style, position: "absolute", top, left: 0, right: 0 };
+}
+
 interface CellsProps {
   row: ScoreRow;
+  /** The line's place among the grid's rows, counting the two header rows (for screen readers). */
+  rowIndex: number;
+  top: number | null;
   cells: Record<string, number> | undefined;
   unsaved: Record<string, UnsavedCell> | undefined;
   multi: boolean;
@@ -173,8 +202,8 @@ interface CellsProps {
  * when a stored value changes, the input of a cell that has no unsaved text takes it, unless the
  * user is editing that very input.
  */
-const CellsLine = memo(function CellsLine({ row, cells, unsaved, multi, gates, template }: CellsProps) {
-  const line = useRef<HTMLFormElement>(null);
+const CellsLine = memo(function CellsLine({ row, rowIndex, top, cells, unsaved, multi, gates, template }: CellsProps) {
+  const line = useRef<HTMLDivElement>(null);
   const shown = useRef(cells);
   useLayoutEffect(() => {
     const before = shown.current;
@@ -194,60 +223,86 @@ const CellsLine = memo(function CellsLine({ row, cells, unsaved, multi, gates, t
 
   const totals = rowTotals(cells);
   return (
-    // Each line is a form of its own: a browser that reads the form of a focused field (Chromium's
-    // autofill does, at every focus) then reads one line's inputs, not every input of the grid.
-    // With many fields and no submit button, Enter never submits it.
-    <form ref={line} data-score-line className={`${LINE} grid items-center`} style={{ gridTemplateColumns: template }}>
+    <div
+      ref={line}
+      data-score-line
+      role="row"
+      aria-rowindex={rowIndex}
+      aria-label={row.name}
+      className={`${LINE} grid items-center`}
+      style={placed(top, { gridTemplateColumns: template })}
+    >
       {multi && (
-        <span className={`truncate-x px-2 text-xs ${row.note === null ? "text-gray-500" : "text-gray-600"}`} title={row.note ?? undefined}>
+        <span
+          role="gridcell"
+          className={`truncate-x px-2 text-xs ${row.note === null ? "text-gray-500" : "text-gray-600"}`}
+          title={row.note ?? undefined}
+        >
           {row.note ?? "ยังไม่มีทีม"}
         </span>
       )}
-      {COURSES.map((course) =>
-        gates.map((gate) => {
-          const key = cellKey(course, gate);
-          const stored = cells?.[key];
-          const text = unsaved?.[key]?.text ?? stored?.toString() ?? "";
-          return (
-            <span key={key} className="px-0.5">
-              <input
-                type="text"
-                inputMode="numeric"
-                autoComplete="off"
-                aria-label={`${row.name} ${key}`}
-                defaultValue={text}
-                title={stored === 1 ? "Gate in One" : undefined}
-                data-score-cell="1"
-                data-grid={GRID}
-                data-row={row.key}
-                data-column={key}
-                data-gio={text === "1" ? "true" : "false"}
-                data-unsaved={unsaved?.[key]?.state}
-                className={INPUT_CLASS}
-              />
-            </span>
-          );
-        }),
-      )}
-      <span className="text-center text-gray-700">{sumText(totals.a)}</span>
-      <span className="text-center text-gray-700">{sumText(totals.b)}</span>
-    </form>
+      {/* The cells of each line are a form of their own: a browser that reads the form of a focused
+          field (Chromium's autofill does, at every focus) then reads one line's inputs, not those of
+          every line drawn. With many fields and no submit button, Enter never submits it. */}
+      <form className="contents">
+        {COURSES.map((course) =>
+          gates.map((gate) => {
+            const key = cellKey(course, gate);
+            const stored = cells?.[key];
+            const text = unsaved?.[key]?.text ?? stored?.toString() ?? "";
+            return (
+              <span key={key} role="gridcell" className="px-0.5">
+                <input
+                  type="text"
+                  inputMode="numeric"
+                  autoComplete="off"
+                  aria-label={`${row.name} ${key}`}
+                  defaultValue={text}
+                  title={stored === 1 ? "Gate in One" : undefined}
+                  data-score-cell="1"
+                  data-grid={GRID}
+                  data-row={row.key}
+                  data-column={key}
+                  data-gio={text === "1" ? "true" : "false"}
+                  data-unsaved={unsaved?.[key]?.state}
+                  className={INPUT_CLASS}
+                />
+              </span>
+            );
+          }),
+        )}
+      </form>
+      <span role="gridcell" className="text-center text-gray-700">
+        {sumText(totals.a)}
+      </span>
+      <span role="gridcell" className="text-center text-gray-700">
+        {sumText(totals.b)}
+      </span>
+    </div>
   );
 });
 
-const NameLine = memo(function NameLine({ row }: { row: ScoreRow }) {
+const NameLine = memo(function NameLine({ row, top }: { row: ScoreRow; top: number | null }) {
   return (
-    <div className={`${LINE} truncate-x px-3 font-medium leading-10 text-gray-900`} title={row.name}>
+    <div className={`${LINE} truncate-x px-3 font-medium leading-10 text-gray-900`} style={placed(top)} title={row.name}>
       {row.name}
     </div>
   );
 });
 
-const TotalLine = memo(function TotalLine({ rowKey, cells }: { rowKey: string; cells: Record<string, number> | undefined }) {
+const TotalLine = memo(function TotalLine({
+  rowKey,
+  top,
+  cells,
+}: {
+  rowKey: string;
+  top: number | null;
+  cells: Record<string, number> | undefined;
+}) {
   const totals = rowTotals(cells);
   const filled = filledText(totals.filled);
   return (
-    <div className={`${LINE} flex flex-col items-center justify-center leading-4`} data-row-total={rowKey}>
+    <div className={`${LINE} flex flex-col items-center justify-center leading-4`} style={placed(top)} data-row-total={rowKey}>
       <div className="font-bold text-gray-900">{sumText(totals.total)}</div>
       {filled !== null && <div className="text-xs text-amber-700">{filled}</div>}
     </div>
@@ -273,10 +328,21 @@ export const ScoreGrid = memo(function ScoreGrid({
   const template = `${multi ? "9rem " : ""}repeat(${2 * gates.length}, 2.5rem) 3rem 3rem`;
   const scroller = useRef<HTMLDivElement>(null);
   const gatesColumn = useRef<HTMLDivElement>(null);
-  const rowsByKey = useMemo(
-    () => new Map(lines.flatMap((line) => (line.kind === "row" ? [[line.row.key, line.row] as const] : []))),
-    [lines],
-  );
+  // Each row by its key, the line index of each row key, and each line's place among the rows
+  // (counting the two header rows), in one pass over the lines.
+  const { rowsByKey, lineOfRow, rowIndexes, rowCount } = useMemo(() => {
+    const rowsByKey = new Map<string, ScoreRow>();
+    const lineOfRow = new Map<string, number>();
+    const rowIndexes: number[] = [];
+    lines.forEach((line, i) => {
+      if (line.kind === "row") {
+        rowsByKey.set(line.row.key, line.row);
+        lineOfRow.set(line.row.key, i);
+      }
+      rowIndexes.push(HEADER_ROWS + rowsByKey.size);
+    });
+    return { rowsByKey, lineOfRow, rowIndexes, rowCount: rowsByKey.size };
+  }, [lines]);
   const latest = useRef({ rowsByKey, onCommit });
   latest.current = { rowsByKey, onCommit };
 
@@ -316,11 +382,15 @@ export const ScoreGrid = memo(function ScoreGrid({
     if (digits !== input.value) input.value = digits;
     input.dataset.gio = digits === "1" ? "true" : "false";
   }, []);
+  // The row of the focused cell (kept when the focus leaves the grid): it stays drawn with its
+  // neighbours, wherever the grid is scrolled.
+  const [activeRow, setActiveRow] = useState<string | null>(null);
   const onFocus = useCallback((event: FocusEvent<HTMLElement>) => {
     const input = event.target as HTMLInputElement;
     if (!input.dataset.scoreCell) return;
     input.select();
     input.dataset.justFocused = "1";
+    setActiveRow(input.dataset.row ?? null);
   }, []);
   // A click that focuses a cell keeps the whole text selected (the mouse-up would place the caret).
   const onMouseUp = useCallback((event: MouseEvent<HTMLElement>) => {
@@ -338,25 +408,52 @@ export const ScoreGrid = memo(function ScoreGrid({
     [commitInput],
   );
 
-  const blocks = useMemo(() => blocksOf(lines), [lines]);
-  // One column's lines in their blocks; a band is drawn by `band`, a row by `render`.
-  const column = (band: (line: GridLine & { kind: "band" }) => JSX.Element, render: (row: ScoreRow) => JSX.Element) =>
-    blocks.map((block, i) => (
-      <div key={i} data-grid-block style={blockStyle(block)}>
-        {block.map((line) => (line.kind === "band" ? band(line) : render(line.row)))}
-      </div>
-    ));
-  const side = (render: (row: ScoreRow) => JSX.Element, label: boolean) =>
+  const printing = usePrinting();
+  const rem = useMemo(remPixels, []);
+  const activeLine = activeRow === null ? -1 : (lineOfRow.get(activeRow) ?? -1);
+  const rangeExtractor = useCallback(
+    (range: Range) => withLinesAround(defaultRangeExtractor(range), activeLine, FOCUS_REACH, range.count),
+    [activeLine],
+  );
+  const virtualizer = useVirtualizer({
+    count: lines.length,
+    getScrollElement: () => scroller.current,
+    estimateSize: useCallback((i: number) => (lines[i].kind === "band" ? BAND_REM : LINE_REM) * rem, [lines, rem]),
+    getItemKey: useCallback((i: number) => lineKey(lines[i]), [lines]),
+    scrollMargin: HEAD_REM * rem,
+    overscan: OVERSCAN,
+    rangeExtractor,
+    // The first drawing already fills a window's height; the scroller's own is read once it is there.
+    initialRect: { width: 0, height: window.innerHeight },
+  });
+  const margin = HEAD_REM * rem;
+  const drawn = printing
+    ? lines.map((_, index) => ({ index, top: null }))
+    : virtualizer.getVirtualItems().map((item) => ({ index: item.index, top: item.start - margin }));
+
+  // One column's lines as drawn: a band by `band`, a row by `render`, each at its place.
+  const column = (
+    band: (line: GridLine & { kind: "band" }, top: number | null) => JSX.Element,
+    render: (row: ScoreRow, index: number, top: number | null) => JSX.Element,
+  ) => (
+    <div style={printing ? undefined : { position: "relative", height: virtualizer.getTotalSize() }}>
+      {drawn.map(({ index, top }) => {
+        const line = lines[index];
+        return line.kind === "band" ? band(line, top) : render(line.row, index, top);
+      })}
+    </div>
+  );
+  const side = (render: (row: ScoreRow, top: number | null) => JSX.Element, label: boolean) =>
     emptyText !== null ? (
       <div className={EMPTY} />
     ) : (
       column(
-        (line) => (
-          <div key={line.key} className={`${BAND} truncate-x px-3 text-sm font-semibold leading-8 text-gray-700`}>
+        (line, top) => (
+          <div key={line.key} className={`${BAND} truncate-x px-3 text-sm font-semibold leading-8 text-gray-700`} style={placed(top)}>
             {label ? line.label : ""}
           </div>
         ),
-        render,
+        (row, _, top) => render(row, top),
       )
     );
 
@@ -371,11 +468,15 @@ export const ScoreGrid = memo(function ScoreGrid({
       <div className="flex w-max pb-6">
         <div className="sticky left-0 z-20 shrink-0 border-r border-gray-200 bg-white" style={{ width: NAMES_WIDTH }}>
           <div className={`${HEAD} flex items-center px-3`}>ชื่อ</div>
-          {side((row) => <NameLine key={row.key} row={row} />, true)}
+          {side((row, top) => <NameLine key={row.key} row={row} top={top} />, true)}
         </div>
+        {/* For screen readers the gates are a grid of rows (only those near the screen are drawn,
+            so each says its place among them); every input names its row and cell. */}
         <div
           ref={gatesColumn}
           data-grid-gates
+          role="grid"
+          aria-rowcount={HEADER_ROWS + rowCount}
           onInput={onInput}
           onFocus={onFocus}
           onBlur={onBlur}
@@ -383,32 +484,58 @@ export const ScoreGrid = memo(function ScoreGrid({
           onKeyDown={handleGridKeyDown}
         >
           <div className={`${HEAD} grid text-center`} style={{ gridTemplateColumns: template, gridTemplateRows: "2rem 1.5rem" }}>
-            {multi && <div className="row-span-2 flex items-center truncate-x px-2 text-left">{typeName}</div>}
-            {COURSES.map((course) => (
-              <div key={course} className="flex items-center justify-center border-l border-gray-200" style={{ gridColumn: `span ${gates.length}` }}>
-                <span style={COURSE_TITLE_STYLE}>คอร์ส {course}</span>
-              </div>
-            ))}
-            <div className="col-span-2 flex items-center justify-center border-l border-gray-200">รวมคอร์ส</div>
-            {COURSES.map((course) =>
-              gates.map((gate) => (
-                <div key={cellKey(course, gate)} className={`text-xs font-medium text-gray-500 ${gate === 1 ? "border-l border-gray-200" : ""}`}>
-                  {gate}
+            <div role="row" aria-rowindex={1} className="contents">
+              {multi && (
+                <div role="columnheader" aria-rowspan={2} className="row-span-2 flex items-center truncate-x px-2 text-left">
+                  {typeName}
                 </div>
-              )),
-            )}
-            <div className="border-l border-gray-200 text-xs font-medium text-gray-500">A</div>
-            <div className="text-xs font-medium text-gray-500">B</div>
+              )}
+              {COURSES.map((course) => (
+                <div
+                  key={course}
+                  role="columnheader"
+                  aria-colspan={gates.length}
+                  className="flex items-center justify-center border-l border-gray-200"
+                  style={{ gridColumn: `span ${gates.length}` }}
+                >
+                  <span style={COURSE_TITLE_STYLE}>คอร์ส {course}</span>
+                </div>
+              ))}
+              <div role="columnheader" aria-colspan={2} className="col-span-2 flex items-center justify-center border-l border-gray-200">
+                รวมคอร์ส
+              </div>
+            </div>
+            <div role="row" aria-rowindex={2} className="contents">
+              {COURSES.map((course) =>
+                gates.map((gate) => (
+                  <div
+                    key={cellKey(course, gate)}
+                    role="columnheader"
+                    className={`text-xs font-medium text-gray-500 ${gate === 1 ? "border-l border-gray-200" : ""}`}
+                  >
+                    {gate}
+                  </div>
+                )),
+              )}
+              <div role="columnheader" className="border-l border-gray-200 text-xs font-medium text-gray-500">
+                A
+              </div>
+              <div role="columnheader" className="text-xs font-medium text-gray-500">
+                B
+              </div>
+            </div>
           </div>
           {emptyText !== null ? (
             <div className={`${EMPTY} justify-center px-3 text-gray-500`}>{emptyText}</div>
           ) : (
             column(
-              (line) => <div key={line.key} className={BAND} />,
-              (row) => (
+              (line, top) => <div key={line.key} className={BAND} style={placed(top)} />,
+              (row, index, top) => (
                 <CellsLine
                   key={row.key}
                   row={row}
+                  rowIndex={rowIndexes[index]}
+                  top={top}
                   cells={cells[row.key]}
                   unsaved={unsaved[row.key]}
                   multi={multi}
@@ -421,7 +548,7 @@ export const ScoreGrid = memo(function ScoreGrid({
         </div>
         <div className="sticky right-0 z-20 shrink-0 border-l border-gray-200 bg-white" style={{ width: TOTALS_WIDTH }}>
           <div className={`${HEAD} flex items-center justify-center`}>รวม</div>
-          {side((row) => <TotalLine key={row.key} rowKey={row.key} cells={cells[row.key]} />, false)}
+          {side((row, top) => <TotalLine key={row.key} rowKey={row.key} top={top} cells={cells[row.key]} />, false)}
         </div>
       </div>
     </div>

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { gridTarget, scrollDeltaToShow, type GridLines } from "./grid-navigation";
+import { gridTarget, scrollDeltaToShow, withLinesAround, type GridLines } from "./grid-navigation";
 
 // Three lines of three cells, named by line and column ("r2b").
 const lines = ["r1", "r2", "r3"];
@@ -38,5 +38,20 @@ describe("scrollDeltaToShow", () => {
     [{ start: 920, end: 960 }, 100, 50, 18],
   ])("moves %j, with %i and %i covered, by %i", (cell, before, after, delta) => {
     expect(scrollDeltaToShow(cell, container, before, after)).toBe(delta);
+  });
+});
+
+describe("withLinesAround", () => {
+  // Lines 40 to 44 near the screen, of 100.
+  const drawn = [40, 41, 42, 43, 44];
+  it.each([
+    ["no focused line", -1, drawn],
+    ["the focused line far above", 3, [1, 2, 3, 4, 5, ...drawn]],
+    ["the focused line overlapping the drawn ones", 45, [40, 41, 42, 43, 44, 45, 46, 47]],
+    ["the focused line inside", 42, drawn],
+    ["the focused line at the grid's end", 99, [...drawn, 97, 98, 99]],
+    ["a focused line no longer in the grid", 100, drawn],
+  ])("draws the lines near the screen with %s", (_, active, expected) => {
+    expect(withLinesAround(drawn, active, 2, 100)).toEqual(expected);
   });
 });

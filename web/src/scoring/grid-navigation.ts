@@ -74,3 +74,24 @@ export function scrollDeltaToShow(
   if (cell.end > high) return cell.end - high;
   return 0;
 }
+
+/**
+ * The lines to draw: `drawn` (ascending line indexes) together with the lines within `reach` of
+ * `active` (the line holding the focus, or -1), ascending, each once. A grid that draws only the
+ * lines near the screen keeps the focused line and its neighbours drawn, so that the focused
+ * input is never taken away with its typed text, and the arrows, Enter and Tab always find the
+ * next line in place however far it lies from what is on screen.
+ */
+export function withLinesAround(drawn: readonly number[], active: number, reach: number, count: number): number[] {
+  if (active < 0 || active >= count) return [...drawn];
+  const around: number[] = [];
+  for (let i = Math.max(0, active - reach); i <= Math.min(count - 1, active + reach); i++) around.push(i);
+  const merged: number[] = [];
+  let a = 0;
+  let b = 0;
+  while (a < drawn.length || b < around.length) {
+    const next = b >= around.length || (a < drawn.length && drawn[a] < around[b]) ? drawn[a++] : around[b++];
+    if (merged[merged.length - 1] !== next) merged.push(next);
+  }
+  return merged;
+}

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { athleteRecord } from "../domain/test-fixtures";
 import {
+  athletesPerType,
   buildScoreMatrix,
   cellCommit,
   cellKey,
@@ -112,6 +113,11 @@ describe("scoreBoardView", () => {
       { key: "pair:p1", name: "คู่ข", note: "สมชาย / สมศรี", sex: null, athleteId: "m1", teamId: "p1" },
     ]);
     expect(scoreBoardView(athletes, teams, "คู่ผสม", "all", "สมศรี").rows.map((row) => row.key)).toEqual(["pair:p1"]);
+  });
+
+  it("counts the athletes of each type for the tabs, an athlete once however often it names the type", () => {
+    const twice = athleteRecord({ id: "m3", name: "สมปอง", matchType: "ทีม, ทีม, ปิงปอง" });
+    expect(Object.fromEntries(athletesPerType([...athletes, twice]))).toEqual({ บุคคล: 5, ทีม: 4, ปิงปอง: 1 });
   });
 
   it.each([

@@ -2,7 +2,14 @@
 // grid for a match type, each row's totals, and what leaving a cell does with its text.
 
 import { uiConfig } from "../domain/config";
-import { allMatchTypes, eventKeyOf, hasMatchType, isMultiMemberType, scoringKindOf } from "../domain/match-types";
+import {
+  allMatchTypes,
+  eventKeyOf,
+  hasMatchType,
+  isMultiMemberType,
+  parseMatchTypeList,
+  scoringKindOf,
+} from "../domain/match-types";
 import type { Athlete, MatchResult, Team } from "../domain/records";
 import { teamNameOf } from "../domain/teams";
 import { compareThai } from "./thai-collation";
@@ -235,6 +242,14 @@ export function scoreBoardView(
   }
 
   return { types, multi, kind, eventKey, counts, lines, rows, emptyText };
+}
+
+/** How many athletes have each match type (the tabs' badges), in one pass over the athletes. */
+export function athletesPerType(athletes: readonly Athlete[]): Map<string, number> {
+  const counts = new Map<string, number>();
+  for (const athlete of athletes)
+    for (const type of new Set(parseMatchTypeList(athlete.matchType))) counts.set(type, (counts.get(type) ?? 0) + 1);
+  return counts;
 }
 
 /** The error shown when a cell of a pair without members is left. */

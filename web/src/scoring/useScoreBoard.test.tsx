@@ -144,6 +144,11 @@ describe("useScoreBoard", () => {
 });
 
 describe("ScoreGrid", () => {
+  // jsdom lays nothing out: the grid's scroller gets a screen's height, so that it draws its lines.
+  beforeEach(() => {
+    vi.spyOn(HTMLElement.prototype, "clientHeight", "get").mockReturnValue(600);
+  });
+  afterEach(() => vi.restoreAllMocks());
   const grid = (cells: Record<string, number>, unsaved: Record<string, UnsavedCell> = {}) => (
     <ScoreGrid
       lines={[{ kind: "row", row: ROW }]}

@@ -1,7 +1,9 @@
-// The score board's grid against the test host at 1366 x 768, the smallest screen it is used on:
-// a stroke typed and not yet committed is stored however the page is left; the grid comes back
-// to gate A1 when the filter, the type or the day changes; the course headings and the gate
-// numbers stay in sight while the gates and the lines scroll; a typed 0 does not look saved.
+// The score board's grid of a thousand athletes against the test host at 1366 x 768, the
+// smallest screen it is used on: a stroke typed and not yet committed is stored however the page
+// is left, and stays in its cell while its line is scrolled far away; the keys reach lines that
+// were not drawn before, across the band between the sexes; the grid comes back to gate A1 when
+// the filter, the type or the day changes; the course headings and the gate numbers stay in
+// sight while the gates and the lines scroll; a typed 0 does not look saved.
 // A screenshot of the scrolled grid is kept in build/test-artefacts/.
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
@@ -14,6 +16,8 @@ mkdirSync(artefacts, { recursive: true });
 
 const DAYS = ["2026-05-02", "2026-05-03"];
 const SMALL_SCREEN = { width: 1366, height: 768 };
+const EARLIER_MEN = 970;
+const MEN = EARLIER_MEN + 24;
 
 let session;
 let tournamentId;
@@ -28,14 +32,24 @@ before(async () => {
     format: "open",
   }));
   for (const matchDate of DAYS) await session.invoke("create_match_date", { tournamentId, matchDate });
-  // 24 men and 6 women in individual play; the first four men also play in the team type.
-  const entries = Array.from({ length: 30 }, (_, i) => ({
-    name: `${i < 24 ? "ชาย" : "หญิง"} ${String(i + 1).padStart(2, "0")}`,
-    age: 30,
-    sex: i < 24 ? "male" : "female",
-    province: "ระยอง",
-    matchType: i < 4 ? "บุคคล, ทีม" : "บุคคล",
-  }));
+  // A thousand athletes in individual play: 970 men registered first, then 24 men and 6 women;
+  // the first four of those men also play in the team type. The newest come first on the board.
+  const entries = [
+    ...Array.from({ length: EARLIER_MEN }, (_, i) => ({
+      name: `ชายก่อน ${String(i + 1).padStart(3, "0")}`,
+      age: 30,
+      sex: "male",
+      province: "ระยอง",
+      matchType: "บุคคล",
+    })),
+    ...Array.from({ length: 30 }, (_, i) => ({
+      name: `${i < 24 ? "ชาย" : "หญิง"} ${String(i + 1).padStart(2, "0")}`,
+      age: 30,
+      sex: i < 24 ? "male" : "female",
+      province: "ระยอง",
+      matchType: i < 4 ? "บุคคล, ทีม" : "บุคคล",
+    })),
+  ];
   await session.invoke("import_athletes", { tournamentId, athletes: entries });
   athletes = Object.fromEntries((await session.invoke("get_athletes", { tournamentId })).map((a) => [a.name, a.id]));
 });
@@ -140,19 +154,19 @@ test("the course headings and the gate numbers stay in sight while the gates and
       return top === element || element.contains(top);
     });
   const heading = (course) => page.getByText(`คอร์ส ${course}`, { exact: true });
-  const gateNumber = (n) => page.locator("[data-grid-gates] > div:first-child > div").filter({ hasText: new RegExp(`^${n}$`) });
+  const gateNumber = (n) => page.locator("[data-grid-gates] [role=columnheader]").filter({ hasText: new RegExp(`^${n}$`) });
 
   // From A-1 of the first line to B-12 of the twenty-first: the gates of course A that are
   // left in sight are A8 to A12.
   await page.locator("input[data-score-cell]").first().click();
   for (let i = 0; i < 23; i++) await page.keyboard.press("ArrowRight");
   for (let i = 0; i < 20; i++) await page.keyboard.press("ArrowDown");
+  // The twenty-first row follows the two header rows.
   const focused = await page.evaluate(() => {
     const input = document.activeElement;
-    const lines = [...input.closest("[data-grid-gates]").querySelectorAll("[data-score-line]")];
-    return [input.dataset.column, lines.indexOf(input.closest("[data-score-line]"))];
+    return [input.dataset.column, input.closest("[role=row]").getAttribute("aria-rowindex")];
   });
-  assert.deepEqual(focused, ["B-12", 20]);
+  assert.deepEqual(focused, ["B-12", "23"]);
   assert.equal(await seen(page.locator("input:focus")), true, "the focused cell is in sight, not under the header");
   assert.equal(await seen(heading("A")), true, "the heading of course A over A8 to A12");
   assert.equal(await seen(heading("B")), true, "the heading of course B");
@@ -192,5 +206,85 @@ test("a typed 0 is marked as not saved and is not sent", async () => {
   assert.deepEqual(sent, [2]);
   assert.deepEqual(await stored("ชาย 05"), ["A2=4"]);
   assert.equal(await cell(page, "ชาย 05", "A-1").getAttribute("data-unsaved"), "failed");
+  await page.close();
+});
+
+/** The focused cell: its row's name, its column and its row's place in the grid. */
+const focusedCell = (page) =>
+  page.evaluate(() => {
+    const input = document.activeElement;
+    const row = input?.closest("[role=row]");
+    return [row?.getAttribute("aria-label"), input?.dataset.column, Number(row?.getAttribute("aria-rowindex"))];
+  });
+
+/** Nothing covers the middle of the focused cell. */
+const focusedInSight = (page) =>
+  page.evaluate(() => {
+    const input = document.activeElement;
+    const box = input.getBoundingClientRect();
+    return document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2) === input;
+  });
+
+/** Scrolls the grid to its last line and waits until the line of `name` is drawn. */
+async function scrollToEnd(page, name) {
+  await page.locator("[data-grid-scroller]").evaluate((element) => (element.scrollTop = element.scrollHeight));
+  await cell(page, name, "A-1").waitFor();
+}
+
+test("the keys reach lines not drawn before, across the band, and a typed stroke stays while its line is scrolled away", async () => {
+  const page = await openBoard();
+  assert.equal(await page.locator("[data-grid-gates]").getAttribute("aria-rowcount"), String(2 + MEN));
+
+  // Down sixty lines from the first, far past the lines drawn at the start; each in sight.
+  await page.locator("input[data-score-cell]").first().click();
+  for (let i = 0; i < 60; i++) await page.keyboard.press("ArrowDown");
+  const sixtyFirst = `ชายก่อน ${String(EARLIER_MEN - 36).padStart(3, "0")}`;
+  assert.deepEqual(await focusedCell(page), [sixtyFirst, "A-1", 63]);
+  assert.equal(await focusedInSight(page), true);
+
+  // A stroke typed there and not committed stays in its cell while the grid shows its end.
+  await page.keyboard.type("7");
+  await scrollToEnd(page, "ชายก่อน 001");
+  assert.deepEqual(await focusedCell(page), [sixtyFirst, "A-1", 63]);
+  assert.equal(await page.evaluate(() => document.activeElement.value), "7");
+
+  // The last line: a click commits the 7; Tab and Shift+Tab cross lines; Enter in the very
+  // last cell of the grid commits it.
+  await cell(page, "ชายก่อน 002", "B-12").click();
+  await storedSoon(sixtyFirst, "A1=7");
+  await page.keyboard.press("Tab");
+  assert.deepEqual(await focusedCell(page), ["ชายก่อน 001", "A-1", MEN + 2]);
+  await page.keyboard.press("Shift+Tab");
+  assert.deepEqual(await focusedCell(page), ["ชายก่อน 002", "B-12", MEN + 1]);
+  await cell(page, "ชายก่อน 001", "B-12").click();
+  await page.keyboard.type("4");
+  await page.keyboard.press("Enter");
+  assert.equal(await page.evaluate(() => document.activeElement.dataset.scoreCell), undefined);
+  await storedSoon("ชายก่อน 001", "B12=4");
+
+  // Everyone: the women follow the men after their band, a thousand lines down.
+  await page.getByRole("combobox", { name: "เพศ" }).selectOption("all");
+  await scrollToEnd(page, "หญิง 25");
+  await cell(page, "ชายก่อน 001", "B-12").click();
+  await page.keyboard.press("Tab");
+  assert.deepEqual(await focusedCell(page), ["หญิง 30", "A-1", MEN + 3]);
+  await page.keyboard.press("ArrowUp");
+  assert.deepEqual(await focusedCell(page), ["ชายก่อน 001", "A-1", MEN + 2]);
+  await page.keyboard.press("ArrowRight");
+  for (let i = 0; i < 2; i++) await page.keyboard.press("ArrowDown");
+  assert.deepEqual(await focusedCell(page), ["หญิง 29", "A-2", MEN + 4]);
+  assert.equal(await focusedInSight(page), true);
+  await page.close();
+});
+
+test("the printed board holds every line, and the screen goes back to the lines near it", async () => {
+  const page = await openBoard();
+  // Counted as the page prints: after the board's own preparation for it.
+  await page.evaluate(() => {
+    window.addEventListener("beforeprint", () => (window.printedLines = document.querySelectorAll("[data-score-line]").length));
+  });
+  await page.pdf();
+  assert.equal(await page.evaluate(() => window.printedLines), MEN);
+  await page.waitForFunction(() => document.querySelectorAll("[data-score-line]").length < 100);
   await page.close();
 });
