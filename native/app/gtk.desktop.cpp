@@ -2,6 +2,9 @@
 // a thread of its own, and hands the main thread to the event loop.
 #include <malloc.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 
@@ -24,6 +27,12 @@ void return_large_frees_to_the_system() {
     mallopt(M_MMAP_THRESHOLD, kLargeBytes);
     mallopt(M_TRIM_THRESHOLD, kLargeBytes);
 }
+
+// How long the ended program waits for the commands still running: any command, for a moment
+// (a display window's reload under way); one that changes something, for longer (a save that
+// waits for a busy tournament file, up to SQLite's 5 s busy wait, or one queued behind it).
+constexpr std::chrono::milliseconds kReadsAtEnd{1000};
+constexpr std::chrono::milliseconds kChangesAtEnd{12000};
 
 int run(DesktopTestParts test) {
     return_large_frees_to_the_system();
@@ -49,10 +58,20 @@ int run(DesktopTestParts test) {
     auto* router = new CallRouter(host, all_commands(), built.config->permissions, std::string(kAppOrigin));
     parts.router = router;
 
-    // 6. The shell and its event loop; the process ends when the loop has ended and every
-    // command still running has run to its end.
+    // 6. The shell and its event loop; the process ends when the loop has ended and the commands
+    // still running have run to their end: a save within its bound, any other within a moment.
     int code = run_shell(std::move(parts), std::move(*built.config), host);
-    router->wait_for_commands();
+    if (!router->wait_at_end(kReadsAtEnd, kChangesAtEnd)) {
+        // A command still runs (a read blocked on a file that never answers): the process ends
+        // without the destructors of its static objects, which that command's thread may still
+        // be using, and without flushing every open stream as exit() does, which waits for the
+        // lock of a stream that thread holds while it reads (a workbook read through stdio). The
+        // program's own output is flushed first.
+        std::cout.flush();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(code);
+    }
     return code;
 }
 

@@ -46,8 +46,14 @@ class CallRouter {
     // transport asks before it holds a body, and marks a longer one `too_long` unread.
     std::optional<std::uint64_t> byte_limit(std::string_view name) const { return dispatcher_.byte_limit(name); }
 
-    // Returns once every command dispatched so far has run to its end.
-    void wait_for_commands() { dispatcher_.wait_until_idle(); }
+    // Whether the named command changes something from its start: a window that closes waits
+    // for it (Dispatcher::changes_something).
+    bool changes_something(std::string_view name) const { return dispatcher_.changes_something(name); }
+
+    // Waits for the commands still running as the process ends (Dispatcher::wait_at_end).
+    bool wait_at_end(std::chrono::milliseconds reads, std::chrono::milliseconds changes) {
+        return dispatcher_.wait_at_end(reads, changes);
+    }
 
     const std::string& own_origin() const { return own_origin_; }
     std::vector<std::string_view> command_names() const { return dispatcher_.names(); }

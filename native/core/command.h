@@ -45,6 +45,22 @@ struct Reply {
     std::string json;
 };
 
+// What running a command changes: what the program keeps (a tournament, the configuration, the
+// prize formulas) or a file the user chose to write. A window that closes and a program that
+// ends wait for the commands that change something, and drop the answers of those that do not:
+// a read of a file that never answers (on a hung network share) must not keep either.
+enum class Changes {
+    // A save, or a file written: waited for.
+    Something,
+    // A list, a look-up, a file read. Such a read may bring what it reads up to the present
+    // form (a migration, a missing configuration written with its defaults) in steps that each
+    // replace whole and that the next read repeats when one was cut short.
+    Nothing,
+    // Reads a file the user picked, for as long as that takes, and changes what the program
+    // keeps only once the read is done (begin_changes): waited for from then on.
+    AfterReading,
+};
+
 // One entry of the command table: the name, the argument keys in the order they are read,
 // and the function that decodes them and runs the command body.
 struct Command {
@@ -58,7 +74,13 @@ struct Command {
     // answers (on a hung network share) then holds that one command, never the workers that
     // every other command needs.
     bool own_thread = false;
+    Changes changes = Changes::Something;
 };
+
+// Called by a command of the kind Changes::AfterReading when its read is done and it begins to
+// change what the program keeps; from then on the end of the program waits for it as for a
+// save. Does nothing in any other command, or outside one.
+void begin_changes();
 
 std::string argument_failure(std::string_view key, std::string_view command, std::string_view reason);
 
@@ -163,7 +185,7 @@ template <class R, class... A, Outcome<R> (*Fn)(Host&, A...)>
 struct Binder<Fn> {
     static Command make(std::string_view name, std::vector<std::string_view> keys) {
         if (keys.size() != sizeof...(A)) throw std::logic_error("argument keys do not match " + std::string(name));
-        Command c{name, keys, {}, {}, false};
+        Command c{name, keys, {}, {}, false, Changes::Something};
         c.run = [name, keys = std::move(keys)](Host& host, const Call& call) {
             return decode_and_run<R, A...>(Fn, host, call, name, keys, std::index_sequence_for<A...>{});
         };
@@ -186,12 +208,25 @@ inline Command on_own_thread(Command c) {
     return c;
 }
 
+// The same command, marked as one that changes nothing (see Changes::Nothing).
+inline Command reads_only(Command c) {
+    c.changes = Changes::Nothing;
+    return c;
+}
+
+// The same command, marked as one that reads a file the user picked before it changes anything
+// (see Changes::AfterReading).
+inline Command reads_then_changes(Command c) {
+    c.changes = Changes::AfterReading;
+    return c;
+}
+
 // A command that takes the request body itself (raw bytes) instead of named arguments, with
 // the most bytes it can use at the moment of the call.
 template <class R>
 Command raw_command(std::string_view name, Outcome<R> (*fn)(Host&, const Call&),
                     std::function<std::uint64_t(Host&)> byte_limit = {}) {
-    Command c{name, {}, {}, std::move(byte_limit), false};
+    Command c{name, {}, {}, std::move(byte_limit), false, Changes::Something};
     c.run = [fn](Host& host, const Call& call) { return to_reply_text(fn(host, call)); };
     return c;
 }

@@ -14,14 +14,30 @@ namespace tallyrook {
 namespace {
 
 // Created with the first task, one worker per logical processor. It is never destroyed: its
-// idle workers simply wait when the process ends (Dispatcher::wait_until_idle has let every
-// task finish first), and a command's task cannot be cancelled.
+// workers simply stop with the process (Dispatcher::wait_at_end has let the tasks that must
+// finish end first), and a command's task cannot be cancelled.
 asio::thread_pool& worker_pool() {
     static asio::thread_pool* pool = new asio::thread_pool(std::max(1u, std::thread::hardware_concurrency()));
     return *pool;
 }
 
+// The task running on this thread, for begin_changes.
+struct RunningTask {
+    std::mutex& mutex;
+    std::size_t& changing;
+    bool changes;
+};
+thread_local RunningTask* t_task = nullptr;
+
 }  // namespace
+
+void begin_changes() {
+    RunningTask* task = t_task;
+    if (task == nullptr || task->changes) return;
+    std::lock_guard hold(task->mutex);
+    task->changes = true;
+    ++task->changing;
+}
 
 std::string argument_failure(std::string_view key, std::string_view command, std::string_view reason) {
     std::string text = "invalid args `";
@@ -64,14 +80,21 @@ bool Dispatcher::dispatch(Call&& call, ReplyFn&& reply) {
     auto it = by_name_.find(call.name);
     if (it == by_name_.end()) return false;
     const Command* command = it->second;
+    const bool changes = command->changes == Changes::Something;
     {
         std::lock_guard hold(tasks_->mutex);
         ++tasks_->running;
+        if (changes) ++tasks_->changing;
     }
-    auto task = [&app = app_, tasks = tasks_, command, call = std::move(call), reply = std::move(reply)]() {
+    auto task = [&app = app_, tasks = tasks_, command, changes, call = std::move(call), reply = std::move(reply)]() {
+        RunningTask running{tasks->mutex, tasks->changing, changes};
+        t_task = &running;
         reply(run_command(app, *command, call));
+        t_task = nullptr;
         std::lock_guard hold(tasks->mutex);
-        if (--tasks->running == 0) tasks->ended.notify_all();
+        --tasks->running;
+        if (running.changes) --tasks->changing;
+        tasks->ended.notify_all();
     };
     if (command->own_thread) {
         try {
@@ -86,9 +109,17 @@ bool Dispatcher::dispatch(Call&& call, ReplyFn&& reply) {
     return true;
 }
 
-void Dispatcher::wait_until_idle() {
+bool Dispatcher::changes_something(std::string_view name) const {
+    auto it = by_name_.find(name);
+    return it != by_name_.end() && it->second->changes == Changes::Something;
+}
+
+bool Dispatcher::wait_at_end(std::chrono::milliseconds reads, std::chrono::milliseconds changes) {
+    const auto start = std::chrono::steady_clock::now();
     std::unique_lock hold(tasks_->mutex);
-    tasks_->ended.wait(hold, [this] { return tasks_->running == 0; });
+    tasks_->ended.wait_until(hold, start + reads, [this] { return tasks_->running == 0; });
+    tasks_->ended.wait_until(hold, start + changes, [this] { return tasks_->changing == 0; });
+    return tasks_->running == 0;
 }
 
 std::vector<std::string_view> Dispatcher::names() const {

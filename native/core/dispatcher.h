@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -35,21 +36,28 @@ class Dispatcher {
     // The byte limit of the named command at this moment, when it has one.
     std::optional<std::uint64_t> byte_limit(std::string_view name) const;
 
-    // Returns once no task is running or waiting to run: every command dispatched so far has
-    // run to its end. A process that ends must not cut a command short (a save waiting for a
-    // busy tournament file would be lost).
-    void wait_until_idle();
+    // Whether the named command changes something from its start (Changes::Something): a
+    // window that closes waits for it.
+    bool changes_something(std::string_view name) const;
+
+    // Waits, as the process ends, for the commands dispatched so far: every command for `reads`
+    // at most, and those that change something (a save waiting for a busy tournament file) for
+    // `changes` at most, both counted from the call. Answers whether every command has run to
+    // its end; when not, the rest are reads that do not end (a file that never answers) or
+    // changes past their bound, and the process ends without them.
+    bool wait_at_end(std::chrono::milliseconds reads, std::chrono::milliseconds changes);
 
   private:
     Host& app_;
     std::vector<Command> table_;
     std::unordered_map<std::string_view, const Command*> by_name_;
-    // The tasks not ended yet; shared with them, as a task ends after its reply, when the
-    // dispatcher may be gone.
+    // The tasks not ended yet, and those of them that change something; shared with them, as a
+    // task ends after its reply, when the dispatcher may be gone.
     struct Tasks {
         std::mutex mutex;
         std::condition_variable ended;
         std::size_t running = 0;
+        std::size_t changing = 0;
     };
     std::shared_ptr<Tasks> tasks_ = std::make_shared<Tasks>();
 };

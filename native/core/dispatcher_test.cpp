@@ -54,13 +54,52 @@ Outcome<void> slow(Host&) {
     return {};
 }
 
+// Holds the commands that wait at it until the test opens it.
+class Gate {
+  public:
+    void wait() {
+        std::unique_lock hold(mutex_);
+        opened_.wait(hold, [this] { return open_; });
+    }
+    void open() {
+        {
+            std::lock_guard hold(mutex_);
+            open_ = true;
+        }
+        opened_.notify_all();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+};
+
 // A command that opens a file on a share that never answers, until the test lets it go.
-std::mutex hung_mutex;
-std::condition_variable hung_released;
-bool hung_free = false;
+Gate share_answers;
 Outcome<void> hung(Host&) {
-    std::unique_lock hold(hung_mutex);
-    hung_released.wait(hold, [] { return hung_free; });
+    share_answers.wait();
+    return {};
+}
+
+// A read of a file that never answers.
+Gate never;
+Outcome<void> hung_read(Host&) {
+    never.wait();
+    return {};
+}
+
+// A command that reads a picked file until `read_done` opens, then changes something until
+// `change_done` opens.
+Gate read_done, change_done;
+std::atomic<bool> changing = false, changed = false;
+Outcome<void> read_then_change(Host&) {
+    read_done.wait();
+    begin_changes();
+    changing = true;
+    changing.notify_all();
+    change_done.wait();
+    changed = true;
     return {};
 }
 
@@ -74,6 +113,8 @@ std::vector<Command> test_table() {
         command<&broken_text>("broken_text"),
         command<&slow>("slow"),
         on_own_thread(command<&hung>("hung")),
+        reads_only(on_own_thread(command<&hung_read>("hung_read"))),
+        reads_then_changes(on_own_thread(command<&read_then_change>("read_then_change"))),
     };
 }
 
@@ -183,14 +224,48 @@ TEST_F(DispatcherTest, many_calls_at_once_each_get_one_reply) {
     for (int count : replies) EXPECT_EQ(count, 1);
 }
 
-TEST_F(DispatcherTest, waiting_until_idle_lets_every_running_command_end_and_reply) {
+constexpr std::chrono::milliseconds kLong{60000};
+
+TEST_F(DispatcherTest, the_end_lets_every_running_command_end_and_reply) {
     std::atomic<int> replies = 0;
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(dispatcher.dispatch(Call{"slow", json::object(), "main"}, [&](Reply) { ++replies; }));
-    dispatcher.wait_until_idle();
+    EXPECT_TRUE(dispatcher.wait_at_end(kLong, kLong));
     EXPECT_EQ(slow_ends, 3);
     EXPECT_EQ(replies, 3);
-    dispatcher.wait_until_idle();  // nothing running: returns at once
+    EXPECT_TRUE(dispatcher.wait_at_end(kLong, kLong));  // nothing running: returns at once
+}
+
+TEST_F(DispatcherTest, the_end_waits_for_changes_but_not_for_a_read_that_never_ends) {
+    EXPECT_TRUE(dispatcher.changes_something("slow"));
+    EXPECT_FALSE(dispatcher.changes_something("hung_read"));
+    EXPECT_FALSE(dispatcher.changes_something("read_then_change"));
+    EXPECT_FALSE(dispatcher.changes_something("no_such_command"));
+    int before = slow_ends;
+    ASSERT_TRUE(dispatcher.dispatch(Call{"hung_read", json::object(), "main"}, [](Reply) {}));
+    ASSERT_TRUE(dispatcher.dispatch(Call{"slow", json::object(), "main"}, [](Reply) {}));
+    // The read is given a moment, the change its whole bound.
+    EXPECT_FALSE(dispatcher.wait_at_end(std::chrono::milliseconds(10), kLong));
+    EXPECT_EQ(slow_ends, before + 1);
+    // The test program's own end destroys the gate, which must not have a waiter then.
+    never.open();
+    EXPECT_TRUE(dispatcher.wait_at_end(kLong, kLong));
+}
+
+TEST_F(DispatcherTest, a_command_that_reads_first_is_waited_for_once_it_changes) {
+    ASSERT_TRUE(dispatcher.dispatch(Call{"read_then_change", json::object(), "main"}, [](Reply) {}));
+    // Reading: the end does not wait for it.
+    EXPECT_FALSE(dispatcher.wait_at_end(std::chrono::milliseconds(10), kLong));
+    read_done.open();
+    changing.wait(false);
+    // Changing: the end waits until it has ended.
+    std::thread finish([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        change_done.open();
+    });
+    EXPECT_TRUE(dispatcher.wait_at_end(std::chrono::milliseconds(0), kLong));
+    EXPECT_TRUE(changed);
+    finish.join();
 }
 
 TEST_F(DispatcherTest, commands_on_threads_of_their_own_never_hold_the_workers) {
@@ -203,14 +278,10 @@ TEST_F(DispatcherTest, commands_on_threads_of_their_own_never_hold_the_workers) 
     ASSERT_TRUE(dispatcher.dispatch(Call{"echo", json{{"name", "a"}, {"age", 1}}, "main"},
                                     [&](Reply r) { answered.set_value(std::move(r)); }));
     bool echoed = future.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-    {
-        std::lock_guard hold(hung_mutex);
-        hung_free = true;
-    }
-    hung_released.notify_all();
+    share_answers.open();
     ASSERT_TRUE(echoed) << "a command waited behind the held ones";
     EXPECT_EQ(future.get().json, "\"a:1:none\"");
-    dispatcher.wait_until_idle();
+    EXPECT_TRUE(dispatcher.wait_at_end(kLong, kLong));
     EXPECT_EQ(replies, held);
 }
 

@@ -6,7 +6,7 @@ namespace tallyrook {
 
 std::vector<Command> model_commands() {
     return {
-        command<&get_app_config>("get_app_config"),
+        reads_only(command<&get_app_config>("get_app_config")),
         command<&save_age_divisions>("save_age_divisions", {"divisions"}),
     };
 }

@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 
+#include "core/command.h"
 #include "core/text.h"
 #include "model/own_files.h"
 #include "prizes/formula_file.h"
@@ -212,6 +213,8 @@ Outcome<PrizeFormula> import_prize_formula(Host& host, std::string path) {
     if (auto chosen = file_to_read(path); !chosen) return chosen.failure();
     auto formula = read_prize_formula_xlsx(path);
     if (!formula) return formula;
+    // Read whole: the program ends only after the stored list has its new formula, or not.
+    begin_changes();
     FormulaFileLock held;
     auto list = load_prize_formulas(host, held);
     if (!list) return list.failure();

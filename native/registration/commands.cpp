@@ -9,17 +9,17 @@ namespace tallyrook {
 
 std::vector<Command> registration_commands() {
     return {
-        command<&get_athletes>("get_athletes", {"tournamentId"}),
+        reads_only(command<&get_athletes>("get_athletes", {"tournamentId"})),
         command<&add_athlete>("add_athlete", {"tournamentId", "name", "age", "sex", "address", "province", "phone",
                                               "idCard", "matchType", "medicalCondition"}),
         command<&update_athlete>("update_athlete", {"tournamentId", "id", "name", "age", "sex", "address", "province",
                                                     "phone", "idCard", "matchType", "medicalCondition"}),
         command<&delete_athlete>("delete_athlete", {"tournamentId", "id"}),
         command<&import_athletes>("import_athletes", {"tournamentId", "athletes"}),
-        command<&get_teams>("get_teams", {"tournamentId"}),
+        reads_only(command<&get_teams>("get_teams", {"tournamentId"})),
         command<&save_team>("save_team", {"tournamentId", "id", "name", "matchType", "athleteIds"}),
         command<&delete_team>("delete_team", {"tournamentId", "id"}),
-        command<&get_groups>("get_groups", {"tournamentId"}),
+        reads_only(command<&get_groups>("get_groups", {"tournamentId"})),
         command<&save_groups>("save_groups", {"tournamentId", "matchType", "groups"}),
     };
 }

@@ -55,14 +55,15 @@ std::string page_origin(WebKitWebView* web_view) {
 }  // namespace
 
 void Shell::take_call(Call call, std::shared_ptr<Responder> responder, View* view) {
-    // A command of a page keeps that page's window from going while the page is asked to
-    // finish (shell operations, such as a dialog left open, do not).
+    // A command of a page that changes something keeps that page's window from going while the
+    // page is asked to finish. A command that changes nothing does not (a read of a file that
+    // never answers would keep it for good), nor does a shell operation (a dialog left open).
     std::weak_ptr<View> counted;
-    if (view != nullptr && !call.name.starts_with("plugin:")) {
+    if (view != nullptr && parts_.router->changes_something(call.name)) {
         auto it = std::find_if(views_.begin(), views_.end(), [view](const auto& v) { return v.get() == view; });
         if (it != views_.end()) {
             counted = *it;
-            if (view->commands_in_flight++ == 0) restart_closing_bound(*view);
+            if (view->changes_in_flight++ == 0) restart_closing_bound(*view);
         }
     }
     parts_.router->answer(std::move(call), [this, responder = std::move(responder), counted](Reply reply) mutable {
@@ -72,7 +73,11 @@ void Shell::take_call(Call call, std::shared_ptr<Responder> responder, View* vie
         auto exit = DesktopHost::take_requested_exit();
         on_main_thread([this, responder = std::move(responder), counted, reply = std::move(reply), exit] {
             responder->answer(reply);
-            if (auto view = counted.lock(); view && --view->commands_in_flight == 0) restart_closing_bound(*view);
+            // Each answer is progress: the bound of a closing window starts afresh.
+            if (auto view = counted.lock()) {
+                --view->changes_in_flight;
+                restart_closing_bound(*view);
+            }
             if (exit) end(*exit);
         });
     });

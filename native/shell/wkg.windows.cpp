@@ -31,13 +31,16 @@ bool has_render_node() {
     return found;
 }
 
-// How long a closing window waits for its page, counted afresh whenever the last command of the
-// page in flight has been answered (or the page took a key), and not at all while one is in
-// flight (a save that waits for a busy tournament file takes up to SQLite's 5 s busy wait):
-// while the page takes the keys typed before the request, 5 s without one of them (a slow
-// machine can take most of a second for one), then 2 s for the page's answer.
+// How long a closing window waits for its page, counted afresh whenever a command of the page
+// that changes something has been answered (or the page took a key): while the page takes the
+// keys typed before the request, 5 s without one of them (a slow machine can take most of a
+// second for one), then 2 s for the page's answer. While such a command is in flight, the
+// window waits for it: a save that waits for a busy tournament file takes up to SQLite's 5 s
+// busy wait, and one queued behind others waits for theirs too; 20 s without any answer is a
+// file system that does not answer, and the window goes.
 constexpr guint kKeysBoundMs = 5000;
 constexpr guint kClosingBoundMs = 2000;
+constexpr guint kChangesBoundMs = 20000;
 // How long one question for the keys taken waits before the page answers how far it got.
 constexpr double kKeysQuestionMs = 250;
 
@@ -246,15 +249,16 @@ void Shell::on_page_finished(GObject* source, GAsyncResult* result, gpointer dat
 void Shell::restart_closing_bound(View& view) {
     if (view.closing_bound != 0) g_source_remove(view.closing_bound);
     view.closing_bound = 0;
-    if (!view.closing || view.commands_in_flight > 0) return;
+    if (!view.closing) return;
     bool taking_keys = view.closing_step == View::Closing::TakingKeys;
     view.closing_bound = g_timeout_add(
-        taking_keys ? kKeysBoundMs : kClosingBoundMs,
+        view.changes_in_flight > 0 ? kChangesBoundMs : taking_keys ? kKeysBoundMs : kClosingBoundMs,
         [](gpointer data) -> gboolean {
             auto* view = static_cast<View*>(data);
             view->closing_bound = 0;
-            // Keys that do not come are not waited for; a page that does not answer is not.
-            if (view->closing_step == View::Closing::TakingKeys)
+            // Keys that do not come are not waited for; a page that does not answer is not, nor
+            // are saves that get no answer.
+            if (view->closing_step == View::Closing::TakingKeys && view->changes_in_flight == 0)
                 view->shell->ask_to_finish_edits(*view);
             else
                 gtk_widget_destroy(GTK_WIDGET(view->window));

@@ -10,7 +10,7 @@ std::vector<Command> spreadsheet_commands() {
     return {
         on_own_thread(command<&export_xlsx>("export_xlsx", {"path", "sheets"})),
         on_own_thread(command<&export_csv>("export_csv", {"path", "content"})),
-        on_own_thread(command<&read_xlsx_sheets>("read_xlsx_sheets", {"path"})),
+        reads_only(on_own_thread(command<&read_xlsx_sheets>("read_xlsx_sheets", {"path"}))),
     };
 }
 

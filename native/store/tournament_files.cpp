@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "core/command.h"
 #include "core/text.h"
 #include "model/file_io.h"
 #include "model/own_files.h"
@@ -118,6 +119,9 @@ Outcome<void> restore_database(Host& host, std::string src_path) {
         }
         id = std::move(checked).value();
     }
+    // The chosen file is read (a staged copy that is cut short is removed at the next start):
+    // from here on the program ends only after the copy has replaced the tournament's file.
+    begin_changes();
     auto path = tournament_db_path(host, id);
     if (!path) {
         remove_staging(staging);

@@ -7,7 +7,7 @@ namespace tallyrook {
 
 std::vector<Command> update_commands() {
     return {
-        command<&check_update>("check_update", {"manifest"}),
+        reads_only(command<&check_update>("check_update", {"manifest"})),
         raw_command("install_update", &install_update, &install_byte_limit),
     };
 }

@@ -8,6 +8,7 @@ import { usePersistedState } from "../widgets/usePersistedState";
 import { useSaveOnce } from "../widgets/useSaveOnce";
 import {
   NO_MATCH_DAYS,
+  STAYED_OPEN,
   athletesPerType,
   defaultSexFilter,
   deleteMatchDayQuestion,
@@ -79,10 +80,12 @@ export function ScoreBoardPage() {
   };
   // Before the window closes, the cell being edited is committed, the cells whose save failed are
   // sent again, and the window waits for the answers of every save. When a typed stroke is still
-  // not stored, the window stays open and the failure is brought into view.
+  // not stored, the window stays open and the failure is brought into view, with why the window
+  // stayed and what to do, until a save goes through.
   const { finish } = board;
   const alert = useRef<HTMLDivElement>(null);
   const [closeRefusals, setCloseRefusals] = useState(0);
+  const [stayedOpen, setStayedOpen] = useState(false);
   useEffect(
     () =>
       onCloseRequested(async () => {
@@ -91,11 +94,15 @@ export function ScoreBoardPage() {
           await finish();
         } catch (failure) {
           setCloseRefusals((n) => n + 1);
+          setStayedOpen(true);
           throw failure;
         }
       }),
     [finish],
   );
+  useEffect(() => {
+    if (board.error === null) setStayedOpen(false);
+  }, [board.error]);
   useLayoutEffect(() => {
     if (closeRefusals > 0) alert.current?.scrollIntoView({ block: "nearest" });
   }, [closeRefusals]);
@@ -173,7 +180,8 @@ export function ScoreBoardPage() {
 
       {board.error !== null && (
         <div ref={alert} role="alert" className="rounded border border-red-300 bg-red-50 px-4 py-3 text-sm text-red-700">
-          {board.error}
+          <p>{board.error}</p>
+          {stayedOpen && <p className="mt-1 font-semibold">{STAYED_OPEN}</p>}
         </div>
       )}
       {current === null ? (

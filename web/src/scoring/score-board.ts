@@ -34,6 +34,9 @@ export interface ScoreRow {
 export const NO_MATCH_DAYS = "ยังไม่มีวันแข่ง";
 export const NO_TEAM = "ยังไม่มีทีม";
 export const NO_MEMBERS = "ยังไม่มีสมาชิก";
+/** Beside the failure of a save that kept the window open when it was closed. */
+export const STAYED_OPEN =
+  "หน้าต่างนี้ยังไม่ปิด เพราะบันทึกคะแนนไม่สำเร็จ — ปิดโปรแกรมอื่นที่ใช้ไฟล์ทัวร์นาเมนต์นี้อยู่ แล้วปิดหน้าต่างอีกครั้ง";
 
 /** "A-3": course, "-", gate number. */
 export function cellKey(course: string, gate: number): string {

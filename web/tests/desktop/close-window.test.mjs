@@ -5,13 +5,16 @@
 // when another process holds the tournament file longer than the window's bound for a silent
 // page, and stays open showing the failure when the file is held past SQLite's busy wait; the
 // next close sends the stroke again. A page that never finishes does not keep the window: it
-// goes within its bound. The desktop test driver runs the program with drive-close.js in its
-// pages; the digit is typed with the X keyboard (xdotool), and the file is held by a sqlite3
-// process (BEGIN EXCLUSIVE). Needs an X display (scripts/desktop-close runs it under Xvfb). A
+// goes within its bound. Nor does a read of a workbook on a share that never answers (a FUSE
+// file system of scripts/hung-share.py, mounted in the folder TALLYROOK_HUNG_SHARES or a
+// temporary one): the window goes and the program ends within a moment, the stroke stored. The
+// desktop test driver runs the program with drive-close.js in its pages; the digit is typed with
+// the X keyboard (xdotool), and the file is held by a sqlite3 process (BEGIN EXCLUSIVE). Needs an
+// X display (scripts/desktop-close runs it under Xvfb) and, for the share, root and /dev/fuse. A
 // screenshot of the failure is kept in web/test-results/desktop/.
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
-import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { createInterface } from "node:readline";
@@ -26,6 +29,10 @@ const BOUND_MS = 2000;
 const BUSY_WAIT_MS = 5000;
 // What a loaded machine may add to the bound before the window is seen gone.
 const MARGIN_MS = 3000;
+// How long the ended program waits for a command that changes nothing (native/app/gtk.desktop.cpp).
+const END_MS = 1000;
+// The line the score board adds to a failed save that kept the window open.
+const STAYED_OPEN = "หน้าต่างนี้ยังไม่ปิด เพราะบันทึกคะแนนไม่สำเร็จ";
 
 let work;
 let closeWindow;
@@ -83,17 +90,68 @@ async function holdFile(data, tournamentId) {
 }
 
 /**
+ * Mounts a file system whose reads never answer (scripts/hung-share.py) holding the file `name`;
+ * with `directoryAnswers`, a workbook whose directory is read as usual and whose parts are never
+ * read. Answers { file, its path; reading(), which answers once a read of it waits; unmount(),
+ * which ends the file system (a read still waiting then fails) and unmounts it }. Fails when no
+ * FUSE file system can be mounted here.
+ */
+async function mountHungShare(name, directoryAnswers) {
+  const folder = mkdtempSync(join(process.env.TALLYROOK_HUNG_SHARES ?? work, "share-"));
+  const script = resolve(import.meta.dirname, "../../../scripts/hung-share.py");
+  const options = directoryAnswers ? ["--directory-answers"] : [];
+  const daemon = spawn("/usr/bin/python3", [script, ...options, folder, name], { stdio: ["ignore", "pipe", "pipe"] });
+  // For scripts/desktop-close, which ends it and unmounts the folder if this test cannot.
+  const pidFile = `${folder}.pid`;
+  writeFileSync(pidFile, String(daemon.pid));
+  let errors = "";
+  daemon.stderr.on("data", (chunk) => (errors += chunk));
+  const lines = createInterface({ input: daemon.stdout });
+  const exited = new Promise((resolveExit) => daemon.once("exit", resolveExit));
+  const unmount = async () => {
+    if (daemon.exitCode === null && daemon.signalCode === null) {
+      daemon.kill("SIGKILL");
+      await exited;
+    }
+    for (const [tool, args] of [["umount", ["-l", folder]], ["fusermount", ["-uz", folder]]]) {
+      try {
+        execFileSync(tool, args, { stdio: "ignore" });
+        break;
+      } catch {
+        // Not mounted any more, or not this tool here.
+      }
+    }
+    rmSync(pidFile, { force: true });
+  };
+  const mounted = await new Promise((resolveMount) => {
+    lines.once("line", (line) => resolveMount(line === "mounted"));
+    void exited.then(() => resolveMount(false));
+  });
+  if (!mounted) {
+    await unmount();
+    throw new Error(`no FUSE file system could be mounted here (needs root, /dev/fuse and python3-fusepy): ${errors}`);
+  }
+  const reads = new Promise((resolveRead) => lines.on("line", (line) => line.startsWith("read ") && resolveRead()));
+  return { file: join(folder, name), reading: () => reads, unmount };
+}
+
+/**
  * Runs the program, types `digit` into the first score cell without Enter, then hands `close`
- * the session: { data, tournamentId, window, said(kind), close(), end() }, where `said` answers
- * the next report of that kind from the page, `close` sends the window's close request and `end`
- * tells the program to end (SIGTERM). Answers what `close` answered, the exit code, standard
- * error and the stored strokes.
+ * the session: { data, tournamentId, window, said(kind), close(), end(), ended }, where `said`
+ * answers the next report of that kind from the page, `close` sends the window's close request,
+ * `end` tells the program to end (SIGTERM) and `ended` settles when it has ended. Answers what
+ * `close` answered, the exit code, standard error and the stored strokes.
  */
 async function typeThen(digit, defines, close) {
   let tournamentId;
-  const driver = await prepareDriver("close", async (invoke) => (tournamentId = await seed(invoke)), "drive-close.js", defines);
+  const driver = await prepareDriver("close", async (invoke) => (tournamentId = await seed(invoke)), "drive-close.js", {
+    HOLD_CLOSE: false,
+    READ_FROM: null,
+    ...defines,
+  });
   try {
     const child = driver.start();
+    const ended = new Promise((resolveEnd) => child.once("exit", resolveEnd));
     const { said, stderr } = pageReports(child, "drive-close");
     const { outcome, code } = await whileRunning(child, async () => {
       const [x, y] = (await said("cell")).split(" ");
@@ -109,6 +167,7 @@ async function typeThen(digit, defines, close) {
         said,
         close: () => closeWindow(window),
         end: () => child.kill("SIGTERM"),
+        ended,
       });
     });
     return { outcome, code, stderr: stderr(), strokes: await storedStrokes(driver.data) };
@@ -176,8 +235,10 @@ test("with the tournament file held past the busy wait the main window stays and
     const file = await holdFile(data, tournamentId);
     const closed = Date.now();
     close();
-    const alert = await said("alert");
+    let alert = await said("alert");
     const failedAfter = Date.now() - closed;
+    // The failure, then why the window stays, which may come a moment later.
+    while (!alert.includes(STAYED_OPEN)) alert = await said("alert");
     // Well past the bound, the window is still there.
     await sleep(BOUND_MS + 1000);
     const stayed = mainWindow() === window;
@@ -191,7 +252,37 @@ test("with the tournament file held past the busy wait the main window stays and
   });
   assert.equal(code, 0, stderr);
   assert.match(outcome.alert, /database is locked/);
+  assert.ok(outcome.alert.includes(STAYED_OPEN), outcome.alert);
   assert.ok(outcome.failedAfter >= BUSY_WAIT_MS, `the save failed after ${outcome.failedAfter} ms`);
   assert.equal(outcome.stayed, true, "the main window stayed open after the save failed");
   assert.deepEqual(strokes, ["A1=4"]);
 });
+
+for (const [what, directoryAnswers, how, stop] of [
+  ["a workbook", false, "the main window is closed", (session) => session.close()],
+  // The read then waits inside the reading of a part, holding what the reader holds meanwhile.
+  ["a workbook's part", true, "the program is told to end", (session) => session.end()],
+]) {
+  test(`a read of ${what} on a share that never answers does not keep the program when ${how}`, async (t) => {
+    const share = await mountHungShare("สูตรรางวัล.xlsx", directoryAnswers);
+    try {
+      const { outcome: endedAfter, code, stderr, strokes } = await typeThen("3", { READ_FROM: share.file }, async (session) => {
+        // The program's read of the workbook waits in the system.
+        await share.reading();
+        const start = Date.now();
+        stop(session);
+        const limit = END_MS + MARGIN_MS;
+        const timer = new Promise((resolveTimer) => setTimeout(resolveTimer, limit, "running"));
+        if ((await Promise.race([session.ended, timer])) === "running")
+          throw new Error(`the program was still running ${limit / 1000} s after it was asked to end`);
+        return Date.now() - start;
+      });
+      assert.equal(code, 0, stderr);
+      // The stroke typed before was stored all the same.
+      assert.deepEqual(strokes, ["A1=3"]);
+      t.diagnostic(`the program ended ${endedAfter} ms after it was asked to`);
+    } finally {
+      await share.unmount();
+    }
+  });
+}

@@ -5,9 +5,10 @@
 // ("drive-close: cell <x> <y>"), then that a digit has been typed into it
 // ("drive-close: typed <digit>"), and every text the page's error box shows
 // ("drive-close: alert <text>"). With HOLD_CLOSE the page also answers a close request with work
-// that never ends, as a page that hangs would. A fault is written as a line starting
-// "drive-close: fault".
-/* global TOURNAMENT_ID, HOLD_CLOSE, until, openSidebarPage, painted */
+// that never ends, as a page that hangs would. With READ_FROM, a path, the page first starts the
+// prize-formula import of that workbook through the bridge, as the awards page does, and leaves
+// it running. A fault is written as a line starting "drive-close: fault".
+/* global TOURNAMENT_ID, HOLD_CLOSE, READ_FROM, until, openSidebarPage, painted */
 (() => {
   if (window.top !== window) return;
   localStorage.setItem("tallyrook.currentTournamentId", TOURNAMENT_ID);
@@ -24,6 +25,11 @@
       if (text !== alert && text !== "") say(`alert ${text}`);
       alert = text;
     }, 50);
+    if (READ_FROM)
+      window.__TALLYROOK__.invoke("import_prize_formula", { path: READ_FROM }).then(
+        () => say("fault the read of a file that never answers was answered"),
+        (e) => say(`fault the read of a file that never answers failed: ${e}`),
+      );
     const box = input.getBoundingClientRect();
     say(`cell ${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)}`);
   }
