@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tallyrook {
 
@@ -13,8 +15,34 @@ namespace tallyrook {
 bool is_date_format_id(std::uint32_t id);
 
 // A format code that shows a day, month, year, hour, minute or second: one of the letters
-// d, m, y, h, s (either case) outside quoted text, escaped characters and bracketed colours or
-// conditions, or an elapsed-time bracket such as [h].
+// d, m, y, h, s, the Buddhist year b, the era year e or the era g (either case) outside quoted
+// text, escaped characters and bracketed colours, conditions or locales, or an elapsed-time
+// bracket such as [h]. "General" and the exponent of scientific notation (E+, E-) are no date
+// parts.
 bool is_date_format_code(std::string_view code);
+
+// The cell formats of one workbook and the number formats that they show their numbers through,
+// taken in whatever order the file lists them and resolved once all are in. A number format
+// whose code the file itself gives shows dates as that code says, whatever the built-in meaning
+// of its id: writers store codes of their own under ids of the built-in table too. Adding and
+// resolving cost in proportion to the formats the file lists.
+class CellFormats {
+  public:
+    // The file's own code for a number format; a later code for the same id replaces it.
+    void add_number_format(std::uint32_t id, std::string_view code);
+    // The next cell format, showing its numbers through that number format.
+    void add_cell_format(std::uint32_t number_format);
+    // Tells, once for each cell format added so far, whether it shows dates; a cell format
+    // added afterwards shows none.
+    void resolve();
+    bool shows_date(std::uint64_t cell_format) const {
+        return cell_format < dates_.size() && dates_[static_cast<std::size_t>(cell_format)];
+    }
+
+  private:
+    std::vector<std::pair<std::uint32_t, bool>> given_;  // id, and whether its code shows dates
+    std::vector<std::uint32_t> number_formats_;          // of each cell format not yet resolved
+    std::vector<bool> dates_;                            // of each cell format resolved
+};
 
 }  // namespace tallyrook
