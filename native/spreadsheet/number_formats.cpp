@@ -58,7 +58,18 @@ bool starts_general(std::string_view rest) {
            });
 }
 
-// Whether the code shows a date part, the Thai built-in letters counted when `thai` is set.
+// The built-in formats known by id alone: the general date and time formats (14 to 22, 45 to
+// 47), the East Asian ones (27 to 36, 50 to 58) and the Thai ones (71 to 81).
+bool is_date_format_id(std::uint32_t id) {
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58) ||
+           (id >= 71 && id <= 81);
+}
+
+// Whether a format code shows a day, month, year, hour, minute or second: one of the letters
+// d, m, y, h, s, the Buddhist year b, the era year e or the era g (either case) outside quoted
+// text, escaped characters and bracketed colours, conditions or locales, or an elapsed-time
+// bracket such as [h]. "General" and the exponent of scientific notation (E+, E-) are no date
+// parts. The letters of the Thai built-in date formats count when `thai` is set.
 bool shows_date_part(std::string_view code, bool thai) {
     for (std::size_t i = 0; i < code.size(); ++i) {
         char c = code[i];
@@ -87,13 +98,6 @@ bool shows_date_part(std::string_view code, bool thai) {
 }
 
 }  // namespace
-
-bool is_date_format_id(std::uint32_t id) {
-    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58) ||
-           (id >= 71 && id <= 81);
-}
-
-bool is_date_format_code(std::string_view code) { return shows_date_part(code, false); }
 
 void CellFormats::add_number_format(std::uint32_t id, std::string_view code) {
     // The Thai built-in date formats are written in Thai letters; those letters count as date

@@ -7,20 +7,10 @@
 
 namespace tallyrook {
 
-// Whether a number shown through this format is a date, a time or a duration. Spreadsheet files
-// store such values as plain numbers and only their cell's number format tells them apart.
-
-// The built-in formats known by id alone: the general date and time formats (14 to 22, 45 to
-// 47), the East Asian ones (27 to 36, 50 to 58) and the Thai ones (71 to 81).
-bool is_date_format_id(std::uint32_t id);
-
-// A format code that shows a day, month, year, hour, minute or second: one of the letters
-// d, m, y, h, s, the Buddhist year b, the era year e or the era g (either case) outside quoted
-// text, escaped characters and bracketed colours, conditions or locales, or an elapsed-time
-// bracket such as [h]. "General" and the exponent of scientific notation (E+, E-) are no date
-// parts.
-bool is_date_format_code(std::string_view code);
-
+// Whether a number shown through a cell's format is a date, a time or a duration: spreadsheet
+// files store such values as plain numbers, and only the number format of the cell's format tells
+// them apart.
+//
 // The cell formats of one workbook and the number formats that they show their numbers through,
 // taken in whatever order the file lists them and resolved once all are in. A number format
 // whose code the file itself gives shows dates as that code says, whatever the built-in meaning
@@ -32,8 +22,8 @@ class CellFormats {
     void add_number_format(std::uint32_t id, std::string_view code);
     // The next cell format, showing its numbers through that number format.
     void add_cell_format(std::uint32_t number_format);
-    // Tells, once for each cell format added so far, whether it shows dates; a cell format
-    // added afterwards shows none.
+    // Tells, once for each cell format added so far, whether it shows dates; one added later
+    // shows none until the next resolve.
     void resolve();
     bool shows_date(std::uint64_t cell_format) const {
         return cell_format < dates_.size() && dates_[static_cast<std::size_t>(cell_format)];
