@@ -167,7 +167,8 @@ std::vector<Case> cases(const fs::path& dir) {
             [=](const fs::path& p) { write_many_part_sheets_workbook(p, WorkbookFormat::xlsx, 1, n); });
     for (auto format : {WorkbookFormat::xlsx, WorkbookFormat::xlsb})
         for (int n : {100, 1000, 10'000})
-            add("sheets-among-parts", std::to_string(n) + " sheets", "among-" + std::to_string(n) + "." + extension_of(format),
+            add("sheets-among-parts", std::to_string(n) + " sheets",
+                "among-" + std::to_string(n) + "." + extension_of(format),
                 [=](const fs::path& p) { write_many_part_sheets_workbook(p, format, n, 90'000 - n); });
     for (auto format : {WorkbookFormat::xlsb, WorkbookFormat::xls, WorkbookFormat::xlsx}) {
         // Up to the largest stream the test container holds, and up to nearly the part limit.

@@ -229,7 +229,9 @@ TEST(ReadXlsxSheets, xls_cells_as_excel_stores_them) {
     // A table of texts split over a CONTINUE record in the middle of a text, whose characters
     // go on there two bytes each, and a text with formatting runs.
     std::vector<BiffRecord> globals{
-        kDateFormat, kXfGeneral, kXfCustomDate,
+        kDateFormat,
+        kXfGeneral,
+        kXfCustomDate,
         {0x00FC, le32(4) + le32(3) + le16(4) + '\x01' + wide(u"ชื่อ") + le16(4) + '\0' + "ab"},
         {0x003C, '\x01' + wide(u"กข") + le16(1) + '\x08' + le16(1) + "x" + le16(0) + le16(0)},
     };
@@ -401,8 +403,9 @@ TEST(ReadXlsxSheets, a_path_that_is_no_regular_file_is_refused_without_waiting) 
     host.per_user = dir.path() / "user";
     for (const char* command : {"read_xlsx_sheets", "import_prize_formula"}) {
         for (const auto& path : {fifo, folder}) {
-            auto read = std::async(std::launch::async,
-                                   [&] { return invoke(host, command, {{"path", path.string()}}).json; });
+            auto read = std::async(std::launch::async, [&] {
+                return invoke(host, command, {{"path", path.string()}}).json;
+            });
             // A read that waits for a writer never ends by itself: past 20 seconds, far beyond what
             // the refusal takes, the test stops waiting, fails, and lets it go as a writer would.
             if (read.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) {
@@ -554,7 +557,8 @@ TEST(ReadXlsxSheets, workbooks_within_the_caps_are_read_in_bounded_memory) {
     write_repeated_texts_workbook(dir.path() / "full.ods", 1'000'000);
     auto read = read_in_child(dir.path() / "full.ods", 256 << 20, 60);
     ASSERT_EQ(read.end, ChildRead::End::answered) << "full.ods within 256 MB";
-    EXPECT_TRUE(read.answer.starts_with(R"([{"name":"S","rows":[["0xxxxxxxxxxxxxxxxxxxxxxx",)")) << read.answer.substr(0, 200);
+    EXPECT_TRUE(read.answer.starts_with(R"([{"name":"S","rows":[["0xxxxxxxxxxxxxxxxxxxxxxx",)"))
+        << read.answer.substr(0, 200);
     std::cout << "full.ods: peak " << read.peak_mb << " MB resident above the start\n";
 }
 
@@ -589,7 +593,8 @@ TEST(ReadXlsxSheets, no_workbook_costs_more_than_the_caps_allow) {
         {"shared", F::xls, write_shared_part_workbook, 10000,
          sheet_read_failure_text("S1", "a record of the sheet runs into the next sheet's records")},
         // 100,000 number formats, each followed by a cell format that uses it, in 400 KB.
-        {"formats", F::xlsb, write_alternating_formats_workbook, 100'000, json::parse(R"([{"name": "S", "rows": [[""]]}])")},
+        {"formats", F::xlsb, write_alternating_formats_workbook, 100'000,
+         json::parse(R"([{"name": "S", "rows": [[""]]}])")},
     };
     for (const auto& c : cases) {
         fs::path file = dir.path() / (std::string(c.file) + "." + extension_of(c.format));

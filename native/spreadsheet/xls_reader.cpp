@@ -392,7 +392,9 @@ class XlsWorkbook final : public Workbook {
         SheetCells cells = sheet_cells();
         // The cells refuse a sheet whose texts together grow too large: a short record that
         // names a long text of the table of texts could otherwise fill memory many times over.
-        auto add = [&](std::uint32_t row, std::uint32_t col, Cell cell) { return cells.add(row, col, std::move(cell)); };
+        auto add = [&](std::uint32_t row, std::uint32_t col, Cell cell) {
+            return cells.add(row, col, std::move(cell));
+        };
         // A formula whose text result follows in a STRING record.
         struct {
             bool awaited = false;

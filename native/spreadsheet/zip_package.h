@@ -55,7 +55,7 @@ class ZipPackage {
     };
     const zip_uint64_t* locate(const std::string& part) const;
     std::unique_ptr<zip_t, Close> zip_;
-    std::unordered_map<std::string, zip_uint64_t> parts_;  // by name, in lower case
+    std::unordered_map<std::string, zip_uint64_t> parts_;                           // by name, in lower case
     std::unique_ptr<std::uint64_t> inflated_ = std::make_unique<std::uint64_t>(0);  // by all its parts
 };
 

@@ -191,11 +191,11 @@ void write_alternating_formats_workbook(const fs::path& path, WorkbookFormat for
                 numbers += R"(<numFmt numFmtId=")" + std::to_string(id(i)) + R"(" formatCode="d"/>)";
                 cells += R"(<xf numFmtId=")" + std::to_string(id(i)) + R"("/>)";
             }
-            return write_raw_package(
-                path, PackageForm::xml,
-                {{"S", "worksheet",
-                  R"(<sheetData><row r="1"><c r="A1" s=")" + std::to_string(last) + R"("><v>1</v></c></row></sheetData>)"}},
-                {}, numbers + "</numFmts>" + cells + "</cellXfs>");
+            return write_raw_package(path, PackageForm::xml,
+                                     {{"S", "worksheet",
+                                       R"(<sheetData><row r="1"><c r="A1" s=")" + std::to_string(last) +
+                                           R"("><v>1</v></c></row></sheetData>)"}},
+                                     {}, numbers + "</numFmts>" + cells + "</cellXfs>");
         }
         case WorkbookFormat::ods:
             break;  // its cells say themselves what they hold
@@ -215,13 +215,13 @@ void write_many_part_sheets_workbook(const fs::path& path, WorkbookFormat format
         if (xml)
             workbook += R"(<sheet name="S)" + n + R"(" r:id="rId)" + n + R"("/>)";
         else
-            workbook += xlsb_bytes(0x9C, le32(0) + le32(static_cast<std::uint32_t>(i)) + wide_text("rId" + n) +
-                                             wide_text("S" + n));
+            workbook += xlsb_bytes(
+                0x9C, le32(0) + le32(static_cast<std::uint32_t>(i)) + wide_text("rId" + n) + wide_text("S" + n));
         rels.emplace_back("worksheet", "worksheets/sheet" + n + ext);
-        parts.emplace_back("xl/worksheets/sheet" + n + ext,
-                           xml ? R"(<worksheet><sheetData><row><c><v>1</v></c></row></sheetData></worksheet>)"
-                               : xlsb_bytes(0x00, le32(0) + std::string(8, '\0')) +
-                                     xlsb_bytes(0x05, le32(0) + le32(0) + le_f64(1)));
+        parts.emplace_back(
+            "xl/worksheets/sheet" + n + ext,
+            xml ? R"(<worksheet><sheetData><row><c><v>1</v></c></row></sheetData></worksheet>)"
+                : xlsb_bytes(0x00, le32(0) + std::string(8, '\0')) + xlsb_bytes(0x05, le32(0) + le32(0) + le_f64(1)));
     }
     parts.emplace_back("_rels/.rels", relationships_xml({{"officeDocument", "xl/workbook" + ext}}));
     parts.emplace_back("xl/workbook" + ext, xml ? workbook + "</sheets></workbook>" : workbook);

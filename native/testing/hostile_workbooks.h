@@ -38,8 +38,7 @@ void write_alternating_formats_workbook(const std::filesystem::path& path, Workb
 
 // An xlsx or xlsb package of `sheets` sheets, each with a part of its own holding one number,
 // after `others` empty parts: every sheet read finds its part among all of them.
-void write_many_part_sheets_workbook(const std::filesystem::path& path, WorkbookFormat format, int sheets,
-                                     int others);
+void write_many_part_sheets_workbook(const std::filesystem::path& path, WorkbookFormat format, int sheets, int others);
 
 // An ods of one sheet of `cells` cells (a multiple of 1,000) holding 1,000 distinct texts of 24
 // bytes: one row of 1,000 cells, repeated. A few kilobytes that answer a text in every cell.

@@ -93,10 +93,9 @@ void write_formatted_numbers(const fs::path& path, PackageForm form,
     write_raw_package(path, form, {{"S", "worksheet", numbers_row(form, values)}}, {}, styles_of(form, formats));
 }
 
-// Codes of a writer's own under ids of the built-in date formats (52 and 53 of the East Asian
-// dates, 50 likewise): their numbers read as numbers.
-const std::vector<std::pair<std::uint32_t, std::string>> kOwnCodesUnderDateIds = {{50, "#,##0.000"},
-                                                                                  {52, "#,##0.00"}};
+// Codes of a writer's own under ids that the built-in table gives East Asian dates: their numbers
+// read as numbers.
+const std::vector<std::pair<std::uint32_t, std::string>> kOwnCodesUnderDateIds = {{50, "#,##0.000"}, {52, "#,##0.00"}};
 
 // Sheets of three kinds, alike in every format: a worksheet of a number and a stored NaN, a chart
 // sheet whose part holds numbers as a worksheet would, and a macro sheet of one number.
@@ -190,13 +189,12 @@ std::vector<WrittenWorkbook> workbooks_as_others_write_them() {
         // a built-in date id without a code of the file's own, still show dates.
         {"own-codes-under-date-ids.xls",
          [](const fs::path& p) {
-             write_raw_xls(p,
-                           {number_format(52, "#,##0.00"), number_format(53, "#,##0.00"),
-                            number_format(71, "ว/ด/ปปปป"), cell_format(0), cell_format(52), cell_format(53),
-                            cell_format(71), cell_format(14)},
-                           {{"S",
-                             {number(0, 0, 1234.5, 1), number(0, 1, 35, 2), number(0, 2, 45000, 3),
-                              number(0, 3, 45000, 4)}}});
+             write_raw_xls(
+                 p,
+                 {number_format(52, "#,##0.00"), number_format(53, "#,##0.00"), number_format(71, "ว/ด/ปปปป"),
+                  cell_format(0), cell_format(52), cell_format(53), cell_format(71), cell_format(14)},
+                 {{"S",
+                   {number(0, 0, 1234.5, 1), number(0, 1, 35, 2), number(0, 2, 45000, 3), number(0, 3, 45000, 4)}}});
          },
          json::parse(R"([{"name": "S", "rows": [["1234.5", "35", "", ""]]}])")},
         {"own-codes-under-date-ids.xlsx",
@@ -239,11 +237,9 @@ std::vector<WrittenWorkbook> workbooks_as_others_write_them() {
         // Part names written with backslashes; where a name with slashes is there too, it counts.
         {"backslash-part-names.xlsx",
          [](const fs::path& p) {
-             const std::string sheet =
-                 R"(<worksheet><sheetData><row><c t="inlineStr"><is><t>VALUE</t></is></c></row></sheetData></worksheet>)";
-             auto sheet_with = [&](const std::string& value) {
-                 std::string xml = sheet;
-                 return xml.replace(xml.find("VALUE"), 5, value);
+             auto sheet_with = [](const std::string& text) {
+                 return R"(<worksheet><sheetData><row><c t="inlineStr"><is><t>)" + text +
+                        "</t></is></c></row></sheetData></worksheet>";
              };
              write_zip(p, {{"_rels\\.rels", relationships_xml({{"officeDocument", "xl/workbook.xml"}})},
                            {"xl\\workbook.xml",
