@@ -3,7 +3,8 @@
 // its last row, cells of distinct texts, a table of shared texts near its limit beside them, one
 // long shared text in many cells, texts of control characters, a table of many empty texts) and
 // what reading them costs in work (many sheets that name one big part, ods tables in one big
-// part, xls sheets whose records overlap, a package of many parts). For each file: its size, the
+// part, xls sheets whose records overlap, a package of many parts, sheets each finding their part
+// among many, number formats and cell formats in alternation). For each file: its size, the
 // peak of resident memory above what the child held before the read, the processor time, the
 // answer's size and how the read ended, against the budgets: 256 MB above the start, a few
 // seconds (5 s), a few tens of MB answered. The floor beside the time is the bare library
@@ -119,15 +120,6 @@ void write_table_and_cells(const fs::path& path, int cells) {
     write_raw_xlsx(path, {{"S", sheet + "</sheetData>"}}, strings);
 }
 
-// A package of `parts` empty parts beside a sheet of one cell.
-void write_many_parts(const fs::path& path, int parts) {
-    write_raw_xlsx(path, {{"S", R"(<sheetData><row><c><v>1</v></c></row></sheetData>)"}});
-    zip_t* archive = zip_open(path.c_str(), 0, nullptr);
-    for (int i = 0; i < parts; ++i)
-        zip_file_add(archive, ("p/" + std::to_string(i)).c_str(), zip_source_buffer(archive, "", 0, 0), 0);
-    zip_close(archive);
-}
-
 std::vector<Case> cases(const fs::path& dir) {
     std::vector<Case> out;
     auto add = [&](std::string family, std::string label, std::string file,
@@ -172,7 +164,22 @@ std::vector<Case> cases(const fs::path& dir) {
             [=](const fs::path& p) { write_shared_part_workbook(p, WorkbookFormat::xls, n); });
     for (int n : {10'000, 90'000, 200'000})
         add("many-parts", std::to_string(n) + " parts", "parts-" + std::to_string(n) + ".xlsx",
-            [=](const fs::path& p) { write_many_parts(p, n); });
+            [=](const fs::path& p) { write_many_part_sheets_workbook(p, WorkbookFormat::xlsx, 1, n); });
+    for (auto format : {WorkbookFormat::xlsx, WorkbookFormat::xlsb})
+        for (int n : {100, 1000, 10'000})
+            add("sheets-among-parts", std::to_string(n) + " sheets",
+                "among-" + std::to_string(n) + "." + extension_of(format),
+                [=](const fs::path& p) { write_many_part_sheets_workbook(p, format, n, 90'000 - n); });
+    for (auto format : {WorkbookFormat::xlsb, WorkbookFormat::xls, WorkbookFormat::xlsx}) {
+        // Up to the largest stream the test container holds, and up to nearly the part limit.
+        std::vector<int> sizes = format == WorkbookFormat::xls    ? std::vector<int>{4'000, 20'000, 180'000}
+                                 : format == WorkbookFormat::xlsx ? std::vector<int>{4'000, 20'000, 200'000, 1'000'000}
+                                                                  : std::vector<int>{4'000, 20'000, 200'000, 2'000'000};
+        for (int n : sizes)
+            add("alternating-formats", std::to_string(n) + " pairs",
+                "formats-" + std::to_string(n) + "." + extension_of(format),
+                [=](const fs::path& p) { write_alternating_formats_workbook(p, format, n); });
+    }
     return out;
 }
 

@@ -26,9 +26,10 @@ std::string target_of(const fs::path& file) {
     return ext + "_fuzz";
 }
 
-// The same package with every part stored as it is.
+// The same package with every part stored as it is; nothing for a file that is no zip.
 void write_stored_copy(const fs::path& from, const fs::path& to) {
     zip_t* in = zip_open(from.c_str(), ZIP_RDONLY, nullptr);
+    if (in == nullptr) return;
     std::vector<std::pair<std::string, std::string>> parts;
     for (zip_int64_t i = 0; i < zip_get_num_entries(in, 0); ++i) {
         zip_stat_t st;

@@ -1,9 +1,8 @@
 #include "spreadsheet/office_workbook.h"
 
-#include <algorithm>
 #include <unordered_set>
 
-#include "spreadsheet/number_formats.h"
+#include "spreadsheet/compound_file.h"
 #include "spreadsheet/xml_stream.h"
 
 namespace tallyrook {
@@ -123,6 +122,11 @@ std::string Relationships::related_part(std::string_view kind) const {
     return {};
 }
 
+Outcome<ZipPackage> open_office_package(const WorkbookFile& file) {
+    if (open_compound_stream(file, {u"EncryptedPackage"})) return fail(kPasswordProtected);
+    return ZipPackage::open(file);
+}
+
 Outcome<std::string> main_part(const ZipPackage& package) {
     std::string part;
     auto keep = [&](std::string_view, std::string_view type, auto target) {
@@ -158,22 +162,6 @@ Outcome<std::string> OfficeWorkbook::sheet_part(std::size_t index) const {
 Outcome<std::string_view> OfficeWorkbook::shared_string(std::uint64_t index) const {
     if (index >= strings_.size()) return fail("shared string " + std::to_string(index) + " does not exist");
     return strings_[static_cast<std::size_t>(index)];
-}
-
-void OfficeWorkbook::add_number_format(std::uint32_t id, std::string_view code) {
-    if (!is_date_format_code(code)) return;
-    custom_dates_.push_back(id);
-    custom_dates_sorted_ = false;
-}
-
-void OfficeWorkbook::add_cell_format(std::uint32_t number_format) {
-    if (!custom_dates_sorted_) {
-        std::sort(custom_dates_.begin(), custom_dates_.end());
-        custom_dates_.erase(std::unique(custom_dates_.begin(), custom_dates_.end()), custom_dates_.end());
-        custom_dates_sorted_ = true;
-    }
-    date_formats_.push_back(is_date_format_id(number_format) ||
-                            std::binary_search(custom_dates_.begin(), custom_dates_.end(), number_format));
 }
 
 }  // namespace tallyrook

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "spreadsheet/number_formats.h"
 #include "spreadsheet/string_table.h"
 #include "spreadsheet/workbook.h"
 #include "spreadsheet/zip_package.h"
@@ -75,13 +76,9 @@ class OfficeWorkbook : public Workbook {
     // The shared string, or a failure when the table has none of that index.
     Outcome<std::string_view> shared_string(std::uint64_t index) const;
 
-    // A number format of the workbook's own; the cell formats added after it that use its id
-    // show dates when its code does.
-    void add_number_format(std::uint32_t id, std::string_view code);
-    void add_cell_format(std::uint32_t number_format);
-    bool shows_date(std::uint64_t cell_format) const {
-        return cell_format < date_formats_.size() && date_formats_[cell_format];
-    }
+    // The cell formats of the styles part, which tell dates from plain numbers once resolved.
+    CellFormats& cell_formats() { return formats_; }
+    bool shows_date(std::uint64_t cell_format) const { return formats_.shows_date(cell_format); }
 
     ZipPackage package_;
 
@@ -90,16 +87,18 @@ class OfficeWorkbook : public Workbook {
     std::vector<std::string> parts_;
     std::vector<bool> charts_;
     StringTable strings_;
-    std::vector<std::uint32_t> custom_dates_;  // sorted once cell formats start
-    bool custom_dates_sorted_ = true;
-    std::vector<bool> date_formats_;
+    CellFormats formats_;
 };
+
+// The package of an Office workbook. A workbook saved with a password is no zip but a compound
+// file that holds the package encrypted, and is refused as protected.
+Outcome<ZipPackage> open_office_package(const WorkbookFile& file);
 
 // Opens the package in `file` as a workbook of the reader `W`, whose load() reads the parts
 // that every sheet needs.
 template <class W>
 Outcome<std::unique_ptr<Workbook>> open_office_workbook(const WorkbookFile& file) {
-    auto package = ZipPackage::open(file);
+    auto package = open_office_package(file);
     if (!package) return package.failure();
     auto workbook = std::make_unique<W>(std::move(package).value());
     if (auto loaded = workbook->load(); !loaded) return loaded.failure();

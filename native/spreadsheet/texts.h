@@ -53,5 +53,8 @@ inline std::string package_parts_cap_text(std::uint64_t parts) {
     return "ไฟล์มีส่วนประกอบเกิน " + std::to_string(parts) + " ส่วน";
 }
 inline constexpr const char* kNotARegularFile = "ไม่ใช่ไฟล์ข้อมูลธรรมดา";
+// A workbook saved with a password, whose content is encrypted: an official saves it again
+// without one.
+inline constexpr const char* kPasswordProtected = "the workbook is protected with a password";
 
 }  // namespace tallyrook

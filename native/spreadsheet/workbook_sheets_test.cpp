@@ -6,13 +6,13 @@
 #include <unistd.h>
 #include <zip.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <limits>
-#include <thread>
+#include <optional>
 
 #include "testing/hostile_workbooks.h"
 #include "testing/other_writers.h"
@@ -229,7 +229,9 @@ TEST(ReadXlsxSheets, xls_cells_as_excel_stores_them) {
     // A table of texts split over a CONTINUE record in the middle of a text, whose characters
     // go on there two bytes each, and a text with formatting runs.
     std::vector<BiffRecord> globals{
-        kDateFormat, kXfGeneral, kXfCustomDate,
+        kDateFormat,
+        kXfGeneral,
+        kXfCustomDate,
         {0x00FC, le32(4) + le32(3) + le16(4) + '\x01' + wide(u"ชื่อ") + le16(4) + '\0' + "ab"},
         {0x003C, '\x01' + wide(u"กข") + le16(1) + '\x08' + le16(1) + "x" + le16(0) + le16(0)},
     };
@@ -391,31 +393,30 @@ TEST(ReadXlsxSheets, damaged_xls_files_fail_with_the_readers_message) {
 
 // A FIFO opened for reading waits for a writer, which may never come, and a worker that opened
 // one would wait for good. Both commands that read a workbook the user picked refuse the path of
-// a FIFO or a folder before reading anything.
+// a FIFO or a folder before reading anything, with no writer ever coming.
 TEST(ReadXlsxSheets, a_path_that_is_no_regular_file_is_refused_without_waiting) {
     TempDir dir;
     const fs::path fifo = dir.path() / "pipe.xlsx", folder = dir.path() / "folder.xlsx";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     fs::create_directory(folder);
-    // Should a read wait on the FIFO after all, a writer that comes and goes ends the wait, so
-    // that the test fails instead of hanging.
-    std::atomic<bool> done{false};
-    std::thread writer([&] {
-        while (!done) {
-            int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) ::close(fd);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
     FakeHost host;
     host.per_user = dir.path() / "user";
-    for (const char* command : {"read_xlsx_sheets", "import_prize_formula"})
-        for (const auto& path : {fifo, folder})
-            EXPECT_EQ(invoke(host, command, {{"path", path.string()}}).json,
-                      failure(workbook_open_failure_text(kNotARegularFile)))
+    for (const char* command : {"read_xlsx_sheets", "import_prize_formula"}) {
+        for (const auto& path : {fifo, folder}) {
+            auto read = std::async(std::launch::async, [&] {
+                return invoke(host, command, {{"path", path.string()}}).json;
+            });
+            // A read that waits for a writer never ends by itself: past 20 seconds, far beyond what
+            // the refusal takes, the test stops waiting, fails, and lets it go as a writer would.
+            if (read.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) {
+                ADD_FAILURE() << command << " waits for a writer of " << path.filename();
+                while (read.wait_for(std::chrono::milliseconds(20)) == std::future_status::timeout)
+                    if (int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) ::close(fd);
+            }
+            EXPECT_EQ(read.get(), failure(workbook_open_failure_text(kNotARegularFile)))
                 << command << " " << path.filename();
-    done = true;
-    writer.join();
+        }
+    }
 }
 
 // Files that ended the whole program inside the reader used before: what is left of their
@@ -556,13 +557,15 @@ TEST(ReadXlsxSheets, workbooks_within_the_caps_are_read_in_bounded_memory) {
     write_repeated_texts_workbook(dir.path() / "full.ods", 1'000'000);
     auto read = read_in_child(dir.path() / "full.ods", 256 << 20, 60);
     ASSERT_EQ(read.end, ChildRead::End::answered) << "full.ods within 256 MB";
-    EXPECT_TRUE(read.answer.starts_with(R"([{"name":"S","rows":[["0xxxxxxxxxxxxxxxxxxxxxxx",)")) << read.answer.substr(0, 200);
+    EXPECT_TRUE(read.answer.starts_with(R"([{"name":"S","rows":[["0xxxxxxxxxxxxxxxxxxxxxxx",)"))
+        << read.answer.substr(0, 200);
     std::cout << "full.ods: peak " << read.peak_mb << " MB resident above the start\n";
 }
 
 // Files of a few kilobytes whose sheets each answer a million empty rows above their only cell,
-// and files whose sheets each cost the walk of a whole part: in every format, each is answered
-// or refused by a child that may use 256 MB and ten seconds of processor time.
+// files whose sheets each cost the walk of a whole part, and styles whose records each cost work
+// over all the formats before them were it not for one table built once: in every format, each
+// is answered or refused by a child that may use 256 MB and ten seconds of processor time.
 TEST(ReadXlsxSheets, no_workbook_costs_more_than_the_caps_allow) {
     TempDir dir;
     using F = WorkbookFormat;
@@ -571,30 +574,31 @@ TEST(ReadXlsxSheets, no_workbook_costs_more_than_the_caps_allow) {
     json tables = json::array();
     for (int i = 1; i <= 2000; ++i) tables.push_back({{"name", "S" + std::to_string(i)}, {"rows", {{"1"}}}});
     struct Case {
+        const char* file;
         F format;
-        bool far_cells;  // else one part for every sheet
-        int sheets;
+        void (*write)(const fs::path&, F, int);
+        int size;
         json answer;
     };
     const Case cases[] = {
-        {F::xlsx, true, 20, sheet_read_failure_text("S2", too_many_rows)},
-        {F::xlsb, true, 20, sheet_read_failure_text("S2", too_many_rows)},
-        {F::ods, true, 20, sheet_read_failure_text("S2", too_many_rows)},
+        {"far", F::xlsx, write_far_cell_workbook, 20, sheet_read_failure_text("S2", too_many_rows)},
+        {"far", F::xlsb, write_far_cell_workbook, 20, sheet_read_failure_text("S2", too_many_rows)},
+        {"far", F::ods, write_far_cell_workbook, 20, sheet_read_failure_text("S2", too_many_rows)},
         // 16 sheets of 65,536 rows fill the answer.
-        {F::xls, true, 200, sheet_read_failure_text("S17", too_many_rows)},
-        {F::xlsx, false, 200, sheet_read_failure_text("S3", unpacked_too_much)},
-        {F::xlsb, false, 200, sheet_read_failure_text("S3", unpacked_too_much)},
+        {"far", F::xls, write_far_cell_workbook, 200, sheet_read_failure_text("S17", too_many_rows)},
+        {"shared", F::xlsx, write_shared_part_workbook, 200, sheet_read_failure_text("S3", unpacked_too_much)},
+        {"shared", F::xlsb, write_shared_part_workbook, 200, sheet_read_failure_text("S3", unpacked_too_much)},
         // All tables share one part, which is walked once.
-        {F::ods, false, 2000, tables},
-        {F::xls, false, 10000,
+        {"shared", F::ods, write_shared_part_workbook, 2000, tables},
+        {"shared", F::xls, write_shared_part_workbook, 10000,
          sheet_read_failure_text("S1", "a record of the sheet runs into the next sheet's records")},
+        // 100,000 number formats, each followed by a cell format that uses it, in 400 KB.
+        {"formats", F::xlsb, write_alternating_formats_workbook, 100'000,
+         json::parse(R"([{"name": "S", "rows": [[""]]}])")},
     };
     for (const auto& c : cases) {
-        fs::path file = dir.path() / (std::string(c.far_cells ? "far." : "shared.") + extension_of(c.format));
-        if (c.far_cells)
-            write_far_cell_workbook(file, c.format, c.sheets);
-        else
-            write_shared_part_workbook(file, c.format, c.sheets);
+        fs::path file = dir.path() / (std::string(c.file) + "." + extension_of(c.format));
+        c.write(file, c.format, c.size);
         auto read = read_in_child(file, 256 << 20, 10);
         EXPECT_EQ(read.end, ChildRead::End::answered) << file.filename() << " of " << fs::file_size(file) << " bytes";
         if (read.end == ChildRead::End::answered) {
@@ -602,6 +606,58 @@ TEST(ReadXlsxSheets, no_workbook_costs_more_than_the_caps_allow) {
         }
         std::cout << file.filename() << ": " << fs::file_size(file) << " bytes, peak " << read.peak_mb << " MB, "
                   << read.cpu_seconds << " s\n";
+    }
+}
+
+// The caps hold to the byte and to the sheet: texts (a control character counted as its escape
+// of six bytes) and sheet names that together fill the answer to its last byte are answered, one
+// byte more of either is refused, and so is one sheet more than a workbook may list, in every
+// format.
+TEST(ReadXlsxSheets, the_caps_hold_to_the_last_byte_and_sheet) {
+    TempDir dir;
+    using F = WorkbookFormat;
+    // A sheet of one text that takes `bytes` of the answer: control characters, then letters.
+    auto one_text = [](std::string name, std::uint64_t bytes) {
+        return [=](const fs::path& p) {
+            std::string text(bytes / 6, '\x01');
+            text.append(bytes % 6, 'x');
+            write_raw_package(p, PackageForm::binary,
+                              {{name, "worksheet",
+                                xlsb_bytes(0x00, le32(0) + std::string(8, '\0')) +
+                                    xlsb_bytes(0x06, le32(0) + le32(0) + wide_text(text))}});
+        };
+    };
+    const std::uint64_t all_but_a_name = kMaxAnswerTextBytes - 1;
+    const std::string too_much_text = answer_text_cap_text(kMaxAnswerTextBytes >> 20);
+    const std::string too_many_rows = answer_rows_cap_text(kMaxAnswerRows);
+    struct Case {
+        std::string file;
+        std::function<void(const fs::path&)> write;
+        std::optional<std::string> failure;  // none: answered
+    };
+    std::vector<Case> cases = {
+        {"full.xlsb", one_text("S", all_but_a_name), std::nullopt},
+        {"text-beyond.xlsb", one_text("S", all_but_a_name + 1), sheet_read_failure_text("S", too_much_text)},
+        {"name-beyond.xlsb", one_text("SS", all_but_a_name), sheet_read_failure_text("SS", too_much_text)},
+    };
+    for (F format : {F::xls, F::xlsx, F::xlsb, F::ods}) {
+        // Each sheet answers so many rows that the answer is full after the first (the first 16 in
+        // xls): the most sheets open, and one more does not.
+        const std::string ext = extension_of(format);
+        auto sheets = [format](int n) { return [=](const fs::path& p) { write_far_cell_workbook(p, format, n); }; };
+        cases.push_back({"most." + ext, sheets(static_cast<int>(kMaxSheets)),
+                         sheet_read_failure_text(format == F::xls ? "S17" : "S2", too_many_rows)});
+        cases.push_back({"beyond." + ext, sheets(static_cast<int>(kMaxSheets) + 1),
+                         workbook_open_failure_text(too_many_sheets_text())});
+    }
+    for (const auto& c : cases) {
+        c.write(dir.path() / c.file);
+        auto reply = read_sheets(dir.path() / c.file);
+        // An answer of 32 MiB is told by its start.
+        if (c.failure)
+            EXPECT_TRUE(reply.json == failure(*c.failure)) << c.file << ": " << reply.json.substr(0, 200);
+        else
+            EXPECT_TRUE(reply.ok) << c.file << ": " << reply.json.substr(0, 200);
     }
 }
 

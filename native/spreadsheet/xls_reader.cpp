@@ -320,7 +320,7 @@ class XlsWorkbook final : public Workbook {
             Reader in(record.data);
             switch (record.type) {
                 case kFilePass:
-                    return fail("the workbook is protected with a password");
+                    return fail(kPasswordProtected);
                 case kCodePage: {
                     std::uint16_t number = 0;
                     if (!biff8_ && in.u16(number) && !code_page_.open(number))
@@ -328,17 +328,16 @@ class XlsWorkbook final : public Workbook {
                     break;
                 }
                 // A format only tells dates from plain numbers: a damaged one costs itself, and the
-                // cells shown through it read as plain numbers.
+                // cells shown through it read as its id alone tells.
                 case kNumberFormat: {
                     std::uint16_t id = 0;
                     std::string code;
-                    if (in.u16(id) && read_text(in, biff8_ ? 2 : 1, code) && is_date_format_code(code))
-                        date_codes_.push_back(id);
+                    if (in.u16(id) && read_text(in, biff8_ ? 2 : 1, code)) formats_.add_number_format(id, code);
                     break;
                 }
                 case kCellFormat: {
                     std::uint16_t font = 0, format = 0;
-                    cell_formats_.push_back(in.u16(font) && in.u16(format) ? format : 0);
+                    formats_.add_cell_format(in.u16(font) && in.u16(format) ? format : 0);
                     break;
                 }
                 case kBoundSheet: {
@@ -375,7 +374,7 @@ class XlsWorkbook final : public Workbook {
             spans_.push_back(end - std::min<std::uint64_t>(offset, end));
         }
 
-        std::sort(date_codes_.begin(), date_codes_.end());
+        formats_.resolve();
         return {};
     }
 
@@ -393,7 +392,9 @@ class XlsWorkbook final : public Workbook {
         SheetCells cells = sheet_cells();
         // The cells refuse a sheet whose texts together grow too large: a short record that
         // names a long text of the table of texts could otherwise fill memory many times over.
-        auto add = [&](std::uint32_t row, std::uint32_t col, Cell cell) { return cells.add(row, col, std::move(cell)); };
+        auto add = [&](std::uint32_t row, std::uint32_t col, Cell cell) {
+            return cells.add(row, col, std::move(cell));
+        };
         // A formula whose text result follows in a STRING record.
         struct {
             bool awaited = false;
@@ -533,10 +534,7 @@ class XlsWorkbook final : public Workbook {
 
     // A number shown through a date or time format reads as a date.
     Cell number_cell(Cell cell, std::uint16_t format) const {
-        if (format >= cell_formats_.size()) return cell;
-        std::uint16_t id = cell_formats_[format];
-        bool date = is_date_format_id(id) || std::binary_search(date_codes_.begin(), date_codes_.end(), id);
-        return date ? Cell::of(CellKind::date_time) : cell;
+        return formats_.shows_date(format) ? Cell::of(CellKind::date_time) : cell;
     }
 
     // A text: its number of characters in `length_bytes` bytes, then in BIFF8 a flags byte and
@@ -587,8 +585,7 @@ class XlsWorkbook final : public Workbook {
     CompoundStream stream_;
     bool biff8_ = true;
     CodePage code_page_;
-    std::vector<std::uint16_t> cell_formats_;  // the number format of each cell format
-    std::vector<std::uint16_t> date_codes_;    // the number formats whose code shows a date, sorted
+    CellFormats formats_;
     StringTable texts_;
     std::vector<std::string> names_;
     std::vector<std::uint32_t> offsets_;  // of each sheet's BOF record in the stream

@@ -38,6 +38,7 @@ enum : std::uint32_t {
     kSharedStringItem = 0x13,
     kNumberFormat = 0x2C,
     kCellFormat = 0x2F,
+    kCellRichString = 0x3E,  // a text with formatting runs, which are not read
     kSheet = 0x9C,
     kBeginCellFormats = 0x269,
     kEndCellFormats = 0x26A,
@@ -141,8 +142,8 @@ class XlsbWorkbook final : public OfficeWorkbook {
                 previous_col = -1;
                 return true;
             }
-            if (type > kShortSharedString) return true;
-            bool is_short = type >= kShortBlank;
+            if (type > kShortSharedString && type != kCellRichString) return true;
+            bool is_short = type >= kShortBlank && type <= kShortSharedString;
             std::uint32_t col = static_cast<std::uint32_t>(previous_col + 1), style = 0;
             if (!is_short && !in.u32(col)) return fail(kTruncated);
             if (!in.u32(style)) return fail(kTruncated);
@@ -190,9 +191,11 @@ class XlsbWorkbook final : public OfficeWorkbook {
                 return add(number(Cell::of_real(v)));
             }
             case kCellString:
-            case kFormulaString: {
+            case kFormulaString:
+            case kCellRichString: {
+                // A rich text starts with a flags byte; its runs and phonetic text follow the text.
                 std::string text;
-                if (!in.wide_string(text)) return fail(kTruncated);
+                if ((type == kCellRichString && !in.skip(1)) || !in.wide_string(text)) return fail(kTruncated);
                 return add(Cell::of_text(std::move(text)));
             }
             case kCellSharedString: {
@@ -224,15 +227,18 @@ class XlsbWorkbook final : public OfficeWorkbook {
         });
     }
 
+    // The number formats, wherever the part holds them, and the cell formats of its lists of
+    // cell formats, resolved once the part ends.
     Outcome<void> load_styles(const std::string& part) {
         bool in_cell_formats = false;
-        return each_record(part, [&](std::uint32_t type, std::string_view data) -> Outcome<bool> {
+        CellFormats& formats = cell_formats();
+        auto read = each_record(part, [&](std::uint32_t type, std::string_view data) -> Outcome<bool> {
             Bytes in(data);
             if (type == kNumberFormat) {
                 std::uint16_t id;
                 std::string code;
                 if (!in.u16(id) || !in.wide_string(code)) return fail(part + ": " + kTruncated);
-                add_number_format(id, code);
+                formats.add_number_format(id, code);
             } else if (type == kBeginCellFormats) {
                 in_cell_formats = true;
             } else if (type == kEndCellFormats) {
@@ -240,10 +246,13 @@ class XlsbWorkbook final : public OfficeWorkbook {
             } else if (type == kCellFormat && in_cell_formats) {
                 std::uint16_t parent, id;
                 if (!in.u16(parent) || !in.u16(id)) return fail(part + ": " + kTruncated);
-                add_cell_format(id);
+                formats.add_cell_format(id);
             }
             return true;
         });
+        if (!read) return read;
+        formats.resolve();
+        return {};
     }
 
     // Hands each record of the part to `take` until the part ends or `take` answers false or

@@ -44,12 +44,14 @@ std::string unescaped(std::string text) {
     return text;
 }
 
-// "AB12" as zero-based column and row.
+// "AB12" as zero-based column and row; the letters in either case, as writers differ.
 bool parse_reference(const char* ref, std::uint32_t& col, std::uint32_t& row) {
     std::uint64_t c = 0, r = 0;
     const char* p = ref;
-    for (; *p >= 'A' && *p <= 'Z'; ++p) {
-        c = c * 26 + static_cast<std::uint64_t>(*p - 'A' + 1);
+    for (;; ++p) {
+        char letter = *p >= 'a' && *p <= 'z' ? static_cast<char>(*p - 'a' + 'A') : *p;
+        if (letter < 'A' || letter > 'Z') break;
+        c = c * 26 + static_cast<std::uint64_t>(letter - 'A' + 1);
         if (c > kMaxSheetColumns) return false;
     }
     if (p == ref || *p < '1' || *p > '9') return false;
@@ -201,14 +203,12 @@ class XlsxWorkbook final : public OfficeWorkbook {
     Outcome<UsedRange> read_sheet(std::size_t index) override;
 
     // For the handlers of its parts.
-    using OfficeWorkbook::add_cell_format;
-    using OfficeWorkbook::add_number_format;
+    using OfficeWorkbook::cell_formats;
     using OfficeWorkbook::shared_string;
     using OfficeWorkbook::shows_date;
 };
 
-// The number formats and the cell formats of the styles part. Number formats precede cell
-// formats in the part, as its schema orders them.
+// The number formats and the cell formats of the styles part: those of its first list of each.
 class StylesHandler final : public XmlHandler {
   public:
     explicit StylesHandler(XlsxWorkbook& book) : book_(book) {}
@@ -222,9 +222,9 @@ class StylesHandler final : public XmlHandler {
             in_cell_formats_ = local == "cellXfs" && !cell_formats_seen_;
         } else if (depth == 3 && in_formats_ && local == "numFmt") {
             const char* code = a["formatCode"];
-            book_.add_number_format(attribute_u32(a, "numFmtId"), code ? code : "");
+            book_.cell_formats().add_number_format(attribute_u32(a, "numFmtId"), code ? code : "");
         } else if (depth == 3 && in_cell_formats_ && local == "xf") {
-            book_.add_cell_format(attribute_u32(a, "numFmtId"));
+            book_.cell_formats().add_cell_format(attribute_u32(a, "numFmtId"));
         }
         return XmlStep::next;
     }
@@ -424,6 +424,7 @@ Outcome<void> XlsxWorkbook::load() {
     if (!parts->styles.empty() && package_.has(parts->styles)) {
         StylesHandler styles(*this);
         if (auto parsed = parse_part(package_, parts->styles, styles); !parsed) return parsed.failure();
+        cell_formats().resolve();
     }
     return {};
 }

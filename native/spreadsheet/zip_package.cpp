@@ -51,6 +51,13 @@ Outcome<std::uint64_t> claimed_parts(int fd, std::uint64_t size) {
     return most;
 }
 
+std::string ascii_lower(std::string_view name) {
+    std::string out(name);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
 }  // namespace
 
 Outcome<std::size_t> PartReader::read(char* out, std::size_t size) {
@@ -84,17 +91,36 @@ Outcome<ZipPackage> ZipPackage::open(const WorkbookFile& file) {
     }
     ZipPackage package;
     package.zip_.reset(archive);
+    // Every name in lower case, where the first of names alike but for case counts, as the
+    // library's own search finds it; then each name with backslashes by its slashes, where no
+    // name took that place.
+    zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (bool backslashes : {false, true}) {
+        for (zip_int64_t i = 0; i < count; ++i) {
+            const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
+            if (name == nullptr) continue;
+            std::string key = ascii_lower(name);
+            if (backslashes) {
+                if (key.find('\\') == std::string::npos) continue;
+                std::replace(key.begin(), key.end(), '\\', '/');
+            }
+            package.parts_.try_emplace(std::move(key), static_cast<zip_uint64_t>(i));
+        }
+    }
     return package;
 }
 
-bool ZipPackage::has(const std::string& part) const {
-    return zip_name_locate(zip_.get(), part.c_str(), ZIP_FL_NOCASE) >= 0;
+const zip_uint64_t* ZipPackage::locate(const std::string& part) const {
+    auto found = parts_.find(ascii_lower(part));
+    return found == parts_.end() ? nullptr : &found->second;
 }
 
+bool ZipPackage::has(const std::string& part) const { return locate(part) != nullptr; }
+
 Outcome<PartReader> ZipPackage::open_part(const std::string& part) const {
-    zip_int64_t index = zip_name_locate(zip_.get(), part.c_str(), ZIP_FL_NOCASE);
-    if (index < 0) return fail("the workbook has no part " + part);
-    zip_file_t* file = zip_fopen_index(zip_.get(), static_cast<zip_uint64_t>(index), 0);
+    const zip_uint64_t* index = locate(part);
+    if (index == nullptr) return fail("the workbook has no part " + part);
+    zip_file_t* file = zip_fopen_index(zip_.get(), *index, 0);
     if (file == nullptr) return fail(part + ": " + zip_strerror(zip_.get()));
     PartReader reader;
     reader.name_ = part;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/outcome.h"
 #include "spreadsheet/workbook.h"
@@ -41,6 +42,10 @@ class ZipPackage {
   public:
     static Outcome<ZipPackage> open(const WorkbookFile& file);
 
+    // Parts are found by name without regard to the case of its ASCII letters; a part whose
+    // name has backslashes for slashes, as some exporters write them, is found by its name with
+    // slashes when no part has that name. Finding one costs the same however many parts the
+    // package lists.
     bool has(const std::string& part) const;
     Outcome<PartReader> open_part(const std::string& part) const;
 
@@ -48,7 +53,9 @@ class ZipPackage {
     struct Close {
         void operator()(zip_t* archive) const { zip_discard(archive); }
     };
+    const zip_uint64_t* locate(const std::string& part) const;
     std::unique_ptr<zip_t, Close> zip_;
+    std::unordered_map<std::string, zip_uint64_t> parts_;                           // by name, in lower case
     std::unique_ptr<std::uint64_t> inflated_ = std::make_unique<std::uint64_t>(0);  // by all its parts
 };
 

@@ -161,6 +161,74 @@ void write_shared_part_workbook(const fs::path& path, WorkbookFormat format, int
     }
 }
 
+void write_alternating_formats_workbook(const fs::path& path, WorkbookFormat format, int pairs) {
+    const std::uint32_t last = static_cast<std::uint32_t>(pairs - 1);
+    auto id = [](int i) { return static_cast<std::uint32_t>(i % 65536); };
+    switch (format) {
+        case WorkbookFormat::xls: {
+            std::vector<BiffRecord> globals;
+            for (int i = 0; i < pairs; ++i) {
+                globals.push_back({0x041E, le16(id(i)) + le16(1) + '\0' + "d"});
+                globals.push_back({0x00E0, le16(0) + le16(id(i)) + std::string(16, '\0')});
+            }
+            return write_raw_xls(path, globals, {{"S", {{0x0203, le16(0) + le16(0) + le16(last) + le_f64(1)}}}});
+        }
+        case WorkbookFormat::xlsb: {
+            std::string styles = xlsb_bytes(0x269, le32(static_cast<std::uint32_t>(pairs)));
+            for (int i = 0; i < pairs; ++i)
+                styles += xlsb_bytes(0x2C, le16(id(i)) + wide_text("d")) +
+                          xlsb_bytes(0x2F, le16(0) + le16(id(i)) + std::string(12, '\0'));
+            styles += xlsb_bytes(0x26A, "");
+            return write_raw_package(path, PackageForm::binary,
+                                     {{"S", "worksheet",
+                                       xlsb_bytes(0x00, le32(0) + std::string(8, '\0')) +
+                                           xlsb_bytes(0x05, le32(0) + le32(last) + le_f64(1))}},
+                                     {}, styles);
+        }
+        case WorkbookFormat::xlsx: {
+            std::string numbers = "<numFmts>", cells = "<cellXfs>";
+            for (int i = 0; i < pairs; ++i) {
+                numbers += R"(<numFmt numFmtId=")" + std::to_string(id(i)) + R"(" formatCode="d"/>)";
+                cells += R"(<xf numFmtId=")" + std::to_string(id(i)) + R"("/>)";
+            }
+            return write_raw_package(path, PackageForm::xml,
+                                     {{"S", "worksheet",
+                                       R"(<sheetData><row r="1"><c r="A1" s=")" + std::to_string(last) +
+                                           R"("><v>1</v></c></row></sheetData>)"}},
+                                     {}, numbers + "</numFmts>" + cells + "</cellXfs>");
+        }
+        case WorkbookFormat::ods:
+            break;  // its cells say themselves what they hold
+    }
+}
+
+void write_many_part_sheets_workbook(const fs::path& path, WorkbookFormat format, int sheets, int others) {
+    const bool xml = format == WorkbookFormat::xlsx;
+    const std::string ext = xml ? ".xml" : ".bin";
+    // The empty parts first: a search through the names in their order passes them all.
+    std::vector<std::pair<std::string, std::string>> parts;
+    for (int i = 0; i < others; ++i) parts.emplace_back("p/" + std::to_string(i), "");
+    std::string workbook = xml ? "<workbook><sheets>" : "";
+    std::vector<std::pair<std::string, std::string>> rels;
+    for (int i = 1; i <= sheets; ++i) {
+        std::string n = std::to_string(i);
+        if (xml)
+            workbook += R"(<sheet name="S)" + n + R"(" r:id="rId)" + n + R"("/>)";
+        else
+            workbook += xlsb_bytes(
+                0x9C, le32(0) + le32(static_cast<std::uint32_t>(i)) + wide_text("rId" + n) + wide_text("S" + n));
+        rels.emplace_back("worksheet", "worksheets/sheet" + n + ext);
+        parts.emplace_back(
+            "xl/worksheets/sheet" + n + ext,
+            xml ? R"(<worksheet><sheetData><row><c><v>1</v></c></row></sheetData></worksheet>)"
+                : xlsb_bytes(0x00, le32(0) + std::string(8, '\0')) + xlsb_bytes(0x05, le32(0) + le32(0) + le_f64(1)));
+    }
+    parts.emplace_back("_rels/.rels", relationships_xml({{"officeDocument", "xl/workbook" + ext}}));
+    parts.emplace_back("xl/workbook" + ext, xml ? workbook + "</sheets></workbook>" : workbook);
+    parts.emplace_back("xl/_rels/workbook" + ext + ".rels", relationships_xml(rels));
+    write_zip(path, parts);
+}
+
 void write_repeated_texts_workbook(const fs::path& path, int cells) {
     std::string row = R"(<table:table-row table:number-rows-repeated=")" + std::to_string(cells / 1000) + R"(">)";
     for (int k = 0; k < 1000; ++k) {

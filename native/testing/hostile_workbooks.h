@@ -28,6 +28,18 @@ void write_far_cell_workbook(const std::filesystem::path& path, WorkbookFormat f
 // the one before, so that each walk without an end of its own would go on to the stream's end.
 void write_shared_part_workbook(const std::filesystem::path& path, WorkbookFormat format, int sheets);
 
+// A workbook whose styles list `pairs` number formats, each with a date code of its own (ids
+// counting through 0 to 65,535 and round again), and as many cell formats, beside a sheet of one
+// number shown through the last cell format: in xls and xlsb each number format is followed by a
+// cell format that uses it; in xlsx, whose styles keep each kind in a list of its own, the list
+// of number formats precedes the list of cell formats. A file of a few hundred kilobytes holds
+// hundreds of thousands of records.
+void write_alternating_formats_workbook(const std::filesystem::path& path, WorkbookFormat format, int pairs);
+
+// An xlsx or xlsb package of `sheets` sheets, each with a part of its own holding one number,
+// after `others` empty parts: every sheet read finds its part among all of them.
+void write_many_part_sheets_workbook(const std::filesystem::path& path, WorkbookFormat format, int sheets, int others);
+
 // An ods of one sheet of `cells` cells (a multiple of 1,000) holding 1,000 distinct texts of 24
 // bytes: one row of 1,000 cells, repeated. A few kilobytes that answer a text in every cell.
 void write_repeated_texts_workbook(const std::filesystem::path& path, int cells);

@@ -29,13 +29,73 @@ BiffRecord formula(std::uint16_t type, std::uint32_t row, std::uint32_t col, std
 std::string short_text(const std::string& latin) {
     return le16(static_cast<std::uint32_t>(latin.size())) + '\0' + latin;
 }
+// A text of two bytes a character: its count, its flags and its UTF-16 code units.
+std::string wide_biff_text(const std::string& utf8) {
+    std::string units = wide_text(utf8).substr(4);
+    return le16(static_cast<std::uint32_t>(units.size() / 2)) + '\x01' + units;
+}
+BiffRecord number_format(std::uint32_t id, const std::string& code) {
+    return {0x041E, le16(id) + wide_biff_text(code)};
+}
+BiffRecord cell_format(std::uint32_t number_format) {
+    return {0x00E0, le16(0) + le16(number_format) + std::string(16, '\0')};
+}
 
 // ---- Office packages ----
 
 std::string xml_row(const std::string& cells) { return "<sheetData><row r=\"1\">" + cells + "</row></sheetData>"; }
 
 std::string xlsb_row(const std::string& cells) { return xlsb_bytes(0x00, le32(0) + std::string(8, '\0')) + cells; }
-std::string xlsb_real(std::uint32_t col, double value) { return xlsb_bytes(0x05, le32(col) + le32(0) + le_f64(value)); }
+std::string xlsb_real(std::uint32_t col, double value, std::uint32_t style = 0) {
+    return xlsb_bytes(0x05, le32(col) + le32(style) + le_f64(value));
+}
+
+// Number formats of the file's own, each with a cell format that shows numbers through it (cell
+// format k + 1 for the k-th; cell format 0 is General), in the styles of either Office form.
+std::string styles_of(PackageForm form, const std::vector<std::pair<std::uint32_t, std::string>>& formats) {
+    if (form == PackageForm::binary) {
+        std::string numbers, cells = xlsb_bytes(0x2F, le16(0) + le16(0) + std::string(12, '\0'));
+        for (const auto& [id, code] : formats) {
+            numbers += xlsb_bytes(0x2C, le16(id) + wide_text(code));
+            cells += xlsb_bytes(0x2F, le16(0) + le16(id) + std::string(12, '\0'));
+        }
+        return numbers + xlsb_bytes(0x269, le32(static_cast<std::uint32_t>(formats.size() + 1))) + cells +
+               xlsb_bytes(0x26A, "");
+    }
+    std::string numbers = "<numFmts>", cells = R"(<cellXfs><xf numFmtId="0"/>)";
+    for (const auto& [id, code] : formats) {
+        numbers += R"(<numFmt numFmtId=")" + std::to_string(id) + R"(" formatCode=")" + code + R"("/>)";
+        cells += R"(<xf numFmtId=")" + std::to_string(id) + R"("/>)";
+    }
+    return numbers + "</numFmts>" + cells + "</cellXfs>";
+}
+
+// A row of numbers, the k-th shown through cell format k + 1, in either Office form.
+std::string numbers_row(PackageForm form, const std::vector<double>& values) {
+    std::string cells;
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        auto style = static_cast<std::uint32_t>(k + 1);
+        if (form == PackageForm::binary) {
+            cells += xlsb_real(static_cast<std::uint32_t>(k), values[k], style);
+        } else {
+            char number[32];
+            std::snprintf(number, sizeof number, "%.17g", values[k]);
+            cells += R"(<c s=")" + std::to_string(style) + R"("><v>)" + number + "</v></c>";
+        }
+    }
+    return form == PackageForm::binary ? xlsb_row(cells) : xml_row(cells);
+}
+
+// A workbook of one sheet "S" with a row of numbers shown through number formats of its own.
+void write_formatted_numbers(const fs::path& path, PackageForm form,
+                             const std::vector<std::pair<std::uint32_t, std::string>>& formats,
+                             const std::vector<double>& values) {
+    write_raw_package(path, form, {{"S", "worksheet", numbers_row(form, values)}}, {}, styles_of(form, formats));
+}
+
+// Codes of a writer's own under ids that the built-in table gives East Asian dates: their numbers
+// read as numbers.
+const std::vector<std::pair<std::uint32_t, std::string>> kOwnCodesUnderDateIds = {{50, "#,##0.000"}, {52, "#,##0.00"}};
 
 // Sheets of three kinds, alike in every format: a worksheet of a number and a stored NaN, a chart
 // sheet whose part holds numbers as a worksheet would, and a macro sheet of one number.
@@ -124,6 +184,87 @@ std::vector<WrittenWorkbook> workbooks_as_others_write_them() {
                                 {"Macro", "xlMacrosheet", xlsb_row(xlsb_real(0, 7))}});
          },
          kSheetKinds},
+        // Codes of the writer's own under ids of built-in date formats: the file's code tells, and
+        // the amounts read as numbers. A Thai built-in date format written in its Thai letters, and
+        // a built-in date id without a code of the file's own, still show dates.
+        {"own-codes-under-date-ids.xls",
+         [](const fs::path& p) {
+             write_raw_xls(
+                 p,
+                 {number_format(52, "#,##0.00"), number_format(53, "#,##0.00"), number_format(71, "ว/ด/ปปปป"),
+                  cell_format(0), cell_format(52), cell_format(53), cell_format(71), cell_format(14)},
+                 {{"S",
+                   {number(0, 0, 1234.5, 1), number(0, 1, 35, 2), number(0, 2, 45000, 3), number(0, 3, 45000, 4)}}});
+         },
+         json::parse(R"([{"name": "S", "rows": [["1234.5", "35", "", ""]]}])")},
+        {"own-codes-under-date-ids.xlsx",
+         [](const fs::path& p) {
+             write_formatted_numbers(p, PackageForm::xml, kOwnCodesUnderDateIds, {1234.5, 35});
+         },
+         json::parse(R"([{"name": "S", "rows": [["1234.5", "35"]]}])")},
+        {"own-codes-under-date-ids.xlsb",
+         [](const fs::path& p) {
+             write_formatted_numbers(p, PackageForm::binary, kOwnCodesUnderDateIds, {1234.5, 35});
+         },
+         json::parse(R"([{"name": "S", "rows": [["1234.5", "35"]]}])")},
+        // Dates whose only date part is a Buddhist or era year; beside them formats of numbers
+        // whose letters are none: General, an exponent, a Thai word left unquoted.
+        {"buddhist-and-era-years.xlsx",
+         [](const fs::path& p) {
+             write_formatted_numbers(p, PackageForm::xml,
+                                     {{164, "bbbb"},
+                                      {165, "e"},
+                                      {166, "[$-411]e"},
+                                      {167, "ggge"},
+                                      {168, "General"},
+                                      {169, "0.00E+00"},
+                                      {170, "#,##0 บาท"}},
+                                     {45000.5, 45000.5, 45000.5, 45000.5, 45000.5, 45000.5, 45000.5});
+         },
+         json::parse(R"([{"name": "S", "rows": [["", "", "", "", "45000.5", "45000.5", "45000.5"]]}])")},
+        // Texts with formatting runs stored in their cells, a short cell after one.
+        {"rich-text-cells.xlsb",
+         [](const fs::path& p) {
+             auto rich = [](std::uint32_t col, const std::string& text, char flags, const std::string& after) {
+                 return xlsb_bytes(0x3E, le32(col) + le32(0) + flags + wide_text(text) + after);
+             };
+             write_raw_package(p, PackageForm::binary,
+                               {{"S", "worksheet",
+                                 xlsb_row(rich(0, "A", '\x01', le32(1) + le32(0)) +
+                                          xlsb_bytes(0x10, le32(0) + le_f64(2)) + rich(2, "ชื่อ", '\0', ""))}});
+         },
+         json::parse(R"([{"name": "S", "rows": [["A", "2", "ชื่อ"]]}])")},
+        // Part names written with backslashes; where a name with slashes is there too, it counts.
+        {"backslash-part-names.xlsx",
+         [](const fs::path& p) {
+             auto sheet_with = [](const std::string& text) {
+                 return R"(<worksheet><sheetData><row><c t="inlineStr"><is><t>)" + text +
+                        "</t></is></c></row></sheetData></worksheet>";
+             };
+             write_zip(p, {{"_rels\\.rels", relationships_xml({{"officeDocument", "xl/workbook.xml"}})},
+                           {"xl\\workbook.xml",
+                            R"(<workbook><sheets><sheet name="S" r:id="rId1"/><sheet name="T" r:id="rId2"/>)"
+                            R"(</sheets></workbook>)"},
+                           {"xl\\_rels\\workbook.xml.rels",
+                            relationships_xml({{"worksheet", "worksheets/s.xml"}, {"worksheet", "worksheets/t.xml"}})},
+                           {"xl\\worksheets\\s.xml", sheet_with("s")},
+                           {"xl\\worksheets\\t.xml", sheet_with("backslashes")},
+                           {"xl/worksheets/t.xml", sheet_with("slashes")}});
+         },
+         json::parse(R"([{"name": "S", "rows": [["s"]]}, {"name": "T", "rows": [["slashes"]]}])")},
+        {"lower-case-references.xlsx",
+         [](const fs::path& p) {
+             write_raw_xlsx(p, {{"S", R"(<sheetData><row r="1"><c r="b1"><v>1</v></c></row>)"
+                                      R"(<row r="2"><c r="a2"><v>2</v></c></row></sheetData>)"}});
+         },
+         json::parse(R"([{"name": "S", "rows": [["", "1"], ["2", ""]]}])")},
+        // Office Open XML saved with a password: an encrypted package inside a compound file.
+        {"password.xlsx",
+         [](const fs::path& p) { write_compound_file(p, std::string(5000, 'x'), u"EncryptedPackage"); },
+         "เปิดไฟล์ Excel ไม่ได้ (the workbook is protected with a password)"},
+        {"password.xlsb",
+         [](const fs::path& p) { write_compound_file(p, std::string(5000, 'x'), u"EncryptedPackage"); },
+         "เปิดไฟล์ Excel ไม่ได้ (the workbook is protected with a password)"},
         // A stored NaN, and a text of two paragraphs, one a line.
         {"nan-and-paragraphs.ods",
          [](const fs::path& p) {
