@@ -86,12 +86,5 @@ export function withLinesAround(drawn: readonly number[], active: number, reach:
   if (active < 0 || active >= count) return [...drawn];
   const around: number[] = [];
   for (let i = Math.max(0, active - reach); i <= Math.min(count - 1, active + reach); i++) around.push(i);
-  const merged: number[] = [];
-  let a = 0;
-  let b = 0;
-  while (a < drawn.length || b < around.length) {
-    const next = b >= around.length || (a < drawn.length && drawn[a] < around[b]) ? drawn[a++] : around[b++];
-    if (merged[merged.length - 1] !== next) merged.push(next);
-  }
-  return merged;
+  return [...new Set([...drawn, ...around])].sort((a, b) => a - b);
 }
