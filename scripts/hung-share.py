@@ -3,6 +3,8 @@
 # listing the folder, looking at a file and opening it work, and a read waits for good (until
 # this program ends). Its one folder holds the named files. It says "mounted" on standard output
 # once the file system answers, and "read <path>" whenever a read of a file begins to wait.
+# Where no FUSE file system can be mounted (/dev/fuse is missing, as in a container or a chroot,
+# or cannot be opened), it says "unavailable <why>" instead and ends with exit code 77.
 #
 #   hung-share.py [--directory-answers] MOUNT_POINT NAME...
 #
@@ -11,6 +13,7 @@
 # of a workbook then waits inside the reading of a part.
 import errno
 import io
+import os
 import stat
 import sys
 import threading
@@ -61,6 +64,17 @@ class HungShare(Operations):
         threading.Event().wait()
 
 
+def unavailable():
+    """Why no FUSE file system can be mounted here, or None."""
+    try:
+        os.close(os.open("/dev/fuse", os.O_RDWR))
+    except FileNotFoundError:
+        return "/dev/fuse is missing"
+    except OSError as error:
+        return f"/dev/fuse cannot be opened ({error.strerror})"
+    return None
+
+
 if __name__ == "__main__":
     args = sys.argv[1:]
     directory_answers = args[:1] == ["--directory-answers"]
@@ -68,4 +82,8 @@ if __name__ == "__main__":
         args = args[1:]
     if len(args) < 2:
         sys.exit("usage: hung-share.py [--directory-answers] MOUNT_POINT NAME...")
+    why = unavailable()
+    if why:
+        print("unavailable", why, flush=True)
+        sys.exit(77)
     FUSE(HungShare(args[1:], directory_answers), args[0], foreground=True)

@@ -6,20 +6,29 @@
 // page, and stays open showing the failure when the file is held past SQLite's busy wait; the
 // next close sends the stroke again. A page that never finishes does not keep the window: it
 // goes within its bound. Nor does a read of a workbook on a share that never answers (a FUSE
-// file system of scripts/hung-share.py, mounted in the folder TALLYROOK_HUNG_SHARES or a
-// temporary one): the window goes and the program ends within a moment, the stroke stored. The
+// file system of scripts/hung-share.py; skipped, saying why, where none can be mounted): the
+// window goes and the program ends within a moment, the stroke stored. The
 // desktop test driver runs the program with drive-close.js in its pages; the digit is typed with
 // the X keyboard (xdotool), and the file is held by a sqlite3 process (BEGIN EXCLUSIVE). Needs an
-// X display (scripts/desktop-close runs it under Xvfb) and, for the share, root and /dev/fuse. A
+// X display (scripts/desktop-close runs it under Xvfb) and, for the share, /dev/fuse. A
 // screenshot of the failure is kept in web/test-results/desktop/.
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { createInterface } from "node:readline";
 import { after, before, test } from "node:test";
-import { closeWindowTool, mainWindow, pageReports, prepareDriver, storedCards, timeUntilGone, whileRunning } from "./driver.mjs";
+import {
+  closeWindowTool,
+  mainWindow,
+  mountHungShare,
+  pageReports,
+  prepareDriver,
+  storedCards,
+  timeUntilGone,
+  whileRunning,
+} from "./driver.mjs";
 
 const artefacts = resolve(import.meta.dirname, "../../test-results/desktop");
 const DAY = "2026-04-04";
@@ -87,52 +96,6 @@ async function holdFile(data, tournamentId) {
       await exited;
     },
   };
-}
-
-/**
- * Mounts a file system whose reads never answer (scripts/hung-share.py) holding the file `name`;
- * with `directoryAnswers`, a workbook whose directory is read as usual and whose parts are never
- * read. Answers { file, its path; reading(), which answers once a read of it waits; unmount(),
- * which ends the file system (a read still waiting then fails) and unmounts it }. Fails when no
- * FUSE file system can be mounted here.
- */
-async function mountHungShare(name, directoryAnswers) {
-  const folder = mkdtempSync(join(process.env.TALLYROOK_HUNG_SHARES ?? work, "share-"));
-  const script = resolve(import.meta.dirname, "../../../scripts/hung-share.py");
-  const options = directoryAnswers ? ["--directory-answers"] : [];
-  const daemon = spawn("/usr/bin/python3", [script, ...options, folder, name], { stdio: ["ignore", "pipe", "pipe"] });
-  // For scripts/desktop-close, which ends it and unmounts the folder if this test cannot.
-  const pidFile = `${folder}.pid`;
-  writeFileSync(pidFile, String(daemon.pid));
-  let errors = "";
-  daemon.stderr.on("data", (chunk) => (errors += chunk));
-  const lines = createInterface({ input: daemon.stdout });
-  const exited = new Promise((resolveExit) => daemon.once("exit", resolveExit));
-  const unmount = async () => {
-    if (daemon.exitCode === null && daemon.signalCode === null) {
-      daemon.kill("SIGKILL");
-      await exited;
-    }
-    for (const [tool, args] of [["umount", ["-l", folder]], ["fusermount", ["-uz", folder]]]) {
-      try {
-        execFileSync(tool, args, { stdio: "ignore" });
-        break;
-      } catch {
-        // Not mounted any more, or not this tool here.
-      }
-    }
-    rmSync(pidFile, { force: true });
-  };
-  const mounted = await new Promise((resolveMount) => {
-    lines.once("line", (line) => resolveMount(line === "mounted"));
-    void exited.then(() => resolveMount(false));
-  });
-  if (!mounted) {
-    await unmount();
-    throw new Error(`no FUSE file system could be mounted here (needs root, /dev/fuse and python3-fusepy): ${errors}`);
-  }
-  const reads = new Promise((resolveRead) => lines.on("line", (line) => line.startsWith("read ") && resolveRead()));
-  return { file: join(folder, name), reading: () => reads, unmount };
 }
 
 /**
@@ -258,13 +221,14 @@ test("with the tournament file held past the busy wait the main window stays and
   assert.deepEqual(strokes, ["A1=4"]);
 });
 
-for (const [what, directoryAnswers, how, stop] of [
-  ["a workbook", false, "the main window is closed", (session) => session.close()],
+for (const [what, args, how, stop] of [
+  ["a workbook", [], "the main window is closed", (session) => session.close()],
   // The read then waits inside the reading of a part, holding what the reader holds meanwhile.
-  ["a workbook's part", true, "the program is told to end", (session) => session.end()],
+  ["a workbook's part", ["--directory-answers"], "the program is told to end", (session) => session.end()],
 ]) {
   test(`a read of ${what} on a share that never answers does not keep the program when ${how}`, async (t) => {
-    const share = await mountHungShare("สูตรรางวัล.xlsx", directoryAnswers);
+    const share = await mountHungShare(t, "สูตรรางวัล.xlsx", args);
+    if (!share) return;
     try {
       const { outcome: endedAfter, code, stderr, strokes } = await typeThen("3", { READ_FROM: share.file }, async (session) => {
         // The program's read of the workbook waits in the system.
