@@ -5,6 +5,7 @@
 #include <fstream>
 #include <regex>
 
+#include "model/file_io.h"
 #include "testing/test_sql.h"
 #include "testing/test_support.h"
 
@@ -184,8 +185,7 @@ TEST(TournamentDb, no_safety_copy_without_cards_or_when_the_name_is_taken) {
     testing::write_sql_file(long_name, kOldFile);
     auto failed = open_tournament_db(long_name);
     ASSERT_FALSE(failed.ok());
-    EXPECT_EQ(failed.error().rfind("สำรองไฟล์ทัวร์ก่อนอัปเดตไม่สำเร็จ (unable to open database: ", 0), 0u) << failed.error();
-    EXPECT_EQ(failed.error().back(), ')');
+    EXPECT_EQ(failed.error(), safety_copy_failed_text(errno_text(ENAMETOOLONG)));
     EXPECT_EQ(RawDb(long_name).columns("match_results").size(), 9u);
 }
 
