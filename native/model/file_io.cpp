@@ -26,6 +26,8 @@ namespace {
 
 // What a replacement's temporary name adds to the name it replaces, before its digits.
 constexpr std::string_view kReplacementInfix = ".tmp-";
+// The bytes a replacement hands to the system in one write.
+constexpr std::size_t kReplacementPiece = 4096;
 
 std::string temporary_name(const std::string& name) {
     std::random_device random;
@@ -229,7 +231,10 @@ Outcome<void> OpenFolder::replace(const std::string& name, std::string_view byte
     auto file = Replacement::create(fd(), name, new_file_mode);
     if (!file) return file.failure();
     if (keep_mode && ::fchmod(file->fd(), *keep_mode) != 0) return fail(errno_text(errno));
-    if (auto written = write_all(file->fd(), bytes); !written) return written;
+    // In pieces of a page: a folder on a share whose every write is slow keeps the file locked
+    // for one piece at a time, so the end of the program can remove a replacement it abandons.
+    for (std::size_t done = 0; done < bytes.size(); done += kReplacementPiece)
+        if (auto written = write_all(file->fd(), bytes.substr(done, kReplacementPiece)); !written) return written;
     if (auto placed = file->put_in_place(name); !placed) return placed;
     // The rename itself is durable only once the folder is.
     return sync();
