@@ -258,18 +258,11 @@ TEST_F(KillAndRestart, every_acknowledged_write_survives_and_nothing_of_ours_is_
     EXPECT_EQ(host->stop(), 0);
 }
 
-// A tournament file of a version before 0.6.0 (score cards without `event`), whose 8 MB lie
-// mostly in a table this version does not read, as its copy before the migration takes them.
+// A tournament file of a version before 0.6.0, whose 8 MB lie mostly in a table this version does
+// not read, as its copy before the migration takes them.
 constexpr int kOldCards = 10;
 constexpr std::uint64_t kOldFileBytes = 8'000'000;
-constexpr const char* kLargeOldFile = R"sql(
-CREATE TABLE tournaments (id TEXT PRIMARY KEY, name TEXT NOT NULL, event_date TEXT,
-    created_at DATETIME DEFAULT CURRENT_TIMESTAMP);
-CREATE TABLE athletes (id TEXT PRIMARY KEY, name TEXT NOT NULL, gender TEXT NOT NULL, team TEXT NOT NULL, pair TEXT,
-    created_at DATETIME DEFAULT CURRENT_TIMESTAMP, tournament_id TEXT);
-CREATE TABLE match_results (id TEXT PRIMARY KEY, athlete_id TEXT NOT NULL REFERENCES athletes(id) ON DELETE CASCADE,
-    match_date TEXT NOT NULL, course_a_total INTEGER, course_b_total INTEGER, total INTEGER, net_score INTEGER,
-    created_at DATETIME DEFAULT CURRENT_TIMESTAMP, tournament_id TEXT);
+const std::string kLargeOldFile = std::string(testing::kOldVersionTables) + R"sql(
 CREATE TABLE photos (id INTEGER PRIMARY KEY, image BLOB);
 INSERT INTO tournaments (id, name) VALUES ('old', 'Old Cup');
 INSERT INTO athletes (id, name, gender, team, tournament_id) VALUES ('a', 'Somchai', 'male', '', 'old');
