@@ -34,9 +34,11 @@ const BUSY_WAIT_MS = 5000;
 // What a loaded machine may add to the bound before the window is seen gone.
 const MARGIN_MS = 3000;
 // How long the ended program waits for a command that changes nothing, and for one that changes
-// something (native/app/gtk.desktop.cpp).
+// something, and then for the removal of the temporary files of writes it ends without
+// (native/app/gtk.desktop.cpp).
 const END_MS = 1000;
 const END_CHANGES_MS = 12000;
+const END_REMOVAL_MS = 2000;
 // How long a window waits for a backup or an export of its page (web/src/widgets/close-wait.ts).
 const CLOSE_WAIT_MS = 15000;
 // The longest a save of a stroke may take while a backup is written.
@@ -442,7 +444,10 @@ test("a backup that does not finish keeps the closed window, saying so; a second
     assert.ok(outcome.line.startsWith(BACKUP_UNFINISHED), outcome.line);
     assert.ok(outcome.stayedAfter >= CLOSE_WAIT_MS, `the window gave up after ${outcome.stayedAfter} ms`);
     assert.equal(outcome.stayed, true, "the window stayed");
-    assert.ok(outcome.endedAfter < END_CHANGES_MS + MARGIN_MS, `the program ended ${outcome.endedAfter} ms after the second close`);
+    assert.ok(
+      outcome.endedAfter < END_CHANGES_MS + END_REMOVAL_MS + MARGIN_MS,
+      `the program ended ${outcome.endedAfter} ms after the second close`,
+    );
     // The backup was abandoned: its temporary file is gone, and no file took its name.
     assert.deepEqual(readdirSync(share.folder), []);
   } finally {
