@@ -1,8 +1,7 @@
 import { useCallback, useEffect, useState } from "react";
 import type { PrizeFormula } from "../domain/records";
-import { withExtension } from "../export/export-texts";
+import { EXPORT_CLOSE_TEXTS, withExtension } from "../export/export-texts";
 import { errorText } from "../platform/error-text";
-import { EXPORT_CLOSE_TEXTS } from "../export/export-texts";
 import { openDialog, saveDialog } from "../platform/platform";
 import type { CloseWaitLine } from "../widgets/close-wait";
 import { useCloseWait } from "../widgets/useCloseWait";
