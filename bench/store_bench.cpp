@@ -384,8 +384,8 @@ BENCHMARK(BM_Backup_Bare)->Unit(benchmark::kMillisecond);
 
 // Each store figure beside its bare figure.
 void print_ratios(const bench::RatioReporter& ms) {
-    ms.print_against_bare("store", "_Store", {"ListTournaments_Cold", "ListTournaments_Cached", "ReadAllCards", "Backup"},
-                          24);
+    ms.print_against_bare("store", "_Store",
+                          {"ListTournaments_Cold", "ListTournaments_Cached", "ReadAllCards", "Backup"}, 24);
 }
 
 }  // namespace

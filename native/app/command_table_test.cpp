@@ -126,7 +126,9 @@ TEST(CommandTable, commands_that_change_nothing_leave_every_file_as_it_was) {
         ok("import_prize_formula", {{"path", other.string()}});
     }
     const std::map<std::string, json> arguments = {
-        {"tournamentId", tid}, {"primaryCategory", "บุคคล"}, {"category", "บุคคล"},
+        {"tournamentId", tid},
+        {"primaryCategory", "บุคคล"},
+        {"category", "บุคคล"},
         {"manifest", publisher.manifest(testing::offer("9.0.0", std::string(64, 'a'), 5).dump())},
     };
     // The files that path arguments name: a workbook other than what the program writes, or for a
@@ -151,7 +153,8 @@ TEST(CommandTable, commands_that_change_nothing_leave_every_file_as_it_was) {
                 continue;
             }
             auto value = arguments.find(std::string(key));
-            ASSERT_NE(value, arguments.end()) << c.name << " is taken for a read: give this test an argument for " << key;
+            ASSERT_NE(value, arguments.end())
+                << c.name << " is taken for a read: give this test an argument for " << key;
             args[std::string(key)] = value->second;
         }
         auto picked_before = files_under(picked);

@@ -36,9 +36,12 @@ TEST(StartUp, removes_the_temporary_files_a_killed_run_left_and_nothing_else) {
         "x.before-0.6.0.db.bak.tmp-123456789",
         uuid + ".before-0.6.0.db.bak.tmp-0",
     };
-    const std::set<std::string> kept_in_data = {"config.json",       "config.json.tmp-",
-                                                "config.json.tmp-12a", "notes.json.tmp-1",
-                                                "tournaments",       "tallyrook.before-0.6.0.db.bak",
+    const std::set<std::string> kept_in_data = {"config.json",
+                                                "config.json.tmp-",
+                                                "config.json.tmp-12a",
+                                                "notes.json.tmp-1",
+                                                "tournaments",
+                                                "tallyrook.before-0.6.0.db.bak",
                                                 "other.before-0.6.0.db.bak.tmp-1"};
     const std::set<std::string> kept_in_tournaments = {
         "x.db",

@@ -249,8 +249,7 @@ struct Waited {
 Waited wait_at_end(Dispatcher& dispatcher, Dispatcher::EndBounds bounds) {
     auto start = std::chrono::steady_clock::now();
     bool all_ended = dispatcher.wait_at_end(bounds);
-    return {all_ended,
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)};
+    return {all_ended, std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)};
 }
 
 TEST_F(DispatcherTest, the_end_lets_every_running_command_end_and_reply) {

@@ -26,8 +26,9 @@ inline constexpr const char* kCannotDetectFormat = "Cannot detect file format";
 // refusal that says in Thai what an official does about it (save a copy without the password).
 inline constexpr const char* kPasswordProtected = "the workbook is protected with a password";
 inline std::string password_protected_text() {
-    return std::string("ไฟล์ Excel นี้ตั้งรหัสผ่านไว้ จึงเปิดอ่านไม่ได้ — เปิดไฟล์ใน Excel แล้วบันทึกสำเนาใหม่โดยไม่ใส่รหัสผ่าน "
-                       "แล้วเลือกไฟล์สำเนานั้นแทน (") +
+    return std::string(
+               "ไฟล์ Excel นี้ตั้งรหัสผ่านไว้ จึงเปิดอ่านไม่ได้ — เปิดไฟล์ใน Excel แล้วบันทึกสำเนาใหม่โดยไม่ใส่รหัสผ่าน "
+               "แล้วเลือกไฟล์สำเนานั้นแทน (") +
            kPasswordProtected + ")";
 }
 // A workbook that cannot be opened, around the reader's message; one with a password is

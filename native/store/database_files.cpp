@@ -41,7 +41,8 @@ bool is_lower_uuid(std::string_view text) {
 // Whether `name` is a staging file or one of the files that come with it, or the temporary file
 // of a pre-0.6.0 copy that was being written.
 bool is_staging_leftover(std::string_view name) {
-    if (auto replaced = name_replaced_by(name); replaced && replaced->ends_with("." + std::string(kSafetyCopyExtension)))
+    if (auto replaced = name_replaced_by(name);
+        replaced && replaced->ends_with("." + std::string(kSafetyCopyExtension)))
         return true;
     for (std::string_view purpose : kStagingPurposes) {
         std::string prefix = "." + std::string(purpose) + "-";
@@ -93,8 +94,9 @@ std::string_view DatabaseImage::bytes() const { return bytes_; }
 
 Outcome<sqlite3*> DatabaseImage::open_memory(const std::string& uri) {
     sqlite3* memory = nullptr;
-    int rc = sqlite3_open_v2(uri.c_str(), &memory,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc =
+        sqlite3_open_v2(uri.c_str(), &memory,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     memory_.reset(memory);
     if (rc != SQLITE_OK) return fail(sql_error_text(memory, rc));
     return memory;
