@@ -419,7 +419,8 @@ test("a backup to a share whose writes are slow holds no save of a stroke, and a
 
 test("a backup that does not finish keeps the closed window, saying so; a second close ends the program, and nothing of the backup stays", async (t) => {
   // About 45 writes of 1.5 s for the tournament's file: more than the window and the end wait.
-  const share = await mountHungShare(null, false, 1.5);
+  const WRITE_S = 1.5;
+  const share = await mountHungShare(null, false, WRITE_S);
   try {
     const destination = join(share.folder, "backup.db");
     const { outcome, code, stderr } = await backupThen(destination, async ({ window, said, close, ended }) => {
@@ -444,8 +445,9 @@ test("a backup that does not finish keeps the closed window, saying so; a second
     assert.ok(outcome.line.startsWith(BACKUP_UNFINISHED), outcome.line);
     assert.ok(outcome.stayedAfter >= CLOSE_WAIT_MS, `the window gave up after ${outcome.stayedAfter} ms`);
     assert.equal(outcome.stayed, true, "the window stayed");
+    // The write under way when the program ends holds it for one more write of the share.
     assert.ok(
-      outcome.endedAfter < END_CHANGES_MS + END_REMOVAL_MS + MARGIN_MS,
+      outcome.endedAfter < END_CHANGES_MS + END_REMOVAL_MS + WRITE_S * 1000 + MARGIN_MS,
       `the program ended ${outcome.endedAfter} ms after the second close`,
     );
     // The backup was abandoned: its temporary file is gone, and no file took its name.
