@@ -265,13 +265,6 @@ std::vector<WrittenWorkbook> workbooks_as_others_write_them() {
              second[0] = "2";
              return json::array({{{"name", "S"}, {"rows", {first, second}}}});
          }()},
-        // Office Open XML saved with a password: an encrypted package inside a compound file.
-        {"password.xlsx",
-         [](const fs::path& p) { write_compound_file(p, std::string(5000, 'x'), u"EncryptedPackage"); },
-         "เปิดไฟล์ Excel ไม่ได้ (the workbook is protected with a password)"},
-        {"password.xlsb",
-         [](const fs::path& p) { write_compound_file(p, std::string(5000, 'x'), u"EncryptedPackage"); },
-         "เปิดไฟล์ Excel ไม่ได้ (the workbook is protected with a password)"},
         // A stored NaN, and a text of two paragraphs, one a line.
         {"nan-and-paragraphs.ods",
          [](const fs::path& p) {

@@ -231,18 +231,21 @@ export function skipTest(t, why) {
 }
 
 /**
- * Mounts a FUSE file system of scripts/hung-share.py holding the file `name` (a share whose reads
- * never answer), with the further arguments `args` of that program, in a new folder inside
- * TALLYROOK_HUNG_SHARES (where scripts/desktop-close ends and unmounts what a test leaves) or the
- * temporary folder. Where no FUSE file system can be mounted here (/dev/fuse is missing or cannot
- * be opened), the test `t` is skipped, saying why, and the answer is null. Otherwise it answers
- * { file, its path; reading(), which answers once a read of it waits; unmount(), which ends the
- * file system (a read still waiting then fails) and unmounts it }. Fails when the mount fails for
- * any other reason.
+ * Mounts a FUSE file system of scripts/hung-share.py with the further arguments `args` of that
+ * program, in a new folder inside TALLYROOK_HUNG_SHARES (where scripts/desktop-close ends and
+ * unmounts what a test leaves) or the temporary folder: by default a share whose reads never
+ * answer, holding the file `name`; with "--slow-writes SECONDS" (and `name` null) an empty
+ * folder whose every write takes that long. Where no FUSE file system can be mounted here
+ * (/dev/fuse is missing or cannot be opened), the test `t` is skipped, saying why, and the answer
+ * is null. Otherwise it answers { folder; file, the path of `name`; reading(), which answers once
+ * a read of it waits; said(kind), which answers the path of the next file the share reports a
+ * "write" (its first write began) or "wrote" (closed after writing) of; unmount(), which ends the
+ * file system (a read or write still waiting then fails) and unmounts it }. Fails when the mount
+ * fails for any other reason.
  */
 export async function mountHungShare(t, name, args = []) {
   const folder = mkdtempSync(join(process.env.TALLYROOK_HUNG_SHARES ?? tmpdir(), "tallyrook-share-"));
-  const daemon = spawn("/usr/bin/python3", [join(root, "scripts/hung-share.py"), ...args, folder, name], {
+  const daemon = spawn("/usr/bin/python3", [join(root, "scripts/hung-share.py"), ...args, folder, ...(name === null ? [] : [name])], {
     stdio: ["ignore", "pipe", "pipe"],
   });
   // For scripts/desktop-close, which ends it and unmounts the folder if the test cannot.
@@ -286,7 +289,20 @@ export async function mountHungShare(t, name, args = []) {
     throw new Error(`the FUSE file system of scripts/hung-share.py could not be mounted: ${first}${errors}`);
   }
   const reads = new Promise((resolveRead) => lines.on("line", (line) => line.startsWith("read ") && resolveRead()));
-  return { file: join(folder, name), reading: () => reads, unmount };
+  const reported = [];
+  let wake = () => {};
+  lines.on("line", (line) => {
+    reported.push(line);
+    wake();
+  });
+  const said = async (kind) => {
+    for (;;) {
+      const i = reported.findIndex((line) => line.startsWith(`${kind} `));
+      if (i >= 0) return join(folder, reported.splice(i, 1)[0].split(" ")[1]);
+      await new Promise((resolveLine) => (wake = resolveLine));
+    }
+  };
+  return { folder, file: join(folder, name ?? ""), reading: () => reads, said, unmount };
 }
 
 const readOrEmpty = (file) => {
