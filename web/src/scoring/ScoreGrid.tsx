@@ -94,6 +94,8 @@ export function scrollCellIntoView(input: HTMLElement) {
  */
 export function handleGridKeyDown(event: KeyboardEvent<HTMLElement>) {
   const input = event.target as HTMLInputElement;
+  // A search field empties itself on Escape; a score cell keeps what was typed, as a text field does.
+  if (input.dataset?.grid && event.key === "Escape") event.preventDefault();
   if (!input.dataset?.grid || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey || !isGridKey(event.key))
     return;
   const line = input.closest(LINE_SELECTOR);
@@ -110,7 +112,14 @@ export function handleGridKeyDown(event: KeyboardEvent<HTMLElement>) {
   }
 }
 
+// The cells are search fields shown and announced as text fields (no clear button, the role
+// "textbox"). WebKitGTK takes a selection of a whole text field's text (every focus does it) the
+// more slowly the more fields follow it in the page: about 40 ms with a thousand filled fields
+// after it, on every Enter and arrow. A search field's own parts end with its clear button, and
+// the same selection takes 1 ms.
+const INPUT_TYPE = "search";
 const INPUT_CLASS =
+  "[&::-webkit-search-cancel-button]:hidden [&::-webkit-search-decoration]:hidden " +
   "h-8 w-full rounded border border-gray-300 text-center text-sm focus:border-primary focus:outline-none focus:ring-1 focus:ring-primary " +
   "data-[gio=true]:border-amber-400 data-[gio=true]:bg-amber-50 data-[gio=true]:font-bold data-[gio=true]:text-amber-700 " +
   "data-[unsaved=failed]:border-red-500 data-[unsaved=failed]:bg-red-50 data-[unsaved=failed]:text-red-700";
@@ -253,7 +262,8 @@ const CellsLine = memo(function CellsLine({ row, rowIndex, top, cells, unsaved, 
             return (
               <span key={key} role="gridcell" className="px-0.5">
                 <input
-                  type="text"
+                  type={INPUT_TYPE}
+                  role="textbox"
                   inputMode="numeric"
                   autoComplete="off"
                   aria-label={`${row.name} ${key}`}

@@ -3,7 +3,8 @@
 // is left, and stays in its cell while its line is scrolled far away; the keys reach lines that
 // were not drawn before, across the band between the sexes; the grid comes back to gate A1 when
 // the filter, the type or the day changes; the course headings and the gate numbers stay in
-// sight while the gates and the lines scroll; a typed 0 does not look saved.
+// sight while the gates and the lines scroll; a typed 0 does not look saved; Escape keeps what
+// was typed.
 // A screenshot of the scrolled grid is kept in build/test-artefacts/.
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
@@ -206,6 +207,17 @@ test("a typed 0 is marked as not saved and is not sent", async () => {
   assert.deepEqual(sent, [2]);
   assert.deepEqual(await stored("ชาย 05"), ["A2=4"]);
   assert.equal(await cell(page, "ชาย 05", "A-1").getAttribute("data-unsaved"), "failed");
+  await page.close();
+});
+
+test("Escape leaves a typed stroke in its cell", async () => {
+  const page = await openBoard();
+  await cell(page, "ชาย 06", "A-1").click();
+  await page.keyboard.type("6");
+  await page.keyboard.press("Escape");
+  assert.equal(await cell(page, "ชาย 06", "A-1").inputValue(), "6");
+  await page.keyboard.press("Enter");
+  await storedSoon("ชาย 06", "A1=6");
   await page.close();
 });
 
