@@ -132,10 +132,9 @@ const BAND = "h-8 bg-gray-100";
 const BAND_REM = 2;
 
 // Only the lines near the screen are drawn (the grid may have thousands): those in the scroller's
-// height and this many more on each side, and always the line holding the focus with the two
-// lines on each side of it (a band may stand between two rows).
+// height and this many more on each side, and always the line holding the focus with its
+// neighbours (withLinesAround).
 const OVERSCAN = 12;
-const FOCUS_REACH = 2;
 const HEAD_REM = 3.5;
 // The header rows above the lines: the course headings, then the gate numbers.
 const HEADER_ROWS = 2;
@@ -422,7 +421,7 @@ export const ScoreGrid = memo(function ScoreGrid({
   const rem = useMemo(remPixels, []);
   const activeLine = activeRow === null ? -1 : (lineOfRow.get(activeRow) ?? -1);
   const rangeExtractor = useCallback(
-    (range: Range) => withLinesAround(defaultRangeExtractor(range), activeLine, FOCUS_REACH, range.count),
+    (range: Range) => withLinesAround(defaultRangeExtractor(range), activeLine, range.count),
     [activeLine],
   );
   const virtualizer = useVirtualizer({
