@@ -1,6 +1,6 @@
 // One display window's refresh in the desktop program (not part of CI): the desktop test driver
-// under Xvfb, a tournament of 1,000 athletes (500 men, 500 women, every card of the day complete)
-// and two sponsors, made through the test host. The display window's own page times its loads
+// under Xvfb, the tournament of bench/display-tournament.mjs (1,000 athletes, every card of the
+// day complete), made through the test host. The display window's own page times its loads
 // (bench/drive-display-refresh.js): from the first of its six calls until the new lists are on
 // screen and the next frame is drawn. Two kinds of load, ten of each: the lists unchanged since
 // the last load, and one card changed every 2.5 s (as scores come in during play, a load finds
@@ -11,41 +11,14 @@
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { jsonReports, prepareDriver, stopProgram, whileRunning } from "../web/tests/desktop/driver.mjs";
+import { seedDisplayTournament } from "./display-tournament.mjs";
 
 const DAY = "2026-03-01";
 const ATHLETES = 1000;
 const LOADS = 10;
 const BUDGET_MS = 300;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const gates = (n) =>
-  ["A", "B"].flatMap((course) =>
-    Array.from({ length: 12 }, (_, i) => ({ course, gateNumber: i + 1, strokes: 2 + ((n * 7 + i * 3) % 4) })),
-  );
-
-async function seed(invoke) {
-  const { id: tournamentId } = await invoke("create_tournament", { name: "ชิงแชมป์ครั้งที่ 12", eventDate: DAY, venue: "สนามกลาง", format: "open" });
-  await invoke("create_match_date", { tournamentId, matchDate: DAY });
-  await invoke("import_athletes", {
-    tournamentId,
-    athletes: Array.from({ length: ATHLETES }, (_, i) => ({
-      name: `สมศักดิ์ มั่นคง ${String(i).padStart(4, "0")}`,
-      age: 20 + (i % 50),
-      sex: i % 2 ? "female" : "male",
-      province: "ชลบุรี",
-      matchType: "บุคคล",
-    })),
-  });
-  const athletes = await invoke("get_athletes", { tournamentId });
-  for (let i = 0; i < athletes.length; i += 50) {
-    await Promise.all(
-      athletes.slice(i, i + 50).map((athlete, k) =>
-        invoke("save_match_result", { tournamentId, athleteId: athlete.id, matchDate: DAY, event: "", teamId: null, gates: gates(i + k) }),
-      ),
-    );
-  }
-  await invoke("save_sponsors", { tournamentId, sponsors: [{ name: "บริษัทสองหมื่น", amount: 20000 }, { name: "ร้านห้าพัน", amount: 5000 }] });
-  return tournamentId;
-}
+const seed = (invoke) => seedDisplayTournament(invoke, DAY, ATHLETES);
 
 const load = () => readFileSync("/proc/loadavg", "utf8").split(" ")[0];
 const driver = await prepareDriver("bench-display-refresh", seed, join(import.meta.dirname, "drive-display-refresh.js"), { DAY, LOADS });
