@@ -113,10 +113,11 @@ export function handleGridKeyDown(event: KeyboardEvent<HTMLElement>) {
 }
 
 // The cells are search fields shown and announced as text fields (no clear button, the role
-// "textbox"). WebKitGTK takes a selection of a whole text field's text (every focus does it) the
-// more slowly the more fields follow it in the page: about 40 ms with a thousand filled fields
-// after it, on every Enter and arrow. A search field's own parts end with its clear button, and
-// the same selection takes 1 ms.
+// "textbox"). WebKitGTK selects the whole text of a filled text field (as every focus does) the
+// more slowly the more text fields follow it in the page: about 40 ms with a thousand filled
+// fields after it, on every Enter and arrow. In a search field, whose inner parts end with its
+// clear button, the same selection takes 1 to 2 ms wherever it stands (measured, as in a number
+// field).
 const INPUT_TYPE = "search";
 const INPUT_CLASS =
   "[&::-webkit-search-cancel-button]:hidden [&::-webkit-search-decoration]:hidden " +
