@@ -35,6 +35,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { createInterface } from "node:readline";
 import { prepareDriver, stopProgram } from "../web/tests/desktop/driver.mjs";
+import { seedDisplayTournament } from "./display-tournament.mjs";
 
 const root = resolve(import.meta.dirname, "..");
 const BARE_WEBVIEW = join(root, "build/bin/bare_webview");
@@ -52,45 +53,7 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const sum = (values) => values.reduce((a, b) => a + b, 0);
 
-async function seed(invoke) {
-  const { id: tournamentId } = await invoke("create_tournament", { name: "ชิงแชมป์ครั้งที่ 12", eventDate: DAY, venue: "สนามกลาง", format: "open" });
-  await invoke("create_match_date", { tournamentId, matchDate: DAY });
-  await invoke("import_athletes", {
-    tournamentId,
-    athletes: Array.from({ length: ATHLETES }, (_, i) => ({
-      name: `สมศักดิ์ มั่นคง ${String(i).padStart(4, "0")}`,
-      age: 20 + (i % 50),
-      sex: i % 2 ? "female" : "male",
-      province: "ชลบุรี",
-      matchType: "บุคคล",
-    })),
-  });
-  const athletes = await invoke("get_athletes", { tournamentId });
-  const gates = (n) =>
-    ["A", "B"].flatMap((course) =>
-      Array.from({ length: 12 }, (_, i) => ({
-        course,
-        gateNumber: i + 1,
-        strokes: n % 50 === 0 && course === "A" && i === 2 ? 1 : 2 + ((n * 7 + i * 3) % 4),
-      })),
-    );
-  for (let i = 0; i < athletes.length; i += 50) {
-    await Promise.all(
-      athletes.slice(i, i + 50).map((athlete, k) =>
-        invoke("save_match_result", { tournamentId, athleteId: athlete.id, matchDate: DAY, event: "", teamId: null, gates: gates(i + k) }),
-      ),
-    );
-  }
-  await invoke("save_sponsors", {
-    tournamentId,
-    sponsors: [
-      { name: "บริษัทสองหมื่น", amount: 20000 },
-      { name: "ร้านห้าพัน", amount: 5000 },
-      { name: "ผู้ใจบุญ", amount: 0 },
-    ],
-  });
-  return tournamentId;
-}
+const seed = (invoke) => seedDisplayTournament(invoke, DAY, ATHLETES);
 
 function processTree(rootPid) {
   const parents = new Map();

@@ -32,9 +32,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
         summary_(*this);
     }
 
-    // The real time of the named benchmark, or 0 when it did not run. A name also finds its
-    // runs with a suffix such as "/real_time" or "/iterations:N".
+    // The real time of the named benchmark, or 0 when it did not run: the median of its
+    // repetitions when it was repeated (reported as "<name>/repeats:N_median"). A name also
+    // finds its runs with a suffix such as "/real_time" or "/iterations:N".
     double time(const std::string& name) const {
+        for (const auto& [key, t] : times_)
+            if ((key == name || key.starts_with(name + "/")) && key.ends_with("_median")) return t;
         if (auto exact = times_.find(name); exact != times_.end()) return exact->second;
         for (const auto& [key, t] : times_)
             if (key.starts_with(name + "/")) return t;

@@ -8,7 +8,9 @@
 //   card), then the same gates again with other strokes (each an update), every statement
 //   committed on its own as the command does.
 // Prints each command figure beside its bare figure with the ratio; the budget is 2x for
-// get_match_results and 1.5x for set_gate_score.
+// get_match_results and 1.5x for set_gate_score. The reads are repeated five times, the
+// repetitions of both sides interleaved in a random order, and compared by their medians: a
+// machine whose load changes during the run slows both sides alike.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -71,7 +73,7 @@ void BM_GetMatchResults_Command(benchmark::State& state) {
     bench::command_read_benchmark(state, runner("read-command"), "get_match_results",
                                   {{"tournamentId", fixtures().id}});
 }
-BENCHMARK(BM_GetMatchResults_Command)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetMatchResults_Command)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 constexpr const char* kCardsWithGates =
     "SELECT m.id, m.athlete_id, m.match_date, m.event, m.team_id, g.gate_number, g.course, g.strokes, g.gate_in_one, "
@@ -142,7 +144,7 @@ void BM_GetMatchResults_Bare(benchmark::State& state) {
     bench::bare_read_benchmark(state, fixtures().file("read-bare"), kCardsWithGates, reply.json,
                                [](sqlite3_stmt* st) { return bare_get_match_results(st, fixtures().id); });
 }
-BENCHMARK(BM_GetMatchResults_Bare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetMatchResults_Bare)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // ---- set_gate_score ----
 
@@ -253,4 +255,11 @@ void print_ratios(const bench::RatioReporter& ms) {
 }  // namespace
 }  // namespace tallyrook
 
-int main(int argc, char** argv) { return tallyrook::bench::run_with_ratios(argc, argv, tallyrook::print_ratios); }
+int main(int argc, char** argv) {
+    // Repetitions interleaved unless the command line says otherwise (a later flag wins).
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    return tallyrook::bench::run_with_ratios(count, args.data(), tallyrook::print_ratios);
+}

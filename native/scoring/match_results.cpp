@@ -1,5 +1,7 @@
 #include "scoring/match_results.h"
 
+#include <optional>
+
 #include "scoring/score_cards.h"
 #include "store/connection_cache.h"
 
@@ -21,58 +23,56 @@ constexpr int kCardRowid = 9;
 
 }  // namespace
 
-Outcome<MatchResult> map_match_result_row(const StatementRef& row, int first) {
-    MatchResult card;
+Outcome<void> map_match_result_row(const StatementRef& row, MatchResult& card, int first) {
     RowReader read(row, first);
     read >> card.id >> card.athlete_id >> card.match_date >> card.event >> card.team_id;
-    if (auto r = read.result(); !r) return r.failure();
-    return card;
+    return read.result();
 }
 
-Outcome<GateScore> map_gate_score_row(const StatementRef& row, int first) {
-    GateScore gate;
+Outcome<void> map_gate_score_row(const StatementRef& row, GateScore& gate, int first) {
     RowReader read(row, first);
     read >> gate.gate_number >> gate.course >> gate.strokes >> gate.gate_in_one;
-    if (auto r = read.result(); !r) return r.failure();
-    return gate;
+    return read.result();
 }
 
-Outcome<std::vector<MatchResult>> get_match_results(Host& host, std::string tournament_id) {
-    return with_tournament(host, tournament_id, [&](Connection& db) -> Outcome<std::vector<MatchResult>> {
-        auto st = db.cached(kCardsWithGates);
-        if (!st) return st.failure();
-        if (auto b = st->bind(tournament_id); !b) return b.failure();
-        std::vector<MatchResult> cards;
-        std::int64_t card_rowid = 0;
-        auto walked = st->each_row([&]() -> Outcome<void> {
-            auto rowid = st->integer(kCardRowid);
-            if (!rowid) return rowid.failure();
-            if (cards.empty() || *rowid != card_rowid) {
-                auto card = map_match_result_row(*st);
-                if (!card) return card.failure();
-                card->tournament_id = tournament_id;
-                // Cards of a tournament mostly hold the same number of gates.
-                if (!cards.empty()) card->gates.reserve(cards.back().gates.size());
-                cards.push_back(std::move(card).value());
-                card_rowid = *rowid;
-            }
-            auto has_gate = st->optional_integer(kGateColumns);  // gate_number is NOT NULL in every gate row
-            if (!has_gate) return has_gate.failure();
-            if (!*has_gate) return {};
-            auto gate = map_gate_score_row(*st, kGateColumns);
-            if (!gate) return gate.failure();
-            MatchResult& card = cards.back();
-            if (gate->course == "A") add_strokes(card.course_a_total, gate->strokes);
-            if (gate->course == "B") add_strokes(card.course_b_total, gate->strokes);
-            card.gates.push_back(std::move(gate).value());
-            return {};
-        });
-        if (!walked) return walked.failure();
-        for (auto& card : cards) {
+Outcome<JsonText> get_match_results(Host& host, std::string tournament_id) {
+    return with_tournament(host, tournament_id, [&](Connection& db) -> Outcome<JsonText> {
+        // One card at a time, written once its last gate row is read (its totals come before its
+        // gates); the card's fields and gate list keep their memory from card to card, so a long
+        // list is answered without a record per card or gate.
+        MatchResult card;
+        card.tournament_id = tournament_id;
+        std::optional<std::int64_t> card_rowid;
+        auto write_card = [&](JsonWriter& w) {
             card.total = card.course_a_total;
             add_strokes(card.total, card.course_b_total);
-        }
-        return cards;
+            write_json(w, card);
+        };
+        return db.write_rows(
+            kCardsWithGates,
+            [&](const StatementRef& row, JsonWriter& w) -> Outcome<void> {
+                auto rowid = row.integer(kCardRowid);
+                if (!rowid) return rowid.failure();
+                if (card_rowid != *rowid) {
+                    if (card_rowid) write_card(w);
+                    if (auto r = map_match_result_row(row, card); !r) return r;
+                    card.course_a_total = card.course_b_total = 0;
+                    card.gates.clear();
+                    card_rowid = *rowid;
+                }
+                auto has_gate = row.optional_integer(kGateColumns);  // gate_number is NOT NULL in every gate row
+                if (!has_gate) return has_gate.failure();
+                if (!*has_gate) return {};
+                GateScore& gate = card.gates.emplace_back();
+                if (auto r = map_gate_score_row(row, gate, kGateColumns); !r) return r;
+                if (gate.course == "A") add_strokes(card.course_a_total, gate.strokes);
+                if (gate.course == "B") add_strokes(card.course_b_total, gate.strokes);
+                return {};
+            },
+            [&](JsonWriter& w) {
+                if (card_rowid) write_card(w);
+            },
+            tournament_id);
     });
 }
 

@@ -246,6 +246,21 @@ class Connection {
     // without holding its records, and the record's fields keep their memory from row to row.
     template <class T, class Read, class... V>
     Outcome<JsonText> write_all(std::string_view sql, Read&& read, const V&... values) {
+        T record;
+        return write_rows(
+            sql,
+            [&](const StatementRef& row, JsonWriter& w) -> Outcome<void> {
+                if (auto r = read(row, record); !r) return r;
+                write_json(w, record);
+                return {};
+            },
+            [](JsonWriter&) {}, values...);
+    }
+    // The rows of the cached statement for this text written as one JSON array by the caller:
+    // `write(row, writer)` (answering Outcome<void>) for every row, then `finish(writer)` before
+    // the closing bracket (a list whose items span several rows writes its last one there).
+    template <class Write, class Finish, class... V>
+    Outcome<JsonText> write_rows(std::string_view sql, Write&& write, Finish&& finish, const V&... values) {
         auto st = cached(sql);
         if (!st) return st.failure();
         if (auto b = st->bind(values...); !b) return b.failure();
@@ -255,13 +270,9 @@ class Connection {
         if (st->written_) list.text.reserve(*st->written_ + *st->written_ / 8);
         JsonWriter w(list.text);
         w.begin_array();
-        T record;
-        auto walked = st->each_row([&]() -> Outcome<void> {
-            if (auto r = read(static_cast<const StatementRef&>(*st), record); !r) return r;
-            write_json(w, record);
-            return {};
-        });
+        auto walked = st->each_row([&]() -> Outcome<void> { return write(static_cast<const StatementRef&>(*st), w); });
         if (!walked) return walked.failure();
+        finish(w);
         w.end_array();
         if (st->written_) *st->written_ = list.text.size();
         return list;

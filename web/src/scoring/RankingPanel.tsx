@@ -144,12 +144,15 @@ function RankingPanelImpl<R>({ title, rows, columns, unit = "คน", compact, s
   const repeated = useRowsAtTheWrap(viewport, content, overflowing, rows);
 
   const classes = columns.map((column) => columnClass(column as PanelColumn<never>, sizes));
+  // Each line stands for a place in the ranking, not for an athlete: when a score moves an athlete
+  // up, the lines in between take new texts, where lines by athlete would each be moved in the
+  // page and built again by the web engine (hundreds of lines, 0.1 to 0.3 s in WebKitGTK).
   const rowLines = (copy: string, count = rows.length): ReactNode =>
     rows
       .slice(0, count)
-      .map((row) => (
+      .map((row, place) => (
         <PanelLine
-          key={copy + row.key}
+          key={copy + place}
           rank={row.rank}
           name={row.name}
           note={row.note}

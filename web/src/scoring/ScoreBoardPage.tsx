@@ -9,10 +9,10 @@ import { useSaveOnce } from "../widgets/useSaveOnce";
 import {
   NO_MATCH_DAYS,
   STAYED_OPEN,
-  athletesPerType,
   defaultSexFilter,
   deleteMatchDayQuestion,
   isSexFilter,
+  scoreBoardTabs,
   scoreBoardView,
   type ScoreRow,
   type SexFilter,
@@ -58,7 +58,7 @@ export function ScoreBoardPage() {
 
   const { athletes, teams, matchDays, date, commit } = board;
   const view = useMemo(() => scoreBoardView(athletes, teams, type, filter, search), [athletes, teams, type, filter, search]);
-  const perType = useMemo(() => athletesPerType(athletes), [athletes]);
+  const tabs = useMemo(() => scoreBoardTabs(athletes), [athletes]);
   const ready = current !== null && date !== "";
   const eventKey = view.eventKey;
   const onCommit = useCallback(
@@ -112,12 +112,7 @@ export function ScoreBoardPage() {
       <h1 className="text-2xl font-bold text-gray-800">กระดานคะแนน</h1>
 
       <div className="space-y-3 print:hidden">
-        <TypeTabs
-          types={view.types}
-          value={type}
-          onChange={setType}
-          badge={(t) => `${perType.get(t) ?? 0} คน`}
-        />
+        <TypeTabs types={tabs.types} value={type} onChange={setType} badge={(t) => tabs.badges.get(t) ?? ""} />
         <div className="flex flex-wrap items-center gap-3">
           <select
             aria-label="วันแข่ง"

@@ -94,6 +94,8 @@ export function scrollCellIntoView(input: HTMLElement) {
  */
 export function handleGridKeyDown(event: KeyboardEvent<HTMLElement>) {
   const input = event.target as HTMLInputElement;
+  // A search field empties itself on Escape; a score cell keeps what was typed, as a text field does.
+  if (input.dataset?.grid && event.key === "Escape") event.preventDefault();
   if (!input.dataset?.grid || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey || !isGridKey(event.key))
     return;
   const line = input.closest(LINE_SELECTOR);
@@ -110,7 +112,15 @@ export function handleGridKeyDown(event: KeyboardEvent<HTMLElement>) {
   }
 }
 
+// The cells are search fields shown and announced as text fields (no clear button, the role
+// "textbox"). WebKitGTK selects the whole text of a filled text field (as every focus does) the
+// more slowly the more text fields follow it in the page: about 40 ms with a thousand filled
+// fields after it, on every Enter and arrow. In a search field, whose inner parts end with its
+// clear button, the same selection takes 1 to 2 ms wherever it stands (measured, as in a number
+// field).
+const INPUT_TYPE = "search";
 const INPUT_CLASS =
+  "[&::-webkit-search-cancel-button]:hidden [&::-webkit-search-decoration]:hidden " +
   "h-8 w-full rounded border border-gray-300 text-center text-sm focus:border-primary focus:outline-none focus:ring-1 focus:ring-primary " +
   "data-[gio=true]:border-amber-400 data-[gio=true]:bg-amber-50 data-[gio=true]:font-bold data-[gio=true]:text-amber-700 " +
   "data-[unsaved=failed]:border-red-500 data-[unsaved=failed]:bg-red-50 data-[unsaved=failed]:text-red-700";
@@ -123,10 +133,9 @@ const BAND = "h-8 bg-gray-100";
 const BAND_REM = 2;
 
 // Only the lines near the screen are drawn (the grid may have thousands): those in the scroller's
-// height and this many more on each side, and always the line holding the focus with the two
-// lines on each side of it (a band may stand between two rows).
+// height and this many more on each side, and always the line holding the focus with its
+// neighbours (withLinesAround).
 const OVERSCAN = 12;
-const FOCUS_REACH = 2;
 const HEAD_REM = 3.5;
 // The header rows above the lines: the course headings, then the gate numbers.
 const HEADER_ROWS = 2;
@@ -253,7 +262,8 @@ const CellsLine = memo(function CellsLine({ row, rowIndex, top, cells, unsaved, 
             return (
               <span key={key} role="gridcell" className="px-0.5">
                 <input
-                  type="text"
+                  type={INPUT_TYPE}
+                  role="textbox"
                   inputMode="numeric"
                   autoComplete="off"
                   aria-label={`${row.name} ${key}`}
@@ -412,7 +422,7 @@ export const ScoreGrid = memo(function ScoreGrid({
   const rem = useMemo(remPixels, []);
   const activeLine = activeRow === null ? -1 : (lineOfRow.get(activeRow) ?? -1);
   const rangeExtractor = useCallback(
-    (range: Range) => withLinesAround(defaultRangeExtractor(range), activeLine, FOCUS_REACH, range.count),
+    (range: Range) => withLinesAround(defaultRangeExtractor(range), activeLine, range.count),
     [activeLine],
   );
   const virtualizer = useVirtualizer({

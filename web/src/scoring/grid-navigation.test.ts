@@ -1,5 +1,7 @@
 import { describe, expect, it } from "vitest";
+import { athleteRecord } from "../domain/test-fixtures";
 import { gridTarget, scrollDeltaToShow, withLinesAround, type GridLines } from "./grid-navigation";
+import { scoreBoardView } from "./score-board";
 
 // Three lines of three cells, named by line and column ("r2b").
 const lines = ["r1", "r2", "r3"];
@@ -52,6 +54,33 @@ describe("withLinesAround", () => {
     ["the focused line at the grid's end", 99, [...drawn, 97, 98, 99]],
     ["a focused line no longer in the grid", 100, drawn],
   ])("draws the lines near the screen with %s", (_, active, expected) => {
-    expect(withLinesAround(drawn, active, 2, 100)).toEqual(expected);
+    expect(withLinesAround(drawn, active, 100)).toEqual(expected);
+  });
+
+  // The "all" view of three men and two women: the men's band, the men on lines 1 to 3, the
+  // women's band on line 4, the women on lines 5 and 6. Only the lines kept around the focus are
+  // drawn (the screen is elsewhere); the keys move among the drawn rows, as in the page.
+  const athletes = ["m1", "m2", "m3", "f1", "f2"].map((id) =>
+    athleteRecord({ id, name: id, sex: id.startsWith("f") ? "female" : "male", matchType: "บุคคล" }),
+  );
+  const { lines: boardLines } = scoreBoardView(athletes, [], "บุคคล", "all", "");
+  const lineOf = (id: string) => boardLines.findIndex((line) => line.kind === "row" && line.row.key === id);
+  it.each([
+    ["ArrowDown", "m3", 0, "f1 A-1"],
+    ["ArrowUp", "f1", 0, "m3 A-1"],
+    ["Enter", "m3", 23, "f1 A-1"],
+    ["ArrowLeft", "f1", 0, "m3 B-12"],
+  ])("%s from %s (cell %d) crosses the band to %s with only the lines around the focus drawn", (key, from, index, to) => {
+    const drawnRows = withLinesAround([], lineOf(from), boardLines.length).filter((i) => boardLines[i].kind === "row");
+    const rowGrid: GridLines<number, string> = {
+      cells: (i) => {
+        const line = boardLines[i];
+        const key = line.kind === "row" ? line.row.key : "";
+        return ["A", "B"].flatMap((course) => Array.from({ length: 12 }, (_, g) => `${key} ${course}-${g + 1}`));
+      },
+      next: (i) => drawnRows.find((j) => j > i) ?? null,
+      previous: (i) => [...drawnRows].reverse().find((j) => j < i) ?? null,
+    };
+    expect(gridTarget(rowGrid, lineOf(from), index, key)).toBe(to);
   });
 });

@@ -76,15 +76,21 @@ export function scrollDeltaToShow(
 }
 
 /**
- * The lines to draw: `drawn` (ascending line indexes) together with the lines within `reach` of
- * `active` (the line holding the focus, or -1), ascending, each once. A grid that draws only the
- * lines near the screen keeps the focused line and its neighbours drawn, so that the focused
+ * How many lines on each side of the focused line stay drawn: the next row may stand two lines
+ * away, past the band that opens the women in the "all" view.
+ */
+export const FOCUS_REACH = 2;
+
+/**
+ * The lines to draw: `drawn` (ascending line indexes) together with the lines within FOCUS_REACH
+ * of `active` (the line holding the focus, or -1), ascending, each once. A grid that draws only
+ * the lines near the screen keeps the focused line and its neighbours drawn, so that the focused
  * input is never taken away with its typed text, and the arrows, Enter and Tab always find the
  * next line in place however far it lies from what is on screen.
  */
-export function withLinesAround(drawn: readonly number[], active: number, reach: number, count: number): number[] {
+export function withLinesAround(drawn: readonly number[], active: number, count: number): number[] {
   if (active < 0 || active >= count) return [...drawn];
   const around: number[] = [];
-  for (let i = Math.max(0, active - reach); i <= Math.min(count - 1, active + reach); i++) around.push(i);
+  for (let i = Math.max(0, active - FOCUS_REACH); i <= Math.min(count - 1, active + FOCUS_REACH); i++) around.push(i);
   return [...new Set([...drawn, ...around])].sort((a, b) => a - b);
 }

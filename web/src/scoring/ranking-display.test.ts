@@ -8,10 +8,12 @@ import {
   displayHeaderItems,
   displaySections,
   fontScaleKey,
+  keptDisplayData,
   isFontScale,
   readDisplayMatchType,
   readDisplayParams,
   stepFontScale,
+  type DisplayData,
   type SectionInput,
 } from "./ranking-display";
 import { course12, fullCard, teamRecord } from "./test-cards";
@@ -155,5 +157,46 @@ describe("LoadSequence", () => {
     const third = loads.next();
     expect(loads.accept(third, "t1", "t2")).toBe(false);
     expect(loads.accept(loads.next(), "t2", "t2")).toBe(true);
+  });
+});
+
+describe("keptDisplayData", () => {
+  // Every load brings new objects; equal ones must stay those on screen.
+  const load = (change: (data: DisplayData) => void = () => {}): DisplayData => {
+    const cards = [fullCard({ id: "c1", athleteId: "a" }), fullCard({ id: "c2", athleteId: "b", event: "ทีม" })];
+    const data: DisplayData = {
+      tournament: tournamentRecord({ format: "open" }),
+      athletes: [athleteRecord({ id: "a" }), athleteRecord({ id: "b", sex: "female" })],
+      cards,
+      individualCards: cards.slice(0, 1),
+      teams: [teamRecord("t1", "ทีมหนึ่ง", ["a", "b"])],
+      latestDate: "2025-01-10",
+    };
+    change(data);
+    return data;
+  };
+  const shown = load();
+
+  it("keeps what is shown when nothing changed, and takes a first load as it is", () => {
+    expect(keptDisplayData(shown, load())).toBe(shown);
+    const first = load();
+    expect(keptDisplayData(null, first)).toBe(first);
+  });
+
+  it.each<[string, (data: DisplayData) => void, (keyof DisplayData)[]]>([
+    ["a stroke", (d) => (d.cards[0].gates[3].strokes = 7), ["cards", "individualCards"]],
+    ["an athlete's name", (d) => (d.athletes[1].name = "ใหม่"), ["athletes"]],
+    ["a team's members", (d) => d.teams[0].members.pop(), ["teams"]],
+    ["the tournament's format", (d) => (d.tournament!.format = "hat"), ["tournament"]],
+    ["a new match day", (d) => (d.latestDate = "2025-01-11"), ["latestDate"]],
+  ])("after a change of %s takes the changed lists and keeps the others", (_, change, changed) => {
+    const loaded = load(change);
+    const kept = keptDisplayData(shown, loaded);
+    expect(kept).not.toBe(shown);
+    expect(kept).toEqual(loaded);
+    for (const key of Object.keys(shown) as (keyof DisplayData)[]) {
+      if (typeof shown[key] !== "object" || shown[key] === null) continue;
+      expect(kept[key], key).toBe(changed.includes(key) ? loaded[key] : shown[key]);
+    }
   });
 });

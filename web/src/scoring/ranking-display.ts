@@ -2,6 +2,7 @@
 // event, the sections and panel rows of each scoring kind, the header line, the font scale, and
 // the rule that an older load never replaces a newer one.
 
+import { dequal } from "dequal/lite";
 import { findAgeDivision, isInAgeDivision } from "../domain/age-divisions";
 import { uiConfig } from "../domain/config";
 import { startCourseOf } from "../domain/course";
@@ -119,9 +120,11 @@ export function displayGridColumns(kind: ScoringKind["kind"], sections: number):
   return sections <= 4 ? 2 : 3;
 }
 
+const UPDATE_TIME = new Intl.DateTimeFormat("th-TH", { hour: "2-digit", minute: "2-digit", second: "2-digit", hour12: false });
+
 /** "12:05:09" in the Thai locale's 24-hour clock. */
 export function updateTimeText(time: Date): string {
-  return time.toLocaleTimeString("th-TH", { hour: "2-digit", minute: "2-digit", second: "2-digit", hour12: false });
+  return UPDATE_TIME.format(time);
 }
 
 /** The lists of one successful load, applied together. */
@@ -132,6 +135,31 @@ export interface DisplayData {
   cards: MatchResult[];
   teams: Team[];
   latestDate: string;
+}
+
+/** What is shown when the new value equals it (the same object), else the new value. */
+export function keptIfEqual<T>(shown: T, loaded: T): T {
+  return dequal(shown, loaded) ? shown : loaded;
+}
+
+/**
+ * The lists of a new load, each the object already shown when it is equal to it, and the whole
+ * the one shown when nothing changed. A window reloads every 5 seconds and mostly gets the same
+ * lists: then nothing is ranked or drawn again.
+ */
+export function keptDisplayData(shown: DisplayData | null, loaded: DisplayData): DisplayData {
+  if (shown === null) return loaded;
+  const cards = keptIfEqual(shown.cards, loaded.cards);
+  const kept: DisplayData = {
+    tournament: keptIfEqual(shown.tournament, loaded.tournament),
+    athletes: keptIfEqual(shown.athletes, loaded.athletes),
+    cards,
+    individualCards: cards === shown.cards ? shown.individualCards : loaded.individualCards,
+    teams: keptIfEqual(shown.teams, loaded.teams),
+    latestDate: loaded.latestDate,
+  };
+  const same = (Object.keys(kept) as (keyof DisplayData)[]).every((key) => kept[key] === shown[key]);
+  return same ? shown : kept;
 }
 
 export interface SectionInput extends DisplayData {

@@ -1,13 +1,13 @@
 import { describe, expect, it } from "vitest";
 import { athleteRecord } from "../domain/test-fixtures";
 import {
-  athletesPerType,
   buildScoreMatrix,
   cellCommit,
   cellKey,
   filledText,
   keptDate,
   rowTotals,
+  scoreBoardTabs,
   scoreBoardView,
   scoreRowKey,
   setMatrixCell,
@@ -115,10 +115,6 @@ describe("scoreBoardView", () => {
     expect(scoreBoardView(athletes, teams, "คู่ผสม", "all", "สมศรี").rows.map((row) => row.key)).toEqual(["pair:p1"]);
   });
 
-  it("counts the athletes of each type for the tabs, an athlete once however often it names the type", () => {
-    const twice = athleteRecord({ id: "m3", name: "สมปอง", matchType: "ทีม, ทีม, ปิงปอง" });
-    expect(Object.fromEntries(athletesPerType([...athletes, twice]))).toEqual({ บุคคล: 5, ทีม: 4, ปิงปอง: 1 });
-  });
 
   it.each([
     ["คู่ผสม", "all", "", [], "ยังไม่มีคู่ คู่ผสม — สร้างคู่ในหน้าลงทะเบียน"],
@@ -127,6 +123,29 @@ describe("scoreBoardView", () => {
     ["บุคคล", "male", "ใคร", athletes, 'ไม่พบนักกีฬาที่ตรงกับ "ใคร"'],
   ] as const)("says why %s (%s, %j) shows no row", (type, filter, search, list, text) => {
     expect(scoreBoardView(list, [], type, filter, search).emptyText).toBe(text);
+  });
+});
+
+describe("scoreBoardTabs", () => {
+  const athlete = (id: string, matchType: string, sex = "male") => athleteRecord({ id, name: id, sex, matchType });
+  it.each([
+    ["no athletes: the configured types, none counted", [], ["บุคคล", "ทีม", "คู่ผสม"], ["0 คน", "0 คน", "0 คน"]],
+    [
+      "each athlete once per type, however often it names it; both sexes",
+      [athlete("m1", "ทีม, ทีม, บุคคล"), athlete("f1", "บุคคล", "female"), athlete("m2", "บุคคล")],
+      ["บุคคล", "ทีม", "คู่ผสม"],
+      ["3 คน", "1 คน", "0 คน"],
+    ],
+    [
+      "a type only athletes name, after the configured ones",
+      [athlete("m1", "ปิงปอง, บุคคล"), athlete("f1", "ปิงปอง", "female")],
+      ["บุคคล", "ทีม", "คู่ผสม", "ปิงปอง"],
+      ["1 คน", "0 คน", "0 คน", "2 คน"],
+    ],
+  ])("%s", (_, athletes, types, badges) => {
+    const tabs = scoreBoardTabs(athletes);
+    expect(tabs.types).toEqual(types);
+    expect(tabs.types.map((type) => tabs.badges.get(type))).toEqual(badges);
   });
 });
 

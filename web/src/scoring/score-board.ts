@@ -144,7 +144,6 @@ export function defaultSexFilter(type: string): SexFilter {
 export type GridLine = { kind: "row"; row: ScoreRow } | { kind: "band"; label: string; key: string };
 
 export interface ScoreBoardView {
-  types: string[];
   multi: boolean;
   kind: "individual" | "pair" | "team";
   eventKey: string;
@@ -169,7 +168,6 @@ export function scoreBoardView(
   filter: SexFilter,
   search: string,
 ): ScoreBoardView {
-  const types = allMatchTypes(athletes);
   const kind = scoringKindOf(type).kind;
   const eventKey = eventKeyOf(type);
   const multi = isMultiMemberType(type);
@@ -244,15 +242,26 @@ export function scoreBoardView(
     else emptyText = `ไม่พบนักกีฬาที่ตรงกับ "${search}"`;
   }
 
-  return { types, multi, kind, eventKey, counts, lines, rows, emptyText };
+  return { multi, kind, eventKey, counts, lines, rows, emptyText };
 }
 
-/** How many athletes have each match type (the tabs' badges), in one pass over the athletes. */
-export function athletesPerType(athletes: readonly Athlete[]): Map<string, number> {
+export interface ScoreBoardTabs {
+  /** The configured match types, then those that only athletes name. */
+  types: string[];
+  /** Each type's badge: how many athletes have the type, each athlete once ("12 คน"). */
+  badges: Map<string, string>;
+}
+
+/**
+ * The tabs of the board and their badges, from every athlete of the tournament in one pass:
+ * the sex filter, the search and the type shown change neither. Computed once per load.
+ */
+export function scoreBoardTabs(athletes: readonly Athlete[]): ScoreBoardTabs {
   const counts = new Map<string, number>();
   for (const athlete of athletes)
     for (const type of new Set(parseMatchTypeList(athlete.matchType))) counts.set(type, (counts.get(type) ?? 0) + 1);
-  return counts;
+  const types = allMatchTypes(athletes);
+  return { types, badges: new Map(types.map((type) => [type, `${counts.get(type) ?? 0} คน`])) };
 }
 
 /** The error shown when a cell of a pair without members is left. */

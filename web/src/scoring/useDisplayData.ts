@@ -5,7 +5,7 @@ import { errorText } from "../platform/error-text";
 import { getAthletes, getTeams } from "../registration/api";
 import { listTournaments } from "../tournaments/api";
 import { getMatchResults, getSponsors, listMatchDates } from "./api";
-import { DISPLAY_REFRESH_MS, LoadSequence, type DisplayData } from "./ranking-display";
+import { DISPLAY_REFRESH_MS, LoadSequence, keptDisplayData, keptIfEqual, type DisplayData } from "./ranking-display";
 
 export interface DisplayLoad {
   data: DisplayData | null;
@@ -61,7 +61,14 @@ export function useDisplayData(tournamentId: string): DisplayLoad {
       loadDisplayData(tournamentId).then(
         ({ data, sponsors }) => {
           if (!open || !sequence.current.accept(ticket, tournamentId, shown.current)) return;
-          setLoad({ data, sponsors, lastUpdate: new Date(), error: null });
+          // Lists equal to those shown stay the same objects: the panels and the ticker are
+          // drawn again only for what changed.
+          setLoad((previous) => ({
+            data: keptDisplayData(previous.data, data),
+            sponsors: keptIfEqual(previous.sponsors, sponsors),
+            lastUpdate: new Date(),
+            error: null,
+          }));
         },
         (failure: unknown) => {
           if (!open || !sequence.current.accept(ticket, tournamentId, shown.current)) return;

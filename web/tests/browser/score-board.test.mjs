@@ -2,8 +2,9 @@
 // smallest screen it is used on: a stroke typed and not yet committed is stored however the page
 // is left, and stays in its cell while its line is scrolled far away; the keys reach lines that
 // were not drawn before, across the band between the sexes; the grid comes back to gate A1 when
-// the filter, the type or the day changes; the course headings and the gate numbers stay in
-// sight while the gates and the lines scroll; a typed 0 does not look saved.
+// the filter, the type or the day changes, and the tabs go on counting every athlete; the course
+// headings and the gate numbers stay in sight while the gates and the lines scroll; a typed 0
+// does not look saved; Escape keeps what was typed.
 // A screenshot of the scrolled grid is kept in build/test-artefacts/.
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
@@ -140,6 +141,9 @@ test("changing the filter, the type or the day brings the grid back to gate A1",
     });
     assert.equal(await firstGateInSight(page), true, `A1 is in sight after ${change}`);
     assert.deepEqual(await scroller.evaluate((element) => [element.scrollLeft, element.scrollTop]), [0, 0]);
+    // The tabs count every athlete of their type, whatever is shown.
+    const badges = await page.locator("button[aria-pressed]").evaluateAll((tabs) => tabs.map((tab) => tab.textContent));
+    assert.deepEqual(badges, ["บุคคล1000 คน", "ทีม4 คน", "คู่ผสม0 คน"], `the tabs after ${change}`);
   }
   await page.close();
 });
@@ -206,6 +210,17 @@ test("a typed 0 is marked as not saved and is not sent", async () => {
   assert.deepEqual(sent, [2]);
   assert.deepEqual(await stored("ชาย 05"), ["A2=4"]);
   assert.equal(await cell(page, "ชาย 05", "A-1").getAttribute("data-unsaved"), "failed");
+  await page.close();
+});
+
+test("Escape leaves a typed stroke in its cell", async () => {
+  const page = await openBoard();
+  await cell(page, "ชาย 06", "A-1").click();
+  await page.keyboard.type("6");
+  await page.keyboard.press("Escape");
+  assert.equal(await cell(page, "ชาย 06", "A-1").inputValue(), "6");
+  await page.keyboard.press("Enter");
+  await storedSoon("ชาย 06", "A1=6");
   await page.close();
 });
 
