@@ -1,7 +1,15 @@
 /** The last cell of a registration table row: edit and delete (not printed). */
-export function RowActions({ onEdit, onDelete }: { onEdit: (button: HTMLElement) => void; onDelete: () => void }) {
+export function RowActions({
+  onEdit,
+  onDelete,
+  className = "",
+}: {
+  onEdit: (button: HTMLElement) => void;
+  onDelete: () => void;
+  className?: string;
+}) {
   return (
-    <td className="whitespace-nowrap px-3 py-2 print:hidden">
+    <td className={`whitespace-nowrap px-3 py-2 print:hidden ${className}`}>
       <button type="button" onClick={(e) => onEdit(e.currentTarget)} className="text-primary hover:underline">
         แก้ไข
       </button>
