@@ -1,8 +1,9 @@
-import { useEffect, useState } from "react";
+import { Fragment, memo, useEffect, useMemo, useRef, useState } from "react";
 import { ExportMenu } from "../export/ExportMenu";
 import { PrintHeader } from "../export/PrintHeader";
 import { useTournaments } from "../tournaments/useTournaments";
 import { usePersistedState } from "../widgets/usePersistedState";
+import { useDrawnRows } from "../widgets/useDrawnRows";
 import {
   ADD_GAME,
   NO_TOURNAMENT,
@@ -13,6 +14,7 @@ import {
   genderKey,
   handicapRows,
   handicapTitle,
+  type HandicapRow,
   helpText,
   isEntryMode,
   isHandicapSex,
@@ -26,7 +28,15 @@ import {
 import { useHandicapData } from "./useHandicapData";
 
 const CELL = "px-3 py-2 print:px-1.5";
-const NUMBER_CELL = `${CELL} text-right tabular-nums`;
+// On screen every row is one line of fixed height (ROW_REM and its 1 px rule, the class h-10 of
+// the cells' blocks: change them together), so that only the rows near the screen need be drawn;
+// a name too long for its column ends in an ellipsis, clipped across only (Thai marks above the
+// line stay whole). On paper the rows grow with their names as before.
+const ROW_REM = 2.5;
+const RULE = "border-b border-gray-100";
+const INNER = "flex h-10 items-center px-3 print:block print:h-auto print:px-1.5 print:py-2";
+const NUMBER = `${INNER} justify-end tabular-nums print:text-right`;
+const HEAD = "border-b-2 border-gray-200";
 const BUTTON =
   "rounded px-3 py-1.5 text-sm font-medium shadow-sm ring-1 ring-gray-300 disabled:cursor-not-allowed disabled:opacity-50";
 
@@ -40,13 +50,26 @@ export function HandicapPage() {
 
   const title = handicapTitle(sex);
   const subtitle = modeSubtitle(mode);
-  const games = Array.from({ length: data.gameCount }, (_, i) => i + 1);
-  const rows = handicapRows(data.athletes, data.grid, data.gameCount, sex);
+  const games = useMemo(() => Array.from({ length: data.gameCount }, (_, i) => i + 1), [data.gameCount]);
+  const rows = useMemo(
+    () => handicapRows(data.athletes, data.grid, data.gameCount, sex),
+    [data.athletes, data.grid, data.gameCount, sex],
+  );
 
   const commit = (athleteId: string, game: number, change: CellCommit) => {
     if (!current || change.kind === "none") return;
     void data.saveScore(athleteId, game, change.kind === "delete" ? null : change.score);
   };
+  // The lines keep their handler from drawing to drawing: a drawn line is drawn again only when
+  // its own scores change.
+  const latestCommit = useRef(commit);
+  latestCommit.current = commit;
+  const onCommit = useMemo(
+    () => (athleteId: string, game: number, change: CellCommit) => latestCommit.current(athleteId, game, change),
+    [],
+  );
+  const keys = useMemo(() => rows.map((row) => row.athlete.id), [rows]);
+  const drawn = useDrawnRows({ keys, rowRem: ROW_REM });
 
   return (
     <div>
@@ -97,22 +120,37 @@ export function HandicapPage() {
       <p className="mb-4 text-sm text-gray-600 print:hidden">{helpText()}</p>
       <section className="rounded-lg bg-white p-6 shadow print:p-0 print:shadow-none">
         <div className="overflow-x-auto">
-          <table data-export-title={title} className="w-full text-sm">
+          <table
+            data-export-title={title}
+            aria-rowcount={rows.length + 1}
+            className="w-full table-fixed border-separate border-spacing-0 text-sm print:!min-w-0 print:table-auto print:border-collapse"
+            style={{ minWidth: `${30 + 5 * games.length}rem` }}
+          >
+            <colgroup>
+              <col className="w-14 print:w-auto" />
+              <col />
+              {games.map((game) => (
+                <col key={game} className="w-20 print:w-auto" />
+              ))}
+              <col className="w-24 print:w-auto" />
+              <col className="w-24 print:w-auto" />
+              <col className="w-20 print:w-auto" />
+            </colgroup>
             <thead>
-              <tr className="border-b-2 border-gray-200 text-left text-gray-600">
-                <th className={`w-14 ${CELL}`}>ลำดับ</th>
-                <th className={CELL}>ชื่อ</th>
+              <tr aria-rowindex={1} className="border-b-2 border-gray-200 text-left text-gray-600">
+                <th className={`w-14 ${HEAD} ${CELL}`}>ลำดับ</th>
+                <th className={`${HEAD} ${CELL}`}>ชื่อ</th>
                 {games.map((game) => (
-                  <th key={game} className={`${CELL} whitespace-nowrap text-center`}>
+                  <th key={game} className={`${HEAD} ${CELL} whitespace-nowrap text-center`}>
                     เกม {game}
                   </th>
                 ))}
-                <th className={`${CELL} whitespace-nowrap text-right`}>เล่นแล้ว</th>
-                <th className={`${CELL} whitespace-nowrap text-right`}>ค่าเฉลี่ย</th>
-                <th className={`${CELL} text-right`}>HCP</th>
+                <th className={`${HEAD} ${CELL} whitespace-nowrap text-right`}>เล่นแล้ว</th>
+                <th className={`${HEAD} ${CELL} whitespace-nowrap text-right`}>ค่าเฉลี่ย</th>
+                <th className={`${HEAD} ${CELL} text-right`}>HCP</th>
               </tr>
             </thead>
-            <tbody>
+            <tbody ref={drawn.bodyRef} onFocus={drawn.onFocus}>
               {rows.length === 0 ? (
                 <tr>
                   <td colSpan={games.length + 5} className="px-3 py-6 text-center text-gray-500">
@@ -120,25 +158,25 @@ export function HandicapPage() {
                   </td>
                 </tr>
               ) : (
-                rows.map((row, i) => (
-                  <tr key={row.athlete.id} className="border-b border-gray-100 break-inside-avoid">
-                    <td className={CELL}>{i + 1}</td>
-                    <td className={CELL}>{row.athlete.name}</td>
-                    {games.map((game) => (
-                      <td key={game} className="px-1 py-1 text-center">
-                        <GameCell
-                          label={`${row.athlete.name} เกม ${game}`}
-                          stored={data.grid.get(row.athlete.id)?.get(game)}
+                <>
+                  {drawn.rows.map(({ index, gapBefore }) => {
+                    const row = rows[index];
+                    return (
+                      <Fragment key={row.athlete.id}>
+                        <Gap height={gapBefore} columns={games.length + 5} />
+                        <HandicapLine
+                          row={row}
+                          index={index}
+                          games={games}
+                          scores={data.grid.get(row.athlete.id)}
                           mode={mode}
-                          onCommit={(change) => commit(row.athlete.id, game, change)}
+                          onCommit={onCommit}
                         />
-                      </td>
-                    ))}
-                    <td className={NUMBER_CELL}>{row.played}</td>
-                    <td className={NUMBER_CELL}>{averageText(row.average, mode)}</td>
-                    <td className={`${NUMBER_CELL} font-semibold`}>{row.handicap ?? "-"}</td>
-                  </tr>
-                ))
+                      </Fragment>
+                    );
+                  })}
+                  <Gap height={drawn.gapAfter} columns={games.length + 5} />
+                </>
               )}
             </tbody>
           </table>
@@ -147,6 +185,62 @@ export function HandicapPage() {
     </div>
   );
 }
+
+/** A row's worth of room for the rows not drawn (skipped by the export: one cell across the table). */
+function Gap({ height, columns }: { height: number; columns: number }) {
+  if (height <= 0) return null;
+  return (
+    <tr aria-hidden="true">
+      <td colSpan={columns} style={{ height, padding: 0 }} />
+    </tr>
+  );
+}
+
+interface LineProps {
+  row: HandicapRow;
+  /** The row's place in the table, from 0. */
+  index: number;
+  games: number[];
+  scores: ReadonlyMap<number, number> | undefined;
+  mode: EntryMode;
+  onCommit: (athleteId: string, game: number, change: CellCommit) => void;
+}
+
+const HandicapLine = memo(function HandicapLine({ row, index, games, scores, mode, onCommit }: LineProps) {
+  return (
+    <tr data-row-key={row.athlete.id} aria-rowindex={index + 2} className="border-b border-gray-100 break-inside-avoid">
+      <td className={RULE}>
+        <div className={INNER}>{index + 1}</div>
+      </td>
+      <td className={RULE}>
+        <div className={INNER} title={row.athlete.name}>
+          <span className="truncate-x print:whitespace-normal">{row.athlete.name}</span>
+        </div>
+      </td>
+      {games.map((game) => (
+        <td key={game} className={RULE}>
+          <div className={`${INNER} justify-center px-1 print:px-1 print:text-center`}>
+            <GameCell
+              label={`${row.athlete.name} เกม ${game}`}
+              stored={scores?.get(game)}
+              mode={mode}
+              onCommit={(change) => onCommit(row.athlete.id, game, change)}
+            />
+          </div>
+        </td>
+      ))}
+      <td className={RULE}>
+        <div className={NUMBER}>{row.played}</div>
+      </td>
+      <td className={RULE}>
+        <div className={NUMBER}>{averageText(row.average, mode)}</div>
+      </td>
+      <td className={RULE}>
+        <div className={`${NUMBER} font-semibold`}>{row.handicap ?? "-"}</div>
+      </td>
+    </tr>
+  );
+});
 
 interface GameCellProps {
   label: string;
