@@ -120,12 +120,16 @@
         floors.push(await floor(page));
       }
       say("page", { route: page.route, opened: median(opened), floor: median(floors) });
+      // The bench reads the memory meanwhile.
+      await sleep(1500);
     }
     await scoreKeys();
     await openSidebarPage("วิธีใช้");
     await framed();
     await sleep(3000);
     say("all", {});
+    await sleep(20000);
+    say("idle", {});
   }
 
   window.addEventListener("load", () => {

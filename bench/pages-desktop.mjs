@@ -10,13 +10,15 @@
 //      the middle of the grid: the page's own handlers, and until the next frame is drawn; beside
 //      the bare save (set_gate_score through the same bridge); OVER where Enter, until drawn,
 //      costs more than 4 times the bare save;
-//   3. the web process's memory (PSS, from /proc/<pid>/smaps_rollup) on the first page and after
-//      every page was shown once.
+//   3. the web process's memory (PSS, from /proc/<pid>/smaps_rollup) on the first page, after
+//      each page was opened RUNS times, after every page was shown (on the help page), and 20 s
+//      later.
 // Each time is the median of RUNS runs; ratios are ours over the floor of the same run.
 //
 // Run after scripts/build:  xvfb-run -a -s "-screen 0 1600x1000x24" node bench/pages-desktop.mjs [athletes...]
 import { readFileSync, readdirSync } from "node:fs";
 import { join } from "node:path";
+import { createInterface } from "node:readline";
 import { jsonReports, prepareDriver, stopProgram } from "../web/tests/desktop/driver.mjs";
 
 const DAY = "2026-03-01";
@@ -136,15 +138,23 @@ async function measure(count) {
   });
   const program = driver.start();
   const { reports, reported } = jsonReports(program, "bench-pages", 900000);
+  // The memory after each page was opened (read when the page says so).
+  const memoryAfter = new Map();
+  createInterface({ input: program.stderr }).on("line", (line) => {
+    const page = /bench-pages: page (.*)$/.exec(line);
+    if (page) memoryAfter.set(JSON.parse(page[1]).route, webProcessPss(program.pid));
+  });
   try {
     await reported("first page", (r) => r.kind === "first");
     const first = webProcessPss(program.pid);
     await reported("every page", (r) => r.kind === "all");
     const all = webProcessPss(program.pid);
+    await reported("idle", (r) => r.kind === "idle");
+    const idle = webProcessPss(program.pid);
     return {
-      pages: reports.filter((r) => r.kind === "page").map((r) => r.value),
+      pages: reports.filter((r) => r.kind === "page").map((r) => ({ ...r.value, pss: memoryAfter.get(r.value.route) })),
       keys: reports.find((r) => r.kind === "keys").value,
-      memory: { first, all },
+      memory: { first, all, idle },
     };
   } finally {
     await stopProgram(program);
@@ -158,15 +168,18 @@ const load = () => readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).
 for (const count of SIZES) {
   const result = await measure(count);
   console.log(`\n=== ${count.toLocaleString("en-US")} athletes (load ${load()})`);
-  console.log(`${"page".padEnd(14)} ${"opened".padStart(9)} ${"floor".padStart(9)} ${"ratio".padStart(7)} ${"bound".padStart(9)}`);
+  console.log(`${"page".padEnd(14)} ${"opened".padStart(9)} ${"floor".padStart(9)} ${"ratio".padStart(7)} ${"bound".padStart(9)}          PSS after`);
   for (const page of result.pages) {
     const bound = 6 * page.floor + 400;
     const verdict = page.opened <= bound ? "within" : "OVER";
-    console.log(`${page.route.padEnd(14)} ${ms(page.opened)} ${ms(page.floor)} ${(page.opened / page.floor).toFixed(1).padStart(6)}x ${ms(bound)}  ${verdict}`);
+    console.log(
+      `${page.route.padEnd(14)} ${ms(page.opened)} ${ms(page.floor)} ${(page.opened / page.floor).toFixed(1).padStart(6)}x ${ms(bound)}  ${verdict.padEnd(6)}  ${page.pss.toFixed(0).padStart(5)} MB`,
+    );
   }
   const k = result.keys;
   const enterVerdict = k.enterDrawn <= 4 * k.save ? "within" : "OVER";
   console.log(`score board Enter: handlers ${ms(k.enterHandled)}, drawn ${ms(k.enterDrawn)}; bare save ${ms(k.save)}; ${(k.enterDrawn / k.save).toFixed(1)}x (4x: ${enterVerdict})`);
   console.log(`score board arrow: handlers ${ms(k.arrowHandled)}, drawn ${ms(k.arrowDrawn)}`);
-  console.log(`web process PSS: first page ${result.memory.first.toFixed(0)} MB, after every page ${result.memory.all.toFixed(0)} MB`);
+  const { first, all, idle } = result.memory;
+  console.log(`web process PSS: first page ${first.toFixed(0)} MB, after every page ${all.toFixed(0)} MB, 20 s later ${idle.toFixed(0)} MB`);
 }
