@@ -35,6 +35,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { createInterface } from "node:readline";
 import { prepareDriver, stopProgram } from "../web/tests/desktop/driver.mjs";
+import { processTree } from "./processes.mjs";
 
 const root = resolve(import.meta.dirname, "..");
 const BARE_WEBVIEW = join(root, "build/bin/bare_webview");
@@ -90,21 +91,6 @@ async function seed(invoke) {
     ],
   });
   return tournamentId;
-}
-
-function processTree(rootPid) {
-  const parents = new Map();
-  for (const pid of readdirSync("/proc").filter((name) => /^\d+$/.test(name))) {
-    try {
-      const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
-      parents.set(pid, stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const tree = [String(rootPid)];
-  for (let i = 0; i < tree.length; i++) for (const [pid, parent] of parents) if (parent === tree[i]) tree.push(pid);
-  return tree;
 }
 
 function read(path) {

@@ -16,10 +16,11 @@
 // Each time is the median of RUNS runs; ratios are ours over the floor of the same run.
 //
 // Run after scripts/build:  xvfb-run -a -s "-screen 0 1600x1000x24" node bench/pages-desktop.mjs [athletes...]
-import { readFileSync, readdirSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
 import { jsonReports, prepareDriver, stopProgram } from "../web/tests/desktop/driver.mjs";
+import { processTree } from "./processes.mjs";
 
 const DAY = "2026-03-01";
 const RUNS = 3;
@@ -92,21 +93,6 @@ function seedOf(count, scoreArgs) {
     Object.assign(scoreArgs, { tournamentId, athleteId: athletes[0].id, matchDate: DAY, event: "", teamId: null, course: "B", gateNumber: 12 });
     return tournamentId;
   };
-}
-
-function processTree(rootPid) {
-  const parents = new Map();
-  for (const pid of readdirSync("/proc").filter((name) => /^\d+$/.test(name))) {
-    try {
-      const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
-      parents.set(pid, stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const tree = [String(rootPid)];
-  for (let i = 0; i < tree.length; i++) for (const [pid, parent] of parents) if (parent === tree[i]) tree.push(pid);
-  return tree;
 }
 
 /** The PSS in MB of the program's web process (one window: one web process). */
