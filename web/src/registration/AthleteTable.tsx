@@ -21,7 +21,9 @@ export interface AthleteTableProps {
   onDelete: (athlete: Athlete) => void;
 }
 
-const COLUMNS = 10;
+// The columns shown on screen (the signature column is for paper only): a cell across the table
+// spans no more, or it would make a column of its own.
+const COLUMNS = 9;
 /** A word of a name longer than this breaks inside it, so that it cannot push the list off the paper. */
 const LONGEST_WORD = "45mm";
 // On screen every row is one line of fixed height (ROW_REM and its 1 px rule below, the class
@@ -158,8 +160,8 @@ export function AthleteTable(props: AthleteTableProps) {
       <div className="overflow-x-auto">
         <table
           data-export-title={exportTitle}
-          aria-rowcount={athletes.length + 1}
-          className="w-full min-w-[64rem] table-fixed border-separate border-spacing-0 text-sm print:min-w-0 print:table-auto print:border-collapse"
+          aria-rowcount={athletes.length > 0 ? athletes.length + 1 : undefined}
+          className="w-[max(100%,64rem)] table-fixed border-separate border-spacing-0 text-sm print:w-full print:table-auto print:border-collapse"
         >
           <colgroup>
             <col className="w-14 print:w-auto" />

@@ -122,9 +122,11 @@ export function HandicapPage() {
         <div className="overflow-x-auto">
           <table
             data-export-title={title}
-            aria-rowcount={rows.length + 1}
-            className="w-full table-fixed border-separate border-spacing-0 text-sm print:!min-w-0 print:table-auto print:border-collapse"
-            style={{ minWidth: `${30 + 5 * games.length}rem` }}
+            aria-rowcount={rows.length > 0 ? rows.length + 1 : undefined}
+            className="table-fixed border-separate border-spacing-0 text-sm print:!w-full print:table-auto print:border-collapse"
+            // At least wide enough for every column with room for the names (a table takes no
+            // minimum width); it scrolls sideways in a narrower window.
+            style={{ width: `max(100%, ${30 + 5 * games.length}rem)` }}
           >
             <colgroup>
               <col className="w-14 print:w-auto" />
