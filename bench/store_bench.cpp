@@ -2,9 +2,14 @@
 // - list_tournaments over 200 tournament files, cold (every file opened and brought up to
 //   date) and cached (connections kept);
 // - a full read of every score card with its gates (cards by date, gates by course and gate
-//   number, as get_match_results reads them) of 1,000 athletes over three match days.
+//   number, as get_match_results reads them) of 1,000 athletes over three match days;
+// - a backup of that tournament to a file of another folder: the bare side copies the database
+//   into memory with SQLite's backup, writes it to a temporary file in one write, flushes it to
+//   disk and renames it over the target, as the store does.
 // Prints each store figure beside its bare figure with the ratio; the budget is 3x.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +22,7 @@
 #include "ratio_reporter.h"
 #include "store/connection_cache.h"
 #include "store/tournament_db.h"
+#include "store/tournament_files.h"
 #include "store/tournaments.h"
 
 namespace tallyrook {
@@ -322,9 +328,64 @@ void BM_ReadAllCards_Bare(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAllCards_Bare)->Unit(benchmark::kMillisecond);
 
+// ---- backup ----
+
+fs::path backup_target() {
+    fs::path dir = fixtures().root / "backups";
+    fs::create_directories(dir);
+    return dir / "backup.db";
+}
+
+void BM_Backup_Store(benchmark::State& state) {
+    BenchApp host(fixtures().scored);
+    const std::string target = backup_target().string();
+    for (auto _ : state) {
+        auto done = backup_database(host, fixtures().scored_id, target);
+        if (!done) {
+            state.SkipWithError(done.error().c_str());
+            break;
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(fs::file_size(target));
+}
+BENCHMARK(BM_Backup_Store)->Unit(benchmark::kMillisecond);
+
+void BM_Backup_Bare(benchmark::State& state) {
+    const fs::path source = fixtures().scored / "tournaments" / (fixtures().scored_id + ".db");
+    const fs::path target = backup_target();
+    const fs::path temp = target.string() + ".tmp-1";
+    for (auto _ : state) {
+        sqlite3* from = nullptr;
+        sqlite3* memory = nullptr;
+        sqlite3_open_v2(source.c_str(), &from, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_open_v2("file:bare?vfs=memdb", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI,
+                        nullptr);
+        sqlite3_backup* backup = sqlite3_backup_init(memory, "main", from, "main");
+        sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+        sqlite3_int64 size = 0;
+        unsigned char* bytes = sqlite3_serialize(memory, "main", &size, SQLITE_SERIALIZE_NOCOPY);
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        bool written = ::write(fd, bytes, static_cast<std::size_t>(size)) == size && ::fsync(fd) == 0;
+        ::close(fd);
+        written = written && ::rename(temp.c_str(), target.c_str()) == 0;
+        int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        written = written && ::fsync(dir) == 0;
+        ::close(dir);
+        sqlite3_close_v2(memory);
+        sqlite3_close_v2(from);
+        if (!written) {
+            state.SkipWithError("bare backup failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_Backup_Bare)->Unit(benchmark::kMillisecond);
+
 // Each store figure beside its bare figure.
 void print_ratios(const bench::RatioReporter& ms) {
-    ms.print_against_bare("store", "_Store", {"ListTournaments_Cold", "ListTournaments_Cached", "ReadAllCards"}, 24);
+    ms.print_against_bare("store", "_Store",
+                          {"ListTournaments_Cold", "ListTournaments_Cached", "ReadAllCards", "Backup"}, 24);
 }
 
 }  // namespace

@@ -1,19 +1,31 @@
 #!/usr/bin/python3
-# A file system whose files never answer a read, as a network share that stopped answering:
-# listing the folder, looking at a file and opening it work, and a read waits for good (until
-# this program ends). Its one folder holds the named files. It says "mounted" on standard output
-# once the file system answers, and "read <path>" whenever a read of a file begins to wait.
+# A file system that answers as a network share or a USB stick that stopped answering, or that
+# answers slowly. It says "mounted" on standard output once the file system answers.
 #
 #   hung-share.py [--directory-answers] MOUNT_POINT NAME...
+#   hung-share.py --slow-writes SECONDS MOUNT_POINT
 #
-# Each file is 64 KiB, or with --directory-answers a zip package as workbooks are, of about
-# 1 MiB, whose directory at its end is read as usual and whose parts are never read: the reader
-# of a workbook then waits inside the reading of a part.
+# By default its one folder holds the named files, and their reads never answer: listing the
+# folder, looking at a file and opening it work, and a read waits for good (until this program
+# ends). It says "read <path>" whenever a read of a file begins to wait. Each file is 64 KiB,
+# or with --directory-answers a zip package as workbooks are, of about 1 MiB, whose directory at
+# its end is read as usual and whose parts are never read: the reader of a workbook then waits
+# inside the reading of a part.
+#
+# With --slow-writes, its folder starts empty and takes files as a folder does (made, written,
+# read, renamed, removed), kept in memory, but every write of a file takes SECONDS before it
+# answers; the system hands the share 4 KiB at a time. It says "write <path>" when the first
+# write of a file begins, and "wrote <path> <bytes>" when a file that was written is closed.
+#
+# Where no FUSE file system can be mounted (/dev/fuse is missing, as in a container or a chroot,
+# or cannot be opened), it says "unavailable <why>" instead and ends with exit code 77.
 import errno
 import io
+import os
 import stat
 import sys
 import threading
+import time
 import zipfile
 
 from fusepy import FUSE, FuseOSError, Operations
@@ -32,6 +44,10 @@ def package():
     return out.getvalue()
 
 
+def say(*words):
+    print(*words, flush=True)
+
+
 class HungShare(Operations):
     def __init__(self, names, directory_answers):
         self.names = set(names)
@@ -39,7 +55,7 @@ class HungShare(Operations):
         self.size = len(self.bytes) if self.bytes else 64 * 1024
 
     def init(self, path):
-        print("mounted", flush=True)
+        say("mounted")
 
     def getattr(self, path, fh=None):
         if path == "/":
@@ -57,15 +73,143 @@ class HungShare(Operations):
     def read(self, path, size, offset, fh):
         if self.bytes and offset >= self.size - TAIL:
             return self.bytes[offset : offset + size]
-        print("read", path, flush=True)
+        say("read", path)
         threading.Event().wait()
+
+
+class SlowShare(Operations):
+    """One folder of files kept in memory, whose writes each take `delay` seconds."""
+
+    def __init__(self, delay):
+        self.delay = delay
+        self.files = {}
+        self.modes = {}
+        self.written = set()
+        self.guard = threading.Lock()
+
+    def init(self, path):
+        say("mounted")
+
+    def _file(self, path):
+        if path not in self.files:
+            raise FuseOSError(errno.ENOENT)
+        return self.files[path]
+
+    def getattr(self, path, fh=None):
+        if path == "/":
+            return {"st_mode": stat.S_IFDIR | 0o777, "st_nlink": 2, "st_uid": os.getuid(), "st_gid": os.getgid()}
+        with self.guard:
+            data = self._file(path)
+            return {
+                "st_mode": stat.S_IFREG | self.modes[path],
+                "st_nlink": 1,
+                "st_size": len(data),
+                "st_uid": os.getuid(),
+                "st_gid": os.getgid(),
+            }
+
+    def readdir(self, path, fh):
+        with self.guard:
+            return [".", "..", *sorted(name[1:] for name in self.files)]
+
+    def create(self, path, mode, fi=None):
+        with self.guard:
+            self.files[path] = bytearray()
+            self.modes[path] = mode & 0o7777
+        return 0
+
+    def open(self, path, flags):
+        with self.guard:
+            self._file(path)
+        return 0
+
+    def read(self, path, size, offset, fh):
+        with self.guard:
+            return bytes(self._file(path)[offset : offset + size])
+
+    def write(self, path, data, offset, fh):
+        with self.guard:
+            first = path not in self.written
+            self.written.add(path)
+        if first:
+            say("write", path)
+        time.sleep(self.delay)
+        with self.guard:
+            file = self._file(path)
+            if len(file) < offset:
+                file.extend(bytes(offset - len(file)))
+            file[offset : offset + len(data)] = data
+        return len(data)
+
+    def truncate(self, path, length, fh=None):
+        with self.guard:
+            file = self._file(path)
+            del file[length:]
+            file.extend(bytes(length - len(file)))
+
+    def chmod(self, path, mode):
+        with self.guard:
+            self._file(path)
+            self.modes[path] = mode & 0o7777
+        return 0
+
+    def utimens(self, path, times=None):
+        return 0
+
+    def rename(self, old, new):
+        with self.guard:
+            self.files[new] = self._file(old)
+            self.modes[new] = self.modes.pop(old)
+            del self.files[old]
+
+    def unlink(self, path):
+        with self.guard:
+            self._file(path)
+            del self.files[path]
+            del self.modes[path]
+
+    def flush(self, path, fh):
+        return 0
+
+    def fsync(self, path, datasync, fh):
+        return 0
+
+    def fsyncdir(self, path, datasync, fh):
+        return 0
+
+    def release(self, path, fh):
+        with self.guard:
+            written = path in self.written
+            self.written.discard(path)
+            size = len(self.files.get(path, b""))
+        if written:
+            say("wrote", path, size)
+        return 0
+
+
+def unavailable():
+    """Why no FUSE file system can be mounted here, or None."""
+    try:
+        os.close(os.open("/dev/fuse", os.O_RDWR))
+    except FileNotFoundError:
+        return "/dev/fuse is missing"
+    except OSError as error:
+        return f"/dev/fuse cannot be opened ({error.strerror})"
+    return None
 
 
 if __name__ == "__main__":
     args = sys.argv[1:]
+    why = unavailable()
+    if why:
+        print("unavailable", why, flush=True)
+        sys.exit(77)
+    if args[:1] == ["--slow-writes"] and len(args) == 3:
+        FUSE(SlowShare(float(args[1])), args[2], foreground=True)
+        sys.exit(0)
     directory_answers = args[:1] == ["--directory-answers"]
     if directory_answers:
         args = args[1:]
     if len(args) < 2:
-        sys.exit("usage: hung-share.py [--directory-answers] MOUNT_POINT NAME...")
+        sys.exit("usage: hung-share.py [--directory-answers] MOUNT_POINT NAME... | --slow-writes SECONDS MOUNT_POINT")
     FUSE(HungShare(args[1:], directory_answers), args[0], foreground=True)

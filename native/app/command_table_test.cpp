@@ -1,6 +1,7 @@
 #include "app/command_table.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -56,13 +57,17 @@ TEST(CommandTable, commands_that_open_a_picked_file_run_on_their_own_thread) {
     }
 }
 
-// Every file under `folder` with its bytes.
+// Every file under `folder` with its bytes and its inode (a file replaced whole by equal bytes
+// is a new file all the same).
 std::map<std::string, std::string> files_under(const fs::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         if (!entry.is_regular_file()) continue;
+        struct stat st {};
+        ::stat(entry.path().c_str(), &st);
         std::ifstream in(entry.path(), std::ios::binary);
-        files[fs::relative(entry.path(), folder).string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        files[fs::relative(entry.path(), folder).string()] =
+            std::to_string(st.st_ino) + ":" + std::string(std::istreambuf_iterator<char>(in), {});
     }
     return files;
 }
@@ -82,14 +87,16 @@ std::vector<std::string> changed_files(const std::map<std::string, std::string>&
 
 // A window that closes, and the program that ends, drop the answers of the commands that change
 // nothing: run against a data folder holding a tournament with something in each of its tables,
-// the configuration and the prize formulas, each leaves every file as it was. A command that
-// reads a picked file before it changes anything changes nothing while its read fails.
+// the configuration and the prize formulas, each leaves every file as it was, there and in a
+// folder of its own that holds the files its path arguments name. A command that reads a picked
+// file before it changes anything changes nothing while its read fails.
 TEST(CommandTable, commands_that_change_nothing_leave_every_file_as_it_was) {
     testing::TempDir tmp;
     testing::Publisher publisher;
     const fs::path data = tmp.path() / "data";
     const fs::path workbook = tmp.path() / "สูตร.xlsx";
     const fs::path not_a_workbook = tmp.path() / "ไม่ใช่สมุดงาน.xlsx";
+    const fs::path other = tmp.path() / "อื่น.xlsx";
     std::ofstream(not_a_workbook) << "not a workbook";
     std::string tid;
     {
@@ -114,35 +121,49 @@ TEST(CommandTable, commands_that_change_nothing_leave_every_file_as_it_was) {
         ok("export_prize_formula_template", {{"path", workbook.string()}});
         ok("import_prize_formula", {{"path", workbook.string()}});
         // A second formula after it, which importing the first again would move behind it.
-        const fs::path other = tmp.path() / "อื่น.xlsx";
         testing::write_xlsx_fixture(other, {{"สูตร", {testing::text_cell(0, 0, "ชื่อรางวัล"), testing::text_cell(0, 1, "บาท"),
                                                     testing::text_cell(1, 0, "ชมเชย"), testing::int_cell(1, 1, 100)}}});
         ok("import_prize_formula", {{"path", other.string()}});
     }
     const std::map<std::string, json> arguments = {
-        {"tournamentId", tid}, {"primaryCategory", "บุคคล"}, {"category", "บุคคล"},
+        {"tournamentId", tid},
+        {"primaryCategory", "บุคคล"},
+        {"category", "บุคคล"},
         {"manifest", publisher.manifest(testing::offer("9.0.0", std::string(64, 'a'), 5).dump())},
-        {"path", workbook.string()},
     };
-    // The path a command that reads first is given.
-    const std::map<std::string, json> unreadable = {{"path", not_a_workbook.string()}, {"srcPath", not_a_workbook.string()}};
+    // The files that path arguments name: a workbook other than what the program writes, or for a
+    // command that reads first a file it cannot read; and a file a backup would make.
+    const std::map<std::string, fs::path> readable = {{"path", other}, {"srcPath", other}, {"destPath", "สำรอง.db"}};
+    const std::map<std::string, fs::path> unreadable = {{"path", not_a_workbook}, {"srcPath", not_a_workbook}};
     auto before = files_under(data);
     // A program started afresh, so that every tournament file is opened anew.
     testing::SetUpHost program(data);
     program.host().update_key = publisher.key();
     for (const auto& c : all_commands()) {
         if (c.changes == Changes::Something) continue;
-        const auto& given = c.changes == Changes::Nothing ? arguments : unreadable;
+        const fs::path picked = tmp.path() / "picked" / std::string(c.name);
+        fs::create_directories(picked);
+        const auto& files = c.changes == Changes::Nothing ? readable : unreadable;
         json args = json::object();
         for (auto key : c.keys) {
-            auto value = given.find(std::string(key));
-            ASSERT_NE(value, given.end()) << c.name << " is taken for a read: give this test an argument for " << key;
+            if (auto file = files.find(std::string(key)); file != files.end()) {
+                fs::path path = picked / file->second.filename();
+                if (fs::exists(file->second)) fs::copy_file(file->second, path);
+                args[std::string(key)] = path.string();
+                continue;
+            }
+            auto value = arguments.find(std::string(key));
+            ASSERT_NE(value, arguments.end())
+                << c.name << " is taken for a read: give this test an argument for " << key;
             args[std::string(key)] = value->second;
         }
+        auto picked_before = files_under(picked);
         auto reply = program.call(std::string(c.name), args);
         EXPECT_EQ(reply.ok, c.changes == Changes::Nothing) << c.name << ": " << reply.json;
         auto after = files_under(data);
         EXPECT_EQ(changed_files(before, after), std::vector<std::string>{}) << c.name << " changed these files";
+        EXPECT_EQ(changed_files(picked_before, files_under(picked)), std::vector<std::string>{})
+            << c.name << " changed these files of the folder its paths name";
         before = std::move(after);
     }
 }

@@ -11,6 +11,7 @@
 #include "app/command_table.h"
 #include "app/desktop.h"
 #include "app/setup.h"
+#include "model/file_io.h"
 #include "shell/gtk.shell.h"
 
 namespace tallyrook {
@@ -31,8 +32,11 @@ void return_large_frees_to_the_system() {
 // How long the ended program waits for the commands still running: any command, for a moment
 // (a display window's reload under way); one that changes something, for longer (a save that
 // waits for a busy tournament file, up to SQLite's 5 s busy wait, or one queued behind it).
-constexpr std::chrono::milliseconds kReadsAtEnd{1000};
-constexpr std::chrono::milliseconds kChangesAtEnd{12000};
+constexpr Dispatcher::EndBounds kEndBounds{.reads = std::chrono::milliseconds(1000),
+                                           .changes = std::chrono::milliseconds(12000)};
+// How long it then gives the removal of the temporary files of the writes it ends without (a
+// backup or an export to a share that answers slowly): one slow write of such a share.
+constexpr std::chrono::milliseconds kRemovalAtEnd{2000};
 
 int run(DesktopTestParts test) {
     return_large_frees_to_the_system();
@@ -61,12 +65,15 @@ int run(DesktopTestParts test) {
     // 6. The shell and its event loop; the process ends when the loop has ended and the commands
     // still running have run to their end: a save within its bound, any other within a moment.
     int code = run_shell(std::move(parts), std::move(*built.config), host);
-    if (!router->wait_at_end(kReadsAtEnd, kChangesAtEnd)) {
-        // A command still runs (a read blocked on a file that never answers): the process ends
-        // without the destructors of its static objects, which that command's thread may still
-        // be using, and without flushing every open stream as exit() does, which waits for the
-        // lock of a stream that thread holds while it reads (a workbook read through stdio). The
-        // program's own output is flushed first.
+    if (!router->wait_at_end(kEndBounds)) {
+        // A command still runs (a read blocked on a file that never answers, a write to a share
+        // that answers slowly): what it was writing is abandoned, and its temporary file does
+        // not stay in the user's folder. The process ends without the destructors of its static
+        // objects, which that command's thread may still be using, and without flushing every
+        // open stream as exit() does, which waits for the lock of a stream that thread holds
+        // while it reads (a workbook read through stdio). The program's own output is flushed
+        // first.
+        remove_unfinished_replacements(kRemovalAtEnd);
         std::cout.flush();
         std::fflush(stdout);
         std::fflush(stderr);

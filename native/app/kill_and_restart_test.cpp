@@ -1,13 +1,17 @@
 // The program killed at random moments while it creates tournaments, imports athletes, backs up
 // and restores, dozens of times: after every restart each acknowledged write is there, each
-// backup file is one whole database, and no temporary file of ours is left.
+// backup file is one whole database, and no temporary file of ours is left. And killed while it
+// copies a tournament file of an old version before migrating it: the copy's name never holds a
+// copy that is not whole.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <thread>
@@ -252,6 +256,105 @@ TEST_F(KillAndRestart, every_acknowledged_write_survives_and_nothing_of_ours_is_
         EXPECT_TRUE(name.ends_with(".db")) << "left over: " << name;
     }
     EXPECT_EQ(host->stop(), 0);
+}
+
+// A tournament file of a version before 0.6.0, whose 8 MB lie mostly in a table this version does
+// not read, as its copy before the migration takes them.
+constexpr int kOldCards = 10;
+constexpr std::uint64_t kOldFileBytes = 8'000'000;
+const std::string kLargeOldFile = std::string(testing::kOldVersionTables) + R"sql(
+CREATE TABLE photos (id INTEGER PRIMARY KEY, image BLOB);
+INSERT INTO tournaments (id, name) VALUES ('old', 'Old Cup');
+INSERT INTO athletes (id, name, gender, team, tournament_id) VALUES ('a', 'Somchai', 'male', '', 'old');
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 9)
+    INSERT INTO match_results (id, athlete_id, match_date, tournament_id) SELECT 'm' || i, 'a', '2024-05-01', 'old' FROM n;
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 499)
+    INSERT INTO photos (image) SELECT zeroblob(16000) FROM n;
+)sql";
+
+// What lies under the name of an old file's copy: nothing (""), or a whole copy taken before
+// the migration ("whole"), or what is wrong with it.
+std::string copy_under_name(const fs::path& copy) {
+    if (!fs::exists(copy)) return "";
+    for (const char* companion : {"-journal", "-wal"})
+        if (fs::exists(copy.string() + companion)) return std::string("a copy beside its ") + companion;
+    try {
+        RawDb saved(copy);
+        if (std::string check = saved.one("PRAGMA integrity_check"); check != "ok") return "a damaged copy: " + check;
+        if (std::string cards = saved.one("SELECT COUNT(*) FROM match_results"); cards != std::to_string(kOldCards))
+            return "a copy with " + cards + " cards";
+        if (saved.columns("match_results").size() != 9) return "a copy taken after the migration";
+    } catch (const std::exception& e) {
+        return std::string("a copy that is no database: ") + e.what();
+    }
+    return "whole";
+}
+
+// The bytes the process has handed to the system to write so far (its "wchar").
+std::uint64_t bytes_written(int pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "wchar:") return value;
+    return 0;
+}
+
+TEST(KillDuringOldFileCopy, the_copy_before_the_migration_is_whole_under_its_name_or_not_there) {
+    const unsigned seed = seed_of_run();
+    SCOPED_TRACE("seed " + std::to_string(seed) + " (replay with " + kSeedVariable + "=" + std::to_string(seed) + ")");
+    std::mt19937 random(seed);
+    testing::TempDir data, outside;
+    const fs::path original = outside.path() / "old.db";
+    testing::write_sql_file(original, kLargeOldFile);
+    const fs::path file = data.path() / "tournaments" / "old.db";
+    const fs::path copy = data.path() / "tournaments" / "old.before-0.6.0.db.bak";
+    fs::create_directories(file.parent_path());
+
+    // The first open of the file in a program started afresh: answered, or killed once the
+    // program has written `kill_at` bytes more than before the open (so, while the copy is
+    // being written). Answers whether it was killed.
+    auto open_file = [&](std::optional<std::uint64_t> kill_at) {
+        fs::remove(file.string() + "-journal");
+        fs::copy_file(original, file, fs::copy_options::overwrite_existing);
+        testing::TestHost host(data.path());
+        const std::uint64_t before = bytes_written(host.pid());
+        std::atomic<bool> answered = false;
+        std::thread opener([&, port = host.port()] {
+            httplib::Client client("127.0.0.1", port);
+            client.Post("/invoke/get_athletes", R"({"tournamentId": "old"})", "application/json");
+            answered = true;
+        });
+        bool killed = false;
+        while (kill_at && !answered && !killed) {
+            if (bytes_written(host.pid()) - before >= *kill_at) {
+                host.kill();
+                killed = true;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        opener.join();
+        return killed;
+    };
+
+    int killed = 0;
+    for (int round = 0; round < 8; ++round) {
+        fs::remove(copy);
+        const std::uint64_t kill_at = kOldFileBytes / 20 + random() % (kOldFileBytes * 9 / 10);
+        if (open_file(kill_at)) ++killed;
+        std::string found = copy_under_name(copy);
+        EXPECT_TRUE(found == "" || found == "whole") << "killed after " << kill_at << " bytes: " << found;
+    }
+    EXPECT_GT(killed, 0) << "every open ended before its kill";
+
+    // The next start leaves nothing of the copies cut short, and the next open takes the copy.
+    fs::remove(copy);
+    open_file(std::nullopt);
+    EXPECT_EQ(copy_under_name(copy), "whole");
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(file.parent_path())) names.insert(entry.path().filename().string());
+    names.erase("old.db-journal");
+    EXPECT_EQ(names, (std::set<std::string>{"old.db", "old.before-0.6.0.db.bak"}));
 }
 
 }  // namespace

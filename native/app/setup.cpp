@@ -7,6 +7,7 @@
 #include "model/file_io.h"
 #include "store/database_files.h"
 #include "store/legacy_split.h"
+#include "store/tournament_db.h"
 #include "update/install.h"
 
 namespace tallyrook {
@@ -27,6 +28,7 @@ void remove_leftovers(const Host& host) {
     auto data = resolve_data_dir(host);
     if (!data) return;
     for (const char* file : {"config.json", "prize-formulas.json"}) remove_replacement_leftovers(*data / file);
+    remove_replacement_leftovers(safety_copy_path(*data / kLegacyDatabaseName));
     remove_staging_leftovers(*data / kTournamentsFolderName);
 }
 

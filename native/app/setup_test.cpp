@@ -23,16 +23,33 @@ TEST(StartUp, removes_the_temporary_files_a_killed_run_left_and_nothing_else) {
     testing::TempDir data;
     fs::create_directories(data.path() / "tournaments");
     const std::string uuid = "0b5e1f0c-8f5e-4a57-9d6e-6c2f0e3b9a41";
-    const std::set<std::string> ours_in_data = {"config.json.tmp-12345678901234567890", "prize-formulas.json.tmp-42"};
+    const std::set<std::string> ours_in_data = {"config.json.tmp-12345678901234567890", "prize-formulas.json.tmp-42",
+                                                "tallyrook.before-0.6.0.db.bak.tmp-7"};
     const std::set<std::string> ours_in_tournaments = {
-        ".restore-" + uuid + ".tmp", ".restore-" + uuid + ".tmp-journal", ".restore-" + uuid + ".before-0.6.0.db.bak",
-        ".create-" + uuid + ".tmp",  ".create-" + uuid + ".tmp-journal",
+        ".restore-" + uuid + ".tmp",
+        ".restore-" + uuid + ".tmp-journal",
+        ".restore-" + uuid + ".before-0.6.0.db.bak",
+        ".restore-" + uuid + ".before-0.6.0.db.bak.tmp-31",
+        ".create-" + uuid + ".tmp",
+        ".create-" + uuid + ".tmp-journal",
+        // pre-0.6.0 copies cut short
+        "x.before-0.6.0.db.bak.tmp-123456789",
+        uuid + ".before-0.6.0.db.bak.tmp-0",
     };
-    const std::set<std::string> kept_in_data = {"config.json", "config.json.tmp-", "config.json.tmp-12a",
-                                                "notes.json.tmp-1", "tournaments"};
+    const std::set<std::string> kept_in_data = {"config.json",
+                                                "config.json.tmp-",
+                                                "config.json.tmp-12a",
+                                                "notes.json.tmp-1",
+                                                "tournaments",
+                                                "tallyrook.before-0.6.0.db.bak",
+                                                "other.before-0.6.0.db.bak.tmp-1"};
     const std::set<std::string> kept_in_tournaments = {
         "x.db",
         "x.db-journal",
+        "x.before-0.6.0.db.bak",
+        "x.before-0.6.0.db.bak.tmp-",
+        "x.before-0.6.0.db.bak.tmp-12x",
+        "x.before-0.6.0.db.bak.tmp-1.db",
         ".restore-not-a-uuid.tmp",
         ".restore-" + uuid + ".tmp.keep",
         ".restore-" + uuid.substr(1) + ".tmp",

@@ -51,9 +51,7 @@ class CallRouter {
     bool changes_something(std::string_view name) const { return dispatcher_.changes_something(name); }
 
     // Waits for the commands still running as the process ends (Dispatcher::wait_at_end).
-    bool wait_at_end(std::chrono::milliseconds reads, std::chrono::milliseconds changes) {
-        return dispatcher_.wait_at_end(reads, changes);
-    }
+    bool wait_at_end(Dispatcher::EndBounds bounds) { return dispatcher_.wait_at_end(bounds); }
 
     const std::string& own_origin() const { return own_origin_; }
     std::vector<std::string_view> command_names() const { return dispatcher_.names(); }

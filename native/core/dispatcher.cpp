@@ -114,11 +114,11 @@ bool Dispatcher::changes_something(std::string_view name) const {
     return it != by_name_.end() && it->second->changes == Changes::Something;
 }
 
-bool Dispatcher::wait_at_end(std::chrono::milliseconds reads, std::chrono::milliseconds changes) {
+bool Dispatcher::wait_at_end(EndBounds bounds) {
     const auto start = std::chrono::steady_clock::now();
     std::unique_lock hold(tasks_->mutex);
-    tasks_->ended.wait_until(hold, start + reads, [this] { return tasks_->running == 0; });
-    tasks_->ended.wait_until(hold, start + changes, [this] { return tasks_->changing == 0; });
+    tasks_->ended.wait_until(hold, start + bounds.reads, [this] { return tasks_->running == 0; });
+    tasks_->ended.wait_until(hold, start + bounds.changes, [this] { return tasks_->changing == 0; });
     return tasks_->running == 0;
 }
 

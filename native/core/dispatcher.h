@@ -40,12 +40,18 @@ class Dispatcher {
     // window that closes waits for it.
     bool changes_something(std::string_view name) const;
 
-    // Waits, as the process ends, for the commands dispatched so far: every command for `reads`
-    // at most, and those that change something (a save waiting for a busy tournament file) for
-    // `changes` at most, both counted from the call. Answers whether every command has run to
-    // its end; when not, the rest are reads that do not end (a file that never answers) or
-    // changes past their bound, and the process ends without them.
-    bool wait_at_end(std::chrono::milliseconds reads, std::chrono::milliseconds changes);
+    // How long the end of the process waits for the commands still running, both counted from
+    // the end: every command for `reads` at most, and those that change something (a save
+    // waiting for a busy tournament file) for `changes` at most.
+    struct EndBounds {
+        std::chrono::milliseconds reads;
+        std::chrono::milliseconds changes;
+    };
+
+    // Waits, as the process ends, for the commands dispatched so far, within `bounds`. Answers
+    // whether every command has run to its end; when not, the rest are reads that do not end (a
+    // file that never answers) or changes past their bound, and the process ends without them.
+    bool wait_at_end(EndBounds bounds);
 
   private:
     Host& app_;

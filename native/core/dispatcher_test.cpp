@@ -46,10 +46,19 @@ Outcome<std::string> touch_pending_update(Host& host) {
 
 Outcome<std::string> broken_text(Host&) { return std::string("bad \xFF byte"); }
 
-// A command that takes its time, as a save waiting for a busy tournament file does.
+using namespace std::chrono_literals;
+
+// Bounds of the end far shorter than the program's, yet far apart from each other and from what
+// the commands here take: a read is given 200 ms, a change 5 s, and `slow` takes 1 s. How long
+// an end waited then tells which bound it kept.
+constexpr Dispatcher::EndBounds kBounds{.reads = 200ms, .changes = 5000ms};
+constexpr auto kSlowMs = 1000ms;
+
+// A command that takes its time, as a save waiting for a busy tournament file does: longer than
+// a read is waited for, shorter than a change is.
 std::atomic<int> slow_ends = 0;
 Outcome<void> slow(Host&) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(kSlowMs);
     ++slow_ends;
     return {};
 }
@@ -89,6 +98,13 @@ Outcome<void> hung_read(Host&) {
     return {};
 }
 
+// A save that gets no answer from its file.
+Gate stuck_save_answers;
+Outcome<void> stuck_save(Host&) {
+    stuck_save_answers.wait();
+    return {};
+}
+
 // A command that reads a picked file until `read_done` opens, then changes something until
 // `change_done` opens.
 Gate read_done, change_done;
@@ -114,6 +130,7 @@ std::vector<Command> test_table() {
         command<&slow>("slow"),
         on_own_thread(command<&hung>("hung")),
         reads_only(on_own_thread(command<&hung_read>("hung_read"))),
+        on_own_thread(command<&stuck_save>("stuck_save")),
         reads_then_changes(on_own_thread(command<&read_then_change>("read_then_change"))),
     };
 }
@@ -224,16 +241,29 @@ TEST_F(DispatcherTest, many_calls_at_once_each_get_one_reply) {
     for (int count : replies) EXPECT_EQ(count, 1);
 }
 
-constexpr std::chrono::milliseconds kLong{60000};
+// How long the end waited, and what it answered.
+struct Waited {
+    bool all_ended;
+    std::chrono::milliseconds took;
+};
+Waited wait_at_end(Dispatcher& dispatcher, Dispatcher::EndBounds bounds) {
+    auto start = std::chrono::steady_clock::now();
+    bool all_ended = dispatcher.wait_at_end(bounds);
+    return {all_ended, std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)};
+}
 
 TEST_F(DispatcherTest, the_end_lets_every_running_command_end_and_reply) {
     std::atomic<int> replies = 0;
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(dispatcher.dispatch(Call{"slow", json::object(), "main"}, [&](Reply) { ++replies; }));
-    EXPECT_TRUE(dispatcher.wait_at_end(kLong, kLong));
+    // A change that outlasts the bound of reads is waited for.
+    EXPECT_TRUE(wait_at_end(dispatcher, kBounds).all_ended);
     EXPECT_EQ(slow_ends, 3);
     EXPECT_EQ(replies, 3);
-    EXPECT_TRUE(dispatcher.wait_at_end(kLong, kLong));  // nothing running: returns at once
+    // Nothing running: the end goes at once.
+    auto idle = wait_at_end(dispatcher, kBounds);
+    EXPECT_TRUE(idle.all_ended);
+    EXPECT_LT(idle.took, kBounds.reads);
 }
 
 TEST_F(DispatcherTest, the_end_waits_for_changes_but_not_for_a_read_that_never_ends) {
@@ -244,26 +274,43 @@ TEST_F(DispatcherTest, the_end_waits_for_changes_but_not_for_a_read_that_never_e
     int before = slow_ends;
     ASSERT_TRUE(dispatcher.dispatch(Call{"hung_read", json::object(), "main"}, [](Reply) {}));
     ASSERT_TRUE(dispatcher.dispatch(Call{"slow", json::object(), "main"}, [](Reply) {}));
-    // The read is given a moment, the change its whole bound.
-    EXPECT_FALSE(dispatcher.wait_at_end(std::chrono::milliseconds(10), kLong));
+    auto end = wait_at_end(dispatcher, kBounds);
+    EXPECT_FALSE(end.all_ended);
+    // The change was waited for to its end, past the bound of reads; the read was given its
+    // bound and not the bound of changes.
     EXPECT_EQ(slow_ends, before + 1);
+    EXPECT_GE(end.took, kSlowMs);
+    EXPECT_LT(end.took, kBounds.changes);
     // The test program's own end destroys the gate, which must not have a waiter then.
     never.open();
-    EXPECT_TRUE(dispatcher.wait_at_end(kLong, kLong));
+    EXPECT_TRUE(wait_at_end(dispatcher, kBounds).all_ended);
+}
+
+TEST_F(DispatcherTest, the_end_waits_for_a_change_that_gets_no_answer_until_its_bound) {
+    ASSERT_TRUE(dispatcher.dispatch(Call{"stuck_save", json::object(), "main"}, [](Reply) {}));
+    constexpr Dispatcher::EndBounds bounds{.reads = 0ms, .changes = 500ms};
+    auto end = wait_at_end(dispatcher, bounds);
+    EXPECT_FALSE(end.all_ended);
+    EXPECT_GE(end.took, bounds.changes);
+    EXPECT_LT(end.took, kBounds.changes);
+    stuck_save_answers.open();
+    EXPECT_TRUE(wait_at_end(dispatcher, kBounds).all_ended);
 }
 
 TEST_F(DispatcherTest, a_command_that_reads_first_is_waited_for_once_it_changes) {
     ASSERT_TRUE(dispatcher.dispatch(Call{"read_then_change", json::object(), "main"}, [](Reply) {}));
-    // Reading: the end does not wait for it.
-    EXPECT_FALSE(dispatcher.wait_at_end(std::chrono::milliseconds(10), kLong));
+    // Reading: the end gives it the bound of reads only.
+    auto reading = wait_at_end(dispatcher, kBounds);
+    EXPECT_FALSE(reading.all_ended);
+    EXPECT_LT(reading.took, kBounds.changes);
     read_done.open();
     changing.wait(false);
-    // Changing: the end waits until it has ended.
+    // Changing: the end waits until it has ended, though reads get no time at all.
     std::thread finish([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(100ms);
         change_done.open();
     });
-    EXPECT_TRUE(dispatcher.wait_at_end(std::chrono::milliseconds(0), kLong));
+    EXPECT_TRUE(wait_at_end(dispatcher, {.reads = 0ms, .changes = kBounds.changes}).all_ended);
     EXPECT_TRUE(changed);
     finish.join();
 }
@@ -281,7 +328,7 @@ TEST_F(DispatcherTest, commands_on_threads_of_their_own_never_hold_the_workers) 
     share_answers.open();
     ASSERT_TRUE(echoed) << "a command waited behind the held ones";
     EXPECT_EQ(future.get().json, "\"a:1:none\"");
-    EXPECT_TRUE(dispatcher.wait_at_end(kLong, kLong));
+    EXPECT_TRUE(wait_at_end(dispatcher, kBounds).all_ended);
     EXPECT_EQ(replies, held);
 }
 

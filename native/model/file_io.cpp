@@ -6,9 +6,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include "core/text.h"
 
@@ -20,6 +26,8 @@ namespace {
 
 // What a replacement's temporary name adds to the name it replaces, before its digits.
 constexpr std::string_view kReplacementInfix = ".tmp-";
+// The bytes a replacement hands to the system in one write.
+constexpr std::size_t kReplacementPiece = 4096;
 
 std::string temporary_name(const std::string& name) {
     std::random_device random;
@@ -27,9 +35,48 @@ std::string temporary_name(const std::string& name) {
 }
 
 bool is_replacement_of(std::string_view entry, std::string_view name) {
-    const std::size_t digits = name.size() + kReplacementInfix.size();
-    return entry.size() > digits && entry.starts_with(name) && entry.substr(name.size()).starts_with(kReplacementInfix) &&
-           entry.find_first_not_of("0123456789", digits) == std::string_view::npos;
+    auto replaced = name_replaced_by(entry);
+    return replaced && *replaced == name;
+}
+
+// The temporary names of the replacements under way, each with its own handle of its folder,
+// for remove_unfinished_replacements.
+class TemporaryNames {
+  public:
+    std::uint64_t add(int dir, const std::string& name) {
+        UniqueFd folder{::fcntl(dir, F_DUPFD_CLOEXEC, 0)};
+        std::lock_guard hold(mutex_);
+        std::uint64_t id = ++last_;
+        names_.emplace(id, Entry{std::move(folder), name});
+        return id;
+    }
+    void drop(std::uint64_t id) {
+        std::lock_guard hold(mutex_);
+        names_.erase(id);
+    }
+    // Every name, taken out.
+    std::vector<std::pair<UniqueFd, std::string>> take() {
+        std::lock_guard hold(mutex_);
+        std::vector<std::pair<UniqueFd, std::string>> out;
+        for (auto& [id, entry] : names_) out.emplace_back(std::move(entry.folder), std::move(entry.name));
+        names_.clear();
+        return out;
+    }
+
+  private:
+    struct Entry {
+        UniqueFd folder;
+        std::string name;
+    };
+    std::mutex mutex_;
+    std::uint64_t last_ = 0;
+    std::map<std::uint64_t, Entry> names_;
+};
+
+// Never destroyed: a replacement on another thread may still use it as the process ends.
+TemporaryNames& temporary_names() {
+    static auto* names = new TemporaryNames();
+    return *names;
 }
 
 // A new file in the folder `dir`, being written to replace an entry. Where the file system can,
@@ -46,15 +93,19 @@ class Replacement {
             std::string temp = temporary_name(name);
             r.fd_ = UniqueFd(::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
             if (!r.fd_) return fail(errno_text(errno));
-            r.temp_ = std::move(temp);
+            r.name_temporary(std::move(temp));
         }
         return r;
     }
 
     Replacement(Replacement&& other) noexcept
-        : dir_(other.dir_), fd_(std::move(other.fd_)), temp_(std::exchange(other.temp_, {})) {}
+        : dir_(other.dir_),
+          fd_(std::move(other.fd_)),
+          temp_(std::exchange(other.temp_, {})),
+          listed_(std::exchange(other.listed_, 0)) {}
     ~Replacement() {
         if (!temp_.empty()) ::unlinkat(dir_, temp_.c_str(), 0);
+        forget_temporary();
     }
 
     int fd() const { return fd_.get(); }
@@ -68,19 +119,32 @@ class Replacement {
             std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
             if (::linkat(AT_FDCWD, self.c_str(), dir_, temp.c_str(), AT_SYMLINK_FOLLOW) != 0)
                 return fail(errno_text(errno));
-            temp_ = std::move(temp);
+            name_temporary(std::move(temp));
         }
         if (auto closed = fd_.close(); !closed) return closed;
         if (::renameat(dir_, temp_.c_str(), dir_, name.c_str()) != 0) return fail(errno_text(errno));
         temp_.clear();
+        forget_temporary();
         return {};
     }
 
   private:
     explicit Replacement(int dir) : dir_(dir) {}
+
+    // The file has a temporary name in the folder, which the end of the program removes if
+    // this replacement has not finished by then.
+    void name_temporary(std::string temp) {
+        temp_ = std::move(temp);
+        listed_ = temporary_names().add(dir_, temp_);
+    }
+    void forget_temporary() {
+        if (listed_ != 0) temporary_names().drop(std::exchange(listed_, 0));
+    }
+
     int dir_;
     UniqueFd fd_;
     std::string temp_;
+    std::uint64_t listed_ = 0;
 };
 
 }  // namespace
@@ -167,7 +231,10 @@ Outcome<void> OpenFolder::replace(const std::string& name, std::string_view byte
     auto file = Replacement::create(fd(), name, new_file_mode);
     if (!file) return file.failure();
     if (keep_mode && ::fchmod(file->fd(), *keep_mode) != 0) return fail(errno_text(errno));
-    if (auto written = write_all(file->fd(), bytes); !written) return written;
+    // In pieces of a page: a folder on a share whose every write is slow keeps the file locked
+    // for one piece at a time, so the end of the program can remove a replacement it abandons.
+    for (std::size_t done = 0; done < bytes.size(); done += kReplacementPiece)
+        if (auto written = write_all(file->fd(), bytes.substr(done, kReplacementPiece)); !written) return written;
     if (auto placed = file->put_in_place(name); !placed) return placed;
     // The rename itself is durable only once the folder is.
     return sync();
@@ -212,6 +279,39 @@ Outcome<void> install_replacement(const fs::path& temp, const fs::path& path) {
 
 void remove_replacement_leftovers(const fs::path& path) {
     if (auto folder = OpenFolder::open(path.parent_path())) folder->remove_replacement_leftovers(path.filename().string());
+}
+
+std::optional<std::string_view> name_replaced_by(std::string_view entry) {
+    const std::size_t infix = entry.rfind(kReplacementInfix);
+    if (infix == std::string_view::npos || infix == 0) return std::nullopt;
+    std::string_view digits = entry.substr(infix + kReplacementInfix.size());
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    return entry.substr(0, infix);
+}
+
+bool remove_unfinished_replacements(std::chrono::milliseconds bound) {
+    auto names = temporary_names().take();
+    if (names.empty()) return true;
+    // A folder that does not answer (a share gone away) must not hold the end of the program:
+    // the names are removed on a thread of their own, waited for within the bound.
+    struct Removal {
+        std::mutex mutex;
+        std::condition_variable done_cv;
+        bool done = false;
+    };
+    auto removal = std::make_shared<Removal>();
+    try {
+        std::thread([removal, names = std::move(names)] {
+            for (const auto& [folder, name] : names) ::unlinkat(folder.get(), name.c_str(), 0);
+            std::lock_guard hold(removal->mutex);
+            removal->done = true;
+            removal->done_cv.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return false;
+    }
+    std::unique_lock hold(removal->mutex);
+    return removal->done_cv.wait_for(hold, bound, [&] { return removal->done; });
 }
 
 Outcome<void> sync_folder(const fs::path& dir) {

@@ -2,7 +2,9 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -96,6 +98,16 @@ Outcome<void> install_replacement(const std::filesystem::path& temp, const std::
 // Removes the temporary files that replacements of `path` killed before their rename left
 // beside it ("<name>.tmp-<digits>"), and nothing else.
 void remove_replacement_leftovers(const std::filesystem::path& path);
+
+// The name that a replacement's temporary file `entry` ("<name>.tmp-<digits>") was to replace,
+// when `entry` is named so.
+std::optional<std::string_view> name_replaced_by(std::string_view entry);
+
+// As the program ends with replacements still under way (a file written to a share that answers
+// slowly or not at all, which the end does not wait for): removes their temporary files, so that
+// none of them stays in the folder the user chose. Answers whether that was done within `bound`;
+// a folder that does not answer is left to itself after it.
+bool remove_unfinished_replacements(std::chrono::milliseconds bound);
 
 // Flushes a folder's entries (names created, renamed or removed) to disk.
 Outcome<void> sync_folder(const std::filesystem::path& dir);

@@ -37,7 +37,9 @@ bool has_render_node() {
 // second for one), then 2 s for the page's answer. While such a command is in flight, the
 // window waits for it: a save that waits for a busy tournament file takes up to SQLite's 5 s
 // busy wait, and one queued behind others waits for theirs too; 20 s without any answer is a
-// file system that does not answer, and the window goes.
+// file system that does not answer, and the window goes. A page that waits for a backup or an
+// export of its own gives up before that, at 15 s (web/src/widgets/close-wait.ts), and keeps its
+// window saying why.
 constexpr guint kKeysBoundMs = 5000;
 constexpr guint kClosingBoundMs = 2000;
 constexpr guint kChangesBoundMs = 20000;

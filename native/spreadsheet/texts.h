@@ -22,8 +22,19 @@ inline std::string csv_save_failed_text(std::string_view reason) {
 
 // Reading a workbook: no reader took a file whose extension chose none.
 inline constexpr const char* kCannotDetectFormat = "Cannot detect file format";
-// A workbook that cannot be opened, around the reader's message.
+// A workbook saved with a password, whose content is encrypted: the readers' message, and the
+// refusal that says in Thai what an official does about it (save a copy without the password).
+inline constexpr const char* kPasswordProtected = "the workbook is protected with a password";
+inline std::string password_protected_text() {
+    return std::string(
+               "ไฟล์ Excel นี้ตั้งรหัสผ่านไว้ จึงเปิดอ่านไม่ได้ — เปิดไฟล์ใน Excel แล้วบันทึกสำเนาใหม่โดยไม่ใส่รหัสผ่าน "
+               "แล้วเลือกไฟล์สำเนานั้นแทน (") +
+           kPasswordProtected + ")";
+}
+// A workbook that cannot be opened, around the reader's message; one with a password is
+// refused with password_protected_text.
 inline std::string workbook_open_failure_text(std::string_view reader_message) {
+    if (reader_message == kPasswordProtected) return password_protected_text();
     return "เปิดไฟล์ Excel ไม่ได้ (" + std::string(reader_message) + ")";
 }
 // One sheet that cannot be read, naming it.
@@ -53,8 +64,5 @@ inline std::string package_parts_cap_text(std::uint64_t parts) {
     return "ไฟล์มีส่วนประกอบเกิน " + std::to_string(parts) + " ส่วน";
 }
 inline constexpr const char* kNotARegularFile = "ไม่ใช่ไฟล์ข้อมูลธรรมดา";
-// A workbook saved with a password, whose content is encrypted: an official saves it again
-// without one.
-inline constexpr const char* kPasswordProtected = "the workbook is protected with a password";
 
 }  // namespace tallyrook

@@ -148,6 +148,16 @@ TEST(ReadXlsxSheets, workbooks_as_other_programs_write_them) {
     }
 }
 
+// Office Open XML saved with a password is an encrypted package inside a compound file: refused
+// in Thai, with how to get a file the program can read.
+TEST(ReadXlsxSheets, a_workbook_saved_with_a_password_is_refused_with_what_to_do) {
+    TempDir dir;
+    for (const char* file : {"password.xlsx", "password.xlsb"}) {
+        write_compound_file(dir.path() / file, std::string(5000, 'x'), u"EncryptedPackage");
+        EXPECT_EQ(read_sheets(dir.path() / file).json, failure(password_protected_text())) << file;
+    }
+}
+
 TEST(ReadXlsxSheets, a_sheet_that_cannot_be_read_fails_the_whole_read_by_name) {
     TempDir dir;
     write_raw_xlsx(dir.path() / "bad.xlsx",
@@ -335,7 +345,7 @@ TEST(ReadXlsxSheets, damaged_xls_files_fail_with_the_readers_message) {
          {{0x0085, le32(0) + le16(0)}},
          {},
          open_failure + "the workbook's sheet list is damaged)"},
-        {"a password", {{0x002F, le16(0)}}, {}, open_failure + "the workbook is protected with a password)"},
+        {"a password", {{0x002F, le16(0)}}, {}, password_protected_text()},
         {"a number record without its number",
          {},
          {{"S", {{0x0203, cell_head(0, 0) + "\x01\x02"}}}},

@@ -38,8 +38,12 @@ bool is_lower_uuid(std::string_view text) {
     return true;
 }
 
-// Whether `name` is a staging file or one of the files that come with it.
+// Whether `name` is a staging file or one of the files that come with it, or the temporary file
+// of a pre-0.6.0 copy that was being written.
 bool is_staging_leftover(std::string_view name) {
+    if (auto replaced = name_replaced_by(name);
+        replaced && replaced->ends_with("." + std::string(kSafetyCopyExtension)))
+        return true;
     for (std::string_view purpose : kStagingPurposes) {
         std::string prefix = "." + std::string(purpose) + "-";
         if (!name.starts_with(prefix) || name.size() < prefix.size() + 36) continue;
@@ -49,7 +53,7 @@ bool is_staging_leftover(std::string_view name) {
         for (const char* companion : kCompanionSuffixes)
             if (rest == std::string(kStagingSuffix) + companion) return true;
         // safety_copy_path of a staging file.
-        if (rest == ".before-0.6.0.db.bak") return true;
+        if (rest == "." + std::string(kSafetyCopyExtension)) return true;
     }
     return false;
 }
@@ -88,22 +92,48 @@ Outcome<void> copy_database(const fs::path& source, const fs::path& target) {
 
 std::string_view DatabaseImage::bytes() const { return bytes_; }
 
+Outcome<sqlite3*> DatabaseImage::open_memory(const std::string& uri) {
+    sqlite3* memory = nullptr;
+    int rc =
+        sqlite3_open_v2(uri.c_str(), &memory,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    memory_.reset(memory);
+    if (rc != SQLITE_OK) return fail(sql_error_text(memory, rc));
+    return memory;
+}
+
+Outcome<void> DatabaseImage::take_bytes(bool shared) {
+    sqlite3_int64 size = 0;
+    unsigned char* data = sqlite3_serialize(memory_.get(), "main", &size, shared ? 0 : SQLITE_SERIALIZE_NOCOPY);
+    if (data == nullptr) return fail(sql_error_text(nullptr, SQLITE_NOMEM));
+    if (shared) copied_.reset(data);
+    bytes_ = std::string_view(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
+    return {};
+}
+
 Outcome<DatabaseImage> database_image(const fs::path& source) {
     auto from = open_source(source);
     if (!from) return from.failure();
-    // A database of SQLite's in-memory file system, private to this connection: its pages
-    // lie in one block, which is the file's content.
+    // A database of this connection alone.
     DatabaseImage image;
-    sqlite3* memory = nullptr;
-    int rc = sqlite3_open_v2("file:image?vfs=memdb", &memory,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
-    image.memory_.reset(memory);
-    if (rc != SQLITE_OK) return fail(sql_error_text(memory, rc));
-    if (auto copied = copy_pages(**from, memory); !copied) return copied.failure();
-    sqlite3_int64 size = 0;
-    unsigned char* data = sqlite3_serialize(memory, "main", &size, SQLITE_SERIALIZE_NOCOPY);
-    if (data == nullptr) return fail(sql_error_text(nullptr, SQLITE_NOMEM));
-    image.bytes_ = std::string_view(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
+    auto memory = image.open_memory("file:image?vfs=memdb");
+    if (!memory) return memory.failure();
+    if (auto copied = copy_pages(**from, *memory); !copied) return copied.failure();
+    if (auto taken = image.take_bytes(false); !taken) return taken.failure();
+    return image;
+}
+
+Outcome<DatabaseImage> compacted_image(Connection& conn) {
+    // A name shared by the connections of this process (the leading "/"), so that VACUUM INTO
+    // writes the database that the image's own connection keeps alive.
+    const std::string uri = "file:/compacted-" + new_uuid() + "?vfs=memdb";
+    DatabaseImage image;
+    if (auto memory = image.open_memory(uri); !memory) return memory.failure();
+    auto st = conn.prepare("VACUUM INTO ?1");
+    Outcome<void> done = st ? st->bind(uri) : Outcome<void>(st.failure());
+    if (done) done = st->run();
+    if (!done) return done.failure();
+    if (auto taken = image.take_bytes(true); !taken) return taken.failure();
     return image;
 }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "core/outcome.h"
@@ -18,22 +19,38 @@ namespace tallyrook {
 // text; everything else with SQLite's.
 Outcome<void> copy_database(const std::filesystem::path& source, const std::filesystem::path& target);
 
-// A consistent copy of the database in the existing file `source`, as copy_database takes it,
-// held in memory as the bytes of a database file: for a file that is written through a folder
-// handle, where SQLite cannot open it. Fails as copy_database does.
+// A consistent copy of a database held in memory as the bytes of a database file: for a file
+// that is written through a folder handle, where SQLite cannot open it.
 class DatabaseImage {
   public:
     std::string_view bytes() const;
 
   private:
     friend Outcome<DatabaseImage> database_image(const std::filesystem::path& source);
+    friend Outcome<DatabaseImage> compacted_image(Connection& conn);
     struct Closer {
         void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
     };
+    struct Freer {
+        void operator()(unsigned char* bytes) const { sqlite3_free(bytes); }
+    };
+    // Opens the image's database in SQLite's in-memory file system under `uri`.
+    Outcome<sqlite3*> open_memory(const std::string& uri);
+    // Takes the database's pages as the image's bytes: the block they lie in for a database of
+    // this connection alone, a copy of them for a shared one.
+    Outcome<void> take_bytes(bool shared);
     std::unique_ptr<sqlite3, Closer> memory_;
+    std::unique_ptr<unsigned char, Freer> copied_;
     std::string_view bytes_;
 };
+
+// A copy of the database in the existing file `source`, as copy_database takes it. Fails as
+// copy_database does.
 Outcome<DatabaseImage> database_image(const std::filesystem::path& source);
+
+// The compacted copy of the open database that SQLite's VACUUM INTO writes. Fails with SQLite's
+// text.
+Outcome<DatabaseImage> compacted_image(Connection& conn);
 
 // SQLite's integrity check of the whole file; its first complaint fails as damaged_file_text.
 Outcome<void> check_integrity(Connection& conn);
@@ -56,7 +73,8 @@ std::filesystem::path staging_path(const std::filesystem::path& dir, std::string
 void remove_staging(const std::filesystem::path& staging);
 
 // Removes what killed runs left in the tournaments folder under staging names (with their
-// journals and pre-0.6.0 copies), and nothing else. A missing folder is no error.
+// journals and pre-0.6.0 copies) and the temporary files of pre-0.6.0 copies cut short, and
+// nothing else. A missing folder is no error.
 void remove_staging_leftovers(const std::filesystem::path& dir);
 
 }  // namespace tallyrook

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "model/file_io.h"
 #include "model/uuid.h"
+#include "store/database_files.h"
 
 namespace tallyrook {
 
@@ -202,9 +204,11 @@ Outcome<void> take_safety_copy(Connection& conn, const fs::path& path) {
     fs::path copy = safety_copy_path(path);
     std::error_code ec;
     if (fs::exists(fs::symlink_status(copy, ec))) return {};
-    auto st = conn.prepare("VACUUM INTO ?1");
-    Outcome<void> done = st ? st->bind(copy.string()) : Outcome<void>(st.failure());
-    if (done) done = st->run();
+    // The compacted copy is made in memory and replaces the name whole (a file flushed to disk,
+    // then renamed): a copy cut short never lies under the name, where no later open would
+    // write it again.
+    auto image = compacted_image(conn);
+    Outcome<void> done = image ? replace_file(copy, image->bytes()) : Outcome<void>(image.failure());
     if (!done) return fail(safety_copy_failed_text(done.error()));
     return {};
 }
@@ -377,7 +381,7 @@ Outcome<void> refuse_triggers_and_views(Connection& conn) {
 
 fs::path safety_copy_path(const fs::path& path) {
     fs::path copy = path;
-    copy.replace_extension("before-0.6.0.db.bak");
+    copy.replace_extension(kSafetyCopyExtension);
     return copy;
 }
 

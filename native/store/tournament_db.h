@@ -35,6 +35,7 @@ Outcome<std::int64_t> count_query(Connection& conn, const std::string& sql);
 
 // Where the pre-0.6.0 copy of the file at `path` goes: its last extension replaced by
 // "before-0.6.0.db.bak".
+inline constexpr std::string_view kSafetyCopyExtension = "before-0.6.0.db.bak";
 std::filesystem::path safety_copy_path(const std::filesystem::path& path);
 
 }  // namespace tallyrook

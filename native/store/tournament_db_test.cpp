@@ -5,6 +5,7 @@
 #include <fstream>
 #include <regex>
 
+#include "model/file_io.h"
 #include "testing/test_sql.h"
 #include "testing/test_support.h"
 
@@ -54,28 +55,9 @@ Columns sorted(Columns c) {
     return c;
 }
 
-// A file of an old version: no `event` on score cards, no venue or format, play groups
-// without start courses, the obsolete group_members table, one athlete and one card without
+// A file of an old version (testing::kOldVersionTables) with one athlete and one card without
 // a tournament, an old bucket label and wrong Gate-in-One marks.
-constexpr const char* kOldFile = R"sql(
-CREATE TABLE tournaments (id TEXT PRIMARY KEY, name TEXT NOT NULL, event_date TEXT,
-    created_at DATETIME DEFAULT CURRENT_TIMESTAMP);
-CREATE TABLE athletes (id TEXT PRIMARY KEY, name TEXT NOT NULL, gender TEXT NOT NULL, team TEXT NOT NULL, pair TEXT,
-    created_at DATETIME DEFAULT CURRENT_TIMESTAMP, tournament_id TEXT);
-CREATE TABLE match_results (id TEXT PRIMARY KEY, athlete_id TEXT NOT NULL REFERENCES athletes(id) ON DELETE CASCADE,
-    match_date TEXT NOT NULL, course_a_total INTEGER, course_b_total INTEGER, total INTEGER, net_score INTEGER,
-    created_at DATETIME DEFAULT CURRENT_TIMESTAMP, tournament_id TEXT);
-CREATE TABLE gate_scores (id TEXT PRIMARY KEY, match_result_id TEXT NOT NULL REFERENCES match_results(id)
-    ON DELETE CASCADE, gate_number INTEGER NOT NULL, course TEXT NOT NULL, strokes INTEGER NOT NULL,
-    gate_in_one BOOLEAN DEFAULT 0);
-CREATE TABLE prize_config (id TEXT PRIMARY KEY, category TEXT NOT NULL, sponsor_amount INTEGER NOT NULL,
-    created_at DATETIME DEFAULT CURRENT_TIMESTAMP);
-CREATE TABLE prize_buckets (id TEXT PRIMARY KEY, config_id TEXT NOT NULL REFERENCES prize_config(id)
-    ON DELETE CASCADE, label TEXT NOT NULL, percentage REAL NOT NULL, editable BOOLEAN DEFAULT 1,
-    removable BOOLEAN DEFAULT 1);
-CREATE TABLE play_groups (id TEXT PRIMARY KEY, tournament_id TEXT NOT NULL, match_type TEXT NOT NULL,
-    group_number INTEGER NOT NULL, created_at DATETIME DEFAULT CURRENT_TIMESTAMP);
-CREATE TABLE group_members (id TEXT PRIMARY KEY);
+const std::string kOldFile = std::string(testing::kOldVersionTables) + R"sql(
 INSERT INTO tournaments (id, name, event_date) VALUES ('t1', 'Old Cup', '2024-05-01');
 INSERT INTO athletes (id, name, gender, team, tournament_id) VALUES ('a1', 'Somchai', 'male', '', 't1');
 INSERT INTO athletes (id, name, gender, team) VALUES ('a2', 'Orphan', 'female', '');
@@ -184,8 +166,7 @@ TEST(TournamentDb, no_safety_copy_without_cards_or_when_the_name_is_taken) {
     testing::write_sql_file(long_name, kOldFile);
     auto failed = open_tournament_db(long_name);
     ASSERT_FALSE(failed.ok());
-    EXPECT_EQ(failed.error().rfind("สำรองไฟล์ทัวร์ก่อนอัปเดตไม่สำเร็จ (unable to open database: ", 0), 0u) << failed.error();
-    EXPECT_EQ(failed.error().back(), ')');
+    EXPECT_EQ(failed.error(), safety_copy_failed_text(errno_text(ENAMETOOLONG)));
     EXPECT_EQ(RawDb(long_name).columns("match_results").size(), 9u);
 }
 

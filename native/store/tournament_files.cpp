@@ -85,13 +85,17 @@ Outcome<void> backup_database(Host& host, std::string tournament_id, std::string
     if (!chosen) return chosen.failure();
     if (!chosen->path().is_absolute()) return fail(relative_path_text(dest_path));
 
-    auto cache = host.state()->connections.lock();
-    if (!cache) return cache.failure();
-    cache_remove(*cache, tournament_id);
-    // The copy is taken whole, then replaces the target in one rename, so a crash leaves the
-    // previous backup as it was.
-    auto image = database_image(*path);
+    // The image of the tournament, one committed state, is taken under the lock; writing it to
+    // the chosen place (a USB stick, a network share, either maybe slow) holds no other command.
+    auto image = [&]() -> Outcome<DatabaseImage> {
+        auto cache = host.state()->connections.lock();
+        if (!cache) return cache.failure();
+        cache_remove(*cache, tournament_id);
+        return database_image(*path);
+    }();
     if (!image) return image.failure();
+    // The copy replaces the target whole in one rename, so a crash, or an end of the program
+    // that does not wait for a share that does not answer, leaves the previous backup as it was.
     return chosen->replace(image->bytes());
 }
 

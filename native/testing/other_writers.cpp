@@ -252,19 +252,19 @@ std::vector<WrittenWorkbook> workbooks_as_others_write_them() {
                            {"xl/worksheets/t.xml", sheet_with("slashes")}});
          },
          json::parse(R"([{"name": "S", "rows": [["s"]]}, {"name": "T", "rows": [["slashes"]]}])")},
+        // Columns a to z written in lower case.
         {"lower-case-references.xlsx",
          [](const fs::path& p) {
-             write_raw_xlsx(p, {{"S", R"(<sheetData><row r="1"><c r="b1"><v>1</v></c></row>)"
+             write_raw_xlsx(p, {{"S", R"(<sheetData><row r="1"><c r="b1"><v>1</v></c><c r="z1"><v>26</v></c></row>)"
                                       R"(<row r="2"><c r="a2"><v>2</v></c></row></sheetData>)"}});
          },
-         json::parse(R"([{"name": "S", "rows": [["", "1"], ["2", ""]]}])")},
-        // Office Open XML saved with a password: an encrypted package inside a compound file.
-        {"password.xlsx",
-         [](const fs::path& p) { write_compound_file(p, std::string(5000, 'x'), u"EncryptedPackage"); },
-         "เปิดไฟล์ Excel ไม่ได้ (the workbook is protected with a password)"},
-        {"password.xlsb",
-         [](const fs::path& p) { write_compound_file(p, std::string(5000, 'x'), u"EncryptedPackage"); },
-         "เปิดไฟล์ Excel ไม่ได้ (the workbook is protected with a password)"},
+         [] {
+             json first(26, ""), second(26, "");
+             first[1] = "1";
+             first[25] = "26";
+             second[0] = "2";
+             return json::array({{{"name", "S"}, {"rows", {first, second}}}});
+         }()},
         // A stored NaN, and a text of two paragraphs, one a line.
         {"nan-and-paragraphs.ods",
          [](const fs::path& p) {

@@ -97,6 +97,30 @@ inline std::vector<std::string> tournament_content(const std::filesystem::path& 
 
 inline void write_sql_file(const std::filesystem::path& path, const std::string& sql) { RawDb(path).exec(sql); }
 
+// The tables of a tournament file of a version before 0.6.0: no `event` on score cards (9
+// columns), no venue or format, play groups without start courses, the obsolete group_members
+// table. Its first open takes the copy of the file before it migrates it.
+inline constexpr const char* kOldVersionTables = R"sql(
+CREATE TABLE tournaments (id TEXT PRIMARY KEY, name TEXT NOT NULL, event_date TEXT,
+    created_at DATETIME DEFAULT CURRENT_TIMESTAMP);
+CREATE TABLE athletes (id TEXT PRIMARY KEY, name TEXT NOT NULL, gender TEXT NOT NULL, team TEXT NOT NULL, pair TEXT,
+    created_at DATETIME DEFAULT CURRENT_TIMESTAMP, tournament_id TEXT);
+CREATE TABLE match_results (id TEXT PRIMARY KEY, athlete_id TEXT NOT NULL REFERENCES athletes(id) ON DELETE CASCADE,
+    match_date TEXT NOT NULL, course_a_total INTEGER, course_b_total INTEGER, total INTEGER, net_score INTEGER,
+    created_at DATETIME DEFAULT CURRENT_TIMESTAMP, tournament_id TEXT);
+CREATE TABLE gate_scores (id TEXT PRIMARY KEY, match_result_id TEXT NOT NULL REFERENCES match_results(id)
+    ON DELETE CASCADE, gate_number INTEGER NOT NULL, course TEXT NOT NULL, strokes INTEGER NOT NULL,
+    gate_in_one BOOLEAN DEFAULT 0);
+CREATE TABLE prize_config (id TEXT PRIMARY KEY, category TEXT NOT NULL, sponsor_amount INTEGER NOT NULL,
+    created_at DATETIME DEFAULT CURRENT_TIMESTAMP);
+CREATE TABLE prize_buckets (id TEXT PRIMARY KEY, config_id TEXT NOT NULL REFERENCES prize_config(id)
+    ON DELETE CASCADE, label TEXT NOT NULL, percentage REAL NOT NULL, editable BOOLEAN DEFAULT 1,
+    removable BOOLEAN DEFAULT 1);
+CREATE TABLE play_groups (id TEXT PRIMARY KEY, tournament_id TEXT NOT NULL, match_type TEXT NOT NULL,
+    group_number INTEGER NOT NULL, created_at DATETIME DEFAULT CURRENT_TIMESTAMP);
+CREATE TABLE group_members (id TEXT PRIMARY KEY);
+)sql";
+
 inline std::string file_bytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

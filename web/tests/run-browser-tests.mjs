@@ -8,5 +8,8 @@ const files = readdirSync(dir)
   .filter((f) => f.endsWith(".test.mjs"))
   .sort()
   .map((f) => join(dir, f));
-const result = spawnSync(process.execPath, ["--test", "--test-concurrency=2", ...files], { stdio: "inherit" });
+// In a UTF-8 locale of their own, whatever the machine's: the tests match Thai page text and file
+// names, through a browser and a test host that take theirs from it.
+const env = { ...process.env, LC_ALL: "C.UTF-8" };
+const result = spawnSync(process.execPath, ["--test", "--test-concurrency=2", ...files], { stdio: "inherit", env });
 process.exit(result.status ?? 1);

@@ -4,13 +4,18 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { todayThaiLong } from "../domain/dates";
 import type { Tournament } from "../domain/records";
 import { tournamentRecord } from "../domain/test-fixtures";
-import { invoke, printPage, saveDialog } from "../platform/platform";
+import { invoke, onCloseRequested, printPage, saveDialog } from "../platform/platform";
 import { useTournaments } from "../tournaments/useTournaments";
-import { todayUtcIso } from "./export-texts";
+import { EXPORT_CLOSE_TEXTS, todayUtcIso } from "./export-texts";
 import { ExportMenu, type ExportMenuProps } from "./ExportMenu";
 import { PrintHeader } from "./PrintHeader";
 
-vi.mock("../platform/platform", () => ({ invoke: vi.fn(), printPage: vi.fn(), saveDialog: vi.fn() }));
+vi.mock("../platform/platform", () => ({
+  invoke: vi.fn(),
+  printPage: vi.fn(),
+  saveDialog: vi.fn(),
+  onCloseRequested: vi.fn(() => () => {}),
+}));
 vi.mock("../tournaments/useTournaments", () => ({ useTournaments: vi.fn() }));
 
 const invokeMock = vi.mocked(invoke);
@@ -164,6 +169,30 @@ describe("ExportMenu", () => {
     expect(button).toHaveProperty("disabled", true);
     await act(async () => answer(null));
     expect(screen.getByRole("button", { name: "Export ▾" })).toHaveProperty("disabled", false);
+  });
+
+  it("keeps its window, saying so, while the chosen file is being saved, and lets it go once saved", async () => {
+    const closeHandlers: (() => Promise<unknown>)[] = [];
+    vi.mocked(onCloseRequested).mockImplementation((handler) => {
+      closeHandlers.push(handler);
+      return () => {};
+    });
+    let answer!: (path: string | null) => void;
+    saveDialogMock.mockReturnValue(new Promise((resolve) => (answer = resolve)));
+    let saved!: (value: null) => void;
+    invokeMock.mockReturnValue(new Promise((resolve) => (saved = resolve)));
+    renderPage();
+    const close = () => closeHandlers.at(-1)!();
+    await choose("Excel");
+    // While the dialog is up, nothing is being written: a close goes.
+    await expect(close()).resolves.toBeUndefined();
+    await act(async () => answer("/media/usb/ผล"));
+    let closed = "waits";
+    await act(async () => void close().then(() => (closed = "goes")));
+    expect(closed).toBe("waits");
+    expect(screen.getByText(EXPORT_CLOSE_TEXTS.waiting)).toBeTruthy();
+    await act(async () => saved(null));
+    expect(closed).toBe("goes");
   });
 
   it("prints under a document title naming the export and puts the title back, also after a failure", async () => {

@@ -1,9 +1,12 @@
 import { useState } from "react";
 import { errorText } from "../platform/error-text";
+import { CloseWaitNote } from "../widgets/CloseWaitNote";
 import { DropdownMenu } from "../widgets/DropdownMenu";
+import { useCloseWait } from "../widgets/useCloseWait";
 import { useSaveOnce } from "../widgets/useSaveOnce";
 import {
   DEFAULT_FORMATS,
+  EXPORT_CLOSE_TEXTS,
   EXPORT_FAILED_PREFIX,
   MENU_BUSY_LABEL,
   MENU_LABEL,
@@ -30,15 +33,17 @@ const BUTTON_CLASS =
 
 /**
  * The page's Export menu: print or PDF, an xlsx workbook or a CSV file of the tables the page
- * shows. One flow runs at a time; its outcome stays under the button until the next choice.
+ * shows. One flow runs at a time; its outcome stays under the button until the next choice. A
+ * close of the window while the chosen file is being saved waits for the save, saying so.
  */
 export function ExportMenu({ title, subtitle, extraSheets, formats = DEFAULT_FORMATS }: ExportMenuProps) {
   const { busy, run } = useSaveOnce();
   const [outcome, setOutcome] = useState<ExportOutcome>(null);
+  const { line: closeLine, track } = useCloseWait(EXPORT_CLOSE_TEXTS);
   const flows: Record<ExportFormat, () => Promise<ExportOutcome>> = {
     pdf: usePrintExport({ title }),
-    excel: useExcelExport({ title, subtitle, extraSheets }),
-    csv: useCsvExport({ title, extraSheets }),
+    excel: useExcelExport({ title, subtitle, extraSheets, track }),
+    csv: useCsvExport({ title, extraSheets, track }),
   };
 
   const choose = async (format: ExportFormat) => {
@@ -73,6 +78,7 @@ export function ExportMenu({ title, subtitle, extraSheets, formats = DEFAULT_FOR
           {outcome.text}
         </p>
       )}
+      <CloseWaitNote line={closeLine} className="mt-1 max-w-sm text-right text-xs leading-relaxed" />
     </div>
   );
 }

@@ -29,7 +29,11 @@ export interface ExportRequest {
   extraSheets?: () => TableSheet[];
   /** The current tournament, or null when there is none. */
   tournament: ExportTournament | null;
+  /** Marks the save of the chosen file as under way, for a close of the window to wait for. */
+  track?: <T>(write: Promise<T>) => Promise<T>;
 }
+
+const untracked = <T,>(write: Promise<T>) => write;
 
 /** A sheet as `export_xlsx` takes it. */
 interface ExportSheet {
@@ -45,7 +49,7 @@ function pageSheets(extraSheets?: () => TableSheet[]): TableSheet[] {
 
 /** The page's tables and extra sheets as an xlsx workbook at a path the user chooses. */
 export async function runExcelExport(request: ExportRequest): Promise<ExportOutcome> {
-  const { title, subtitle, extraSheets, tournament } = request;
+  const { title, subtitle, extraSheets, tournament, track = untracked } = request;
   const now = new Date();
   const sheets: ExportSheet[] = pageSheets(extraSheets)
     .filter((sheet) => sheet.rows.length > 0 || sheet.headers.length > 0)
@@ -63,12 +67,17 @@ export async function runExcelExport(request: ExportRequest): Promise<ExportOutc
   });
   if (chosen === null) return null;
   const path = withExtension(chosen, ".xlsx");
-  await exportXlsx(path, sheets);
+  await track(exportXlsx(path, sheets));
   return { ok: true, text: SAVED_PREFIX + fileNameOf(path) };
 }
 
 /** The page's tables and extra sheets that have rows, as one CSV file the user chooses. */
-export async function runCsvExport({ title, extraSheets, tournament }: ExportRequest): Promise<ExportOutcome> {
+export async function runCsvExport({
+  title,
+  extraSheets,
+  tournament,
+  track = untracked,
+}: ExportRequest): Promise<ExportOutcome> {
   const sheets = pageSheets(extraSheets).filter((sheet) => sheet.rows.length > 0);
   if (sheets.length === 0) return { ok: false, text: NOTHING_TO_EXPORT };
 
@@ -78,7 +87,7 @@ export async function runCsvExport({ title, extraSheets, tournament }: ExportReq
   });
   if (chosen === null) return null;
   const path = withExtension(chosen, ".csv");
-  await exportCsv(path, csvText(sheets));
+  await track(exportCsv(path, csvText(sheets)));
   return { ok: true, text: SAVED_PREFIX + fileNameOf(path) };
 }
 

@@ -10,6 +10,14 @@ export const PRINTED_ON_PREFIX = "พิมพ์เมื่อ ";
 export const MENU_LABEL = "Export ▾";
 export const MENU_BUSY_LABEL = "กำลังส่งออก...";
 
+/** What the menu says when its window is closed while an exported file is being saved. */
+export const EXPORT_CLOSE_TEXTS = {
+  waiting: "กำลังบันทึกไฟล์ที่ส่งออก — หน้าต่างจะปิดเองเมื่อบันทึกเสร็จ",
+  unfinished:
+    "หน้าต่างนี้ยังไม่ปิด เพราะบันทึกไฟล์ที่ส่งออกยังไม่เสร็จ — รอให้เสร็จแล้วปิดหน้าต่างอีกครั้ง หรือปิดอีกครั้งตอนนี้เพื่อยกเลิกการส่งออก",
+  failed: "หน้าต่างนี้ยังไม่ปิด เพราะส่งออกไม่สำเร็จ — ส่งออกอีกครั้ง หรือปิดหน้าต่างอีกครั้งเพื่อปิดโดยไม่ส่งออก",
+};
+
 export type ExportFormat = "pdf" | "excel" | "csv";
 
 export interface ExportFormatEntry {

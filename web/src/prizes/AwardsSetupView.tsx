@@ -2,6 +2,7 @@ import { useRef, useState } from "react";
 import { Link } from "react-router-dom";
 import { uiConfig } from "../domain/config";
 import { digitsOnly } from "../domain/number-input";
+import { CloseWaitNote } from "../widgets/CloseWaitNote";
 import { DropdownMenu, type DropdownMenuItem } from "../widgets/DropdownMenu";
 import type { AwardsEditing } from "./awards-editing";
 import { formulaContext } from "./awards-view";
@@ -226,6 +227,7 @@ export function AwardsSetupView({ editing, formulas, count, setCount }: SetupPro
             {formulas.message.text}
           </p>
         )}
+        <CloseWaitNote line={formulas.closeLine} className="mb-3 text-sm" />
 
         <div className="mb-3 flex flex-wrap items-center gap-2 text-sm">
           <span>กรอกข้อมูลจำนวนประเภทที่แข่งขัน</span>

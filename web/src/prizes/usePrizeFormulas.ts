@@ -1,8 +1,10 @@
 import { useCallback, useEffect, useState } from "react";
 import type { PrizeFormula } from "../domain/records";
-import { withExtension } from "../export/export-texts";
+import { EXPORT_CLOSE_TEXTS, withExtension } from "../export/export-texts";
 import { errorText } from "../platform/error-text";
 import { openDialog, saveDialog } from "../platform/platform";
+import type { CloseWaitLine } from "../widgets/close-wait";
+import { useCloseWait } from "../widgets/useCloseWait";
 import { useSaveOnce } from "../widgets/useSaveOnce";
 import { deletePrizeFormula, exportPrizeFormulaTemplate, importPrizeFormula, listPrizeFormulas } from "./api";
 import {
@@ -21,6 +23,8 @@ export interface FormulaMessage {
 export interface PrizeFormulas {
   formulas: PrizeFormula[];
   message: FormulaMessage | null;
+  /** What the menu says about a close of the window while the template is being saved. */
+  closeLine: CloseWaitLine;
   importFormula(): void;
   downloadTemplate(): void;
   deleteFormula(name: string): void;
@@ -53,6 +57,7 @@ export function usePrizeFormulas(): PrizeFormulas {
   }, [reload]);
 
   const { run } = useSaveOnce();
+  const { line: closeLine, track } = useCloseWait(EXPORT_CLOSE_TEXTS);
   const importFormula = useCallback(async () => {
     const chosen = await openDialog({ multiple: false, filters: [{ name: "Excel", extensions: ["xlsx", "xls"] }] });
     if (typeof chosen !== "string") return;
@@ -71,12 +76,12 @@ export function usePrizeFormulas(): PrizeFormulas {
     if (chosen === null) return;
     const path = withExtension(chosen, ".xlsx");
     try {
-      await exportPrizeFormulaTemplate(path);
+      await track(exportPrizeFormulaTemplate(path));
       setMessage({ ok: true, text: templateSavedText(path) });
     } catch (failure) {
       setMessage({ ok: false, text: errorText(failure) });
     }
-  }, []);
+  }, [track]);
 
   const deleteFormula = useCallback(
     async (name: string) => {
@@ -95,6 +100,7 @@ export function usePrizeFormulas(): PrizeFormulas {
   return {
     formulas,
     message,
+    closeLine,
     importFormula: () => run(importFormula),
     downloadTemplate: () => run(downloadTemplate),
     deleteFormula: (name) => run(() => deleteFormula(name)),

@@ -1,10 +1,13 @@
 import { useRef, useState, type FormEvent } from "react";
 import type { Tournament } from "../domain/records";
 import { errorText } from "../platform/error-text";
+import { CloseWaitNote } from "../widgets/CloseWaitNote";
 import { DateInput } from "../widgets/DateInput";
+import { useCloseWait } from "../widgets/useCloseWait";
 import { useFloatingBox } from "../widgets/useFloatingBox";
 import { useSaveOnce } from "../widgets/useSaveOnce";
 import {
+  BACKUP_CLOSE_TEXTS,
   BACKUP_EXPLANATION,
   EMPTY_CREATE_FORM,
   FORMATS,
@@ -44,6 +47,8 @@ export function TournamentBar() {
   const [reloading, setReloading] = useState(false);
   const busy = action.busy || reloading;
   const [barError, setBarError] = useState<string | null>(null);
+  // A close of the window while a backup is being written waits for it, and the bar says so.
+  const closeWait = useCloseWait(BACKUP_CLOSE_TEXTS);
   // The popover lies under "จัดการ", inside the window at any size.
   const { setOpener, setBox, opener: manageButton, style: popoverStyle } = useFloatingBox("bottom-start", 8);
   // The tournament whose row goes back from its edit form to its buttons: its "แก้ไข" takes the
@@ -119,7 +124,7 @@ export function TournamentBar() {
     withBusy(async () => {
       const path = await files.chooseBackupPath(backupFileName(tournament.name, new Date()));
       if (path === null) return false;
-      await files.backup(tournament.id, path);
+      await closeWait.track(files.backup(tournament.id, path));
       return true;
     });
   };
@@ -372,6 +377,7 @@ export function TournamentBar() {
         )}
       </div>
       {shownError !== null && <span className="text-sm text-red-600">{shownError}</span>}
+      <CloseWaitNote line={closeWait.line} className="w-full text-sm" />
     </div>
   );
 }

@@ -6,20 +6,34 @@
 // page, and stays open showing the failure when the file is held past SQLite's busy wait; the
 // next close sends the stroke again. A page that never finishes does not keep the window: it
 // goes within its bound. Nor does a read of a workbook on a share that never answers (a FUSE
-// file system of scripts/hung-share.py, mounted in the folder TALLYROOK_HUNG_SHARES or a
-// temporary one): the window goes and the program ends within a moment, the stroke stored. The
-// desktop test driver runs the program with drive-close.js in its pages; the digit is typed with
-// the X keyboard (xdotool), and the file is held by a sqlite3 process (BEGIN EXCLUSIVE). Needs an
-// X display (scripts/desktop-close runs it under Xvfb) and, for the share, root and /dev/fuse. A
-// screenshot of the failure is kept in web/test-results/desktop/.
+// file system of scripts/hung-share.py): the window goes and the program ends within a moment,
+// the stroke stored. A backup to a share whose every write is slow (the same script's slow-writes
+// mode), started in the tournament bar and saved through its dialog, holds no save of a stroke; a
+// closed window waits for it, saying so, and goes once it is written; one that does not finish
+// keeps the window, saying so, and a second close ends the program, which leaves no temporary
+// file of it. The cases on a share are skipped, saying why, where no FUSE file system can be
+// mounted. The desktop test driver runs the program with drive-close.js or drive-backup.js in its
+// pages; the digit is typed with the X keyboard (xdotool), and the file is held by a sqlite3
+// process (BEGIN EXCLUSIVE). Needs an X display (scripts/desktop-close runs it under Xvfb) and,
+// for the shares, /dev/fuse. Screenshots of what the official sees are kept in
+// web/test-results/desktop/.
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { createInterface } from "node:readline";
 import { after, before, test } from "node:test";
-import { closeWindowTool, mainWindow, pageReports, prepareDriver, storedCards, timeUntilGone, whileRunning } from "./driver.mjs";
+import {
+  closeWindowTool,
+  mainWindow,
+  mountHungShare,
+  pageReports,
+  prepareDriver,
+  storedCards,
+  timeUntilGone,
+  whileRunning,
+} from "./driver.mjs";
 
 const artefacts = resolve(import.meta.dirname, "../../test-results/desktop");
 const DAY = "2026-04-04";
@@ -29,10 +43,21 @@ const BOUND_MS = 2000;
 const BUSY_WAIT_MS = 5000;
 // What a loaded machine may add to the bound before the window is seen gone.
 const MARGIN_MS = 3000;
-// How long the ended program waits for a command that changes nothing (native/app/gtk.desktop.cpp).
+// How long the ended program waits for a command that changes nothing, and for one that changes
+// something, and then for the removal of the temporary files of writes it ends without
+// (native/app/gtk.desktop.cpp).
 const END_MS = 1000;
+const END_CHANGES_MS = 12000;
+const END_REMOVAL_MS = 2000;
+// How long a window waits for a backup or an export of its page (web/src/widgets/close-wait.ts).
+const CLOSE_WAIT_MS = 15000;
+// The longest a save of a stroke may take while a backup is written.
+const SAVE_MS = 2000;
 // The line the score board adds to a failed save that kept the window open.
 const STAYED_OPEN = "หน้าต่างนี้ยังไม่ปิด เพราะบันทึกคะแนนไม่สำเร็จ";
+// What the tournament bar says while a closed window waits for a backup, and when it stayed.
+const BACKUP_WAITING = "กำลังสำรองข้อมูล — หน้าต่างจะปิดเองเมื่อสำรองเสร็จ";
+const BACKUP_UNFINISHED = "หน้าต่างนี้ยังไม่ปิด เพราะสำรองข้อมูลยังไม่เสร็จ";
 
 let work;
 let closeWindow;
@@ -90,49 +115,65 @@ async function holdFile(data, tournamentId) {
 }
 
 /**
- * Mounts a file system whose reads never answer (scripts/hung-share.py) holding the file `name`;
- * with `directoryAnswers`, a workbook whose directory is read as usual and whose parts are never
- * read. Answers { file, its path; reading(), which answers once a read of it waits; unmount(),
- * which ends the file system (a read still waiting then fails) and unmounts it }. Fails when no
- * FUSE file system can be mounted here.
- */
-async function mountHungShare(name, directoryAnswers) {
-  const folder = mkdtempSync(join(process.env.TALLYROOK_HUNG_SHARES ?? work, "share-"));
-  const script = resolve(import.meta.dirname, "../../../scripts/hung-share.py");
-  const options = directoryAnswers ? ["--directory-answers"] : [];
-  const daemon = spawn("/usr/bin/python3", [script, ...options, folder, name], { stdio: ["ignore", "pipe", "pipe"] });
-  // For scripts/desktop-close, which ends it and unmounts the folder if this test cannot.
-  const pidFile = `${folder}.pid`;
-  writeFileSync(pidFile, String(daemon.pid));
-  let errors = "";
-  daemon.stderr.on("data", (chunk) => (errors += chunk));
-  const lines = createInterface({ input: daemon.stdout });
-  const exited = new Promise((resolveExit) => daemon.once("exit", resolveExit));
-  const unmount = async () => {
-    if (daemon.exitCode === null && daemon.signalCode === null) {
-      daemon.kill("SIGKILL");
-      await exited;
-    }
-    for (const [tool, args] of [["umount", ["-l", folder]], ["fusermount", ["-uz", folder]]]) {
-      try {
-        execFileSync(tool, args, { stdio: "ignore" });
-        break;
-      } catch {
-        // Not mounted any more, or not this tool here.
-      }
-    }
-    rmSync(pidFile, { force: true });
-  };
-  const mounted = await new Promise((resolveMount) => {
-    lines.once("line", (line) => resolveMount(line === "mounted"));
-    void exited.then(() => resolveMount(false));
-  });
-  if (!mounted) {
-    await unmount();
-    throw new Error(`no FUSE file system could be mounted here (needs root, /dev/fuse and python3-fusepy): ${errors}`);
+/** Keeps a screenshot of the screen in web/test-results/desktop/, for a look at what the official sees. */
+function screenshot(name) {
+  mkdirSync(artefacts, { recursive: true });
+  execFileSync("import", ["-window", "root", join(artefacts, name)]);
+}
+
+/** Types `path` into the save dialog that is up and saves, as an official does. */
+function answerSaveDialog(path) {
+  const found = execFileSync("xdotool", ["search", "--sync", "--onlyvisible", "--name", "^บันทึกไฟล์$"], { encoding: "utf8" });
+  const dialog = found.trim().split("\n")[0];
+  execFileSync("xdotool", ["windowfocus", "--sync", dialog]);
+  execFileSync("xdotool", ["key", "ctrl+a"]);
+  execFileSync("xdotool", ["type", path]);
+  execFileSync("xdotool", ["key", "Return"]);
+}
+
+/** The check of the SQLite file `file` and the name of its tournament, read from a copy of it. */
+function backupContent(file) {
+  const copy = join(work, `backup-${Date.now()}.db`);
+  copyFileSync(file, copy);
+  const query = (sql) => execFileSync("sqlite3", [copy, sql], { encoding: "utf8" }).trim();
+  try {
+    return { check: query("PRAGMA integrity_check"), name: query("SELECT name FROM tournaments") };
+  } finally {
+    rmSync(copy, { force: true });
   }
-  const reads = new Promise((resolveRead) => lines.on("line", (line) => line.startsWith("read ") && resolveRead()));
-  return { file: join(folder, name), reading: () => reads, unmount };
+}
+
+/**
+ * Runs the program with drive-backup.js, starts a backup of the tournament through the tournament
+ * bar and types `destination` into its save dialog, then hands `body` the session: { window,
+ * said(kind), the next report of that kind from the page; typeStroke(digit), which types it into
+ * the first score cell and leaves the cell with Tab; close(), the window's close request; ended,
+ * which settles when the program has ended }. Answers what `body` answered, the exit code,
+ * standard error and the stored strokes.
+ */
+async function backupThen(destination, body) {
+  const driver = await prepareDriver("backup", seed, "drive-backup.js");
+  try {
+    const child = driver.start();
+    const ended = new Promise((resolveEnd) => child.once("exit", resolveEnd));
+    const { said, stderr } = pageReports(child, "drive-backup");
+    const { outcome, code } = await whileRunning(child, async () => {
+      await said("dialog");
+      answerSaveDialog(destination);
+      const [x, y] = (await said("cell")).split(" ");
+      const window = mainWindow();
+      assert.ok(window, "the main window is on the screen");
+      const typeStroke = (digit) => {
+        execFileSync("xdotool", ["mousemove", "--window", window, x, y, "click", "1"]);
+        execFileSync("xdotool", ["type", digit]);
+        execFileSync("xdotool", ["key", "Tab"]);
+      };
+      return body({ window, said, typeStroke, close: () => closeWindow(window), ended });
+    });
+    return { outcome, code, stderr: stderr(), strokes: await storedStrokes(driver.data) };
+  } finally {
+    driver.remove();
+  }
 }
 
 /**
@@ -242,9 +283,7 @@ test("with the tournament file held past the busy wait the main window stays and
     // Well past the bound, the window is still there.
     await sleep(BOUND_MS + 1000);
     const stayed = mainWindow() === window;
-    // Kept for a look at what the official sees.
-    mkdirSync(artefacts, { recursive: true });
-    execFileSync("import", ["-window", "root", join(artefacts, "close-save-failed.png")]);
+    screenshot("close-save-failed.png");
     await file.release();
     close();
     await timeUntilGone();
@@ -258,13 +297,14 @@ test("with the tournament file held past the busy wait the main window stays and
   assert.deepEqual(strokes, ["A1=4"]);
 });
 
-for (const [what, directoryAnswers, how, stop] of [
-  ["a workbook", false, "the main window is closed", (session) => session.close()],
+for (const [what, args, how, stop] of [
+  ["a workbook", [], "the main window is closed", (session) => session.close()],
   // The read then waits inside the reading of a part, holding what the reader holds meanwhile.
-  ["a workbook's part", true, "the program is told to end", (session) => session.end()],
+  ["a workbook's part", ["--directory-answers"], "the program is told to end", (session) => session.end()],
 ]) {
   test(`a read of ${what} on a share that never answers does not keep the program when ${how}`, async (t) => {
-    const share = await mountHungShare("สูตรรางวัล.xlsx", directoryAnswers);
+    const share = await mountHungShare(t, "สูตรรางวัล.xlsx", args);
+    if (!share) return;
     try {
       const { outcome: endedAfter, code, stderr, strokes } = await typeThen("3", { READ_FROM: share.file }, async (session) => {
         // The program's read of the workbook waits in the system.
@@ -286,3 +326,82 @@ for (const [what, directoryAnswers, how, stop] of [
     }
   });
 }
+
+test("a backup to a share whose writes are slow holds no save of a stroke, and a closed window waits for it, saying so", async (t) => {
+  // About 45 writes of 0.15 s for the tournament's file.
+  const share = await mountHungShare(t, null, ["--slow-writes", "0.15"]);
+  if (!share) return;
+  try {
+    const destination = join(share.folder, "backup.db");
+    const { outcome, code, stderr, strokes } = await backupThen(destination, async ({ window, said, typeStroke, close }) => {
+      await share.said("write");
+      // A stroke typed while the backup is written is saved at once.
+      const typed = Date.now();
+      typeStroke("6");
+      await said("saved");
+      const savedAfter = Date.now() - typed;
+      const closed = Date.now();
+      close();
+      const line = await said("line");
+      await sleep(500);
+      const waited = mainWindow() === window;
+      screenshot("close-backup-waits.png");
+      // The window goes once the backup is written.
+      await share.said("wrote");
+      const gone = await timeUntilGone(CLOSE_WAIT_MS, closed);
+      return { savedAfter, line, waited, gone };
+    });
+    assert.equal(code, 0, stderr);
+    assert.deepEqual(strokes, ["A1=6"]);
+    t.diagnostic(`the stroke was saved ${outcome.savedAfter} ms after it was typed; the window went ${outcome.gone} ms after its close`);
+    assert.ok(outcome.savedAfter < SAVE_MS, `the stroke was saved only ${outcome.savedAfter} ms after it was typed`);
+    assert.equal(outcome.line, BACKUP_WAITING);
+    assert.equal(outcome.waited, true, "the window waited for the backup");
+    // The backup is whole, under its name, and nothing else of it is left.
+    assert.deepEqual(readdirSync(share.folder), ["backup.db"]);
+    assert.deepEqual(backupContent(destination), { check: "ok", name: "ชิงถ้วยปิดหน้าต่าง" });
+  } finally {
+    await share.unmount();
+  }
+});
+
+test("a backup that does not finish keeps the closed window, saying so; a second close ends the program, and nothing of the backup stays", async (t) => {
+  // About 45 writes of 1.5 s for the tournament's file: more than the window and the end wait.
+  const WRITE_S = 1.5;
+  const share = await mountHungShare(t, null, ["--slow-writes", String(WRITE_S)]);
+  if (!share) return;
+  try {
+    const destination = join(share.folder, "backup.db");
+    const { outcome, code, stderr } = await backupThen(destination, async ({ window, said, close, ended }) => {
+      await share.said("write");
+      const closed = Date.now();
+      close();
+      assert.equal(await said("line"), BACKUP_WAITING);
+      const line = await said("line");
+      const stayedAfter = Date.now() - closed;
+      await sleep(1000);
+      const stayed = mainWindow() === window;
+      screenshot("close-backup-unfinished.png");
+      // Closed again, the window goes without waiting, and the program ends within its bound.
+      const again = Date.now();
+      close();
+      const gone = await timeUntilGone(BOUND_MS + MARGIN_MS, again);
+      await ended;
+      return { line, stayedAfter, stayed, gone, endedAfter: Date.now() - again };
+    });
+    assert.equal(code, 0, stderr);
+    t.diagnostic(`the window said why it stayed ${outcome.stayedAfter} ms after its close; closed again, it went after ${outcome.gone} ms and the program ended after ${outcome.endedAfter} ms`);
+    assert.ok(outcome.line.startsWith(BACKUP_UNFINISHED), outcome.line);
+    assert.ok(outcome.stayedAfter >= CLOSE_WAIT_MS, `the window gave up after ${outcome.stayedAfter} ms`);
+    assert.equal(outcome.stayed, true, "the window stayed");
+    // The write under way when the program ends holds it for one more write of the share.
+    assert.ok(
+      outcome.endedAfter < END_CHANGES_MS + END_REMOVAL_MS + WRITE_S * 1000 + MARGIN_MS,
+      `the program ended ${outcome.endedAfter} ms after the second close`,
+    );
+    // The backup was abandoned: its temporary file is gone, and no file took its name.
+    assert.deepEqual(readdirSync(share.folder), []);
+  } finally {
+    await share.unmount();
+  }
+});

@@ -3,7 +3,17 @@
 // filled through the test host first, a home folder of its own, and the test's script for its
 // pages.
 import { execFileSync, spawn } from "node:child_process";
-import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import {
+  appendFileSync,
+  copyFileSync,
+  mkdirSync,
+  mkdtempSync,
+  readdirSync,
+  readFileSync,
+  rmdirSync,
+  rmSync,
+  writeFileSync,
+} from "node:fs";
 import { tmpdir } from "node:os";
 import { basename, join, resolve } from "node:path";
 import { createInterface } from "node:readline";
@@ -209,6 +219,90 @@ export async function timeUntilGone(limitMs = REPORT_WAIT_MS, start = Date.now()
     await new Promise((r) => setTimeout(r, 50));
   }
   return Date.now() - start;
+}
+
+/**
+ * Skips the running test `t` for the reason `why`: its report says so in one line, and the line
+ * "<test>: <why>" goes into the file TALLYROOK_SKIPPED names, which scripts/test lists at its end.
+ */
+export function skipTest(t, why) {
+  t.skip(why);
+  if (process.env.TALLYROOK_SKIPPED) appendFileSync(process.env.TALLYROOK_SKIPPED, `${t.name}: ${why}\n`);
+}
+
+/**
+ * Mounts a FUSE file system of scripts/hung-share.py with the further arguments `args` of that
+ * program, in a new folder inside TALLYROOK_HUNG_SHARES (where scripts/desktop-close ends and
+ * unmounts what a test leaves) or the temporary folder: by default a share whose reads never
+ * answer, holding the file `name`; with "--slow-writes SECONDS" (and `name` null) an empty
+ * folder whose every write takes that long. Where no FUSE file system can be mounted here
+ * (/dev/fuse is missing or cannot be opened), the test `t` is skipped, saying why, and the answer
+ * is null. Otherwise it answers { folder; file, the path of `name`; reading(), which answers once
+ * a read of it waits; said(kind), which answers the path of the next file the share reports a
+ * "write" (its first write began) or "wrote" (closed after writing) of; unmount(), which ends the
+ * file system (a read or write still waiting then fails) and unmounts it }. Fails when the mount
+ * fails for any other reason.
+ */
+export async function mountHungShare(t, name, args = []) {
+  const folder = mkdtempSync(join(process.env.TALLYROOK_HUNG_SHARES ?? tmpdir(), "tallyrook-share-"));
+  const daemon = spawn("/usr/bin/python3", [join(root, "scripts/hung-share.py"), ...args, folder, ...(name === null ? [] : [name])], {
+    stdio: ["ignore", "pipe", "pipe"],
+  });
+  // For scripts/desktop-close, which ends it and unmounts the folder if the test cannot.
+  const pidFile = `${folder}.pid`;
+  writeFileSync(pidFile, String(daemon.pid));
+  let errors = "";
+  daemon.stderr.on("data", (chunk) => (errors += chunk));
+  const lines = createInterface({ input: daemon.stdout });
+  const exited = new Promise((resolveExit) => daemon.once("exit", resolveExit));
+  const unmount = async () => {
+    if (daemon.exitCode === null && daemon.signalCode === null) {
+      daemon.kill("SIGKILL");
+      await exited;
+    }
+    for (const [tool, toolArgs] of [["umount", ["-l", folder]], ["fusermount", ["-uz", folder]]]) {
+      try {
+        execFileSync(tool, toolArgs, { stdio: "ignore" });
+        break;
+      } catch {
+        // Not mounted any more, or not this tool here.
+      }
+    }
+    rmSync(pidFile, { force: true });
+    try {
+      rmdirSync(folder);
+    } catch {
+      // Still mounted after all: scripts/desktop-close unmounts it.
+    }
+  };
+  const first = await new Promise((resolveLine) => {
+    lines.once("line", resolveLine);
+    void exited.then(() => resolveLine(""));
+  });
+  if (first.startsWith("unavailable ")) {
+    await unmount();
+    skipTest(t, `no FUSE file system can be mounted here: ${first.slice("unavailable ".length)}`);
+    return null;
+  }
+  if (first !== "mounted") {
+    await unmount();
+    throw new Error(`the FUSE file system of scripts/hung-share.py could not be mounted: ${first}${errors}`);
+  }
+  const reads = new Promise((resolveRead) => lines.on("line", (line) => line.startsWith("read ") && resolveRead()));
+  const reported = [];
+  let wake = () => {};
+  lines.on("line", (line) => {
+    reported.push(line);
+    wake();
+  });
+  const said = async (kind) => {
+    for (;;) {
+      const i = reported.findIndex((line) => line.startsWith(`${kind} `));
+      if (i >= 0) return join(folder, reported.splice(i, 1)[0].split(" ")[1]);
+      await new Promise((resolveLine) => (wake = resolveLine));
+    }
+  };
+  return { folder, file: join(folder, name ?? ""), reading: () => reads, said, unmount };
 }
 
 const readOrEmpty = (file) => {

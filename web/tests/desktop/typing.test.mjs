@@ -1,7 +1,8 @@
 // Typing a whole day of a team's cards into the score board as fast as a practised scorer does,
 // then closing the window at once: at 1024 × 768, on the team board of 16 athletes, a stroke and
-// Enter for each of the 384 cells, 20 ms a key with the X keyboard (xdotool). The page takes each
-// key slower than that (as on a machine without a GPU, and made so on any machine), so keys are
+// Enter for each of the 384 cells, 20 ms a key with the X keyboard (xdotool), each line's
+// stored total checked before the next line is typed. The page takes each key slower than that
+// (as on a machine without a GPU, and made so on any machine), so the last line's keys are
 // still waiting for it when the window is closed; every stroke must be stored all the same, in
 // its own cell, and no key may land anywhere but in a score cell. The desktop test driver runs
 // the program with drive-typing.js in its pages. Needs an X display without a window manager
@@ -26,6 +27,8 @@ const KEY_WORK_MS = 30;
 const [WIDTH, HEIGHT] = [1024, 768];
 // The page may still be taking the keys when the window is closed, as long as it takes them.
 const GONE_WITHIN_MS = 180_000;
+// How long a typed line may take to be stored: far longer than the few seconds it takes.
+const LINE_WAIT_MS = 60_000;
 
 let work;
 let closeWindow;
@@ -73,6 +76,20 @@ async function storedStrokes(data) {
     .sort();
 }
 
+/**
+ * Waits until the page says that the program stores the total `line.total` for the athlete of
+ * `line` (`what` names the line in the failure), `LINE_WAIT_MS` at the most.
+ */
+async function storedTotal(reports, line, what) {
+  for (const end = Date.now() + LINE_WAIT_MS; ; await new Promise((r) => setTimeout(r, 50))) {
+    const fault = reports.find((r) => r.kind === "fault");
+    if (fault) throw new Error(`drive-typing: fault ${fault.text}`);
+    const stored = JSON.parse(reports.findLast((r) => r.kind === "stored")?.text ?? "{}")[line.athleteId];
+    if (stored === line.total) return;
+    assert.ok(Date.now() < end, `${what}: the stored total is ${stored ?? "none"}, not ${line.total}, ${LINE_WAIT_MS / 1000} s after it was typed`);
+  }
+}
+
 test("every stroke typed at 20 ms a key on the team board is stored, also when the window closes right after", async (t) => {
   const driver = await prepareDriver("typing", seed, "drive-typing.js", { TEAM, WIDTH, KEY_WORK_MS });
   try {
@@ -97,24 +114,38 @@ test("every stroke typed at 20 ms a key on the team board is stored, also when t
       assert.equal(await said("focused"), "A-1");
 
       // A stroke from 1 to 5 for every cell, row by row, course A then B; Enter goes on.
-      const keys = [];
-      rows.forEach((row, r) => {
+      const lines = rows.map((row, r) => {
         const athleteId = row.slice(`${TEAM}:`.length);
+        const keys = [];
+        let total = 0;
         for (const [c, course] of ["A", "B"].entries())
           for (let gate = 1; gate <= GATES; gate++) {
             const strokes = ((r * 2 * GATES + c * GATES + gate) % 5) + 1;
             keys.push(String(strokes), "Return");
             expected.push(`${athleteId} ${course}${gate}=${strokes}`);
+            total += strokes;
           }
+        return { athleteId, keys, total };
       });
-      // Typed while this process goes on reading the program's reports.
+      // Line by line; before the next, the line's total as the program stored it, so that a key
+      // lost or doubled shows at its line. The last line is not waited for: the window is closed
+      // while the page is still taking its keys.
       const typing = Date.now();
-      await promisify(execFile)("xdotool", ["key", "--delay", String(KEY_DELAY_MS), ...keys]);
-      const typed = Date.now() - typing;
+      let lastTyped = 0;
+      for (const [r, line] of lines.entries()) {
+        const start = Date.now();
+        await promisify(execFile)("xdotool", ["key", "--delay", String(KEY_DELAY_MS), ...line.keys]);
+        lastTyped = Date.now() - start;
+        if (r < lines.length - 1) await storedTotal(reports, line, `line ${r + 1}`);
+      }
       closeWindow(window);
+      const typed = Date.now() - typing;
       const taken = Number(reports.findLast((r) => r.kind === "taken")?.text ?? 0);
       const gone = await timeUntilGone(GONE_WITHIN_MS);
-      t.diagnostic(`${keys.length} keys sent in ${typed} ms; the page had taken about ${taken} when the window was closed, which went ${gone} ms later`);
+      const keys = lines.length * lines[0].keys.length;
+      t.diagnostic(
+        `${keys} keys sent in ${typed} ms, the last line's ${lines.at(-1).keys.length} in ${lastTyped} ms; the page had taken about ${taken} when the window was closed, which went ${gone} ms later`,
+      );
     });
     assert.equal(code, 0, stderr());
     assert.deepEqual(
