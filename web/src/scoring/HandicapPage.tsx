@@ -3,7 +3,10 @@ import { ExportMenu } from "../export/ExportMenu";
 import { PrintHeader } from "../export/PrintHeader";
 import { useTournaments } from "../tournaments/useTournaments";
 import { usePersistedState } from "../widgets/usePersistedState";
-import { useDrawnRows } from "../widgets/useDrawnRows";
+import { FittedCol, FittedTable, GapRow } from "../widgets/FittedTable";
+import { USUAL_NAME_REM } from "../widgets/column-widths";
+import { remPixels, useDrawnRows } from "../widgets/useDrawnRows";
+import { useTextStyles } from "../widgets/useTextStyles";
 import {
   ADD_GAME,
   NO_TOURNAMENT,
@@ -25,18 +28,45 @@ import {
   type EntryMode,
   type HandicapSex,
 } from "./handicap-page";
+import {
+  HANDICAP_HEADERS,
+  gameHeader,
+  handicapColumnWidths,
+  handicapText,
+  type HandicapColumn,
+  type HandicapText,
+} from "./handicap-columns";
 import { useHandicapData } from "./useHandicapData";
 
-const CELL = "px-3 py-2 print:px-1.5";
+const PAD = "px-3";
+const CELL = `${PAD} py-2 print:px-1.5`;
 // On screen every row is one line of fixed height (ROW_REM and its 1 px rule, the class h-10 of
-// the cells' blocks: change them together), so that only the rows near the screen need be drawn;
-// a name too long for its column ends in an ellipsis, clipped across only (Thai marks above the
-// line stay whole). On paper the rows grow with their names as before.
+// the cells' blocks: change them together), so that only the rows near the screen need be drawn.
+// The columns are as wide as their widest content among all the rows, measured from the list
+// (handicap-columns.ts), so that no number or field is cut; the names take the rest, and at least
+// the widest name up to a usual name's width (the table scrolls sideways in a narrow window); a
+// longer name ends in an ellipsis, clipped across only (Thai marks above the line stay whole).
+// On paper the rows grow with their names as before.
 const ROW_REM = 2.5;
+/** The width of a game's number field (its class w-16), in rem. */
+const FIELD_REM = 4;
 const RULE = "border-b border-gray-100";
-const INNER = "flex h-10 items-center px-3 print:block print:h-auto print:px-1.5 print:py-2";
+const LINE = "flex h-10 items-center print:block print:h-auto print:py-2";
+const INNER = `${LINE} ${PAD} print:px-1.5`;
+const GAME_PAD = "px-1";
+const GAME = `${LINE} justify-center ${GAME_PAD} print:px-1.5 print:text-center`;
 const NUMBER = `${INNER} justify-end tabular-nums print:text-right`;
-const HEAD = "border-b-2 border-gray-200";
+const STRONG = "font-semibold";
+const HEAD_TEXT = "font-bold";
+const HEAD = `border-b-2 border-gray-200 ${HEAD_TEXT}`;
+const TABLE_TEXT = "text-sm";
+/** The classes of each kind of text the column widths are measured in. */
+const TEXTS: Readonly<Record<HandicapText, string>> = {
+  head: `${HEAD_TEXT} ${PAD}`,
+  cell: PAD,
+  game: GAME_PAD,
+  strong: STRONG,
+};
 const BUTTON =
   "rounded px-3 py-1.5 text-sm font-medium shadow-sm ring-1 ring-gray-300 disabled:cursor-not-allowed disabled:opacity-50";
 
@@ -70,6 +100,13 @@ export function HandicapPage() {
   );
   const keys = useMemo(() => rows.map((row) => row.athlete.id), [rows]);
   const drawn = useDrawnRows({ keys, rowRem: ROW_REM });
+  const { samples, styles } = useTextStyles(TEXTS, TABLE_TEXT);
+  const columns = useMemo(() => {
+    if (!styles) return null;
+    const rem = remPixels();
+    return handicapColumnWidths(rows, games, mode, styles, { nameCap: USUAL_NAME_REM * rem, field: FIELD_REM * rem });
+  }, [rows, games, mode, styles]);
+  const width = (column: HandicapColumn) => columns?.widths[column];
 
   return (
     <div>
@@ -119,82 +156,69 @@ export function HandicapPage() {
       )}
       <p className="mb-4 text-sm text-gray-600 print:hidden">{helpText()}</p>
       <section className="rounded-lg bg-white p-6 shadow print:p-0 print:shadow-none">
-        <div className="overflow-x-auto">
-          <table
-            data-export-title={title}
-            aria-rowcount={rows.length > 0 ? rows.length + 1 : undefined}
-            className="table-fixed border-separate border-spacing-0 text-sm print:!w-full print:table-auto print:border-collapse"
-            // At least wide enough for every column with room for the names (a table takes no
-            // minimum width); it scrolls sideways in a narrower window.
-            style={{ width: `max(100%, ${30 + 5 * games.length}rem)` }}
-          >
-            <colgroup>
-              <col className="w-14 print:w-auto" />
-              <col />
+        {samples}
+        <FittedTable
+          data-export-title={title}
+          aria-rowcount={rows.length > 0 ? rows.length + 1 : undefined}
+          className={TABLE_TEXT}
+          least={columns?.least ?? null}
+        >
+          <colgroup>
+            <FittedCol width={width("place")} />
+            <FittedCol />
+            {games.map((game, i) => (
+              <FittedCol key={game} width={columns?.games[i]} />
+            ))}
+            <FittedCol width={width("played")} />
+            <FittedCol width={width("average")} />
+            <FittedCol width={width("handicap")} />
+          </colgroup>
+          <thead>
+            <tr aria-rowindex={1} className="border-b-2 border-gray-200 text-left text-gray-600">
+              <th className={`w-14 ${HEAD} ${CELL}`}>{HANDICAP_HEADERS.place}</th>
+              <th className={`${HEAD} ${CELL}`}>{HANDICAP_HEADERS.name}</th>
               {games.map((game) => (
-                <col key={game} className="w-20 print:w-auto" />
+                <th key={game} className={`${HEAD} ${CELL} whitespace-nowrap text-center`}>
+                  {gameHeader(game)}
+                </th>
               ))}
-              <col className="w-24 print:w-auto" />
-              <col className="w-24 print:w-auto" />
-              <col className="w-20 print:w-auto" />
-            </colgroup>
-            <thead>
-              <tr aria-rowindex={1} className="border-b-2 border-gray-200 text-left text-gray-600">
-                <th className={`w-14 ${HEAD} ${CELL}`}>ลำดับ</th>
-                <th className={`${HEAD} ${CELL}`}>ชื่อ</th>
-                {games.map((game) => (
-                  <th key={game} className={`${HEAD} ${CELL} whitespace-nowrap text-center`}>
-                    เกม {game}
-                  </th>
-                ))}
-                <th className={`${HEAD} ${CELL} whitespace-nowrap text-right`}>เล่นแล้ว</th>
-                <th className={`${HEAD} ${CELL} whitespace-nowrap text-right`}>ค่าเฉลี่ย</th>
-                <th className={`${HEAD} ${CELL} text-right`}>HCP</th>
+              <th className={`${HEAD} ${CELL} whitespace-nowrap text-right`}>{HANDICAP_HEADERS.played}</th>
+              <th className={`${HEAD} ${CELL} whitespace-nowrap text-right`}>{HANDICAP_HEADERS.average}</th>
+              <th className={`${HEAD} ${CELL} text-right`}>{HANDICAP_HEADERS.handicap}</th>
+            </tr>
+          </thead>
+          <tbody ref={drawn.bodyRef} onFocus={drawn.onFocus}>
+            {rows.length === 0 ? (
+              <tr>
+                <td colSpan={games.length + 5} className="px-3 py-6 text-center text-gray-500">
+                  {noAthletesText(sex)}
+                </td>
               </tr>
-            </thead>
-            <tbody ref={drawn.bodyRef} onFocus={drawn.onFocus}>
-              {rows.length === 0 ? (
-                <tr>
-                  <td colSpan={games.length + 5} className="px-3 py-6 text-center text-gray-500">
-                    {noAthletesText(sex)}
-                  </td>
-                </tr>
-              ) : (
-                <>
-                  {drawn.rows.map(({ index, gapBefore }) => {
-                    const row = rows[index];
-                    return (
-                      <Fragment key={row.athlete.id}>
-                        <Gap height={gapBefore} columns={games.length + 5} />
-                        <HandicapLine
-                          row={row}
-                          index={index}
-                          games={games}
-                          scores={data.grid.get(row.athlete.id)}
-                          mode={mode}
-                          onCommit={onCommit}
-                        />
-                      </Fragment>
-                    );
-                  })}
-                  <Gap height={drawn.gapAfter} columns={games.length + 5} />
-                </>
-              )}
-            </tbody>
-          </table>
-        </div>
+            ) : (
+              <>
+                {drawn.rows.map(({ index, gapBefore }) => {
+                  const row = rows[index];
+                  return (
+                    <Fragment key={row.athlete.id}>
+                      <GapRow height={gapBefore} columns={games.length + 5} />
+                      <HandicapLine
+                        row={row}
+                        index={index}
+                        games={games}
+                        scores={data.grid.get(row.athlete.id)}
+                        mode={mode}
+                        onCommit={onCommit}
+                      />
+                    </Fragment>
+                  );
+                })}
+                <GapRow height={drawn.gapAfter} columns={games.length + 5} />
+              </>
+            )}
+          </tbody>
+        </FittedTable>
       </section>
     </div>
-  );
-}
-
-/** A row's worth of room for the rows not drawn (skipped by the export: one cell across the table). */
-function Gap({ height, columns }: { height: number; columns: number }) {
-  if (height <= 0) return null;
-  return (
-    <tr aria-hidden="true">
-      <td colSpan={columns} style={{ height, padding: 0 }} />
-    </tr>
   );
 }
 
@@ -221,7 +245,7 @@ const HandicapLine = memo(function HandicapLine({ row, index, games, scores, mod
       </td>
       {games.map((game) => (
         <td key={game} className={RULE}>
-          <div className={`${INNER} justify-center px-1 print:px-1 print:text-center`}>
+          <div className={GAME}>
             <GameCell
               label={`${row.athlete.name} เกม ${game}`}
               stored={scores?.get(game)}
@@ -238,7 +262,7 @@ const HandicapLine = memo(function HandicapLine({ row, index, games, scores, mod
         <div className={NUMBER}>{averageText(row.average, mode)}</div>
       </td>
       <td className={RULE}>
-        <div className={`${NUMBER} font-semibold`}>{row.handicap ?? "-"}</div>
+        <div className={`${NUMBER} ${STRONG}`}>{handicapText(row.handicap)}</div>
       </td>
     </tr>
   );
