@@ -5,6 +5,8 @@
 // error):
 //   "drawn": the athlete list's rows as drawn at the top of the page, its row count for screen
 //     readers and whether any element of it clips its text vertically;
+//   "columns": the widths of the columns at the top of the page and at its end, and the texts of
+//     the drawn rows there that are wider than their cells, by column header;
 //   "focus": an edit button that had the focus, after the page was scrolled to its end;
 //   "edit": an athlete edited from the middle of the list, its row while the form at the top is
 //     in sight, and the focus once the edit is cancelled;
@@ -31,6 +33,26 @@
     [...document.querySelectorAll("button")].find((e) => e.textContent.trim().startsWith(text) && !e.disabled);
   const click = async (text) => (await until(`"${text}"`, () => enabled(text))).click();
 
+  // The widths of the columns, and the contents of the drawn rows wider than their cells' room
+  // (the padding off), by header.
+  function columns() {
+    const shown = (row) => [...row.cells].filter((cell) => cell.offsetWidth > 0);
+    const headers = shown(table().tHead.rows[0]);
+    const cut = {};
+    for (const row of drawnRows()) {
+      shown(row).forEach((cell, i) => {
+        const box = cell.firstElementChild?.matches("div") ? cell.firstElementChild : cell;
+        const style = getComputedStyle(box);
+        const room = box.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+        const range = document.createRange();
+        range.selectNodeContents(box);
+        const text = cell.dataset.exportValue ?? box.textContent;
+        if (range.getBoundingClientRect().width > room + 0.5) (cut[headers[i].textContent] ??= []).push(text);
+      });
+    }
+    return { widths: headers.map((cell) => cell.getBoundingClientRect().width), cut };
+  }
+
   async function scrollTo(top) {
     main().scrollTop = top;
     await painted();
@@ -55,11 +77,14 @@
       height: rows[0].getBoundingClientRect().height,
     });
 
+    const atTop = columns();
+
     // An edit button with the focus stays where it is while its row is scrolled far away.
     const focused = button(rows[2], "แก้ไข");
     focused.focus();
     await painted();
     await scrollTo(main().scrollHeight);
+    say("columns", { top: atTop, end: columns() });
     const last = rowOf(ATHLETES - 1);
     say("focus", {
       kept: document.activeElement === focused && focused.isConnected,

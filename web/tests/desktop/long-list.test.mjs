@@ -1,8 +1,9 @@
 // The registration page's list of 1,000 athletes in the desktop program: the desktop test driver
 // (build/bin/tallyrook-desktop-driver) runs the program with drive-long-list.js in its pages.
 // On screen the list draws only the rows near the screen, tells screen readers the count and
-// each row's place, clips no Thai mark, keeps the focused row and a row being edited, and hands
-// the focus back to the edit button when the edit ends; printed through the Export menu (to a
+// each row's place, clips no Thai mark, cuts only a name too long for the window, keeps its
+// column widths while it scrolls, keeps the focused row and a row being edited, and hands the
+// focus back to the edit button when the edit ends; printed through the Export menu (to a
 // PDF, the print dialog answered at once), it holds every athlete once. Needs an X display
 // (scripts/desktop-print runs it under Xvfb). The PDF is kept in web/test-results/desktop/.
 import assert from "node:assert/strict";
@@ -16,6 +17,11 @@ const printed = resolve(import.meta.dirname, "../../test-results/desktop/long-li
 const ATHLETES = 1000;
 const TOURNAMENT = "ชิงถ้วยพระราชทาน";
 const code = (i) => `K${String(i).padStart(4, "0")}`;
+// Long and short provinces and lines of one to three match types, spread over the list; and one
+// name longer than any window.
+const PROVINCES = ["ชลบุรี", "พระนครศรีอยุธยา", "กรุงเทพมหานคร", "นครศรีธรรมราช", "ตาก"];
+const TYPES = ["บุคคล", "บุคคล, ทีม", "บุคคล, ทีม, คู่ผสม"];
+const LONG_NAME = `พระองค์เจ้าศักดิ์สิทธิ์ประเสริฐศักดิ์ เจริญรุ่งเรืองกิจการวงศ์ไทยพานิชย์สกุล ${code(0)}`;
 
 let driver;
 let run;
@@ -26,11 +32,11 @@ async function seed(invoke) {
     tournamentId,
     athletes: Array.from({ length: ATHLETES }, (_, i) => ({
       // Marks stacked above upper vowels, in every row.
-      name: `ศักดิ์สิทธิ์ ปิ่นปั้น ${code(i)}`,
+      name: i === 0 ? LONG_NAME : `ศักดิ์สิทธิ์ ปิ่นปั้น ${code(i)}`,
       age: 20 + (i % 50),
       sex: i % 2 ? "female" : "male",
-      province: "ชลบุรี",
-      matchType: "บุคคล",
+      province: PROVINCES[i % PROVINCES.length],
+      matchType: TYPES[i % TYPES.length],
     })),
   });
   return tournamentId;
@@ -62,6 +68,15 @@ test("on screen only the rows near the screen are drawn, each telling its place 
   assert.equal(drawn.rowCount, ATHLETES + 1);
   assert.deepEqual(drawn.indexes, Array.from({ length: drawn.rows }, (_, i) => i + 2));
   assert.deepEqual(drawn.clipping, []);
+});
+
+test("the columns keep their widths while the list scrolls, and cut no text but a name too long for the window", () => {
+  const columns = run.said("columns");
+  assert.ok(columns, run.stderr);
+  assert.deepEqual(columns.end.widths, columns.top.widths);
+  assert.deepEqual(columns.top.cut, {});
+  // The list is newest first: the first athlete imported, with the long name, is the last row.
+  assert.deepEqual(columns.end.cut, { ชื่อ: [LONG_NAME] });
 });
 
 test("the focused row stays drawn when scrolled away; an edited row stays, and gets the focus back", () => {
