@@ -36,6 +36,7 @@ import { join, resolve } from "node:path";
 import { createInterface } from "node:readline";
 import { prepareDriver, stopProgram } from "../web/tests/desktop/driver.mjs";
 import { seedDisplayTournament } from "./display-tournament.mjs";
+import { processTree } from "./processes.mjs";
 
 const root = resolve(import.meta.dirname, "..");
 const BARE_WEBVIEW = join(root, "build/bin/bare_webview");
@@ -54,21 +55,6 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 const sum = (values) => values.reduce((a, b) => a + b, 0);
 
 const seed = (invoke) => seedDisplayTournament(invoke, DAY, ATHLETES);
-
-function processTree(rootPid) {
-  const parents = new Map();
-  for (const pid of readdirSync("/proc").filter((name) => /^\d+$/.test(name))) {
-    try {
-      const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
-      parents.set(pid, stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const tree = [String(rootPid)];
-  for (let i = 0; i < tree.length; i++) for (const [pid, parent] of parents) if (parent === tree[i]) tree.push(pid);
-  return tree;
-}
 
 function read(path) {
   try {

@@ -7,6 +7,7 @@
 //   out, as it leaves it out of print;
 // - `data-export-title` on a table names its sheet;
 // - `data-export-value` on a cell is exported in place of what the cell shows.
+import { withEveryRowDrawn } from "../widgets/every-row";
 
 /** One exported cell: a number, a text or nothing. */
 export type ExportCell = number | string | null;
@@ -123,8 +124,15 @@ function sheetName(table: HTMLTableElement, position: number): string {
   return `ตาราง ${position}`;
 }
 
-/** Every table inside the page's `main` element that is not hidden in print, in page order. */
+/**
+ * Every table inside the page's `main` element that is not hidden in print, in page order, with
+ * all its rows: long lists that draw only the rows near the screen draw them all for the reading.
+ */
 export function collectPageTables(root: ParentNode = document): TableSheet[] {
+  return withEveryRowDrawn(() => readPageTables(root));
+}
+
+function readPageTables(root: ParentNode): TableSheet[] {
   const main = root.querySelector("main");
   if (!main) return [];
   const tables = Array.from(main.querySelectorAll("table")).filter((table) => !table.closest(".print\\:hidden"));

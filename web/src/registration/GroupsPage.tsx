@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import { uiConfig } from "../domain/config";
 import { startCourseOf } from "../domain/course";
 import { thaiLongDate } from "../domain/dates";
@@ -14,6 +14,7 @@ import { DropdownMenu, type DropdownMenuItem } from "../widgets/DropdownMenu";
 import { dropRestOfPress } from "../widgets/rest-of-press";
 import { TypeTabs } from "../widgets/TypeTabs";
 import { usePersistedState } from "../widgets/usePersistedState";
+import { useDrawnItems } from "../widgets/useDrawnRows";
 import {
   addGroup,
   buildTabView,
@@ -346,8 +347,81 @@ function SideSection({
             : `ยังไม่มีกลุ่ม — กด "${menuLabel}" เลือกช่วงอายุ แล้วเลือกนักกีฬาเข้ากลุ่ม`}
         </p>
       ) : (
-        <div className={view.split ? "space-y-4" : "grid gap-4 md:grid-cols-2 2xl:grid-cols-3"}>
-          {side.groups.map((entry) => (
+        <GroupCards
+          view={view}
+          groups={side.groups}
+          renaming={renaming}
+          setRenaming={setRenaming}
+          endRename={endRename}
+          deleteGroup={deleteGroup}
+          apply={apply}
+        />
+      )}
+
+      <UnplacedPanel view={view} side={side} />
+    </section>
+  );
+}
+
+// The cards side by side: one column in a tab split by sex (its two sides stand side by side),
+// else as many as the window's width takes (the grid's breakpoints).
+const CARD_GRID = "grid gap-4 md:grid-cols-2 2xl:grid-cols-3";
+const WIDE = ["(min-width: 1536px)", "(min-width: 768px)"];
+
+/** How many cards stand side by side in a row of `CARD_GRID` at the window's width. */
+function columnsAt(split: boolean): number {
+  if (split || typeof window.matchMedia !== "function") return 1;
+  if (window.matchMedia(WIDE[0]).matches) return 3;
+  return window.matchMedia(WIDE[1]).matches ? 2 : 1;
+}
+
+function useCardColumns(split: boolean): number {
+  const [columns, setColumns] = useState(() => columnsAt(split));
+  useEffect(() => {
+    const change = () => setColumns(columnsAt(split));
+    change();
+    if (split || typeof window.matchMedia !== "function") return;
+    const lists = WIDE.map((query) => window.matchMedia(query));
+    for (const list of lists) list.addEventListener("change", change);
+    return () => lists.forEach((list) => list.removeEventListener("change", change));
+  }, [split]);
+  return columns;
+}
+
+/**
+ * The group cards of a side, row by row. A tournament can have hundreds of groups: only the rows
+ * near the screen are drawn, and always the row of the card that holds the focus or is renamed.
+ */
+function GroupCards({
+  view,
+  groups,
+  renaming,
+  setRenaming,
+  endRename,
+  deleteGroup,
+  apply,
+}: Pick<TabBodyProps, "view" | "renaming" | "setRenaming" | "endRename" | "deleteGroup" | "apply"> & { groups: NumberedGroup[] }) {
+  const columns = useCardColumns(view.split);
+  const rows = useMemo(() => {
+    const chunks: NumberedGroup[][] = [];
+    for (let i = 0; i < groups.length; i += columns) chunks.push(groups.slice(i, i + columns));
+    return chunks;
+  }, [groups, columns]);
+  const keys = useMemo(() => rows.map((row) => String(row[0].index)), [rows]);
+  const renamed = renaming === null ? -1 : rows.findIndex((row) => row.some((entry) => entry.index === renaming.index));
+  const list = useDrawnItems({ keys, estimateRem: 16, keep: [renamed < 0 ? null : keys[renamed]] });
+  return (
+    <div ref={list.listRef} onFocus={list.onFocus} className="relative" style={{ height: list.height }}>
+      {list.items.map(({ index, top }) => (
+        <div
+          key={keys[index]}
+          ref={list.measure}
+          data-index={index}
+          data-row-key={keys[index]}
+          className={`absolute inset-x-0 pb-4 ${columns > 1 ? CARD_GRID : ""}`}
+          style={{ top }}
+        >
+          {rows[index].map((entry) => (
             <GroupCard
               key={entry.index}
               view={view}
@@ -361,10 +435,8 @@ function SideSection({
             />
           ))}
         </div>
-      )}
-
-      <UnplacedPanel view={view} side={side} />
-    </section>
+      ))}
+    </div>
   );
 }
 

@@ -1,14 +1,18 @@
 import type { Team } from "../domain/records";
 import { PrintHeader } from "../export/PrintHeader";
+import { useEveryRowDrawn } from "../widgets/useEveryRowDrawn";
 import { sexText, type TabView } from "./grouping-logic";
 import { countsText, listRows, listTableName, printSections } from "./grouping-print";
 
 /**
  * The group lists of the selected tab as they print and export: hidden on screen, one section
  * per side, each side after the first on a new page. Cells shown on a group's first row only
- * still export on every row.
+ * still export on every row. They are drawn only while the page prints or the export reads it:
+ * a row for every placed player is a long list that the screen never shows.
  */
 export function GroupsPageLists({ view, teams, hidden }: { view: TabView; teams: readonly Team[]; hidden: boolean }) {
+  const drawn = useEveryRowDrawn();
+  if (!drawn) return null;
   return (
     <div className={hidden ? "hidden" : "hidden print:block"}>
       {!view.split && <PrintHeader title={view.label} subtitle={countsText(view.groups.length, view.placed.size)} />}

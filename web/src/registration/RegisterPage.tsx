@@ -1,4 +1,4 @@
-import { useEffect, useState } from "react";
+import { useEffect, useMemo, useState } from "react";
 import { findAgeDivision } from "../domain/age-divisions";
 import { uiConfig } from "../domain/config";
 import { DivisionOptions } from "../domain/DivisionOptions";
@@ -102,9 +102,14 @@ export function RegisterPage() {
   const typeTeams = teams.filter((t) => t.matchType === selectedType);
 
   const division = findAgeDivision(divisionKey);
-  const filtered = filterAthletes(athletes, { type: typeFilter, sex: sexFilter, division });
-  const shown = searchAthletes(filtered, search);
-  const duplicates = duplicateNameIds(athletes);
+  // The lists of thousands of athletes are worked out again only when what they come from
+  // changes, not at every key typed into a form.
+  const filtered = useMemo(
+    () => filterAthletes(athletes, { type: typeFilter, sex: sexFilter, division }),
+    [athletes, typeFilter, sexFilter, division],
+  );
+  const shown = useMemo(() => searchAthletes(filtered, search), [filtered, search]);
+  const duplicates = useMemo(() => duplicateNameIds(athletes), [athletes]);
   const words = filterWords(sexFilter, division);
   const searching = searchKey(search) !== "";
   const filteredCountText = `${filtered.length} คน`;

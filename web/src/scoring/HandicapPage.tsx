@@ -1,8 +1,12 @@
-import { useEffect, useState } from "react";
+import { Fragment, memo, useEffect, useMemo, useRef, useState } from "react";
 import { ExportMenu } from "../export/ExportMenu";
 import { PrintHeader } from "../export/PrintHeader";
 import { useTournaments } from "../tournaments/useTournaments";
 import { usePersistedState } from "../widgets/usePersistedState";
+import { FittedCol, FittedTable, GapRow } from "../widgets/FittedTable";
+import { USUAL_NAME_REM } from "../widgets/column-widths";
+import { remPixels, useDrawnRows } from "../widgets/useDrawnRows";
+import { useTextStyles } from "../widgets/useTextStyles";
 import {
   ADD_GAME,
   NO_TOURNAMENT,
@@ -13,6 +17,7 @@ import {
   genderKey,
   handicapRows,
   handicapTitle,
+  type HandicapRow,
   helpText,
   isEntryMode,
   isHandicapSex,
@@ -23,10 +28,45 @@ import {
   type EntryMode,
   type HandicapSex,
 } from "./handicap-page";
+import {
+  HANDICAP_HEADERS,
+  gameHeader,
+  handicapColumnWidths,
+  handicapText,
+  type HandicapColumn,
+  type HandicapText,
+} from "./handicap-columns";
 import { useHandicapData } from "./useHandicapData";
 
-const CELL = "px-3 py-2 print:px-1.5";
-const NUMBER_CELL = `${CELL} text-right tabular-nums`;
+const PAD = "px-3";
+const CELL = `${PAD} py-2 print:px-1.5`;
+// On screen every row is one line of fixed height (ROW_REM and its 1 px rule, the class h-10 of
+// the cells' blocks: change them together), so that only the rows near the screen need be drawn.
+// The columns are as wide as their widest content among all the rows, measured from the list
+// (handicap-columns.ts), so that no number or field is cut; the names take the rest, and at least
+// the widest name up to a usual name's width (the table scrolls sideways in a narrow window); a
+// longer name ends in an ellipsis, clipped across only (Thai marks above the line stay whole).
+// On paper the rows grow with their names as before.
+const ROW_REM = 2.5;
+/** The width of a game's number field (its class w-16), in rem. */
+const FIELD_REM = 4;
+const RULE = "border-b border-gray-100";
+const LINE = "flex h-10 items-center print:block print:h-auto print:py-2";
+const INNER = `${LINE} ${PAD} print:px-1.5`;
+const GAME_PAD = "px-1";
+const GAME = `${LINE} justify-center ${GAME_PAD} print:px-1.5 print:text-center`;
+const NUMBER = `${INNER} justify-end tabular-nums print:text-right`;
+const STRONG = "font-semibold";
+const HEAD_TEXT = "font-bold";
+const HEAD = `border-b-2 border-gray-200 ${HEAD_TEXT}`;
+const TABLE_TEXT = "text-sm";
+/** The classes of each kind of text the column widths are measured in. */
+const TEXTS: Readonly<Record<HandicapText, string>> = {
+  head: `${HEAD_TEXT} ${PAD}`,
+  cell: PAD,
+  game: GAME_PAD,
+  strong: STRONG,
+};
 const BUTTON =
   "rounded px-3 py-1.5 text-sm font-medium shadow-sm ring-1 ring-gray-300 disabled:cursor-not-allowed disabled:opacity-50";
 
@@ -40,13 +80,33 @@ export function HandicapPage() {
 
   const title = handicapTitle(sex);
   const subtitle = modeSubtitle(mode);
-  const games = Array.from({ length: data.gameCount }, (_, i) => i + 1);
-  const rows = handicapRows(data.athletes, data.grid, data.gameCount, sex);
+  const games = useMemo(() => Array.from({ length: data.gameCount }, (_, i) => i + 1), [data.gameCount]);
+  const rows = useMemo(
+    () => handicapRows(data.athletes, data.grid, data.gameCount, sex),
+    [data.athletes, data.grid, data.gameCount, sex],
+  );
 
   const commit = (athleteId: string, game: number, change: CellCommit) => {
     if (!current || change.kind === "none") return;
     void data.saveScore(athleteId, game, change.kind === "delete" ? null : change.score);
   };
+  // The lines keep their handler from drawing to drawing: a drawn line is drawn again only when
+  // its own scores change.
+  const latestCommit = useRef(commit);
+  latestCommit.current = commit;
+  const onCommit = useMemo(
+    () => (athleteId: string, game: number, change: CellCommit) => latestCommit.current(athleteId, game, change),
+    [],
+  );
+  const keys = useMemo(() => rows.map((row) => row.athlete.id), [rows]);
+  const drawn = useDrawnRows({ keys, rowRem: ROW_REM });
+  const { samples, styles } = useTextStyles(TEXTS, TABLE_TEXT);
+  const columns = useMemo(() => {
+    if (!styles) return null;
+    const rem = remPixels();
+    return handicapColumnWidths(rows, games, mode, styles, { nameCap: USUAL_NAME_REM * rem, field: FIELD_REM * rem });
+  }, [rows, games, mode, styles]);
+  const width = (column: HandicapColumn) => columns?.widths[column];
 
   return (
     <div>
@@ -96,57 +156,117 @@ export function HandicapPage() {
       )}
       <p className="mb-4 text-sm text-gray-600 print:hidden">{helpText()}</p>
       <section className="rounded-lg bg-white p-6 shadow print:p-0 print:shadow-none">
-        <div className="overflow-x-auto">
-          <table data-export-title={title} className="w-full text-sm">
-            <thead>
-              <tr className="border-b-2 border-gray-200 text-left text-gray-600">
-                <th className={`w-14 ${CELL}`}>ลำดับ</th>
-                <th className={CELL}>ชื่อ</th>
-                {games.map((game) => (
-                  <th key={game} className={`${CELL} whitespace-nowrap text-center`}>
-                    เกม {game}
-                  </th>
-                ))}
-                <th className={`${CELL} whitespace-nowrap text-right`}>เล่นแล้ว</th>
-                <th className={`${CELL} whitespace-nowrap text-right`}>ค่าเฉลี่ย</th>
-                <th className={`${CELL} text-right`}>HCP</th>
+        {samples}
+        <FittedTable
+          data-export-title={title}
+          aria-rowcount={rows.length > 0 ? rows.length + 1 : undefined}
+          className={TABLE_TEXT}
+          least={columns?.least ?? null}
+        >
+          <colgroup>
+            <FittedCol width={width("place")} />
+            <FittedCol />
+            {games.map((game, i) => (
+              <FittedCol key={game} width={columns?.games[i]} />
+            ))}
+            <FittedCol width={width("played")} />
+            <FittedCol width={width("average")} />
+            <FittedCol width={width("handicap")} />
+          </colgroup>
+          <thead>
+            <tr aria-rowindex={1} className="border-b-2 border-gray-200 text-left text-gray-600">
+              <th className={`w-14 ${HEAD} ${CELL}`}>{HANDICAP_HEADERS.place}</th>
+              <th className={`${HEAD} ${CELL}`}>{HANDICAP_HEADERS.name}</th>
+              {games.map((game) => (
+                <th key={game} className={`${HEAD} ${CELL} whitespace-nowrap text-center`}>
+                  {gameHeader(game)}
+                </th>
+              ))}
+              <th className={`${HEAD} ${CELL} whitespace-nowrap text-right`}>{HANDICAP_HEADERS.played}</th>
+              <th className={`${HEAD} ${CELL} whitespace-nowrap text-right`}>{HANDICAP_HEADERS.average}</th>
+              <th className={`${HEAD} ${CELL} text-right`}>{HANDICAP_HEADERS.handicap}</th>
+            </tr>
+          </thead>
+          <tbody ref={drawn.bodyRef} onFocus={drawn.onFocus}>
+            {rows.length === 0 ? (
+              <tr>
+                <td colSpan={games.length + 5} className="px-3 py-6 text-center text-gray-500">
+                  {noAthletesText(sex)}
+                </td>
               </tr>
-            </thead>
-            <tbody>
-              {rows.length === 0 ? (
-                <tr>
-                  <td colSpan={games.length + 5} className="px-3 py-6 text-center text-gray-500">
-                    {noAthletesText(sex)}
-                  </td>
-                </tr>
-              ) : (
-                rows.map((row, i) => (
-                  <tr key={row.athlete.id} className="border-b border-gray-100 break-inside-avoid">
-                    <td className={CELL}>{i + 1}</td>
-                    <td className={CELL}>{row.athlete.name}</td>
-                    {games.map((game) => (
-                      <td key={game} className="px-1 py-1 text-center">
-                        <GameCell
-                          label={`${row.athlete.name} เกม ${game}`}
-                          stored={data.grid.get(row.athlete.id)?.get(game)}
-                          mode={mode}
-                          onCommit={(change) => commit(row.athlete.id, game, change)}
-                        />
-                      </td>
-                    ))}
-                    <td className={NUMBER_CELL}>{row.played}</td>
-                    <td className={NUMBER_CELL}>{averageText(row.average, mode)}</td>
-                    <td className={`${NUMBER_CELL} font-semibold`}>{row.handicap ?? "-"}</td>
-                  </tr>
-                ))
-              )}
-            </tbody>
-          </table>
-        </div>
+            ) : (
+              <>
+                {drawn.rows.map(({ index, gapBefore }) => {
+                  const row = rows[index];
+                  return (
+                    <Fragment key={row.athlete.id}>
+                      <GapRow height={gapBefore} columns={games.length + 5} />
+                      <HandicapLine
+                        row={row}
+                        index={index}
+                        games={games}
+                        scores={data.grid.get(row.athlete.id)}
+                        mode={mode}
+                        onCommit={onCommit}
+                      />
+                    </Fragment>
+                  );
+                })}
+                <GapRow height={drawn.gapAfter} columns={games.length + 5} />
+              </>
+            )}
+          </tbody>
+        </FittedTable>
       </section>
     </div>
   );
 }
+
+interface LineProps {
+  row: HandicapRow;
+  /** The row's place in the table, from 0. */
+  index: number;
+  games: number[];
+  scores: ReadonlyMap<number, number> | undefined;
+  mode: EntryMode;
+  onCommit: (athleteId: string, game: number, change: CellCommit) => void;
+}
+
+const HandicapLine = memo(function HandicapLine({ row, index, games, scores, mode, onCommit }: LineProps) {
+  return (
+    <tr data-row-key={row.athlete.id} aria-rowindex={index + 2} className="border-b border-gray-100 break-inside-avoid">
+      <td className={RULE}>
+        <div className={INNER}>{index + 1}</div>
+      </td>
+      <td className={RULE}>
+        <div className={INNER} title={row.athlete.name}>
+          <span className="truncate-x print:whitespace-normal">{row.athlete.name}</span>
+        </div>
+      </td>
+      {games.map((game) => (
+        <td key={game} className={RULE}>
+          <div className={GAME}>
+            <GameCell
+              label={`${row.athlete.name} เกม ${game}`}
+              stored={scores?.get(game)}
+              mode={mode}
+              onCommit={(change) => onCommit(row.athlete.id, game, change)}
+            />
+          </div>
+        </td>
+      ))}
+      <td className={RULE}>
+        <div className={NUMBER}>{row.played}</div>
+      </td>
+      <td className={RULE}>
+        <div className={NUMBER}>{averageText(row.average, mode)}</div>
+      </td>
+      <td className={RULE}>
+        <div className={`${NUMBER} ${STRONG}`}>{handicapText(row.handicap)}</div>
+      </td>
+    </tr>
+  );
+});
 
 interface GameCellProps {
   label: string;

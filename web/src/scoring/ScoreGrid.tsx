@@ -2,7 +2,6 @@ import { defaultRangeExtractor, useVirtualizer, type Range } from "@tanstack/rea
 import {
   memo,
   useCallback,
-  useEffect,
   useLayoutEffect,
   useMemo,
   useRef,
@@ -15,7 +14,7 @@ import {
 } from "react";
 import { gateNumbers } from "../domain/course";
 import { digitsOnly } from "../domain/number-input";
-import { flushSync } from "react-dom";
+import { usePrinting } from "../widgets/useEveryRowDrawn";
 import { gridTarget, isGridKey, scrollDeltaToShow, withLinesAround, type GridLines } from "./grid-navigation";
 import { cellKey, filledText, rowTotals, sumText, type GridLine, type ScoreRow } from "./score-board";
 import type { UnsavedCell } from "./useScoreBoard";
@@ -147,25 +146,6 @@ function remPixels(): number {
 }
 
 const lineKey = (line: GridLine) => (line.kind === "band" ? line.key : line.row.key);
-
-/**
- * True from the moment the page is about to print until it has printed: the printed grid holds
- * every line, not only those near the screen.
- */
-function usePrinting(): boolean {
-  const [printing, setPrinting] = useState(false);
-  useEffect(() => {
-    const before = () => flushSync(() => setPrinting(true));
-    const after = () => setPrinting(false);
-    window.addEventListener("beforeprint", before);
-    window.addEventListener("afterprint", after);
-    return () => {
-      window.removeEventListener("beforeprint", before);
-      window.removeEventListener("afterprint", after);
-    };
-  }, []);
-  return printing;
-}
 
 const EMPTY = "flex h-16 items-center";
 // The header rows stay at the top while the lines scroll under them.

@@ -4,6 +4,8 @@
 // A key looks only at the line of the input it was pressed in and at the line next to it, never
 // at the whole grid, so it takes the same time in a grid of any length.
 
+import { withLinesAround as withRowsAround } from "../widgets/drawn-rows";
+
 /** A grid seen line by line. Every line has the same columns, in the same order. */
 export interface GridLines<Line, Cell> {
   /** The cells of a line, in order. */
@@ -83,14 +85,11 @@ export const FOCUS_REACH = 2;
 
 /**
  * The lines to draw: `drawn` (ascending line indexes) together with the lines within FOCUS_REACH
- * of `active` (the line holding the focus, or -1), ascending, each once. A grid that draws only
- * the lines near the screen keeps the focused line and its neighbours drawn, so that the focused
- * input is never taken away with its typed text, and the arrows, Enter and Tab always find the
- * next line in place however far it lies from what is on screen.
+ * of `active` (the line holding the focus, or -1), ascending, each once (the rule the other long
+ * lists share, withRowsAround). The grid keeps the focused line and its neighbours drawn, so that
+ * the focused input is never taken away with its typed text, and the arrows, Enter and Tab always
+ * find the next line in place however far it lies from what is on screen.
  */
 export function withLinesAround(drawn: readonly number[], active: number, count: number): number[] {
-  if (active < 0 || active >= count) return [...drawn];
-  const around: number[] = [];
-  for (let i = Math.max(0, active - FOCUS_REACH); i <= Math.min(count - 1, active + FOCUS_REACH); i++) around.push(i);
-  return [...new Set([...drawn, ...around])].sort((a, b) => a - b);
+  return withRowsAround(drawn, active, FOCUS_REACH, count);
 }

@@ -220,3 +220,42 @@ test("CSV: the exact bytes of the page's table; a cancelled dialog sends nothing
   assert.equal(existsSync(missing), false);
   await page.close();
 });
+
+test("the registration page's 1,000 athletes, drawn only near the screen, all go to Excel and CSV", async () => {
+  const COUNT = 1000;
+  const { id: tournamentId } = await session.invoke("create_tournament", { ...TOURNAMENT, name: "ชิงแชมป์พันคน" });
+  await session.invoke("import_athletes", {
+    tournamentId,
+    athletes: Array.from({ length: COUNT }, (_, i) => ({
+      name: `ผู้เล่น K${String(i).padStart(4, "0")}`,
+      age: 20 + (i % 50),
+      sex: i % 2 ? "female" : "male",
+      province: "ลำปาง",
+      matchType: "บุคคล",
+    })),
+  });
+  const athletes = await session.invoke("get_athletes", { tournamentId });
+  const page = await session.newPage("/");
+  await session.selectTournament(page, tournamentId, "/register");
+  await page.locator("tbody tr[data-row-key]").first().waitFor();
+  const drawn = await page.locator("tbody tr[data-row-key]").count();
+  assert.ok(drawn < 100, `${drawn} rows drawn`);
+
+  // What the list exported before it drew only the rows near the screen: every athlete, in order.
+  const sex = (s) => (s === "male" ? "ชาย" : "หญิง");
+  const lines = athletes.map((a, i) => `${i + 1},${a.name},${a.age},${sex(a.sex)},ลำปาง,${a.phone || ""},บุคคล,`);
+  const chosen = join(outDir, "พันคน");
+  await page.evaluate((path) => (window.__TALLYROOK_TEST_DIALOG__ = () => path), chosen);
+  await page.addScriptTag({ content: await exportFlowsScript() });
+  const outcome = await page.evaluate(() => window.TallyrookExport.runCsvExport({ title: "นักกีฬา", tournament: null }));
+  assert.deepEqual(outcome, { ok: true, text: "บันทึกแล้ว: พันคน.csv" });
+  const csv = "\u{feff}ลำดับ,ชื่อ,อายุ,เพศ,จังหวัด,เบอร์โทร,ประเภทแข่งขัน,ลงชื่อ\r\n" + lines.join("\r\n") + "\r\n";
+  assert.equal(readFileSync(chosen + ".csv", "utf8"), csv);
+
+  await chooseFromMenu(page, /Excel/);
+  await page.getByText("บันทึกแล้ว: พันคน.xlsx").waitFor();
+  const strings = unzip(readFileSync(chosen + ".xlsx")).get("xl/sharedStrings.xml");
+  for (const athlete of athletes) assert.ok(strings.includes(`>${athlete.name}<`), athlete.name);
+  assert.ok((await page.locator("tbody tr[data-row-key]").count()) < 100, "back to the rows near the screen");
+  await page.close();
+});

@@ -211,9 +211,12 @@ test("the sign-in sheet and the group lists keep every column on the page and st
   );
   await printed();
 
-  // Out of any print mode the page prints its group lists, the women again from a new page.
+  // Out of any print mode the page prints its group lists, the women again from a new page. They
+  // are drawn when the print starts, as the print dialog tells the page.
+  await page.evaluate(() => window.dispatchEvent(new Event("beforeprint")));
   assertWithinPortraitWidth(await atPortraitWidth(shownCells, MM), "group lists");
   assert.equal((await printToPdf("prints-group-lists.pdf", { landscape: false, marginMm: 12 })).length, 3);
+  await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
   await page.emulateMedia({ media: null });
 });
 

@@ -251,3 +251,32 @@ test("typing after a choice in the athlete picker starts a new search", async ()
   assert.match(offered[0], /^วีระ ทองคำ \(ชาย\)/);
   await page.close();
 });
+
+test("a long list draws the rows near the screen; Tab goes on to the rows past them, which are drawn for it", async () => {
+  const { id: tournamentId } = await session.invoke("create_tournament", { name: "ร้อยห้าสิบคน", eventDate: null, venue: null, format: "hat" });
+  await session.invoke("import_athletes", {
+    tournamentId,
+    athletes: Array.from({ length: 150 }, (_, i) => ({ name: `ผู้เล่น ที่${i}`, age: 30, sex: "male", province: "ตาก", matchType: "บุคคล" })),
+  });
+  const page = await session.newPage("/");
+  await session.selectTournament(page, tournamentId, "/register");
+  const table = page.locator("table[aria-rowcount]");
+  await table.locator("tbody tr[data-row-key]").first().waitFor();
+  assert.equal(await table.getAttribute("aria-rowcount"), "151");
+  const drawn = table.locator("tbody tr[data-row-key]");
+  const count = await drawn.count();
+  assert.ok(count < 150, `${count} rows drawn`);
+  const last = Number(await drawn.last().getAttribute("aria-rowindex"));
+  // From the last drawn row's delete button on, each Tab reaches the next row's edit button.
+  await drawn.last().getByRole("button", { name: "ลบ" }).focus();
+  for (let index = last + 1; index < last + 6; index++) {
+    await page.keyboard.press("Tab");
+    const focused = await page.evaluate(() => ({
+      text: document.activeElement.textContent,
+      row: document.activeElement.closest("tr")?.getAttribute("aria-rowindex"),
+    }));
+    assert.deepEqual(focused, { text: "แก้ไข", row: String(index) });
+    await page.keyboard.press("Tab");
+  }
+  await page.close();
+});

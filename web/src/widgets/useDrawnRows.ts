@@ -1,0 +1,146 @@
+// Long lists of the page that draw only what is near the screen, as the page's main area scrolls:
+// the rows of a table (one fixed height each, so nothing is measured but where the table's body
+// starts) and a column of cards (each measured once drawn). Drawn always, wherever the page is
+// scrolled: the row or card holding the focus with its neighbours (the focus is never taken
+// away, and Tab always finds the next one), and those the page asks to keep (a row being edited,
+// a card being renamed). While the page prints or the export reads it, every row is drawn.
+import { defaultRangeExtractor, useVirtualizer, type Range, type Virtualizer } from "@tanstack/react-virtual";
+import { useCallback, useLayoutEffect, useMemo, useRef, useState, type FocusEvent, type RefObject } from "react";
+import { rowsWithGaps, withLinesAround, type DrawnRow } from "./drawn-rows";
+import { useEveryRowDrawn } from "./useEveryRowDrawn";
+
+// Rows drawn beyond the screen's on each side, and around the focused row.
+const OVERSCAN = 10;
+const FOCUS_REACH = 2;
+
+/** The pixels of one rem, by which the rows' heights are set. */
+export function remPixels(): number {
+  const size = parseFloat(getComputedStyle(document.documentElement).fontSize);
+  return Number.isFinite(size) && size > 0 ? size : 16;
+}
+
+/** The element of the page that scrolls (the main area), around `element`. */
+const scrollerOf = (element: Element | null) => element?.closest<HTMLElement>("main") ?? null;
+
+interface ListOptions {
+  /** The keys of the rows (or cards), in order. */
+  keys: readonly string[];
+  /** Keys of those drawn wherever the page is scrolled. */
+  keep: readonly (string | null)[];
+  estimate: number;
+  overscan: number;
+  reach: number;
+}
+
+/**
+ * The virtualizer of a list inside the page's scrolling main area, starting at the top of
+ * `start`: where that is inside the scrolling content is read after every drawing, and whenever
+ * the page changes its height without drawing the list (a form opening above it).
+ */
+function useListInMain(start: RefObject<HTMLElement>, { keys, keep, estimate, overscan, reach }: ListOptions) {
+  const indexOf = useMemo(() => new Map(keys.map((key, i) => [key, i])), [keys]);
+  const [margin, setMargin] = useState(0);
+  const measure = useCallback(() => {
+    const element = start.current;
+    const scroller = scrollerOf(element);
+    if (!element || !scroller) return;
+    const top = element.getBoundingClientRect().top - scroller.getBoundingClientRect().top - scroller.clientTop + scroller.scrollTop;
+    setMargin((before) => (Math.abs(before - top) < 0.5 ? before : top));
+  }, [start]);
+  useLayoutEffect(measure);
+  useLayoutEffect(() => {
+    const content = scrollerOf(start.current)?.firstElementChild;
+    if (!content || typeof ResizeObserver === "undefined") return;
+    const observer = new ResizeObserver(measure);
+    observer.observe(content);
+    return () => observer.disconnect();
+  }, [measure, start]);
+
+  // The one holding the focus (kept when the focus leaves the list).
+  const [activeKey, setActiveKey] = useState<string | null>(null);
+  const onFocus = useCallback((event: FocusEvent<HTMLElement>) => {
+    const item = (event.target as Element).closest<HTMLElement>("[data-row-key]");
+    if (item) setActiveKey(item.dataset.rowKey ?? null);
+  }, []);
+  const active = activeKey === null ? -1 : (indexOf.get(activeKey) ?? -1);
+  const keptKey = keep
+    .map((key) => (key === null ? -1 : (indexOf.get(key) ?? -1)))
+    .filter((i) => i >= 0)
+    .join(",");
+  const rangeExtractor = useCallback(
+    (range: Range) => {
+      const drawn = withLinesAround(defaultRangeExtractor(range), active, reach, range.count);
+      if (keptKey === "") return drawn;
+      return [...new Set([...drawn, ...keptKey.split(",").map(Number)])].sort((a, b) => a - b);
+    },
+    [active, keptKey, reach],
+  );
+  const virtualizer: Virtualizer<HTMLElement, HTMLElement> = useVirtualizer({
+    count: keys.length,
+    getScrollElement: () => scrollerOf(start.current),
+    estimateSize: useCallback(() => estimate, [estimate]),
+    getItemKey: useCallback((i: number) => keys[i], [keys]),
+    scrollMargin: margin,
+    overscan,
+    rangeExtractor,
+    // The first drawing already fills a window's height; the scroller's own is read once it is there.
+    initialRect: { width: 0, height: window.innerHeight },
+  });
+  return { virtualizer, margin, onFocus };
+}
+
+export interface DrawnRowsOptions {
+  /** The rows' keys, in order. */
+  keys: readonly string[];
+  /** One row's height in rem, and its bottom border in pixels. */
+  rowRem: number;
+  borderPx?: number;
+  /** Keys of rows drawn wherever the page is scrolled (a row being edited). */
+  keep?: readonly (string | null)[];
+}
+
+export interface DrawnRows {
+  /** The table body: its top is where the rows start. */
+  bodyRef: RefObject<HTMLTableSectionElement>;
+  /** The rows to draw, each with the room of the rows left out before it. */
+  rows: DrawnRow[];
+  /** The room of the rows left out after the last drawn one. */
+  gapAfter: number;
+  /** For the body: the row that takes the focus stays drawn (rows carry `data-row-key`). */
+  onFocus: (event: FocusEvent<HTMLElement>) => void;
+}
+
+/** The rows of a table body to draw, all of one height (see the top of this file). */
+export function useDrawnRows({ keys, rowRem, borderPx = 1, keep = [] }: DrawnRowsOptions): DrawnRows {
+  const everyRow = useEveryRowDrawn();
+  const bodyRef = useRef<HTMLTableSectionElement>(null);
+  const size = useMemo(() => rowRem * remPixels() + borderPx, [rowRem, borderPx]);
+  const { virtualizer, onFocus } = useListInMain(bodyRef, { keys, keep, estimate: size, overscan: OVERSCAN, reach: FOCUS_REACH });
+  const drawn = everyRow ? keys.map((_, i) => i) : virtualizer.getVirtualItems().map((item) => item.index);
+  const { rows, gapAfter } = rowsWithGaps(drawn, keys.length, everyRow ? 0 : size);
+  return { bodyRef, rows, gapAfter, onFocus };
+}
+
+export interface DrawnItems {
+  /** The list's box: it is as high as all its items, and they stand inside it where they belong. */
+  listRef: RefObject<HTMLDivElement>;
+  height: number;
+  /** The items to draw, each `top` pixels below the list's top. */
+  items: { index: number; top: number }[];
+  /** For each drawn item's element (which carries `data-index`): measures its height. */
+  measure: (element: HTMLElement | null) => void;
+  /** For the list: the item that takes the focus stays drawn (items carry `data-row-key`). */
+  onFocus: (event: FocusEvent<HTMLElement>) => void;
+}
+
+/**
+ * The items of a column of cards of different heights to draw (see the top of this file): each
+ * is measured once drawn, those not drawn yet count `estimateRem` high.
+ */
+export function useDrawnItems({ keys, estimateRem, keep = [] }: { keys: readonly string[]; estimateRem: number; keep?: readonly (string | null)[] }): DrawnItems {
+  const listRef = useRef<HTMLDivElement>(null);
+  const estimate = useMemo(() => estimateRem * remPixels(), [estimateRem]);
+  const { virtualizer, margin, onFocus } = useListInMain(listRef, { keys, keep, estimate, overscan: 2, reach: 1 });
+  const items = virtualizer.getVirtualItems().map((item) => ({ index: item.index, top: item.start - margin }));
+  return { listRef, height: virtualizer.getTotalSize(), items, measure: virtualizer.measureElement, onFocus };
+}

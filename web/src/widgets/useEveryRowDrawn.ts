@@ -1,0 +1,37 @@
+// The hooks of long lists that draw only the rows near the screen: every row is drawn for
+// paper and for the export (see every-row.ts).
+import { useEffect, useState } from "react";
+import { flushSync } from "react-dom";
+import { EVERY_ROW } from "./every-row";
+
+/** True from the moment the page is about to print until it has printed. */
+export function usePrinting(): boolean {
+  const [printing, setPrinting] = useState(false);
+  useEffect(() => {
+    const before = () => flushSync(() => setPrinting(true));
+    const after = () => setPrinting(false);
+    window.addEventListener("beforeprint", before);
+    window.addEventListener("afterprint", after);
+    return () => {
+      window.removeEventListener("beforeprint", before);
+      window.removeEventListener("afterprint", after);
+    };
+  }, []);
+  return printing;
+}
+
+/** True while the page prints or its tables are read for an export: every row is to be drawn. */
+export function useEveryRowDrawn(): boolean {
+  const printing = usePrinting();
+  const [reading, setReading] = useState(false);
+  useEffect(() => {
+    const toggle = (event: Event) => {
+      const on = (event as CustomEvent<boolean>).detail;
+      if (on) flushSync(() => setReading(true));
+      else setReading(false);
+    };
+    window.addEventListener(EVERY_ROW, toggle);
+    return () => window.removeEventListener(EVERY_ROW, toggle);
+  }, []);
+  return printing || reading;
+}
