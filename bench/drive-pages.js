@@ -89,18 +89,43 @@
     for (let i = 0; i < 2 * RUNS + 4; i++) enter.push(await press("Enter", String(2 + (i % 5))));
     for (let i = 0; i < RUNS + 2; i++) arrows.push(await press("ArrowDown"));
     for (let i = 0; i < RUNS + 2; i++) arrows.push(await press("ArrowRight"));
+    // The floor of a key: the least any page does for an Enter, in two plain inputs beside the
+    // grid: the bare save sent through the same bridge, the focus moved to the other input, and
+    // the next frame drawn; and the bare save's own round trip.
+    const plain = [0, 1].map((i) => {
+      const input = document.createElement("input");
+      input.value = "4";
+      // Where the window shows it whatever is scrolled: a focus scrolls nothing.
+      input.style.cssText = `position: fixed; top: 0; left: ${i * 4}rem; width: 3rem;`;
+      document.body.append(input);
+      return input;
+    });
+    const floors = [];
     const saves = [];
     for (let i = 0; i < 2 * RUNS + 4; i++) {
+      plain[i % 2].focus();
+      await framed();
+      // As between two keys: the last frame well behind.
+      await sleep(250);
       const start = performance.now();
-      await window.__TALLYROOK__.invoke("set_gate_score", { ...SCORE_ARGS, strokes: 2 + (i % 5) });
-      saves.push(performance.now() - start);
+      const saved = window.__TALLYROOK__
+        .invoke("set_gate_score", { ...SCORE_ARGS, strokes: 2 + (i % 5) })
+        .then(() => saves.push(performance.now() - start));
+      plain[(i + 1) % 2].focus();
+      const handled = performance.now() - start;
+      await framed();
+      floors.push({ handled, drawn: performance.now() - start });
+      await saved;
     }
+    plain.forEach((input) => input.remove());
     const pick = (list, key) => median(list.map((entry) => entry[key]));
     say("keys", {
       enterHandled: pick(enter, "handled"),
       enterDrawn: pick(enter, "drawn"),
       arrowHandled: pick(arrows, "handled"),
       arrowDrawn: pick(arrows, "drawn"),
+      floorHandled: pick(floors, "handled"),
+      floorDrawn: pick(floors, "drawn"),
       save: median(saves),
     });
     document.activeElement?.blur();

@@ -7,9 +7,11 @@
 //      floor: the page's own loading commands through the same bridge, side by side, their JSON
 //      parsed; bound: 6 times the floor plus 400 ms, OVER where a page misses it;
 //   2. the score board's Enter (a stroke typed and committed) and arrows, dispatched to a cell in
-//      the middle of the grid: the page's own handlers, and until the next frame is drawn; beside
-//      the bare save (set_gate_score through the same bridge); OVER where Enter, until drawn,
-//      costs more than 4 times the bare save;
+//      the middle of the grid: the page's own handlers, and until the next frame is drawn; floor:
+//      what any page must do for an Enter, in plain inputs beside the grid: the bare save sent
+//      (set_gate_score through the same bridge), the focus moved on, the next frame drawn; and
+//      the bare save's round trip; OVER where Enter, until drawn, costs more than 4 times the
+//      floor;
 //   3. the web process's memory (PSS, from /proc/<pid>/smaps_rollup) on the first page, after
 //      each page was opened RUNS times, after every page was shown (on the help page), and 20 s
 //      later.
@@ -163,8 +165,11 @@ for (const count of SIZES) {
     );
   }
   const k = result.keys;
-  const enterVerdict = k.enterDrawn <= 4 * k.save ? "within" : "OVER";
-  console.log(`score board Enter: handlers ${ms(k.enterHandled)}, drawn ${ms(k.enterDrawn)}; bare save ${ms(k.save)}; ${(k.enterDrawn / k.save).toFixed(1)}x (4x: ${enterVerdict})`);
+  const enterVerdict = k.enterDrawn <= 4 * k.floorDrawn ? "within" : "OVER";
+  console.log(
+    `score board Enter: handlers ${ms(k.enterHandled)}, drawn ${ms(k.enterDrawn)}; floor: handlers ${ms(k.floorHandled)}, drawn ${ms(k.floorDrawn)}; ` +
+      `${(k.enterDrawn / k.floorDrawn).toFixed(1)}x (4x: ${enterVerdict}); bare save ${ms(k.save)}`,
+  );
   console.log(`score board arrow: handlers ${ms(k.arrowHandled)}, drawn ${ms(k.arrowDrawn)}`);
   const { first, all, idle } = result.memory;
   console.log(`web process PSS: first page ${first.toFixed(0)} MB, after every page ${all.toFixed(0)} MB, 20 s later ${idle.toFixed(0)} MB`);
