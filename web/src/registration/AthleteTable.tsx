@@ -188,7 +188,7 @@ export function AthleteTable(props: AthleteTableProps) {
       {samples}
       <FittedTable
         data-export-title={exportTitle}
-        aria-rowcount={athletes.length > 0 ? athletes.length + 1 : undefined}
+        rowCount={athletes.length}
         className={TABLE_TEXT}
         least={columns?.least ?? null}
       >

@@ -159,7 +159,7 @@ export function HandicapPage() {
         {samples}
         <FittedTable
           data-export-title={title}
-          aria-rowcount={rows.length > 0 ? rows.length + 1 : undefined}
+          rowCount={rows.length}
           className={TABLE_TEXT}
           least={columns?.least ?? null}
         >

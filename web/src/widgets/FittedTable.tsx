@@ -9,14 +9,17 @@ import type { ReactNode, TableHTMLAttributes } from "react";
 export interface FittedTableProps extends TableHTMLAttributes<HTMLTableElement> {
   /** The sum of the columns' widths in pixels, the free one's at its least; null before they are known. */
   least: number | null;
+  /** The rows of the whole list (drawn or not): screen readers are told them, with the header row. */
+  rowCount: number;
   children: ReactNode;
 }
 
-export function FittedTable({ least, className = "", children, ...table }: FittedTableProps) {
+export function FittedTable({ least, rowCount, className = "", children, ...table }: FittedTableProps) {
   return (
     <div className="overflow-x-auto">
       <table
         {...table}
+        aria-rowcount={rowCount > 0 ? rowCount + 1 : undefined}
         className={`table-fixed border-separate border-spacing-0 print:!w-full print:table-auto print:border-collapse ${className}`}
         // A table takes no minimum width: at least as wide as its columns, wider than its box in
         // a narrow window, which then scrolls sideways.
