@@ -31,8 +31,9 @@ let run;
 before(async () => {
   // Room for reading the PDFs back.
   work = mkdtempSync(join(tmpdir(), "tallyrook-desktop-print-check-"));
-  rmSync(printed, { recursive: true, force: true });
+  // The PDFs of an earlier run go; what the other desktop tests keep beside them stays.
   mkdirSync(printed, { recursive: true });
+  for (const file of readdirSync(printed)) if (file.endsWith(".pdf")) rmSync(join(printed, file));
   driver = await prepareDriver("print", seedPrintTournament, "drive-prints.js");
   const child = driver.start(["--print-to", printed]);
   let stderr = "";
