@@ -234,7 +234,8 @@ void Shell::ask_to_finish_edits(View& view) {
     view.closing_step = View::Closing::Finishing;
     GVariantDict arguments;
     g_variant_dict_init(&arguments, nullptr);
-    g_variant_dict_insert_value(&arguments, "ending", g_variant_new_boolean(view.closing_ends));
+    // As a number: WebKitGTK 2.50 turns no boolean argument into a JavaScript value, and the call fails.
+    g_variant_dict_insert_value(&arguments, "ending", g_variant_new_double(view.closing_ends ? 1 : 0));
     webkit_web_view_call_async_javascript_function(
         view.web_view, kCloseRequestScript, -1, g_variant_dict_end(&arguments), nullptr, nullptr, view.closing.get(),
         &Shell::on_page_finished, new ClosingAnswer{&view, retain(view.closing.get())});
