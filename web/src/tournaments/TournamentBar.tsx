@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState, type FormEvent } from "react";
+import { useLayoutEffect, useRef, useState, type FormEvent } from "react";
 import type { Tournament } from "../domain/records";
 import { errorText } from "../platform/error-text";
 import { CloseWaitNote } from "../widgets/CloseWaitNote";
@@ -51,7 +51,7 @@ export function TournamentBar() {
   const closeWait = useCloseWait(BACKUP_CLOSE_TEXTS);
   // The popover gives way to a line about a close of the window, which would lie under it.
   const closeLineShown = useCloseWaitLineShown();
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (closeLineShown) setOpen(false);
   }, [closeLineShown]);
   // The popover lies under "จัดการ", inside the window at any size.
