@@ -15,12 +15,14 @@
 # With --slow-writes, its folder starts empty and takes files as a folder does (made, written,
 # read, renamed, removed), kept in memory, but every write of a file takes SECONDS before it
 # answers; the system hands the share 4 KiB at a time. It says "write <path>" when the first
-# write of a file begins, and "wrote <path> <bytes>" when a file that was written is closed.
+# write through an open file begins, and "wrote <path> <bytes>" when that open file is closed,
+# under the path the file has then (it may have been renamed meanwhile).
 #
 # Where no FUSE file system can be mounted (/dev/fuse is missing, as in a container or a chroot,
 # or cannot be opened), it says "unavailable <why>" instead and ends with exit code 77.
 import errno
 import io
+import itertools
 import os
 import stat
 import sys
@@ -84,7 +86,9 @@ class SlowShare(Operations):
         self.delay = delay
         self.files = {}
         self.modes = {}
+        # The open files that were written through, by handle.
         self.written = set()
+        self.handles = itertools.count(1)
         self.guard = threading.Lock()
 
     def init(self, path):
@@ -116,12 +120,12 @@ class SlowShare(Operations):
         with self.guard:
             self.files[path] = bytearray()
             self.modes[path] = mode & 0o7777
-        return 0
+            return next(self.handles)
 
     def open(self, path, flags):
         with self.guard:
             self._file(path)
-        return 0
+            return next(self.handles)
 
     def read(self, path, size, offset, fh):
         with self.guard:
@@ -129,8 +133,8 @@ class SlowShare(Operations):
 
     def write(self, path, data, offset, fh):
         with self.guard:
-            first = path not in self.written
-            self.written.add(path)
+            first = fh not in self.written
+            self.written.add(fh)
         if first:
             say("write", path)
         time.sleep(self.delay)
@@ -179,8 +183,8 @@ class SlowShare(Operations):
 
     def release(self, path, fh):
         with self.guard:
-            written = path in self.written
-            self.written.discard(path)
+            written = fh in self.written
+            self.written.discard(fh)
             size = len(self.files.get(path, b""))
         if written:
             say("wrote", path, size)

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <string>
 
 #include "app/command_table.h"
 #include "app/desktop.h"
@@ -37,6 +38,14 @@ constexpr Dispatcher::EndBounds kEndBounds{.reads = std::chrono::milliseconds(10
 // How long it then gives the removal of the temporary files of the writes it ends without (a
 // backup or an export to a share that answers slowly): one slow write of such a share.
 constexpr std::chrono::milliseconds kRemovalAtEnd{2000};
+
+// What the end says about a write of a file that it abandoned.
+std::string abandoned_write_line(const AbandonedReplacement& write) {
+    std::string line = "tallyrook: ended before " + write.target.string() + " was written; it was left as it was";
+    if (write.removed) return line + ", and the unfinished copy was removed\n";
+    return line + ", and its unfinished copy " + write.temporary.string() +
+           " could not be removed: its folder did not answer\n";
+}
 
 int run(DesktopTestParts test) {
     return_large_frees_to_the_system();
@@ -73,7 +82,8 @@ int run(DesktopTestParts test) {
         // open stream as exit() does, which waits for the lock of a stream that thread holds
         // while it reads (a workbook read through stdio). The program's own output is flushed
         // first.
-        remove_unfinished_replacements(kRemovalAtEnd);
+        for (const auto& write : remove_unfinished_replacements(kRemovalAtEnd))
+            std::cerr << abandoned_write_line(write);
         std::cout.flush();
         std::fflush(stdout);
         std::fflush(stderr);

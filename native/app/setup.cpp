@@ -22,13 +22,14 @@ void raise_descriptor_limit() {
     setrlimit(RLIMIT_NOFILE, &limit);
 }
 
-// The temporary files of writes that a killed run did not finish: ours only, by their exact
-// names. The tournaments folder is not created for this.
+// The temporary files of writes that a killed run did not finish: the program's own, under its
+// temporary names, and only those that no running copy of the program holds (another copy may
+// share the data directory). The tournaments folder is not created for this.
 void remove_leftovers(const Host& host) {
     auto data = resolve_data_dir(host);
     if (!data) return;
-    for (const char* file : {"config.json", "prize-formulas.json"}) remove_replacement_leftovers(*data / file);
-    remove_replacement_leftovers(safety_copy_path(*data / kLegacyDatabaseName));
+    remove_abandoned_temporaries(*data);
+    remove_abandoned_temporaries(*data / kTournamentsFolderName);
     remove_staging_leftovers(*data / kTournamentsFolderName);
 }
 

@@ -10,6 +10,9 @@ namespace tallyrook {
 // an exception means the command ended abnormally.
 struct Failure {
     std::string text;
+    // The operating system's error number behind a failure of the system (0 for any other), for
+    // the callers that say more about some causes than the system's text does.
+    int os_error = 0;
 };
 
 inline Failure fail(std::string text) { return Failure{std::move(text)}; }

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <map>
@@ -24,51 +26,68 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What a replacement's temporary name adds to the name it replaces, before its digits.
-constexpr std::string_view kReplacementInfix = ".tmp-";
-// The bytes a replacement hands to the system in one write.
-constexpr std::size_t kReplacementPiece = 4096;
+// The program's temporary names: a prefix of its own, random hexadecimal digits, a suffix.
+constexpr std::string_view kOwnPrefix = ".tallyrook-";
+constexpr std::string_view kOwnSuffix = ".tmp";
+constexpr std::size_t kOwnDigits = 16;
+// How many fresh temporary names a replacement tries when a starting copy of the program takes
+// each one for a killed run's at the instant it is made.
+constexpr int kNameTries = 8;
 
-std::string temporary_name(const std::string& name) {
-    std::random_device random;
-    return name + std::string(kReplacementInfix) + std::to_string(random()) + std::to_string(random());
+ReplacementCalls& system_calls() {
+    static auto* calls = new ReplacementCalls();
+    return *calls;
+}
+std::atomic<ReplacementCalls*> g_replacement_calls{nullptr};
+
+// The calls of a replacement that begins now.
+ReplacementCalls& replacement_calls() {
+    ReplacementCalls* calls = g_replacement_calls.load();
+    return calls != nullptr ? *calls : system_calls();
 }
 
-bool is_replacement_of(std::string_view entry, std::string_view name) {
-    auto replaced = name_replaced_by(entry);
-    return replaced && *replaced == name;
-}
-
-// The temporary names of the replacements under way, each with its own handle of its folder,
-// for remove_unfinished_replacements.
+// The temporary files of the replacements under way, each with its own handle of its folder,
+// for remove_unfinished_replacements. Once the end has taken them, no name is added and none
+// is given back for its rename: the replacement is abandoned.
 class TemporaryNames {
   public:
-    std::uint64_t add(int dir, const std::string& name) {
+    struct Entry {
+        UniqueFd folder;
+        std::filesystem::path folder_path;
+        std::string name;
+        std::string target;
+    };
+
+    // Records the file `name` of the open folder `dir`, written to replace `target`; answers 0,
+    // recording nothing, once the end has begun.
+    std::uint64_t add(int dir, const std::filesystem::path& folder_path, const std::string& name,
+                      const std::string& target) {
         UniqueFd folder{::fcntl(dir, F_DUPFD_CLOEXEC, 0)};
         std::lock_guard hold(mutex_);
+        if (ended_) return 0;
         std::uint64_t id = ++last_;
-        names_.emplace(id, Entry{std::move(folder), name});
+        names_.emplace(id, Entry{std::move(folder), folder_path, name, target});
         return id;
     }
-    void drop(std::uint64_t id) {
+    // Takes the record back (its file is renamed or removed by its replacement): false when the
+    // end has taken it first.
+    bool release(std::uint64_t id) {
         std::lock_guard hold(mutex_);
-        names_.erase(id);
+        return names_.erase(id) == 1;
     }
-    // Every name, taken out.
-    std::vector<std::pair<UniqueFd, std::string>> take() {
+    // Every record, taken out; from now on nothing is recorded.
+    std::vector<Entry> take() {
         std::lock_guard hold(mutex_);
-        std::vector<std::pair<UniqueFd, std::string>> out;
-        for (auto& [id, entry] : names_) out.emplace_back(std::move(entry.folder), std::move(entry.name));
+        ended_ = true;
+        std::vector<Entry> out;
+        for (auto& [id, entry] : names_) out.push_back(std::move(entry));
         names_.clear();
         return out;
     }
 
   private:
-    struct Entry {
-        UniqueFd folder;
-        std::string name;
-    };
     std::mutex mutex_;
+    bool ended_ = false;
     std::uint64_t last_ = 0;
     std::map<std::uint64_t, Entry> names_;
 };
@@ -79,75 +98,184 @@ TemporaryNames& temporary_names() {
     return *names;
 }
 
-// A new file in the folder `dir`, being written to replace an entry. Where the file system can,
-// it has no name until it is linked in; otherwise it has a temporary one. Whatever has not been
-// put in place is removed with the object.
+// A new file in an open folder, being written to replace its entry `name`. Where the file
+// system can, it has no name until it is put in place; otherwise it has a temporary name of the
+// program's own. It is held while it is written, and whatever has not been put in place is
+// removed with the object.
 class Replacement {
   public:
-    static Outcome<Replacement> create(int dir, const std::string& name, mode_t mode) {
-        Replacement r(dir);
-        r.fd_ = UniqueFd(::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-        if (!r.fd_) {
-            // File systems without nameless files answer one of these.
-            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return fail(errno_text(errno));
-            std::string temp = temporary_name(name);
-            r.fd_ = UniqueFd(::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-            if (!r.fd_) return fail(errno_text(errno));
-            r.name_temporary(std::move(temp));
+    static Outcome<Replacement> create(const OpenFolder& folder, const std::string& name, mode_t mode) {
+        Replacement r(folder, name);
+        r.fd_ = UniqueFd(r.calls_->open(folder.fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+        if (r.fd_) {
+            // It has no name yet: nothing else can hold it.
+            (void)hold_while_written(r.fd_.get());
+            return r;
         }
-        return r;
+        // File systems without nameless files answer one of these.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return os_failure(errno);
+        for (int tries = 0; tries < kNameTries; ++tries) {
+            std::string temp = own_temporary_name();
+            UniqueFd fd{
+                r.calls_->open(folder.fd(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode)};
+            if (!fd) return os_failure(errno);
+            // A starting copy of the program that holds it already removes it.
+            if (!hold_while_written(fd.get())) continue;
+            r.fd_ = std::move(fd);
+            r.temp_ = std::move(temp);
+            if (!r.list()) return os_failure(ECANCELED);
+            return r;
+        }
+        return os_failure(EAGAIN);
     }
 
     Replacement(Replacement&& other) noexcept
-        : dir_(other.dir_),
+        : folder_(other.folder_),
+          name_(std::move(other.name_)),
+          calls_(other.calls_),
           fd_(std::move(other.fd_)),
           temp_(std::exchange(other.temp_, {})),
           listed_(std::exchange(other.listed_, 0)) {}
     ~Replacement() {
-        if (!temp_.empty()) ::unlinkat(dir_, temp_.c_str(), 0);
-        forget_temporary();
+        if (!temp_.empty()) ::unlinkat(folder_->fd(), temp_.c_str(), 0);
+        if (listed_ != 0) temporary_names().release(listed_);
     }
 
     int fd() const { return fd_.get(); }
 
-    // Flushes the file to disk and renames it over `name`.
-    Outcome<void> put_in_place(const std::string& name) {
-        if (::fsync(fd_.get()) != 0) return fail(errno_text(errno));
-        if (temp_.empty()) {
-            // A nameless file gets a name only for the instant before the rename.
-            std::string temp = temporary_name(name);
-            std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
-            if (::linkat(AT_FDCWD, self.c_str(), dir_, temp.c_str(), AT_SYMLINK_FOLLOW) != 0)
-                return fail(errno_text(errno));
-            name_temporary(std::move(temp));
+    // Writes the bytes, a piece at a time.
+    Outcome<void> write(std::string_view bytes) {
+        for (std::size_t done = 0; done < bytes.size();) {
+            std::size_t piece = std::min(kReplacementPiece, bytes.size() - done);
+            ssize_t n = calls_->write(fd_.get(), bytes.data() + done, piece);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return os_failure(errno);
+            }
+            if (n == 0) return os_failure(EIO);
+            done += static_cast<std::size_t>(n);
         }
+        return {};
+    }
+
+    // Flushes the file to disk and renames it over its entry, unless the end of the program has
+    // abandoned it meanwhile.
+    Outcome<void> put_in_place() {
+        if (calls_->fsync(fd_.get()) != 0) return os_failure(errno);
+        if (temp_.empty()) {
+            // A nameless file gets a name only for the instant before the rename; it is recorded
+            // first, so that the end of the program finds it whenever it has that name.
+            temp_ = own_temporary_name();
+            if (!list()) return os_failure(ECANCELED);
+            std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
+            if (::linkat(AT_FDCWD, self.c_str(), folder_->fd(), temp_.c_str(), AT_SYMLINK_FOLLOW) != 0)
+                return os_failure(errno);
+        }
+        // The file stays held until it has its name: the descriptor closed here, whose close
+        // reports a write the file system could not finish, is not the last one of the file.
+        UniqueFd held{::fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0)};
         if (auto closed = fd_.close(); !closed) return closed;
-        if (::renameat(dir_, temp_.c_str(), dir_, name.c_str()) != 0) return fail(errno_text(errno));
+        if (!temporary_names().release(std::exchange(listed_, 0))) return os_failure(ECANCELED);
+        if (calls_->rename(folder_->fd(), temp_.c_str(), folder_->fd(), name_.c_str()) != 0) return os_failure(errno);
         temp_.clear();
-        forget_temporary();
         return {};
     }
 
   private:
-    explicit Replacement(int dir) : dir_(dir) {}
+    Replacement(const OpenFolder& folder, std::string name)
+        : folder_(&folder), name_(std::move(name)), calls_(&replacement_calls()) {}
 
-    // The file has a temporary name in the folder, which the end of the program removes if
-    // this replacement has not finished by then.
-    void name_temporary(std::string temp) {
-        temp_ = std::move(temp);
-        listed_ = temporary_names().add(dir_, temp_);
-    }
-    void forget_temporary() {
-        if (listed_ != 0) temporary_names().drop(std::exchange(listed_, 0));
+    // Records the temporary name for the end of the program: false once the end has begun.
+    bool list() {
+        listed_ = temporary_names().add(folder_->fd(), folder_->path(), temp_, name_);
+        return listed_ != 0;
     }
 
-    int dir_;
+    const OpenFolder* folder_;
+    std::string name_;
+    ReplacementCalls* calls_;
     UniqueFd fd_;
     std::string temp_;
     std::uint64_t listed_ = 0;
 };
 
+// Calls `each` with the name of every entry of the open folder but "." and "..".
+template <class Each>
+void for_each_entry(int dir, Each each) {
+    UniqueFd listing{::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (!listing) return;
+    DIR* entries = ::fdopendir(listing.get());
+    if (entries == nullptr) return;
+    listing.release();  // closed with the listing
+    while (dirent* entry = ::readdir(entries)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") each(name);
+    }
+    ::closedir(entries);
+}
+
 }  // namespace
+
+int ReplacementCalls::open(int dir, const char* name, int flags, mode_t mode) {
+    return ::openat(dir, name, flags, mode);
+}
+ssize_t ReplacementCalls::write(int fd, const void* bytes, std::size_t size) { return ::write(fd, bytes, size); }
+int ReplacementCalls::fsync(int fd) { return ::fsync(fd); }
+int ReplacementCalls::rename(int from_dir, const char* from, int to_dir, const char* to) {
+    return ::renameat(from_dir, from, to_dir, to);
+}
+
+void use_replacement_calls(ReplacementCalls* calls) { g_replacement_calls.store(calls); }
+
+std::string own_temporary_name() {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::random_device random;
+    std::uint64_t value = (static_cast<std::uint64_t>(random()) << 32) | random();
+    std::string name(kOwnPrefix);
+    for (std::size_t i = 0; i < kOwnDigits; ++i, value >>= 4) name += kDigits[value & 0xF];
+    return name.append(kOwnSuffix);
+}
+
+bool is_own_temporary_name(std::string_view name) {
+    if (name.size() != kOwnPrefix.size() + kOwnDigits + kOwnSuffix.size()) return false;
+    if (!name.starts_with(kOwnPrefix) || !name.ends_with(kOwnSuffix)) return false;
+    return name.substr(kOwnPrefix.size(), kOwnDigits).find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+namespace {
+
+// The first byte of a file, which a writer holds.
+struct flock first_byte(short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 1;
+    return lock;
+}
+
+}  // namespace
+
+bool hold_while_written(int fd) {
+    struct flock lock = first_byte(F_WRLCK);
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return true;
+    return errno != EAGAIN && errno != EACCES;
+}
+
+bool remove_if_abandoned(int dir, const std::string& name) {
+    UniqueFd file{::openat(dir, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    struct stat st {};
+    if (!file || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    // Held here until it is gone: a program that made it at this instant cannot hold it any more,
+    // and takes another name.
+    struct flock lock = first_byte(F_WRLCK);
+    if (::fcntl(file.get(), F_OFD_SETLK, &lock) != 0) return false;
+    struct stat named {};
+    if (::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != st.st_dev ||
+        named.st_ino != st.st_ino)
+        return false;
+    return ::unlinkat(dir, name.c_str(), 0) == 0;
+}
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
     if (this != &other) {
@@ -162,17 +290,19 @@ UniqueFd::~UniqueFd() {
 }
 
 Outcome<void> UniqueFd::close() {
-    if (::close(std::exchange(fd_, -1)) != 0) return fail(errno_text(errno));
+    if (::close(std::exchange(fd_, -1)) != 0) return os_failure(errno);
     return {};
 }
 
 std::string errno_text(int code) { return os_error_text(std::error_code(code, std::system_category())); }
 
+Failure os_failure(int code) { return Failure{errno_text(code), code}; }
+
 Outcome<bool> path_exists(const fs::path& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) return true;
     if (errno == ENOENT) return false;
-    return fail(errno_text(errno));
+    return os_failure(errno);
 }
 
 Outcome<std::string> read_all(int fd) {
@@ -182,7 +312,7 @@ Outcome<std::string> read_all(int fd) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return fail(errno_text(errno));
+            return os_failure(errno);
         }
         if (n == 0) break;
         bytes.append(buffer, static_cast<std::size_t>(n));
@@ -192,69 +322,49 @@ Outcome<std::string> read_all(int fd) {
 
 Outcome<std::string> read_text_file(const fs::path& path) {
     UniqueFd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (!file) return fail(errno_text(errno));
+    if (!file) return os_failure(errno);
     auto text = read_all(file.get());
     if (text && !is_utf8(*text)) return fail("stream did not contain valid UTF-8");
     return text;
 }
 
-Outcome<void> write_all(int fd, std::string_view bytes) {
-    for (std::size_t done = 0; done < bytes.size();) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(errno_text(errno));
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return {};
-}
-
 Outcome<OpenFolder> OpenFolder::open(const fs::path& dir) {
     // O_PATH: a folder that may be written and searched but not listed can still be written.
     UniqueFd fd{::open(dir.empty() ? "." : dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
-    if (!fd) return fail(errno_text(errno));
-    return OpenFolder(std::move(fd));
+    if (!fd) return os_failure(errno);
+    return OpenFolder(std::move(fd), dir);
 }
 
 Outcome<void> OpenFolder::replace(const std::string& name, std::string_view bytes, mode_t new_file_mode) const {
-    if (name.empty() || name == "." || name == "..") return fail(errno_text(EISDIR));
+    if (name.empty() || name == "." || name == "..") return os_failure(EISDIR);
     // A new file gets the mode less the umask; a replaced one keeps its bits.
     std::optional<mode_t> keep_mode;
     struct stat st {};
     if (::fstatat(fd(), name.c_str(), &st, 0) == 0) {
-        if (::faccessat(fd(), name.c_str(), W_OK, 0) != 0) return fail(errno_text(errno));
+        if (::faccessat(fd(), name.c_str(), W_OK, 0) != 0) return os_failure(errno);
         keep_mode = st.st_mode & 07777;
     } else if (errno != ENOENT) {
-        return fail(errno_text(errno));
+        return os_failure(errno);
     }
-    auto file = Replacement::create(fd(), name, new_file_mode);
+    auto file = Replacement::create(*this, name, new_file_mode);
     if (!file) return file.failure();
-    if (keep_mode && ::fchmod(file->fd(), *keep_mode) != 0) return fail(errno_text(errno));
-    // In pieces of a page: a folder on a share whose every write is slow keeps the file locked
-    // for one piece at a time, so the end of the program can remove a replacement it abandons.
-    for (std::size_t done = 0; done < bytes.size(); done += kReplacementPiece)
-        if (auto written = write_all(file->fd(), bytes.substr(done, kReplacementPiece)); !written) return written;
-    if (auto placed = file->put_in_place(name); !placed) return placed;
+    if (keep_mode && ::fchmod(file->fd(), *keep_mode) != 0) return os_failure(errno);
+    if (auto written = file->write(bytes); !written) return written;
+    if (auto placed = file->put_in_place(); !placed) return placed;
     // The rename itself is durable only once the folder is.
     return sync();
 }
 
-void OpenFolder::remove_replacement_leftovers(const std::string& name) const {
-    UniqueFd listing{::openat(fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (!listing) return;
-    DIR* entries = ::fdopendir(listing.get());
-    if (entries == nullptr) return;
-    listing.release();  // closed with the listing
-    while (dirent* entry = ::readdir(entries))
-        if (is_replacement_of(entry->d_name, name)) ::unlinkat(fd(), entry->d_name, 0);
-    ::closedir(entries);
-}
-
 Outcome<void> OpenFolder::sync() const {
     UniqueFd folder{::openat(fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (!folder || ::fsync(folder.get()) != 0) return fail(errno_text(errno));
+    if (!folder || ::fsync(folder.get()) != 0) return os_failure(errno);
     return {};
+}
+
+std::vector<std::string> OpenFolder::names() const {
+    std::vector<std::string> names;
+    for_each_entry(fd(), [&](const std::string& name) { names.push_back(name); });
+    return names;
 }
 
 Outcome<void> replace_file(const fs::path& path, std::string_view text) {
@@ -264,59 +374,66 @@ Outcome<void> replace_file(const fs::path& path, std::string_view text) {
 }
 
 Outcome<void> install_replacement(const fs::path& temp, const fs::path& path) {
+    ReplacementCalls& calls = replacement_calls();
     auto give_up = [&](int code) -> Outcome<void> {
         ::unlink(temp.c_str());
-        return fail(errno_text(code));
+        return os_failure(code);
     };
     {
         UniqueFd file{::open(temp.c_str(), O_RDONLY | O_CLOEXEC)};
-        if (!file || ::fsync(file.get()) != 0) return give_up(errno);
+        if (!file || calls.fsync(file.get()) != 0) return give_up(errno);
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) return give_up(errno);
+    if (calls.rename(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str()) != 0) return give_up(errno);
     // The rename itself is durable only once the folder is.
     return sync_folder(path.parent_path());
 }
 
-void remove_replacement_leftovers(const fs::path& path) {
-    if (auto folder = OpenFolder::open(path.parent_path())) folder->remove_replacement_leftovers(path.filename().string());
+void remove_abandoned_temporaries(const fs::path& dir) {
+    auto folder = OpenFolder::open(dir);
+    if (!folder) return;
+    for (const auto& name : folder->names())
+        if (is_own_temporary_name(name)) remove_if_abandoned(folder->fd(), name);
 }
 
-std::optional<std::string_view> name_replaced_by(std::string_view entry) {
-    const std::size_t infix = entry.rfind(kReplacementInfix);
-    if (infix == std::string_view::npos || infix == 0) return std::nullopt;
-    std::string_view digits = entry.substr(infix + kReplacementInfix.size());
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
-    return entry.substr(0, infix);
-}
-
-bool remove_unfinished_replacements(std::chrono::milliseconds bound) {
-    auto names = temporary_names().take();
-    if (names.empty()) return true;
+std::vector<AbandonedReplacement> remove_unfinished_replacements(std::chrono::milliseconds bound) {
+    auto entries = temporary_names().take();
+    std::vector<AbandonedReplacement> abandoned;
+    for (const auto& entry : entries)
+        abandoned.push_back({entry.folder_path / entry.target, entry.folder_path / entry.name, false});
+    if (entries.empty()) return abandoned;
     // A folder that does not answer (a share gone away) must not hold the end of the program:
     // the names are removed on a thread of their own, waited for within the bound.
     struct Removal {
         std::mutex mutex;
         std::condition_variable done_cv;
-        bool done = false;
+        std::vector<bool> removed;
+        std::size_t left = 0;
     };
     auto removal = std::make_shared<Removal>();
+    removal->removed.assign(entries.size(), false);
+    removal->left = entries.size();
     try {
-        std::thread([removal, names = std::move(names)] {
-            for (const auto& [folder, name] : names) ::unlinkat(folder.get(), name.c_str(), 0);
-            std::lock_guard hold(removal->mutex);
-            removal->done = true;
-            removal->done_cv.notify_all();
+        std::thread([removal, entries = std::move(entries)] {
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                bool gone = ::unlinkat(entries[i].folder.get(), entries[i].name.c_str(), 0) == 0 || errno == ENOENT;
+                std::lock_guard hold(removal->mutex);
+                removal->removed[i] = gone;
+                --removal->left;
+                removal->done_cv.notify_all();
+            }
         }).detach();
     } catch (const std::system_error&) {
-        return false;
+        return abandoned;
     }
     std::unique_lock hold(removal->mutex);
-    return removal->done_cv.wait_for(hold, bound, [&] { return removal->done; });
+    removal->done_cv.wait_for(hold, bound, [&] { return removal->left == 0; });
+    for (std::size_t i = 0; i < abandoned.size(); ++i) abandoned[i].removed = removal->removed[i];
+    return abandoned;
 }
 
 Outcome<void> sync_folder(const fs::path& dir) {
     UniqueFd folder{::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (!folder || ::fsync(folder.get()) != 0) return fail(errno_text(errno));
+    if (!folder || ::fsync(folder.get()) != 0) return os_failure(errno);
     return {};
 }
 
@@ -326,10 +443,10 @@ namespace {
 // folders above a per-user data folder too).
 Outcome<void> make_folders(const fs::path& dir) {
     if (::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) return {};
-    if (errno != ENOENT || !dir.has_relative_path() || dir.parent_path() == dir) return fail(errno_text(errno));
+    if (errno != ENOENT || !dir.has_relative_path() || dir.parent_path() == dir) return os_failure(errno);
     if (auto above = make_folders(dir.parent_path()); !above) return above;
     if (::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) return {};
-    return fail(errno_text(errno));
+    return os_failure(errno);
 }
 
 }  // namespace
@@ -337,7 +454,7 @@ Outcome<void> make_folders(const fs::path& dir) {
 Outcome<void> make_private_folder(const fs::path& dir) {
     if (auto made = make_folders(dir); !made) return made;
     UniqueFd folder{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (!folder) return fail(errno_text(errno));
+    if (!folder) return os_failure(errno);
     struct stat st {};
     if (::fstat(folder.get(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
         (void)::fchmod(folder.get(), st.st_mode & 07700);

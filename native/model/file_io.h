@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/outcome.h"
 
@@ -39,6 +40,9 @@ class UniqueFd {
 // The system's text for an error number: its message and " (os error <n>)".
 std::string errno_text(int code);
 
+// The failure of a system call with that error number: the system's text, and the number.
+Failure os_failure(int code);
+
 // Whether something is at the path: false only when the operating system reports that nothing
 // is found there; any other failure to read the metadata is answered with the system's text.
 Outcome<bool> path_exists(const std::filesystem::path& path);
@@ -50,8 +54,49 @@ Outcome<std::string> read_text_file(const std::filesystem::path& path);
 // Everything that is left to read from the descriptor. Fails with the system's text.
 Outcome<std::string> read_all(int fd);
 
-// Writes all the bytes to the descriptor. Fails with the system's text.
-Outcome<void> write_all(int fd, std::string_view bytes);
+// The system calls under every whole-file replacement of the program (OpenFolder::replace and
+// install_replacement, the one way it replaces a file whole): tests put calls of their own in
+// their place to make one fail (a file system without nameless files among them), write short,
+// or stop between the write and the rename.
+class ReplacementCalls {
+  public:
+    virtual ~ReplacementCalls() = default;
+    // Opens or creates the new file in the folder `dir` (openat).
+    virtual int open(int dir, const char* name, int flags, mode_t mode);
+    virtual ssize_t write(int fd, const void* bytes, std::size_t size);
+    virtual int fsync(int fd);
+    // Renames the entry `from` of the folder `from_dir` to `to` in the folder `to_dir`.
+    virtual int rename(int from_dir, const char* from, int to_dir, const char* to);
+};
+
+// Puts `calls` in place of the system's for the replacements that begin from now on; nullptr
+// puts the system's back. For tests.
+void use_replacement_calls(ReplacementCalls* calls);
+
+// The bytes a replacement hands to the system in one write: a folder on a share whose every
+// write is slow keeps the file locked for one piece at a time, so the end of the program can
+// remove a replacement it abandons.
+inline constexpr std::size_t kReplacementPiece = 4096;
+
+// A temporary name of the program's own: ".tallyrook-", 16 random hexadecimal digits and
+// ".tmp", as short whatever the name of the file it stands in for. A file under such a name is
+// held by the program that writes it (hold_while_written) for as long as it is written.
+std::string own_temporary_name();
+bool is_own_temporary_name(std::string_view name);
+
+// Marks the open file as being written by this program for as long as the file stays open (a
+// lock of the open file on its first byte, a byte SQLite never locks, so a database file can be
+// held so too). Where the file system takes no lock, nothing is marked. Answers false when
+// something else holds it already: a copy of the program that starts is removing it as a killed
+// run's (remove_if_abandoned), and the file is to be given up for one under another name.
+[[nodiscard]] bool hold_while_written(int fd);
+
+// Removes the entry `name` of the folder `dir` when it is a file that no program holds
+// (hold_while_written): one that a killed run left. It is held meanwhile, so that a program
+// that has just made it and not held it yet gives it up. A symbolic link, a folder, anything
+// that cannot be looked at, and a file on a file system that takes no lock are left alone.
+// Answers whether it was removed.
+bool remove_if_abandoned(int dir, const std::string& name);
 
 // A folder opened once. Files are created, renamed and removed in it through its handle, so they
 // land in the folder that was opened whatever happens to its path later (a folder renamed, or
@@ -62,28 +107,30 @@ class OpenFolder {
     static Outcome<OpenFolder> open(const std::filesystem::path& dir);
 
     int fd() const { return fd_.get(); }
+    // The path the folder was opened by, for messages.
+    const std::filesystem::path& path() const { return path_; }
 
     // Replaces the entry `name` of this folder whole with `bytes`. The bytes go into a new file
-    // of this folder that has no name until it is complete and flushed to disk; it then takes
-    // the name in one rename and the folder is flushed. A reader sees the old content or the new
-    // and never a part, and a process killed meanwhile leaves no file behind. A file at `name`
-    // that may not be written is refused like a direct write would be; the replacement keeps its
-    // permission bits, and a new file gets `new_file_mode` less the umask. Fails with the
-    // system's text.
+    // of this folder, held while written (hold_while_written), that has no name until it is
+    // complete and flushed to disk, or only a short temporary name of the program's own where
+    // the file system cannot make a nameless file; it then takes the name in one rename and the
+    // folder is flushed. A reader sees the old content or the new and never a part, nothing else
+    // in the folder is touched, and a process killed meanwhile leaves at most a file under a
+    // temporary name. A file at `name` that may not be written is refused like a direct write
+    // would be; the replacement keeps its permission bits, and a new file gets `new_file_mode`
+    // less the umask. Fails with the system's text.
     Outcome<void> replace(const std::string& name, std::string_view bytes, mode_t new_file_mode = 0666) const;
-
-    // Removes the temporary files "<name>.tmp-<digits>" that replacements of `name` killed
-    // before their rename left in this folder (a replacement names its file so only where the
-    // file system cannot make a nameless one, and for the instant of its rename), and nothing
-    // else.
-    void remove_replacement_leftovers(const std::string& name) const;
 
     // Flushes the folder's entries (names created, renamed or removed) to disk.
     Outcome<void> sync() const;
 
+    // The names of the folder's entries, "." and ".." left out; none when it cannot be listed.
+    std::vector<std::string> names() const;
+
   private:
-    explicit OpenFolder(UniqueFd fd) : fd_(std::move(fd)) {}
+    OpenFolder(UniqueFd fd, std::filesystem::path path) : fd_(std::move(fd)), path_(std::move(path)) {}
     UniqueFd fd_;
+    std::filesystem::path path_;
 };
 
 // Replaces the file's content whole, as OpenFolder::replace does in the file's folder. A new file
@@ -95,19 +142,24 @@ Outcome<void> replace_file(const std::filesystem::path& path, std::string_view t
 // or the new one, whole. On failure `temp` is removed. Fails with the system's text.
 Outcome<void> install_replacement(const std::filesystem::path& temp, const std::filesystem::path& path);
 
-// Removes the temporary files that replacements of `path` killed before their rename left
-// beside it ("<name>.tmp-<digits>"), and nothing else.
-void remove_replacement_leftovers(const std::filesystem::path& path);
+// Removes the files under the program's temporary names in the folder that no running copy of
+// the program holds (remove_if_abandoned): what killed runs left. Nothing else is touched.
+void remove_abandoned_temporaries(const std::filesystem::path& dir);
 
-// The name that a replacement's temporary file `entry` ("<name>.tmp-<digits>") was to replace,
-// when `entry` is named so.
-std::optional<std::string_view> name_replaced_by(std::string_view entry);
+// A replacement that the end of the program abandoned: the file it was to replace, and whether
+// its temporary file was removed within the bound.
+struct AbandonedReplacement {
+    std::filesystem::path target;
+    std::filesystem::path temporary;
+    bool removed = false;
+};
 
 // As the program ends with replacements still under way (a file written to a share that answers
-// slowly or not at all, which the end does not wait for): removes their temporary files, so that
-// none of them stays in the folder the user chose. Answers whether that was done within `bound`;
-// a folder that does not answer is left to itself after it.
-bool remove_unfinished_replacements(std::chrono::milliseconds bound);
+// slowly or not at all, which the end does not wait for): abandons them, so that none takes its
+// name any more, and removes their temporary files, so that none of them stays in the folder the
+// user chose. A folder that does not answer within `bound` is left to itself after it. Answers
+// the replacements abandoned.
+std::vector<AbandonedReplacement> remove_unfinished_replacements(std::chrono::milliseconds bound);
 
 // Flushes a folder's entries (names created, renamed or removed) to disk.
 Outcome<void> sync_folder(const std::filesystem::path& dir);

@@ -39,10 +39,10 @@ bool holds(const std::vector<T>& list, const T& item) {
 }
 
 // Entries of the data directory that the program keeps, with what it adds to their names
-// (replacements "<name>.tmp-<digits>", SQLite's "-journal", "-wal" and "-shm", retired names
-// "-<n>.db").
+// (SQLite's "-journal", "-wal" and "-shm", retired names "-<n>.db"), and the files it writes
+// under its temporary names.
 bool is_own_entry(const std::string& name) {
-    if (name == kWriteProbeName || name == kTournamentsFolderName) return true;
+    if (name == kWriteProbeName || name == kTournamentsFolderName || is_own_temporary_name(name)) return true;
     for (const char* own : {kConfigFileName, kPrizeFormulaFileName, kLegacyDatabaseName, kRetiredLegacyStem})
         if (name.starts_with(own)) return true;
     return false;
@@ -151,7 +151,6 @@ Outcome<fs::path> file_to_read(std::string_view path) {
 
 Outcome<void> WriteTarget::replace(std::string_view bytes) const {
     if (!folder_) return folder_.failure();
-    folder_->remove_replacement_leftovers(name_);
     return folder_->replace(name_, bytes);
 }
 

@@ -2,8 +2,11 @@
 
 // The texts the configuration commands answer with, each written once; tests compare against these.
 
+#include <cerrno>
 #include <string>
 #include <string_view>
+
+#include "core/outcome.h"
 
 namespace tallyrook {
 
@@ -39,6 +42,18 @@ inline std::string path_with_nul_text(std::string_view path) {
             shown += c;
     }
     return "ชื่อไฟล์มีอักขระ NUL ซึ่งใช้ในชื่อไฟล์ไม่ได้: " + shown;
+}
+// What an official is told to do about a failed write of a file they chose: a name longer than
+// the folder's file system takes is said to be one, whatever `usual` advises for the rest.
+inline constexpr const char* kNameTooLongAdvice = "ชื่อไฟล์ยาวเกินกว่าที่ระบบไฟล์ของโฟลเดอร์นี้รับได้ ให้ตั้งชื่อไฟล์ให้สั้นลง";
+inline std::string write_advice(const Failure& why, std::string_view usual) {
+    return why.os_error == ENAMETOOLONG ? kNameTooLongAdvice : std::string(usual);
+}
+// A failed write of a file the user chose, answered with the system's text alone (a backup):
+// a name too long gets the advice behind it.
+inline std::string write_failure_text(const Failure& why) {
+    if (why.os_error != ENAMETOOLONG) return why.text;
+    return why.text + " — " + kNameTooLongAdvice;
 }
 // A file the user chose to write that is one of the program's own files.
 inline std::string own_file_target_text(std::string_view path) {

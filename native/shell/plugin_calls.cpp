@@ -242,7 +242,7 @@ const char* const kKeysTakenScript = R"JS(return (await window.__TALLYROOK__?.ke
 )JS";
 
 const char* const kCloseRequestScript = R"JS(const waits = [];
-window.dispatchEvent(new CustomEvent("tallyrook:close-requested", { detail: { waitUntil: (work) => void waits.push(work) } }));
+window.dispatchEvent(new CustomEvent("tallyrook:close-requested", { detail: { ending: ending === 1, waitUntil: (work) => void waits.push(work) } }));
 const settled = await Promise.allSettled(waits);
 return settled.every((s) => s.status === "fulfilled");
 )JS";

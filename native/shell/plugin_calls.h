@@ -104,10 +104,11 @@ std::string bridge_script(std::string_view label, bool composited);
 extern const char* const kKeysTakenScript;
 
 // The body of an async function run in a page whose window is about to close, once the page
-// has taken the keys typed before: it hands the page the DOM event "tallyrook:close-requested",
-// whose detail's `waitUntil` takes the promises of what the page must finish first. It answers
-// true once they all have been fulfilled, false when one was rejected (the page could not
-// finish, and shows why).
+// has taken the keys typed before, with the argument `ending`, 1 when the program ends (the
+// window goes whatever the page answers), else 0: it hands the page the DOM event
+// "tallyrook:close-requested", whose detail's `waitUntil` takes the promises of what the page
+// must finish first, and whose `ending` says whether the program ends. It answers true once they all have
+// been fulfilled, false when one was rejected (the page could not finish, and shows why).
 extern const char* const kCloseRequestScript;
 
 }  // namespace tallyrook

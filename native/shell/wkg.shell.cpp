@@ -54,7 +54,8 @@ int Shell::run() {
             request, [](gpointer data) { delete static_cast<std::pair<Shell*, int>*>(data); });
     };
     // The system asks the program to end (the session ends, a shutdown, a terminal's Ctrl+C):
-    // it ends as when its windows are closed, the pages finishing their edits first.
+    // it ends as when its windows are closed, the pages finishing their edits first, but within
+    // its bounds whatever is under way (end).
     std::vector<guint> signal_sources;
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         signal_sources.push_back(g_unix_signal_add(
@@ -122,6 +123,7 @@ void Shell::quit(int code) {
 
 void Shell::end(int code) {
     if (!exit_code_) exit_code_ = code;
+    ending_ = true;
     if (views_.empty()) return g_application_quit(G_APPLICATION(gtk_app_));
     // The event loop ends by itself when the last window has gone.
     auto views = views_;

@@ -97,6 +97,9 @@ struct View {
     // something is in flight the longer bound of a save; each starts afresh whenever the page
     // shows progress.
     GObjectPtr<GCancellable> closing;
+    // Whether that request is part of the end of the program: the window then goes whatever
+    // the page answers.
+    bool closing_ends = false;
     enum class Closing { TakingKeys, Finishing } closing_step = Closing::TakingKeys;
     std::uint64_t keys_to_take = 0;
     std::uint64_t keys_taken = 0;
@@ -119,15 +122,19 @@ class Shell {
     bool serving_ = false;
     std::vector<std::function<void()>> held_;  // page requests that came before serving began
     std::optional<int> exit_code_;
+    // The program ends (a signal, a command's request): every window goes, a page's edits
+    // finished first within their bounds, whatever the page answers.
+    bool ending_ = false;
 
     // wkg.shell.cpp
     void activate();
     void fatal(const std::string& text);
     // Ends at once: every window goes and the event loop stops (a failed start-up).
     void quit(int code);
-    // Ends the way closing every window does: a page that finishes its edits is asked first,
-    // and the event loop stops when the last window has gone (a command's request to end, a
-    // signal to end).
+    // Ends the way closing every window does, except that no window stays: a page that
+    // finishes its edits is asked first, told that the program ends, and its window goes when
+    // it has answered or its bound has passed, whatever it answered; the event loop stops when
+    // the last window has gone (a command's request to end, a signal to end).
     void end(int code);
     void set_default_icon();
     static void on_display_event(GdkEvent* event, gpointer self);
@@ -143,7 +150,7 @@ class Shell {
     // A request to close the window (its close button, the window manager, a page's close
     // operation, the end of the program) first lets its page finish its edits: the page takes
     // the keys typed before the request, then its waits settle. The window goes when they all
-    // succeeded, and stays when one failed (the page shows why). A page that takes none of
+    // succeeded, and stays when one failed (the page shows why), unless the program ends. A page that takes none of
     // those keys for 5 s is asked to finish all the same, and one that answers nothing lets the
     // window go after 2 s; while a command of the page that changes something is in flight, the
     // window waits for it instead, until 20 s pass without an answer of one (a file that never

@@ -182,7 +182,15 @@ void Shell::finish_edits_before_closing(View& view) {
 }
 
 void Shell::ask_page_to_finish(View& view) {
-    if (view.closing) return;  // asked already; that request still runs
+    if (view.closing) {
+        // Asked already: that request still runs, unless the program ends now and the request
+        // was a close of the window, which the page may answer by keeping it. That one gives
+        // way to a request that tells the page the program ends.
+        if (view.closing_ends || !ending_) return;
+        g_cancellable_cancel(view.closing.get());
+        view.closing.reset();
+    }
+    view.closing_ends = ending_;
     view.closing = adopt(g_cancellable_new());
     view.closing_step = View::Closing::TakingKeys;
     view.keys_to_take = view.keys;
@@ -224,15 +232,19 @@ void Shell::on_keys_taken(GObject* source, GAsyncResult* result, gpointer data) 
 
 void Shell::ask_to_finish_edits(View& view) {
     view.closing_step = View::Closing::Finishing;
-    webkit_web_view_call_async_javascript_function(view.web_view, kCloseRequestScript, -1, nullptr, nullptr, nullptr,
-                                                   view.closing.get(), &Shell::on_page_finished,
-                                                   new ClosingAnswer{&view, retain(view.closing.get())});
+    GVariantDict arguments;
+    g_variant_dict_init(&arguments, nullptr);
+    // As a number: WebKitGTK 2.50 turns no boolean argument into a JavaScript value, and the call fails.
+    g_variant_dict_insert_value(&arguments, "ending", g_variant_new_double(view.closing_ends ? 1 : 0));
+    webkit_web_view_call_async_javascript_function(
+        view.web_view, kCloseRequestScript, -1, g_variant_dict_end(&arguments), nullptr, nullptr, view.closing.get(),
+        &Shell::on_page_finished, new ClosingAnswer{&view, retain(view.closing.get())});
     restart_closing_bound(view);
 }
 
 // The page has answered a close request: true (or anything but false) lets the window go,
-// false keeps it open. A page that failed or could not run the request has nothing more to
-// finish.
+// false keeps it open, unless the program ends. A page that failed or could not run the request
+// has nothing more to finish.
 void Shell::on_page_finished(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<ClosingAnswer> answer(static_cast<ClosingAnswer*>(data));
     bool stays = false;
@@ -242,7 +254,7 @@ void Shell::on_page_finished(GObject* source, GAsyncResult* result, gpointer dat
     }
     View* view = answer->current();
     if (view == nullptr) return;
-    if (!stays) return gtk_widget_destroy(GTK_WIDGET(view->window));
+    if (!stays || view->closing_ends) return gtk_widget_destroy(GTK_WIDGET(view->window));
     // A later request asks the page again.
     view->closing.reset();
     view->shell->restart_closing_bound(*view);

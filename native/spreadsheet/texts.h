@@ -6,18 +6,22 @@
 #include <string>
 #include <string_view>
 
+#include "core/outcome.h"
+#include "model/texts.h"
+
 namespace tallyrook {
 
 inline constexpr const char* kNoTablesToExport = "ไม่มีตารางให้ส่งออก";
 
-inline std::string excel_save_failed_text(std::string_view reason) {
-    return "บันทึกไฟล์ Excel ไม่สำเร็จ (" + std::string(reason) + ") — ถ้าไฟล์เปิดอยู่ใน Excel ให้ปิดก่อน";
+// A file that could not be saved: the step, the writer's or the system's message, the advice.
+inline std::string excel_save_failed_text(const Failure& why) {
+    return "บันทึกไฟล์ Excel ไม่สำเร็จ (" + why.text + ") — " + write_advice(why, "ถ้าไฟล์เปิดอยู่ใน Excel ให้ปิดก่อน");
 }
-inline std::string template_save_failed_text(std::string_view reason) {
-    return "บันทึกแม่แบบไม่สำเร็จ (" + std::string(reason) + ") — ถ้าไฟล์เปิดอยู่ใน Excel ให้ปิดก่อน";
+inline std::string template_save_failed_text(const Failure& why) {
+    return "บันทึกแม่แบบไม่สำเร็จ (" + why.text + ") — " + write_advice(why, "ถ้าไฟล์เปิดอยู่ใน Excel ให้ปิดก่อน");
 }
-inline std::string csv_save_failed_text(std::string_view reason) {
-    return "บันทึกไฟล์ CSV ไม่สำเร็จ (" + std::string(reason) + ") — ถ้าไฟล์เปิดอยู่ในโปรแกรมอื่นให้ปิดก่อน";
+inline std::string csv_save_failed_text(const Failure& why) {
+    return "บันทึกไฟล์ CSV ไม่สำเร็จ (" + why.text + ") — " + write_advice(why, "ถ้าไฟล์เปิดอยู่ในโปรแกรมอื่นให้ปิดก่อน");
 }
 
 // Reading a workbook: no reader took a file whose extension chose none.

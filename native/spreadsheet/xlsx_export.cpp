@@ -145,9 +145,9 @@ Outcome<void> lay_out_sheet(lxw_workbook* workbook, const ExportSheet& table, co
 
 std::string xlsx_error_text(lxw_error error) { return lxw_strerror(error); }
 
-Outcome<NewWorkbook> NewWorkbook::create(std::string (*framed)(std::string_view detail)) {
+Outcome<NewWorkbook> NewWorkbook::create(std::string (*framed)(const Failure& why)) {
     UniqueFd file{::memfd_create("workbook", MFD_CLOEXEC)};
-    if (!file) return fail(framed(errno_text(errno)));
+    if (!file) return fail(framed(os_failure(errno)));
     // The writer takes a file name: this one opens the nameless file.
     std::string name = "/proc/self/fd/" + std::to_string(file.get());
     lxw_workbook* workbook = workbook_new(name.c_str());
@@ -155,12 +155,12 @@ Outcome<NewWorkbook> NewWorkbook::create(std::string (*framed)(std::string_view 
     return NewWorkbook(std::move(file), workbook);
 }
 
-Outcome<void> NewWorkbook::save(const WriteTarget& target, std::string (*framed)(std::string_view detail)) && {
-    if (lxw_error e = workbook_close(workbook_.release())) return fail(framed(xlsx_error_text(e)));
+Outcome<void> NewWorkbook::save(const WriteTarget& target, std::string (*framed)(const Failure& why)) && {
+    if (lxw_error e = workbook_close(workbook_.release())) return fail(framed(fail(xlsx_error_text(e))));
     // The writer wrote through a descriptor of its own: this one still reads from the start.
     auto bytes = read_all(file_.get());
-    if (!bytes) return fail(framed(bytes.error()));
-    if (auto written = target.replace(*bytes); !written) return fail(framed(written.error()));
+    if (!bytes) return fail(framed(bytes.failure()));
+    if (auto written = target.replace(*bytes); !written) return fail(framed(written.failure()));
     return {};
 }
 

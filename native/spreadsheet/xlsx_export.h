@@ -25,14 +25,14 @@ std::string xlsx_error_text(lxw_error error);
 class NewWorkbook {
   public:
     // A new, empty workbook; fails with the system's text framed by `framed`.
-    static Outcome<NewWorkbook> create(std::string (*framed)(std::string_view detail));
+    static Outcome<NewWorkbook> create(std::string (*framed)(const Failure& why));
 
     lxw_workbook* get() const { return workbook_.get(); }
 
     // Closes the workbook and writes it over the chosen file (WriteTarget::replace). A failure
     // of either, whose detail (the writer's or the system's message) `framed` puts into the
     // failure text, leaves the chosen file as it was.
-    Outcome<void> save(const WriteTarget& target, std::string (*framed)(std::string_view detail)) &&;
+    Outcome<void> save(const WriteTarget& target, std::string (*framed)(const Failure& why)) &&;
 
   private:
     struct Free {

@@ -1,9 +1,13 @@
 #include "store/database_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "core/text.h"
 #include "model/file_io.h"
@@ -38,24 +42,22 @@ bool is_lower_uuid(std::string_view text) {
     return true;
 }
 
-// Whether `name` is a staging file or one of the files that come with it, or the temporary file
-// of a pre-0.6.0 copy that was being written.
-bool is_staging_leftover(std::string_view name) {
-    if (auto replaced = name_replaced_by(name);
-        replaced && replaced->ends_with("." + std::string(kSafetyCopyExtension)))
-        return true;
+// The staging file that the entry `name` belongs to: a staging file itself, one of the files
+// SQLite keeps beside it, or its pre-0.6.0 copy.
+std::optional<std::string> staging_file_of(std::string_view name) {
     for (std::string_view purpose : kStagingPurposes) {
         std::string prefix = "." + std::string(purpose) + "-";
         if (!name.starts_with(prefix) || name.size() < prefix.size() + 36) continue;
         if (!is_lower_uuid(name.substr(prefix.size(), 36))) continue;
+        std::string staging = std::string(name.substr(0, prefix.size() + 36)) + std::string(kStagingSuffix);
         std::string_view rest = name.substr(prefix.size() + 36);
-        if (rest == kStagingSuffix) return true;
+        if (rest == kStagingSuffix) return staging;
         for (const char* companion : kCompanionSuffixes)
-            if (rest == std::string(kStagingSuffix) + companion) return true;
+            if (rest == std::string(kStagingSuffix) + companion) return staging;
         // safety_copy_path of a staging file.
-        if (rest == "." + std::string(kSafetyCopyExtension)) return true;
+        if (rest == "." + std::string(kSafetyCopyExtension)) return staging;
     }
-    return false;
+    return std::nullopt;
 }
 
 // The existing database file, opened to be copied.
@@ -166,20 +168,63 @@ void settle_companions(const fs::path& file) {
     if (remove_companions(file)) (void)sync_folder(file.parent_path());
 }
 
-fs::path staging_path(const fs::path& dir, std::string_view purpose) {
-    return dir / ("." + std::string(purpose) + "-" + new_uuid() + std::string(kStagingSuffix));
+Outcome<StagingFile> StagingFile::create(const fs::path& dir, std::string_view purpose) {
+    // A starting copy of the program that holds the new file already removes it as a killed
+    // run's: another name is taken.
+    for (int tries = 0; tries < 8; ++tries) {
+        StagingFile staging(dir / ("." + std::string(purpose) + "-" + new_uuid() + std::string(kStagingSuffix)));
+        // An empty file is an empty database to SQLite, which fills it; it is made for its owner
+        // alone, as Connection::open makes a database file.
+        staging.held_ =
+            UniqueFd(::open(staging.path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!staging.held_) return os_failure(errno);
+        if (hold_while_written(staging.held_.get())) {
+            staging.owned_ = true;
+            return staging;
+        }
+    }
+    return os_failure(EAGAIN);
 }
 
-void remove_staging(const fs::path& staging) {
-    ::unlink(staging.c_str());
-    remove_companions(staging);
-    ::unlink(safety_copy_path(staging).c_str());
+StagingFile::StagingFile(StagingFile&& other) noexcept
+    : path_(std::move(other.path_)), held_(std::move(other.held_)), owned_(std::exchange(other.owned_, false)) {}
+
+StagingFile::~StagingFile() {
+    if (!owned_) return;
+    // SQLite's connections to it are closed: the descriptor that holds it can go.
+    held_ = UniqueFd();
+    ::unlink(path_.c_str());
+    remove_companions(path_);
+    ::unlink(safety_copy_path(path_).c_str());
+}
+
+Outcome<void> StagingFile::install(const fs::path& target) {
+    owned_ = false;
+    auto installed = install_replacement(path_, target);
+    // No connection has the file open now, whose locks the close of this descriptor would end.
+    held_ = UniqueFd();
+    if (!installed) {
+        remove_companions(path_);
+        ::unlink(safety_copy_path(path_).c_str());
+    }
+    return installed;
 }
 
 void remove_staging_leftovers(const fs::path& dir) {
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        if (is_staging_leftover(it->path().filename().string())) ::unlink(it->path().c_str());
+    auto folder = OpenFolder::open(dir);
+    if (!folder) return;
+    auto names = folder->names();
+    // The staging files that no running copy of the program holds first, then what came with
+    // those that are gone.
+    for (const auto& name : names)
+        if (staging_file_of(name) == name) remove_if_abandoned(folder->fd(), name);
+    for (const auto& name : names) {
+        auto staging = staging_file_of(name);
+        struct stat st {};
+        if (staging && *staging != name && ::fstatat(folder->fd(), staging->c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 &&
+            errno == ENOENT)
+            ::unlinkat(folder->fd(), name.c_str(), 0);
+    }
 }
 
 }  // namespace tallyrook

@@ -7,8 +7,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/outcome.h"
+#include "model/file_io.h"
 #include "store/connection.h"
 
 namespace tallyrook {
@@ -64,17 +66,39 @@ bool remove_companions(const std::filesystem::path& file);
 // then every companion is removed, so the new file never lies beside a journal of the old one.
 void settle_companions(const std::filesystem::path& file);
 
-// A new temporary name in the tournaments folder, ".<purpose>-<uuid>.tmp", which the listing
-// passes over. `purpose` is one of kStagingPurposes.
 inline constexpr std::string_view kStagingPurposes[] = {"create", "restore"};
-std::filesystem::path staging_path(const std::filesystem::path& dir, std::string_view purpose);
 
-// Removes a staging file with its companions and its pre-0.6.0 copy.
-void remove_staging(const std::filesystem::path& staging);
+// A tournament file built under a name the listing passes over, ".<purpose>-<uuid>.tmp" in the
+// tournaments folder (`purpose` is one of kStagingPurposes), before it takes its own name. The
+// program holds it for as long as it is there (hold_while_written), so that another copy of the
+// program that starts meanwhile leaves it alone. Unless it was installed, it goes with the
+// object, with the files SQLite keeps beside it and its pre-0.6.0 copy: every connection to it
+// is closed by then.
+class StagingFile {
+  public:
+    // Creates the empty file. Fails with the system's text.
+    static Outcome<StagingFile> create(const std::filesystem::path& dir, std::string_view purpose);
+    StagingFile(StagingFile&& other) noexcept;
+    StagingFile& operator=(StagingFile&&) = delete;
+    ~StagingFile();
+
+    const std::filesystem::path& path() const { return path_; }
+
+    // Puts the finished file in place of `target` (install_replacement), with every connection
+    // to it closed. On failure it is removed.
+    Outcome<void> install(const std::filesystem::path& target);
+
+  private:
+    explicit StagingFile(std::filesystem::path path) : path_(std::move(path)) {}
+    std::filesystem::path path_;
+    UniqueFd held_;
+    // Whether the object removes the file at its end: made and held here, and not installed.
+    bool owned_ = false;
+};
 
 // Removes what killed runs left in the tournaments folder under staging names (with their
-// journals and pre-0.6.0 copies) and the temporary files of pre-0.6.0 copies cut short, and
-// nothing else. A missing folder is no error.
+// journals and pre-0.6.0 copies), and nothing else: a staging file that a running copy of the
+// program holds stays with what comes with it. A missing folder is no error.
 void remove_staging_leftovers(const std::filesystem::path& dir);
 
 }  // namespace tallyrook

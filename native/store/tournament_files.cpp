@@ -9,6 +9,7 @@
 #include "core/text.h"
 #include "model/file_io.h"
 #include "model/own_files.h"
+#include "model/texts.h"
 #include "store/connection_cache.h"
 #include "store/database_files.h"
 #include "store/tournament_db.h"
@@ -96,7 +97,8 @@ Outcome<void> backup_database(Host& host, std::string tournament_id, std::string
     if (!image) return image.failure();
     // The copy replaces the target whole in one rename, so a crash, or an end of the program
     // that does not wait for a share that does not answer, leaves the previous backup as it was.
-    return chosen->replace(image->bytes());
+    if (auto written = chosen->replace(image->bytes()); !written) return fail(write_failure_text(written.failure()));
+    return {};
 }
 
 Outcome<void> restore_database(Host& host, std::string src_path) {
@@ -110,35 +112,28 @@ Outcome<void> restore_database(Host& host, std::string src_path) {
     // The chosen file is read through SQLite into a copy under a name the listing passes over;
     // the copy is checked and migrated there, and renamed into place only when it is sound. The
     // chosen file itself is never changed.
-    fs::path staging = staging_path(*dir, "restore");
+    auto staging = StagingFile::create(*dir, "restore");
+    if (!staging) return staging.failure();
     std::string id;
     {
-        auto copied = copy_restore_source(host, src, staging);
-        Outcome<std::string> checked = copied ? check_staged_copy(staging) : Outcome<std::string>(copied.failure());
+        auto copied = copy_restore_source(host, src, staging->path());
+        Outcome<std::string> checked =
+            copied ? check_staged_copy(staging->path()) : Outcome<std::string>(copied.failure());
         // The chosen file itself is the untouched pre-0.6.0 original: no copy of the copy is kept.
-        ::unlink(safety_copy_path(staging).c_str());
-        if (!checked) {
-            remove_staging(staging);
-            return checked.failure();
-        }
+        ::unlink(safety_copy_path(staging->path()).c_str());
+        if (!checked) return checked.failure();
         id = std::move(checked).value();
     }
     // The chosen file is read (a staged copy that is cut short is removed at the next start):
     // from here on the program ends only after the copy has replaced the tournament's file.
     begin_changes();
     auto path = tournament_db_path(host, id);
-    if (!path) {
-        remove_staging(staging);
-        return path.failure();
-    }
+    if (!path) return path.failure();
     auto cache = host.state()->connections.lock();
-    if (!cache) {
-        remove_staging(staging);
-        return cache.failure();
-    }
+    if (!cache) return cache.failure();
     cache_remove(*cache, id);
     settle_companions(*path);
-    return install_replacement(staging, *path);
+    return staging->install(*path);
 }
 
 }  // namespace tallyrook

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <thread>
 
+#include "core/app_state.h"
+#include "model/test_replacements.h"
 #include "model/texts.h"
 #include "testing/test_sql.h"
 #include "testing/test_support.h"
@@ -232,6 +236,49 @@ TEST_F(TournamentFiles, after_a_backup_the_next_command_reopens_the_file) {
     fs::remove(file_of(id));
     EXPECT_EQ(fails("update_tournament", {{"tournamentId", id}, {"name", "X"}}),
               "ไม่พบไฟล์ข้อมูลของทัวร์นาเมนต์นี้ (" + id + ".db)");
+}
+
+TEST_F(TournamentFiles, a_backup_reads_its_tournament_under_the_lock_and_writes_the_copy_holding_no_command) {
+    std::string id = create("Cup");
+    std::string other = create("Other");
+    add_athletes(file_of(id), 50);
+    const auto saved = tournament_content(file_of(id));
+    fs::path backup = outside.path() / "b.db";
+    {
+        // Another process writes the tournament's file: the backup waits for it (SQLite's busy
+        // wait), and meanwhile no command of the program can touch a tournament.
+        RawDb holder(file_of(id));
+        holder.exec("BEGIN EXCLUSIVE");
+        auto backing_up = std::async(std::launch::async, [&] {
+            return call("backup_database", {{"tournamentId", id}, {"destPath", backup.string()}});
+        });
+        bool held = false;
+        while (!held && backing_up.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            // Answers at once while the lock is free.
+            auto probe = std::async(std::launch::async, [&] { return program.host().state()->connections.marked(); });
+            held = probe.wait_for(std::chrono::milliseconds(500)) == std::future_status::timeout;
+            if (held) holder.exec("COMMIT");
+            probe.get();
+        }
+        EXPECT_TRUE(held) << "the backup waited for the tournament's file without the lock";
+        EXPECT_EQ(backing_up.get(), nullptr);
+    }
+    EXPECT_EQ(tournament_content(backup), saved);
+
+    // While the copy is written (stopped before its rename), every command goes on.
+    testing::FaultyReplacements faults;
+    faults.stop_before_rename();
+    auto backing_up = std::async(std::launch::async, [&] {
+        return call("backup_database", {{"tournamentId", id}, {"destPath", backup.string()}});
+    });
+    faults.wait_until_stopped();
+    auto listed = std::async(std::launch::async, [&] { return call("list_tournaments", json::object()); });
+    const bool answered = listed.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    faults.release();
+    EXPECT_TRUE(answered) << "a command waited for the copy to be written";
+    EXPECT_EQ(listed.get().size(), 2u);
+    EXPECT_EQ(backing_up.get(), nullptr);
+    EXPECT_EQ(call("get_athletes", {{"tournamentId", other}}), json::array());
 }
 
 TEST_F(TournamentFiles, restoring_an_old_backup_leaves_it_as_it_was_and_adds_a_current_tournament) {

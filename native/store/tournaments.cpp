@@ -99,17 +99,12 @@ Outcome<Tournament> create_tournament(Host& host, std::string name, std::optiona
 
     // The new file is made outside the lock under a name the listing passes over, and renamed
     // to its own name, whole, under the lock. A failure before the rename removes it.
-    fs::path staging = staging_path(path->parent_path(), "create");
-    if (auto made = make_tournament_file(staging, t); !made) {
-        remove_staging(staging);
-        return made.failure();
-    }
+    auto staging = StagingFile::create(path->parent_path(), "create");
+    if (!staging) return staging.failure();
+    if (auto made = make_tournament_file(staging->path(), t); !made) return made.failure();
     auto cache = host.state()->connections.lock();
-    if (!cache) {
-        remove_staging(staging);
-        return cache.failure();
-    }
-    if (auto installed = install_replacement(staging, *path); !installed) return installed.failure();
+    if (!cache) return cache.failure();
+    if (auto installed = staging->install(*path); !installed) return installed.failure();
     // SQLite names a connection's journal after the path it was opened with: the cached
     // connection is opened under the file's own name.
     auto conn = open_tournament_db(*path);

@@ -2,13 +2,15 @@ import { useEffect, useRef, type ReactNode } from "react";
 import { Link, useLocation } from "react-router-dom";
 import { TournamentBar } from "../tournaments/TournamentBar";
 import { UpdateBanner } from "../update/UpdateBanner";
+import { PageWritesProvider, UnshownCloseWaitNotes } from "../widgets/CloseWaitNote";
 import { sidebarLinks } from "./routes";
 import { SidebarFooter } from "./SidebarFooter";
 
 /**
  * The frame of every page of the main window: the sidebar on the left, and the main area with
- * the update banner and the tournament bar above the page block. On paper only the page block
- * remains.
+ * the update banner and the tournament bar above the page block, and under them what a close of
+ * the window waits for of a page that was left (a backup or an export is the page's write, not its
+ * control's). On paper only the page block remains.
  */
 export function AppLayout({ children }: { children: ReactNode }) {
   const main = useRef<HTMLElement>(null);
@@ -21,29 +23,32 @@ export function AppLayout({ children }: { children: ReactNode }) {
   }, [pathname]);
 
   return (
-    <div className="flex h-screen bg-gray-100 print:block print:h-auto print:bg-white">
-      <aside className="w-64 shrink-0 overflow-y-auto bg-primary p-6 text-white print:hidden">
-        <h1 className="mb-8 text-2xl font-bold leading-tight">Tallyrook</h1>
-        <nav className="space-y-4">
-          {sidebarLinks.map((link) => (
-            <Link
-              key={link.to}
-              to={link.to}
-              className="block rounded px-4 py-2 transition-colors hover:bg-secondary/80"
-            >
-              {link.label}
-            </Link>
-          ))}
-        </nav>
-        <SidebarFooter />
-      </aside>
-      <main ref={main} tabIndex={-1} className="flex-1 overflow-auto focus:outline-none print:overflow-visible">
-        <div className="print:hidden">
-          <UpdateBanner />
-          <TournamentBar />
-        </div>
-        <div className="p-8 print:p-0">{children}</div>
-      </main>
-    </div>
+    <PageWritesProvider>
+      <div className="flex h-screen bg-gray-100 print:block print:h-auto print:bg-white">
+        <aside className="w-64 shrink-0 overflow-y-auto bg-primary p-6 text-white print:hidden">
+          <h1 className="mb-8 text-2xl font-bold leading-tight">Tallyrook</h1>
+          <nav className="space-y-4">
+            {sidebarLinks.map((link) => (
+              <Link
+                key={link.to}
+                to={link.to}
+                className="block rounded px-4 py-2 transition-colors hover:bg-secondary/80"
+              >
+                {link.label}
+              </Link>
+            ))}
+          </nav>
+          <SidebarFooter />
+        </aside>
+        <main ref={main} tabIndex={-1} className="flex-1 overflow-auto focus:outline-none print:overflow-visible">
+          <div className="print:hidden">
+            <UpdateBanner />
+            <TournamentBar />
+            <UnshownCloseWaitNotes className="border-b border-gray-200 bg-white px-8 py-2 text-sm" />
+          </div>
+          <div className="p-8 print:p-0">{children}</div>
+        </main>
+      </div>
+    </PageWritesProvider>
   );
 }

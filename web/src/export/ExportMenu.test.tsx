@@ -4,8 +4,9 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { todayThaiLong } from "../domain/dates";
 import type { Tournament } from "../domain/records";
 import { tournamentRecord } from "../domain/test-fixtures";
-import { invoke, onCloseRequested, printPage, saveDialog } from "../platform/platform";
+import { invoke, onCloseRequested, printPage, saveDialog, type CloseRequestInfo } from "../platform/platform";
 import { useTournaments } from "../tournaments/useTournaments";
+import { PageWritesProvider, UnshownCloseWaitNotes } from "../widgets/CloseWaitNote";
 import { EXPORT_CLOSE_TEXTS, todayUtcIso } from "./export-texts";
 import { ExportMenu, type ExportMenuProps } from "./ExportMenu";
 import { PrintHeader } from "./PrintHeader";
@@ -171,8 +172,8 @@ describe("ExportMenu", () => {
     expect(screen.getByRole("button", { name: "Export ▾" })).toHaveProperty("disabled", false);
   });
 
-  it("keeps its window, saying so, while the chosen file is being saved, and lets it go once saved", async () => {
-    const closeHandlers: (() => Promise<unknown>)[] = [];
+  it("keeps its window, saying so, while the chosen file is being saved, also once its page was left", async () => {
+    const closeHandlers: ((request: CloseRequestInfo) => Promise<unknown>)[] = [];
     vi.mocked(onCloseRequested).mockImplementation((handler) => {
       closeHandlers.push(handler);
       return () => {};
@@ -181,18 +182,41 @@ describe("ExportMenu", () => {
     saveDialogMock.mockReturnValue(new Promise((resolve) => (answer = resolve)));
     let saved!: (value: null) => void;
     invokeMock.mockReturnValue(new Promise((resolve) => (saved = resolve)));
-    renderPage();
-    const close = () => closeHandlers.at(-1)!();
+    // The frame holds the page's writes; the page with the menu comes and goes.
+    const main = document.createElement("main");
+    document.body.append(main);
+    const frame = (page: boolean) => (
+      <PageWritesProvider>
+        <UnshownCloseWaitNotes />
+        {page && <ExportMenu title="ผลการแข่งขัน" />}
+        <table>
+          <tbody>
+            <tr>
+              <td>1</td>
+            </tr>
+          </tbody>
+        </table>
+      </PageWritesProvider>
+    );
+    const { rerender } = render(frame(true), { container: main });
+    expect(closeHandlers).toHaveLength(1);
+    const close = (ending = false) => closeHandlers[0]({ ending });
     await choose("Excel");
     // While the dialog is up, nothing is being written: a close goes.
     await expect(close()).resolves.toBeUndefined();
     await act(async () => answer("/media/usb/ผล"));
+    // The official goes to another page: the export goes on without its menu.
+    rerender(frame(false));
+    expect(screen.queryByRole("button", { name: /Export ▾|กำลังส่งออก/ })).toBeNull();
     let closed = "waits";
     await act(async () => void close().then(() => (closed = "goes")));
     expect(closed).toBe("waits");
     expect(screen.getByText(EXPORT_CLOSE_TEXTS.waiting)).toBeTruthy();
+    // When the program ends, the page waits for nothing (the program ends within its own bound).
+    await expect(close(true)).resolves.toBeUndefined();
     await act(async () => saved(null));
     expect(closed).toBe("goes");
+    expect(screen.queryByText(EXPORT_CLOSE_TEXTS.waiting)).toBeNull();
   });
 
   it("prints under a document title naming the export and puts the title back, also after a failure", async () => {

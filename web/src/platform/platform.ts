@@ -114,7 +114,18 @@ const EVENT_DOM_NAME = "tallyrook:event";
 const CLOSE_DOM_NAME = "tallyrook:close-requested";
 
 interface CloseRequest {
+  /** True when the program ends (the system asked it to): the window goes whatever the page answers. */
+  ending?: boolean;
   waitUntil(work: Promise<unknown>): void;
+}
+
+/** What a page is told about a close of its window. */
+export interface CloseRequestInfo {
+  /**
+   * The program ends (the system asked it to): the window goes whatever the page answers, once
+   * it has answered or its bound has passed; what the page cannot finish at once is given up.
+   */
+  ending: boolean;
 }
 
 function rejectAsText(cause: unknown): Promise<never> {
@@ -471,15 +482,16 @@ export async function listen<T = unknown>(
 /**
  * Calls `handler` when the desktop shell is about to close this page's window (or to end the
  * program), after the page has taken every key typed before. The window goes once the promise it
- * returns is fulfilled, and stays open when it is rejected: the page could not finish and shows
- * why. A page that answers nothing lets the window go after 2 s without a command of its own in
- * flight (5 s more while keys typed before the close wait for it). Returns the function that stops
- * it. A browser page is never asked: leaving it shows as the `pagehide` event.
+ * returns is fulfilled, and stays open when it is rejected (the page could not finish and shows
+ * why), unless the program ends. A page that answers nothing lets the window go after 2 s without
+ * a command of its own in flight (5 s more while keys typed before the close wait for it).
+ * Returns the function that stops it. A browser page is never asked: leaving it shows as the
+ * `pagehide` event.
  */
-export function onCloseRequested(handler: () => Promise<unknown>): UnlistenFn {
+export function onCloseRequested(handler: (request: CloseRequestInfo) => Promise<unknown>): UnlistenFn {
   const onRequest = (e: Event) => {
     const request = (e as CustomEvent<CloseRequest | null>).detail;
-    request?.waitUntil(handler());
+    request?.waitUntil(handler({ ending: request.ending === true }));
   };
   window.addEventListener(CLOSE_DOM_NAME, onRequest);
   return () => window.removeEventListener(CLOSE_DOM_NAME, onRequest);

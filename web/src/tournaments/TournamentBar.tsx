@@ -1,9 +1,9 @@
-import { useRef, useState, type FormEvent } from "react";
+import { useLayoutEffect, useRef, useState, type FormEvent } from "react";
 import type { Tournament } from "../domain/records";
 import { errorText } from "../platform/error-text";
 import { CloseWaitNote } from "../widgets/CloseWaitNote";
 import { DateInput } from "../widgets/DateInput";
-import { useCloseWait } from "../widgets/useCloseWait";
+import { useCloseWait, useCloseWaitLineShown } from "../widgets/useCloseWait";
 import { useFloatingBox } from "../widgets/useFloatingBox";
 import { useSaveOnce } from "../widgets/useSaveOnce";
 import {
@@ -49,6 +49,11 @@ export function TournamentBar() {
   const [barError, setBarError] = useState<string | null>(null);
   // A close of the window while a backup is being written waits for it, and the bar says so.
   const closeWait = useCloseWait(BACKUP_CLOSE_TEXTS);
+  // The popover gives way to a line about a close of the window, which would lie under it.
+  const closeLineShown = useCloseWaitLineShown();
+  useLayoutEffect(() => {
+    if (closeLineShown) setOpen(false);
+  }, [closeLineShown]);
   // The popover lies under "จัดการ", inside the window at any size.
   const { setOpener, setBox, opener: manageButton, style: popoverStyle } = useFloatingBox("bottom-start", 8);
   // The tournament whose row goes back from its edit form to its buttons: its "แก้ไข" takes the

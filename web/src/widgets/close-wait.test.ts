@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { CloseWait, type CloseWaitLine } from "./close-wait";
+import { CloseWait, PageWrites, type CloseWaitLine } from "./close-wait";
 import { deferred } from "./test-deferred";
 
 const TEXTS = { waiting: "waits", unfinished: "not finished", failed: "failed" };
@@ -102,5 +102,64 @@ describe("a close while a write of the control is under way", () => {
     next.resolve(null);
     await vi.advanceTimersByTimeAsync(0);
     expect(again()).toBe("goes");
+  });
+
+  it("waits for every write under way, and stays, saying why, when one of them failed", async () => {
+    const { wait, last } = control();
+    const first = deferred<null>();
+    const second = deferred<null>();
+    void wait.track(first.promise);
+    wait.track(second.promise).catch(() => {});
+    const close = outcome(wait.beforeClose());
+    first.resolve(null);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(close()).toBe("waits");
+    second.reject("disk full");
+    await vi.advanceTimersByTimeAsync(0);
+    expect(close()).toBe("stays");
+    expect(last()).toEqual({ text: "failed", stayed: true });
+  });
+
+  it("waits for nothing and says nothing when the program ends", async () => {
+    const { wait, lines } = control();
+    void wait.track(deferred<null>().promise);
+    const close = outcome(wait.beforeClose(true));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(close()).toBe("goes");
+    expect(lines.filter((line) => line !== null)).toEqual([]);
+  });
+});
+
+describe("the writes of a page", () => {
+  const BACKUP = { waiting: "backup waits", unfinished: "backup not finished", failed: "backup failed" };
+  const EXPORT = { waiting: "export waits", unfinished: "export not finished", failed: "export failed" };
+
+  it("go on without their control, whose line the page shows until a control of their kind is on screen", async () => {
+    const writes = new PageWrites(BOUND_MS);
+    const backup = deferred<null>();
+    const exported = deferred<null>();
+    const backupShown = writes.shownBy(BACKUP);
+    const menuShown = writes.shownBy(EXPORT);
+    void writes.track(BACKUP, backup.promise);
+    void writes.track(EXPORT, exported.promise);
+    // The page with the Export menu is left; the tournament bar stays.
+    menuShown();
+    const close = outcome(writes.beforeClose());
+    await vi.advanceTimersByTimeAsync(0);
+    expect(writes.line(BACKUP)).toEqual({ text: "backup waits", stayed: false });
+    expect(writes.unshownLines()).toEqual([{ text: "export waits", stayed: false }]);
+    expect(writes.anyLine()).toBe(true);
+    // Another page's Export menu shows the line again.
+    const otherMenuShown = writes.shownBy(EXPORT);
+    expect(writes.unshownLines()).toEqual([]);
+    otherMenuShown();
+    backup.resolve(null);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(close()).toBe("waits");
+    exported.resolve(null);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(close()).toBe("goes");
+    expect(writes.anyLine()).toBe(false);
+    backupShown();
   });
 });

@@ -9,9 +9,12 @@
 // file system of scripts/hung-share.py): the window goes and the program ends within a moment,
 // the stroke stored. A backup to a share whose every write is slow (the same script's slow-writes
 // mode), started in the tournament bar and saved through its dialog, holds no save of a stroke; a
-// closed window waits for it, saying so, and goes once it is written; one that does not finish
-// keeps the window, saying so, and a second close ends the program, which leaves no temporary
-// file of it. The cases on a share are skipped, saying why, where no FUSE file system can be
+// closed window waits for it, saying so (the manage popover where it was started gives way to
+// the line), and goes once it is written; one that does not finish keeps the window, saying so,
+// and a second close ends the program, which leaves no temporary file of it. Told to end (SIGTERM)
+// meanwhile, the program ends within its bound, abandoning the backup and saying so, and leaves
+// nothing of it. An export to such a share whose page was left for another keeps the closed
+// window, saying so above the page, until the file is whole. The cases on a share are skipped, saying why, where no FUSE file system can be
 // mounted. The desktop test driver runs the program with drive-close.js or drive-backup.js in its
 // pages; the digit is typed with the X keyboard (xdotool), and the file is held by a sqlite3
 // process (BEGIN EXCLUSIVE). Needs an X display (scripts/desktop-close runs it under Xvfb) and,
@@ -58,6 +61,8 @@ const STAYED_OPEN = "หน้าต่างนี้ยังไม่ปิ�
 // What the tournament bar says while a closed window waits for a backup, and when it stayed.
 const BACKUP_WAITING = "กำลังสำรองข้อมูล — หน้าต่างจะปิดเองเมื่อสำรองเสร็จ";
 const BACKUP_UNFINISHED = "หน้าต่างนี้ยังไม่ปิด เพราะสำรองข้อมูลยังไม่เสร็จ";
+// What the frame says when the window is closed while an export of a page that was left is saved.
+const EXPORT_WAITING = "กำลังบันทึกไฟล์ที่ส่งออก — หน้าต่างจะปิดเองเมื่อบันทึกเสร็จ";
 
 let work;
 let closeWindow;
@@ -144,15 +149,17 @@ function backupContent(file) {
 }
 
 /**
- * Runs the program with drive-backup.js, starts a backup of the tournament through the tournament
- * bar and types `destination` into its save dialog, then hands `body` the session: { window,
- * said(kind), the next report of that kind from the page; typeStroke(digit), which types it into
- * the first score cell and leaves the cell with Tab; close(), the window's close request; ended,
- * which settles when the program has ended }. Answers what `body` answered, the exit code,
- * standard error and the stored strokes.
+ * Runs the program with drive-backup.js and the constants `defines` (EXPORT, KEEP_POPOVER), starts
+ * a backup of the tournament through the tournament bar (or an export, leaving its page for the
+ * score board once `leave()` has settled) and types `destination` into its save dialog, then hands
+ * `body` the session: { window, said(kind), the next
+ * report of that kind from the page; typeStroke(digit), which types it into the first score cell
+ * and leaves the cell with Tab; close(), the window's close request; end(), which tells the program
+ * to end (SIGTERM); ended, which settles when the program has ended }. Answers what `body`
+ * answered, the exit code, standard error and the stored strokes.
  */
-async function backupThen(destination, body) {
-  const driver = await prepareDriver("backup", seed, "drive-backup.js");
+async function backupThen(destination, body, defines = {}, leave = async () => {}) {
+  const driver = await prepareDriver("backup", seed, "drive-backup.js", { EXPORT: false, KEEP_POPOVER: false, ...defines });
   try {
     const child = driver.start();
     const ended = new Promise((resolveEnd) => child.once("exit", resolveEnd));
@@ -160,6 +167,12 @@ async function backupThen(destination, body) {
     const { outcome, code } = await whileRunning(child, async () => {
       await said("dialog");
       answerSaveDialog(destination);
+      if (defines.EXPORT) {
+        // The official goes to another page while the export is being written.
+        const [linkX, linkY] = (await said("link")).split(" ");
+        await leave();
+        execFileSync("xdotool", ["mousemove", "--window", mainWindow(), linkX, linkY, "click", "1"]);
+      }
       const [x, y] = (await said("cell")).split(" ");
       const window = mainWindow();
       assert.ok(window, "the main window is on the screen");
@@ -168,7 +181,7 @@ async function backupThen(destination, body) {
         execFileSync("xdotool", ["type", digit]);
         execFileSync("xdotool", ["key", "Tab"]);
       };
-      return body({ window, said, typeStroke, close: () => closeWindow(window), ended });
+      return body({ window, said, typeStroke, close: () => closeWindow(window), end: () => child.kill("SIGTERM"), ended });
     });
     return { outcome, code, stderr: stderr(), strokes: await storedStrokes(driver.data) };
   } finally {
@@ -377,6 +390,8 @@ test("a backup that does not finish keeps the closed window, saying so; a second
       const closed = Date.now();
       close();
       assert.equal(await said("line"), BACKUP_WAITING);
+      // The manage popover, where the backup was started, gives way to the line.
+      const popover = await said("popover");
       const line = await said("line");
       const stayedAfter = Date.now() - closed;
       await sleep(1000);
@@ -387,10 +402,11 @@ test("a backup that does not finish keeps the closed window, saying so; a second
       close();
       const gone = await timeUntilGone(BOUND_MS + MARGIN_MS, again);
       await ended;
-      return { line, stayedAfter, stayed, gone, endedAfter: Date.now() - again };
-    });
+      return { line, popover, stayedAfter, stayed, gone, endedAfter: Date.now() - again };
+    }, { KEEP_POPOVER: true });
     assert.equal(code, 0, stderr);
     t.diagnostic(`the window said why it stayed ${outcome.stayedAfter} ms after its close; closed again, it went after ${outcome.gone} ms and the program ended after ${outcome.endedAfter} ms`);
+    assert.equal(outcome.popover, "closed", "the manage popover closed when the line showed");
     assert.ok(outcome.line.startsWith(BACKUP_UNFINISHED), outcome.line);
     assert.ok(outcome.stayedAfter >= CLOSE_WAIT_MS, `the window gave up after ${outcome.stayedAfter} ms`);
     assert.equal(outcome.stayed, true, "the window stayed");
@@ -401,6 +417,68 @@ test("a backup that does not finish keeps the closed window, saying so; a second
     );
     // The backup was abandoned: its temporary file is gone, and no file took its name.
     assert.deepEqual(readdirSync(share.folder), []);
+  } finally {
+    await share.unmount();
+  }
+});
+
+test("told to end during a backup to a share whose writes are slow, the program ends within its bound and leaves nothing of the backup", async (t) => {
+  // About 45 writes of 1.5 s for the tournament's file: more than the end waits.
+  const WRITE_S = 1.5;
+  const share = await mountHungShare(t, null, ["--slow-writes", String(WRITE_S)]);
+  if (!share) return;
+  try {
+    const destination = join(share.folder, "backup.db");
+    const { outcome, code, stderr } = await backupThen(destination, async ({ end, ended }) => {
+      await share.said("write");
+      const told = Date.now();
+      end();
+      await ended;
+      return { endedAfter: Date.now() - told };
+    });
+    assert.equal(code, 0, stderr);
+    t.diagnostic(`the program ended ${outcome.endedAfter} ms after it was told to`);
+    // The write under way when the program ends holds it for one more write of the share.
+    const bound = END_CHANGES_MS + END_REMOVAL_MS + WRITE_S * 1000 + MARGIN_MS;
+    assert.ok(outcome.endedAfter < bound, `the program ended ${outcome.endedAfter} ms after it was told to`);
+    // The backup was abandoned, saying so: its temporary file is gone, and no file took its name.
+    assert.deepEqual(readdirSync(share.folder), []);
+    assert.ok(stderr.includes(`tallyrook: ended before ${destination} was written`), stderr);
+  } finally {
+    await share.unmount();
+  }
+});
+
+test("an export whose page was left keeps the closed window until its file is written, saying so", async (t) => {
+  // Each write of the share takes 4 s: the workbook takes one or two of them.
+  const share = await mountHungShare(t, null, ["--slow-writes", "4"]);
+  if (!share) return;
+  try {
+    const destination = join(share.folder, "players.xlsx");
+    const { outcome, code, stderr } = await backupThen(
+      destination,
+      async ({ window, said, close }) => {
+        // The page that exports was left for the score board while the file is being written.
+        const closed = Date.now();
+        close();
+        const line = await said("line");
+        await sleep(500);
+        const waited = mainWindow() === window;
+        screenshot("close-export-left-waits.png");
+        await share.said("wrote");
+        const gone = await timeUntilGone(CLOSE_WAIT_MS, closed);
+        return { line, waited, gone };
+      },
+      { EXPORT: true },
+      () => share.said("write"),
+    );
+    assert.equal(code, 0, stderr);
+    t.diagnostic(`the window went ${outcome.gone} ms after its close`);
+    assert.equal(outcome.line, EXPORT_WAITING);
+    assert.equal(outcome.waited, true, "the window waited for the export");
+    // The workbook is whole, under its name, and nothing else of it is left.
+    assert.deepEqual(readdirSync(share.folder), ["players.xlsx"]);
+    assert.match(execFileSync("unzip", ["-t", destination], { encoding: "utf8" }), /No errors detected/);
   } finally {
     await share.unmount();
   }

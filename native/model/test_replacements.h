@@ -1,0 +1,130 @@
+#pragma once
+
+// Faults under every whole-file replacement of the program, for tests: the calls of
+// ReplacementCalls are put in place for the object's life (every replacement that begins
+// meanwhile takes them), each one faulty as the test asks, and what they did is recorded. A
+// replacement still running when the object goes must have been released first.
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "model/file_io.h"
+
+namespace tallyrook::testing {
+
+class FaultyReplacements final : public ReplacementCalls {
+  public:
+    FaultyReplacements() { use_replacement_calls(this); }
+    ~FaultyReplacements() override { use_replacement_calls(nullptr); }
+    FaultyReplacements(const FaultyReplacements&) = delete;
+    FaultyReplacements& operator=(const FaultyReplacements&) = delete;
+
+    // The faults: a file system without nameless files (every new file gets a temporary name),
+    // writes that hand over at most `bytes` each, an fsync or a rename that fails with `code`.
+    void without_nameless_files() {
+        set([&] { nameless_ = false; });
+    }
+    void write_at_most(std::size_t bytes) {
+        set([&] { most_ = bytes; });
+    }
+    void fail_fsync(int code) {
+        set([&] { fsync_error_ = code; });
+    }
+    void fail_rename(int code) {
+        set([&] { rename_error_ = code; });
+    }
+    // Every replacement stops once it has written its bytes, before it flushes and renames them,
+    // until release(); wait_until_stopped() answers once `count` of them have stopped.
+    void stop_before_rename() {
+        set([&] { stopping_ = true; });
+    }
+    void wait_until_stopped(int count = 1) {
+        std::unique_lock hold(mutex_);
+        changed_.wait(hold, [&] { return stopped_ >= count; });
+    }
+    void release() {
+        set([&] { stopping_ = false; });
+    }
+
+    // What the replacements did: the size of every write, and the names they renamed files to.
+    std::vector<std::size_t> writes() const {
+        std::lock_guard hold(mutex_);
+        return writes_;
+    }
+    std::vector<std::string> renamed_to() const {
+        std::lock_guard hold(mutex_);
+        return renamed_to_;
+    }
+
+    int open(int dir, const char* name, int flags, mode_t mode) override {
+        {
+            std::lock_guard hold(mutex_);
+            if (!nameless_ && (flags & O_TMPFILE) == O_TMPFILE) {
+                errno = EOPNOTSUPP;
+                return -1;
+            }
+        }
+        return ReplacementCalls::open(dir, name, flags, mode);
+    }
+    ssize_t write(int fd, const void* bytes, std::size_t size) override {
+        std::size_t most = 0;
+        {
+            std::lock_guard hold(mutex_);
+            most = std::min(size, most_);
+            writes_.push_back(size);
+        }
+        return ReplacementCalls::write(fd, bytes, most);
+    }
+    int fsync(int fd) override {
+        std::unique_lock hold(mutex_);
+        if (stopping_) {
+            ++stopped_;
+            changed_.notify_all();
+            changed_.wait(hold, [&] { return !stopping_; });
+        }
+        if (fsync_error_ != 0) {
+            errno = fsync_error_;
+            return -1;
+        }
+        hold.unlock();
+        return ReplacementCalls::fsync(fd);
+    }
+    int rename(int from_dir, const char* from, int to_dir, const char* to) override {
+        {
+            std::lock_guard hold(mutex_);
+            renamed_to_.emplace_back(to);
+            if (rename_error_ != 0) {
+                errno = rename_error_;
+                return -1;
+            }
+        }
+        return ReplacementCalls::rename(from_dir, from, to_dir, to);
+    }
+
+  private:
+    template <class Change>
+    void set(Change change) {
+        std::lock_guard hold(mutex_);
+        change();
+        changed_.notify_all();
+    }
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool nameless_ = true;
+    std::size_t most_ = static_cast<std::size_t>(-1);
+    int fsync_error_ = 0;
+    int rename_error_ = 0;
+    bool stopping_ = false;
+    int stopped_ = 0;
+    std::vector<std::size_t> writes_;
+    std::vector<std::string> renamed_to_;
+};
+
+}  // namespace tallyrook::testing
