@@ -1,11 +1,13 @@
 // The loopback test host's HTTP transport on cpp-httplib.
 #include <arpa/inet.h>
 #include <httplib.h>
+#include <linux/sockios.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -189,6 +191,15 @@ using Clock = std::chrono::steady_clock;
 // later one. A client that sends its head slowly, a byte now and then, holds a thread no longer.
 constexpr auto kRequestHeadTime = std::chrono::seconds(5);
 
+// How long a connection stays open between two requests of its client: as long as a client
+// waits for an answer. A client that sends its next request on a connection in the moment the
+// host closes it loses that request (it is reset unread), and a busy machine leaves a page idle
+// between two calls for seconds.
+constexpr auto kIdleConnectionTime = std::chrono::minutes(5);
+
+// How long the last reply of a program that ends may take to reach its client.
+constexpr auto kLastReplyTime = std::chrono::seconds(30);
+
 // When the connection that this thread is about to serve was accepted.
 thread_local std::optional<Clock::time_point> t_accepted;
 
@@ -280,6 +291,14 @@ class ConnectionStream final : public httplib::Stream {
     void expect_head(Clock::time_point deadline) { head_deadline_ = deadline; }
     // The head has been read: the body and the answer wait only for the read and write timeouts.
     void head_read() { head_deadline_.reset(); }
+    // Waits until the client's side has taken every byte written to the connection (none is left
+    // unacknowledged in the socket's send queue), or the connection has failed, `limit` at most.
+    void wait_until_taken(Clock::duration limit) const {
+        const auto deadline = Clock::now() + limit;
+        int unacknowledged = 0;
+        while (::ioctl(fd_, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged > 0 && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     // Whether a head came too late: reading stopped at its deadline.
     bool head_late() const { return head_late_; }
     // Whether the first byte of a request is here, after waiting `limit` at most.
@@ -441,7 +460,13 @@ void handle_invoke(CallRouter& router, const httplib::Request& req, httplib::Res
     });
     auto [r, exit] = reply.get();
     if (!exit) return answer(res, std::move(r));
-    answer(res, std::move(r), [end = std::move(end), code = *exit] { end(code); });
+    // The program ends after this reply: its client is told to send nothing more on the
+    // connection, and the program ends only once the reply has reached the client's side.
+    res.set_header("Connection", "close");
+    answer(res, std::move(r), [end = std::move(end), code = *exit] {
+        if (t_connection != nullptr) t_connection->wait_until_taken(kLastReplyTime);
+        end(code);
+    });
 }
 
 }  // namespace
@@ -490,8 +515,9 @@ int serve_loopback(const TestHostOptions& options, Host& host, std::vector<Comma
     // A client that stops sending in the middle of a request is dropped after this long.
     server.set_read_timeout(std::chrono::seconds(5));
     // A page keeps its connections for its whole test: the library's default closes them after
-    // five requests.
+    // five requests, or after five idle seconds.
     server.set_keep_alive_max_count(100000);
+    server.set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(kIdleConnectionTime).count());
     // A command's request to end: the waiter below stops the server as after a signal.
     std::atomic<int> requested_exit = -1;
     auto end = [&requested_exit](int code) {

@@ -87,7 +87,8 @@ class LoopbackHost final : public Host {
 //
 // Every request must name the host as "127.0.0.1:<port>" (403 otherwise), and a body may hold
 // at most kMaxBodyBytes (413 otherwise, before it is read). A command that asks to end the
-// program (install_update) has its reply sent, then the server stops with the code asked for.
+// program (install_update) has its reply sent with "Connection: close"; once the reply has reached
+// the client's side (30 s at most), the server stops with the code asked for.
 //
 // Answers the exit code: 0 after a signal, the code asked for by a command, 1 when the port
 // cannot be had or serving failed.

@@ -338,7 +338,10 @@ class Relaunched {
     ~Relaunched() {
         if (pid_t pid = find(); pid > 0) {
             kill(pid, SIGTERM);
-            for (int i = 0; i < 200 && find() == pid; ++i) std::this_thread::sleep_for(10ms);
+            // Its end on a busy machine is waited for, before its folders are removed.
+            for (auto give_up = std::chrono::steady_clock::now() + 60s;
+                 find() == pid && std::chrono::steady_clock::now() < give_up;)
+                std::this_thread::sleep_for(10ms);
         }
     }
     pid_t find() const {
@@ -412,6 +415,7 @@ class UpdateEndToEnd : public ::testing::Test {
         ASSERT_TRUE(installed);
         ASSERT_EQ(installed->status, 200) << installed->body;
         EXPECT_EQ(installed->body, "null");
+        EXPECT_EQ(installed->get_header_value("Connection"), "close") << "the program that ends takes no more requests";
     }
 
     // The successor answers on the port, once it has started (it waits up to 30 s for the port).

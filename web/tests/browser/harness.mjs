@@ -68,6 +68,10 @@ export async function launchBrowser() {
     ],
     viewport: { width: 1280, height: 800 },
   });
+  // Every wait for the browser (a navigation, an element, a screenshot's fonts, a new window)
+  // has a bound generous for a busy machine, where Chromium can take longer than Playwright's
+  // default 30 s.
+  context.setDefaultTimeout(120_000);
   return {
     context,
     close: async () => {
