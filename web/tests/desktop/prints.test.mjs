@@ -159,15 +159,16 @@ function fitLine(points) {
 }
 
 // A printed athlete list's rows as the rules of its signature column part them, page by page:
-// each band between two rules (or from the head row or the top of the page to the first rule)
-// holds the number of exactly one row, and nothing lies below a page's last rule. A row torn at
-// a page break leaves words of it below the last rule of one page, or a band without its
-// number, or with two, on the next.
+// every page carries the head row, each band between two rules (or from the head row to the
+// first rule) holds the number of exactly one row, and nothing lies below a page's last rule.
+// A row torn at a page break leaves words of it below the last rule of one page, or a band
+// without its number, or with two, on the next.
 function assertRowsWhole(pdf, rowCount, what) {
   const pages = pdfPages(pdf);
   assert.ok(pages.length > 1, `${what}: no page break in the list`);
-  const signature = pages[0].words.find((w) => bare(w.text).startsWith("ลงช"));
-  assert.ok(signature, `${what}: no signature column`);
+  const heads = pages.map((page) => page.words.find((w) => bare(w.text).startsWith("ลงช")));
+  heads.forEach((head, n) => assert.ok(head, `${what} page ${n + 1}: no head row`));
+  const signature = heads[0];
   // The number column starts the head row.
   const numberX = Math.min(...pages[0].words.filter((w) => Math.abs(w.y0 - signature.y0) < 1).map((w) => w.x0));
   // The signature lines (#9ca3af), lighter than text but darker than the other rules.
@@ -175,8 +176,8 @@ function assertRowsWhole(pdf, rowCount, what) {
   const numbers = [];
   for (const [n, page] of pages.entries()) {
     const where = `${what} page ${n + 1}`;
-    // On the first page the list starts below its head row, under the print header's rule.
-    let top = n === 0 ? signature.y1 / PT : 0;
+    // The list starts below its head row.
+    let top = heads[n].y1 / PT;
     const bottoms = rules[n].map(([, bottom]) => bottom).filter((bottom) => bottom > top);
     assert.ok(bottoms.length > 0, `${where}: no signature lines`);
     const below = page.words.filter((w) => w.y0 / PT > bottoms.at(-1)).map((w) => w.text);
