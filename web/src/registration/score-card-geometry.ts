@@ -85,6 +85,88 @@ export function tallyMeasures(row: number): TallyMeasures {
   return { box, fontSize: Math.min(4.2, box * 0.62), spacer: Math.max(0, cellInnerHeight(row) - 3 * box) };
 }
 
+/** The widths of the table's columns other than the gates: "No.", the names and each total. */
+export const NUMBER_COLUMN = 7;
+export const NAME_COLUMN = 32;
+export const TOTAL_COLUMN = 13;
+
+/** The width of one gate's column: the gates share what the other columns leave of the sheet. */
+export function gateWidth(gates: number, showGrandTotal: boolean): number {
+  const others = NUMBER_COLUMN + NAME_COLUMN + TOTAL_COLUMN * (showGrandTotal ? 2 : 1);
+  return (SHEET_WIDTH - others) / Math.max(1, gates);
+}
+
+const TALLY_LINE_WIDTH = 0.2;
+
+/** A number written in a tally box, centred on (x, y). */
+export interface TallyNumber {
+  x: number;
+  y: number;
+  text: string;
+}
+
+/**
+ * The tally boxes of every gate of a body row, as one drawing, in millimetres from the left edge
+ * of the first gate's column (the middle of the cell border there) and the top of the row's
+ * cells inside their borders. In each gate's cell, inside its borders: an empty space above
+ * three rows of four boxes of height `box`, at the bottom of the cell, numbered 1 to 10, and a
+ * box two columns wide for the gate's total, shaded. Each box has the tally line on its top and
+ * left edges, but boxes 1, 5 and 9, whose left edge is the cell border. The cell borders between
+ * the gates belong to the drawing too (a row's gates are one cell), 0.35 wide on the columns'
+ * edges.
+ */
+export interface TallyDrawing {
+  width: number;
+  height: number;
+  fontSize: number;
+  /** The tally lines (0.2 wide), as path data. */
+  lines: string;
+  /** The cell borders between the gates (0.35 wide), as path data. */
+  borders: string;
+  /** The shaded total boxes, as path data. */
+  shades: string;
+  /** 1 to 9 of every gate. */
+  numbers: TallyNumber[];
+  /** The middle of every gate's 10: where its "1" ends and its "0" begins. */
+  tens: { x: number; y: number }[];
+}
+
+const round = (value: number) => Math.round(value * 1000) / 1000;
+
+export function tallyDrawing(row: number, gates: number, gate: number): TallyDrawing {
+  const { box, fontSize, spacer } = tallyMeasures(row);
+  const height = cellInnerHeight(row);
+  const half = CELL_BORDER_WIDTH / 2;
+  const inner = gate - CELL_BORDER_WIDTH;
+  const quarter = inner / 4;
+  const line = TALLY_LINE_WIDTH / 2;
+  let lines = "";
+  let borders = "";
+  let shades = "";
+  const numbers: TallyNumber[] = [];
+  const tens: { x: number; y: number }[] = [];
+  for (let g = 0; g < gates; g++) {
+    const left = g * gate + half;
+    if (g > 0) borders += `M${round(g * gate)} 0V${round(height)}`;
+    shades += `M${round(left + 2 * quarter)} ${round(spacer + 2 * box)}h${round(2 * quarter)}v${round(box)}h${round(-2 * quarter)}z`;
+    for (let r = 0; r < 3; r++) lines += `M${round(left)} ${round(spacer + r * box + line)}h${round(inner)}`;
+    for (let q = 1; q < 4; q++) {
+      const rows = q === 3 ? 2 : 3;
+      lines += `M${round(left + q * quarter + line)} ${round(spacer)}v${round(rows * box)}`;
+    }
+    for (let k = 0; k < 10; k++) {
+      const q = k % 4;
+      const r = Math.floor(k / 4);
+      // The middle of the box inside its lines: on its right of the left line, under the top one.
+      const x = round(left + q * quarter + (q > 0 ? line : 0) + quarter / 2);
+      const y = round(spacer + r * box + line + box / 2);
+      if (k < 9) numbers.push({ x, y, text: String(k + 1) });
+      else tens.push({ x, y });
+    }
+  }
+  return { width: round(gates * gate), height: round(height), fontSize, lines, borders, shades, numbers, tens };
+}
+
 /**
  * The names under the footer's signature lines: each row's player names, or for a row without
  * a player `namesPerRow` placeholders with the row number; then the scorer and the referee.
