@@ -27,6 +27,7 @@ import {
   sheetsOf,
   signatureNames,
   tallyDrawing,
+  tallyMeasures,
   type ScoreCardGroup,
 } from "./score-card-geometry";
 import { NameWords } from "./NameWords";
@@ -234,38 +235,49 @@ export function ScoreCardSheet({
 /**
  * The tally boxes of a body row's gates (see tallyDrawing): in each gate 1-10 to tick the
  * strokes and a wide shaded box for the total. It fills its cell, which spans the gates, out to
- * the middle of the cell borders at its sides, where the gates' columns begin and end.
+ * the middle of the cell borders at its sides, where the gates' columns begin and end: the lines
+ * are one drawing, the numbers a few lines of figures spaced a box apart.
  */
 export function TallyGrid({ rowMm, gates, gateMm }: { rowMm: number; gates: number; gateMm: number }) {
   const drawing = tallyDrawing(rowMm, gates, gateMm);
-  const { numbers, tens } = drawing;
-  const text = { fontSize: drawing.fontSize, fill: "#222", dominantBaseline: "central", style: { fontVariantNumeric: "tabular-nums" } } as const;
-  const list = (values: number[]) => values.join(" ");
+  const box = tallyMeasures(rowMm).box;
   return (
-    <svg
-      viewBox={`0 0 ${drawing.width} ${drawing.height}`}
-      preserveAspectRatio="none"
+    <div
       style={{
-        display: "block",
+        position: "relative",
         width: `calc(100% + ${mm(CELL_BORDER_WIDTH)})`,
         height: mm(drawing.height),
         marginLeft: mm(-CELL_BORDER_WIDTH / 2),
+        fontSize: mm(drawing.fontSize),
+        color: "#222",
       }}
     >
-      <path d={drawing.shades} fill="#f1f5f9" />
-      <path d={drawing.lines} fill="none" stroke="#555" strokeWidth={0.2} />
-      <path d={drawing.borders} fill="none" stroke="#111" strokeWidth={CELL_BORDER_WIDTH} />
-      <text {...text} textAnchor="middle" x={list(numbers.map((n) => n.x))} y={list(numbers.map((n) => n.y))}>
-        {numbers.map((n) => n.text).join("")}
-      </text>
-      {/* A 10 of two digits around the box's middle: its 1 ending there, its 0 beginning there. */}
-      <text {...text} textAnchor="end" x={list(tens.map((t) => t.x))} y={list(tens.map((t) => t.y))}>
-        {"1".repeat(tens.length)}
-      </text>
-      <text {...text} textAnchor="start" x={list(tens.map((t) => t.x))} y={list(tens.map((t) => t.y))}>
-        {"0".repeat(tens.length)}
-      </text>
-    </svg>
+      <svg
+        viewBox={`0 0 ${drawing.width} ${drawing.height}`}
+        preserveAspectRatio="none"
+        style={{ position: "absolute", inset: 0, width: "100%", height: "100%" }}
+      >
+        <path d={drawing.shades} fill="#f1f5f9" />
+        <path d={drawing.lines} fill="none" stroke="#555" strokeWidth={0.2} />
+        <path d={drawing.borders} fill="none" stroke="#111" strokeWidth={CELL_BORDER_WIDTH} />
+      </svg>
+      {drawing.texts.map(({ text, x, y, pitch, anchor }) => (
+        <div
+          key={`${text[0]}${anchor}`}
+          style={{
+            position: "absolute",
+            // Figures are 1ch wide: the first one's middle, end or start at x.
+            left: `calc(${mm(x)} - ${anchor === "middle" ? 0.5 : anchor === "end" ? 1 : 0}ch)`,
+            top: mm(y - box / 2),
+            lineHeight: mm(box),
+            letterSpacing: `calc(${mm(pitch)} - 1ch)`,
+            whiteSpace: "nowrap",
+          }}
+        >
+          {text}
+        </div>
+      ))}
+    </div>
   );
 }
 

@@ -35,7 +35,6 @@ export const MAX_ROW_HEIGHT = 32.5;
 /** The table's cell border, collapsed: half of it lies inside each of the two cells it parts. */
 export const CELL_BORDER_WIDTH = 0.35;
 export const CELL_BORDER = `${CELL_BORDER_WIDTH}mm solid #111`;
-export const TALLY_BORDER = "0.2mm solid #555";
 export const DOTTED_LINE = "0.3mm dotted #333";
 
 export const SCORER_LABEL = "ผู้บันทึกคะแนน";
@@ -98,11 +97,17 @@ export function gateWidth(gates: number, showGrandTotal: boolean): number {
 
 const TALLY_LINE_WIDTH = 0.2;
 
-/** A number written in a tally box, centred on (x, y). */
-export interface TallyNumber {
+/**
+ * A line of the tally boxes' numbers across the gates: its first glyph's `anchor` (its middle,
+ * end or start) at `x`, the glyph after it `pitch` further on, and so on; all of them centred
+ * on `y` across.
+ */
+export interface TallyText {
+  text: string;
   x: number;
   y: number;
-  text: string;
+  pitch: number;
+  anchor: "middle" | "end" | "start";
 }
 
 /**
@@ -113,7 +118,10 @@ export interface TallyNumber {
  * box two columns wide for the gate's total, shaded. Each box has the tally line on its top and
  * left edges, but boxes 1, 5 and 9, whose left edge is the cell border. The cell borders between
  * the gates belong to the drawing too (a row's gates are one cell), 0.35 wide on the columns'
- * edges.
+ * edges. The numbers are a few lines of evenly spaced figures across all the gates, each line
+ * one run of text (the figures are all as wide): 1 to 4, 5 to 8, the 9s, and the 1s and 0s of
+ * the 10s, which meet in the middle of their box. A figure of the first two lines stands off
+ * its box's middle by at most 0.15, as its box's lines do not part a gate evenly.
  */
 export interface TallyDrawing {
   width: number;
@@ -125,10 +133,7 @@ export interface TallyDrawing {
   borders: string;
   /** The shaded total boxes, as path data. */
   shades: string;
-  /** 1 to 9 of every gate. */
-  numbers: TallyNumber[];
-  /** The middle of every gate's 10: where its "1" ends and its "0" begins. */
-  tens: { x: number; y: number }[];
+  texts: TallyText[];
 }
 
 const round = (value: number) => Math.round(value * 1000) / 1000;
@@ -143,28 +148,28 @@ export function tallyDrawing(row: number, gates: number, gate: number): TallyDra
   let lines = "";
   let borders = "";
   let shades = "";
-  const numbers: TallyNumber[] = [];
-  const tens: { x: number; y: number }[] = [];
   for (let g = 0; g < gates; g++) {
     const left = g * gate + half;
     if (g > 0) borders += `M${round(g * gate)} 0V${round(height)}`;
     shades += `M${round(left + 2 * quarter)} ${round(spacer + 2 * box)}h${round(2 * quarter)}v${round(box)}h${round(-2 * quarter)}z`;
     for (let r = 0; r < 3; r++) lines += `M${round(left)} ${round(spacer + r * box + line)}h${round(inner)}`;
     for (let q = 1; q < 4; q++) {
-      const rows = q === 3 ? 2 : 3;
-      lines += `M${round(left + q * quarter + line)} ${round(spacer)}v${round(rows * box)}`;
-    }
-    for (let k = 0; k < 10; k++) {
-      const q = k % 4;
-      const r = Math.floor(k / 4);
-      // The middle of the box inside its lines: on its right of the left line, under the top one.
-      const x = round(left + q * quarter + (q > 0 ? line : 0) + quarter / 2);
-      const y = round(spacer + r * box + line + box / 2);
-      if (k < 9) numbers.push({ x, y, text: String(k + 1) });
-      else tens.push({ x, y });
+      lines += `M${round(left + q * quarter + line)} ${round(spacer)}v${round((q === 3 ? 2 : 3) * box)}`;
     }
   }
-  return { width: round(gates * gate), height: round(height), fontSize, lines, borders, shades, numbers, tens };
+  // The middle of box q of the first gate, inside its lines (right of its left line).
+  const middle = (q: number) => half + q * quarter + (q > 0 ? line : 0) + quarter / 2;
+  const across = (r: number) => round(spacer + r * box + line + box / 2);
+  // The four boxes of a row a quarter of a gate apart, placed where they stand off least.
+  const first = round((middle(0) + middle(1) + middle(2) + middle(3)) / 4 - (1.5 * gate) / 4);
+  const texts: TallyText[] = [
+    { text: "1234".repeat(gates), x: first, y: across(0), pitch: round(gate / 4), anchor: "middle" },
+    { text: "5678".repeat(gates), x: first, y: across(1), pitch: round(gate / 4), anchor: "middle" },
+    { text: "9".repeat(gates), x: round(middle(0)), y: across(2), pitch: round(gate), anchor: "middle" },
+    { text: "1".repeat(gates), x: round(middle(1)), y: across(2), pitch: round(gate), anchor: "end" },
+    { text: "0".repeat(gates), x: round(middle(1)), y: across(2), pitch: round(gate), anchor: "start" },
+  ];
+  return { width: round(gates * gate), height: round(height), fontSize, lines, borders, shades, texts };
 }
 
 /**
