@@ -21,8 +21,7 @@
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
-import { jsonReports, prepareDriver, stopProgram } from "../web/tests/desktop/driver.mjs";
-import { processTree } from "./processes.mjs";
+import { jsonReports, prepareDriver, stopProgram, webProcessMemory } from "../web/tests/desktop/driver.mjs";
 
 const DAY = "2026-03-01";
 const RUNS = 3;
@@ -98,20 +97,7 @@ function seedOf(count, scoreArgs) {
 }
 
 /** The PSS in MB of the program's web process (one window: one web process). */
-function webProcessPss(rootPid) {
-  for (const pid of processTree(rootPid)) {
-    let comm;
-    try {
-      comm = readFileSync(`/proc/${pid}/comm`, "utf8").trim();
-    } catch {
-      continue;
-    }
-    if (!comm.startsWith("WebKitWebProces")) continue;
-    const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
-    return Number(/^Pss:\s+(\d+)/m.exec(rollup)[1]) / 1024;
-  }
-  return NaN;
-}
+const webProcessPss = (rootPid) => webProcessMemory(rootPid)?.pss ?? NaN;
 
 async function measure(count) {
   const scoreArgs = {};
