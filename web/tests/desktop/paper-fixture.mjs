@@ -22,12 +22,14 @@ export const teamCode = (t) => `T${String(t + 1).padStart(2, "0")}`;
 /** The athletes of team t, by their place in the import. */
 export const teamMembers = (t) => Array.from({ length: TEAM_SIZE }, (_, k) => t * TEAM_SIZE + k);
 
-const gates = (n) =>
+/** The gates of a complete card of both courses, its strokes varied by `n`. */
+export const cardGates = (n) =>
   ["A", "B"].flatMap((course) =>
     Array.from({ length: 12 }, (_, i) => ({ course, gateNumber: i + 1, strokes: 2 + ((n * 7 + i * 3) % 4) })),
   );
 
-async function inBatches(items, work) {
+/** Runs `work` on each of `items` (with its place), fifty at a time. */
+export async function inBatches(items, work) {
   for (let i = 0; i < items.length; i += 50) await Promise.all(items.slice(i, i + 50).map((item, k) => work(item, i + k)));
 }
 
@@ -69,11 +71,11 @@ export async function seedPaperTournament(invoke, { dayCards = false } = {}) {
   }
   const teamCards = Array.from({ length: TEAMS }, (_, t) => teamMembers(t).filter((_, k) => t % 5 !== 4 || k > 1)).flat();
   await inBatches(teamCards, (i) =>
-    invoke("save_match_result", { tournamentId, athleteId: athlete(i).id, matchDate: DAY, event: TEAM_TYPE, teamId: null, gates: gates(i) }),
+    invoke("save_match_result", { tournamentId, athleteId: athlete(i).id, matchDate: DAY, event: TEAM_TYPE, teamId: null, gates: cardGates(i) }),
   );
   if (dayCards) {
     await inBatches(stored, (a, i) =>
-      invoke("save_match_result", { tournamentId, athleteId: a.id, matchDate: DAY, event: "", teamId: null, gates: gates(i) }),
+      invoke("save_match_result", { tournamentId, athleteId: a.id, matchDate: DAY, event: "", teamId: null, gates: cardGates(i) }),
     );
   }
 
