@@ -16,7 +16,7 @@
 // break-inside-avoid), or under a cell that spans them (rowSpan); a block that must not be cut
 // at all (a table with its heading) carries `break-inside: avoid` itself. A block printed as a
 // page of its own (a score card sheet) carries `data-print-sheet`: the tables in it are left
-// alone, and a print of such blocks only is not laid out first.
+// alone, and a print of such blocks and no other table is not laid out first.
 
 import { PAPER_ATTRIBUTE, pageArea, type PageLayout } from "../platform/page-layout";
 import { drawEveryRow } from "../widgets/every-row";
@@ -46,7 +46,8 @@ export async function layOutForPaper(layout?: PageLayout): Promise<() => void> {
   const tables = [...document.querySelectorAll("table")].filter(
     (table) => !table.parentElement?.closest("table") && !table.closest(`[${PRINT_SHEET}]`),
   );
-  if (tables.length === 0) return releaseRows;
+  // Sheets alone are not laid out on screen first: each is a page of fixed size already.
+  if (tables.length === 0 && document.querySelector(`[${PRINT_SHEET}]`)) return releaseRows;
 
   const root = document.documentElement;
   const scroller = document.querySelector("main");
