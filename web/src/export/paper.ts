@@ -81,6 +81,17 @@ interface Plan {
   cuts: TableCuts;
 }
 
+/** Starts `element` on a new page until the function it answers is called. */
+function startPageAt(element: HTMLElement): () => void {
+  const { breakBefore, pageBreakBefore } = element.style;
+  element.style.breakBefore = "page";
+  element.style.pageBreakBefore = "always";
+  return () => {
+    element.style.breakBefore = breakBefore;
+    element.style.pageBreakBefore = pageBreakBefore;
+  };
+}
+
 /**
  * Cuts the tables (in page order) that do not fit where they stand, all measured in one layout
  * before anything changes; answers the function that undoes it.
@@ -89,6 +100,7 @@ function cutIntoPages(tables: HTMLTableElement[], pageHeight: number): () => voi
   const top = documentTop();
   const page = pageHeight - FOOT_SLACK_PX;
   const plans: Plan[] = [];
+  const moved: HTMLElement[] = [];
   // Where the page begins on which the content being looked at prints.
   let pageStart = 0;
   let previous: Element | null = null;
@@ -99,12 +111,15 @@ function cutIntoPages(tables: HTMLTableElement[], pageHeight: number): () => voi
     while (tableTop - pageStart >= pageHeight) pageStart += pageHeight;
     previous = table;
 
-    // A block kept whole around the table moves on whole when it does not fit (and fits a page).
+    // A block kept whole around the table starts a page when it does not fit (and fits a page).
     const whole = wholeBlockAround(table);
     if (whole) {
       const { top: blockTop, bottom: blockBottom } = marginBox(whole, top);
       if (blockBottom - blockTop <= page) {
-        if (blockBottom - pageStart > page) pageStart = blockTop;
+        if (blockBottom - pageStart > page && blockTop > pageStart) {
+          moved.push(whole);
+          pageStart = blockTop;
+        }
         continue;
       }
     }
@@ -117,7 +132,7 @@ function cutIntoPages(tables: HTMLTableElement[], pageHeight: number): () => voi
     // The last part starts a page: what follows the table comes right after it.
     pageStart = box.bottom - top - cuts.lastHeight;
   }
-  const undos = plans.map(printInParts);
+  const undos = [...plans.map(printInParts), ...moved.map(startPageAt)];
   return () => undos.forEach((undo) => undo());
 }
 
@@ -159,9 +174,9 @@ function forcedPageStart(table: Element, previous: Element | null, top: number):
   return start;
 }
 
-/** The nearest block around the table (or the table itself) that is kept whole on paper. */
-function wholeBlockAround(table: Element): Element | null {
-  for (let node: Element | null = table; node && node !== document.body; node = node.parentElement) {
+/** The nearest block around the table that is kept whole on paper. */
+function wholeBlockAround(table: Element): HTMLElement | null {
+  for (let node = table.parentElement; node && node !== document.body; node = node.parentElement) {
     if (keptWhole(node)) return node;
   }
   return null;
@@ -190,6 +205,7 @@ interface MeasuredTable {
 /** A table's rows as they lie on paper, their blocks, its head and foot, and its columns. */
 function measureTable(table: HTMLTableElement, tableTop: number): MeasuredTable | null {
   const sections = [...table.tBodies, ...(table.tFoot ? [table.tFoot] : [])];
+  const tableWhole = keptWhole(table);
   const rows: HTMLTableRowElement[] = [];
   const blockStarts: boolean[] = [];
   const spanning: SpanningCell[] = [];
@@ -198,8 +214,8 @@ function measureTable(table: HTMLTableElement, tableTop: number): MeasuredTable 
     const first = rows.length;
     const whole = sectionRows.length > 0 && keptWhole(section);
     sectionRows.forEach((row, i) => {
+      blockStarts.push(rows.length === 0 || (!tableWhole && (!whole || i === 0)));
       rows.push(row);
-      blockStarts.push(!whole || i === 0);
     });
     // A cell spanning rows (its span ends with its row group) keeps them together.
     sectionRows.forEach((row, i) => {
