@@ -34,9 +34,8 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "n
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { createInterface } from "node:readline";
-import { prepareDriver, stopProgram } from "../web/tests/desktop/driver.mjs";
+import { prepareDriver, processTree, stopProgram } from "../web/tests/desktop/driver.mjs";
 import { seedDisplayTournament } from "./display-tournament.mjs";
-import { processTree } from "./processes.mjs";
 
 const root = resolve(import.meta.dirname, "..");
 const BARE_WEBVIEW = join(root, "build/bin/bare_webview");

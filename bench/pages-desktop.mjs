@@ -21,8 +21,8 @@
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
-import { jsonReports, prepareDriver, stopProgram } from "../web/tests/desktop/driver.mjs";
-import { processTree } from "./processes.mjs";
+import { jsonReports, prepareDriver, stopProgram, webProcessMemory } from "../web/tests/desktop/driver.mjs";
+import { cardGates, inBatches } from "../web/tests/desktop/paper-fixture.mjs";
 
 const DAY = "2026-03-01";
 const RUNS = 3;
@@ -50,15 +50,6 @@ const PAGES = [
   { label: "งบประมาณ", route: "/budget", commands: [["list_prize_configs", { primaryCategory: TYPE }], "get_athletes", "get_sponsors", "get_teams"] },
 ].map((page) => ({ ...page, commands: page.commands.map((c) => (Array.isArray(c) ? c : [c, {}])) }));
 
-const gates = (n) =>
-  ["A", "B"].flatMap((course) =>
-    Array.from({ length: 12 }, (_, i) => ({ course, gateNumber: i + 1, strokes: 2 + ((n * 7 + i * 3) % 4) })),
-  );
-
-async function inBatches(items, work) {
-  for (let i = 0; i < items.length; i += 50) await Promise.all(items.slice(i, i + 50).map((item, k) => work(item, i + k)));
-}
-
 function seedOf(count, scoreArgs) {
   return async (invoke) => {
     const { id: tournamentId } = await invoke("create_tournament", { name: `หน้าต่าง ${count}`, eventDate: DAY, venue: "สนามกลาง", format: "hat" });
@@ -76,7 +67,7 @@ function seedOf(count, scoreArgs) {
     });
     const athletes = await invoke("get_athletes", { tournamentId });
     await inBatches(athletes, (athlete, i) =>
-      invoke("save_match_result", { tournamentId, athleteId: athlete.id, matchDate: DAY, event: "", teamId: null, gates: gates(i) }),
+      invoke("save_match_result", { tournamentId, athleteId: athlete.id, matchDate: DAY, event: "", teamId: null, gates: cardGates(i) }),
     );
     await inBatches(athletes, async (athlete, i) => {
       for (const roundNumber of [1, 2]) {
@@ -98,20 +89,7 @@ function seedOf(count, scoreArgs) {
 }
 
 /** The PSS in MB of the program's web process (one window: one web process). */
-function webProcessPss(rootPid) {
-  for (const pid of processTree(rootPid)) {
-    let comm;
-    try {
-      comm = readFileSync(`/proc/${pid}/comm`, "utf8").trim();
-    } catch {
-      continue;
-    }
-    if (!comm.startsWith("WebKitWebProces")) continue;
-    const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
-    return Number(/^Pss:\s+(\d+)/m.exec(rollup)[1]) / 1024;
-  }
-  return NaN;
-}
+const webProcessPss = (rootPid) => webProcessMemory(rootPid)?.pss ?? NaN;
 
 async function measure(count) {
   const scoreArgs = {};

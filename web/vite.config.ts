@@ -1,7 +1,10 @@
+import autoprefixer from "autoprefixer";
 import path from "node:path";
+import tailwindcss from "tailwindcss";
 import { defineConfig, type Plugin } from "vitest/config";
 import { checkCommandKeys } from "./command-keys";
 import { checkLayers } from "./layers";
+import { paperMode } from "./paper-mode";
 
 // The build stops on what a check of src finds, with the same lines that the check's test shows:
 // an import against the layers of src (layers.ts, src/layers.test.ts), or an argument key that
@@ -41,6 +44,8 @@ function stylesheetFirst(): Plugin {
 // self-contained: no source maps, no external font or script addresses.
 export default defineConfig({
   esbuild: { jsx: "automatic" },
+  // The stylesheet: Tailwind CSS, then its paper mode (paper-mode.ts), then the engines' prefixes.
+  css: { postcss: { plugins: [tailwindcss(), paperMode(), autoprefixer()] } },
   plugins: [
     sourceCheck("tallyrook-layers", "the layers of src are broken", checkLayers),
     sourceCheck("tallyrook-command-keys", "the command map and command-names.json differ", (src) =>

@@ -19,6 +19,7 @@ import {
   type ExportOutcome,
   type ExportTournament,
 } from "./export-texts";
+import { layOutForPaper } from "./paper";
 import { collectPageTables, type TableSheet } from "./table-collection";
 
 export interface ExportRequest {
@@ -92,16 +93,49 @@ export async function runCsvExport({
 }
 
 /**
- * Prints the page (the print dialog also saves it as PDF) as the document `name`: the document
- * title names it while the dialog is up, and the dialog proposes a file name made from the same
- * parts. The title is put back afterwards, also when the print fails.
+ * After the page has printed (its afterprint event), how long the shell's own answer is waited
+ * for before the print counts as done: the page leaves its print layout even when the engine
+ * never reports the end of the print.
+ */
+const ANSWER_AFTER_PRINT_MS = 5000;
+
+/** Settles with `print`, or a moment after the page has printed if `print` has not settled. */
+function untilPrinted(print: Promise<void>): Promise<void> {
+  return new Promise((resolve, reject) => {
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const stop = () => {
+      window.removeEventListener("afterprint", printed);
+      clearTimeout(timer);
+    };
+    const done = () => {
+      stop();
+      resolve();
+    };
+    const printed = () => {
+      timer ??= setTimeout(done, ANSWER_AFTER_PRINT_MS);
+    };
+    window.addEventListener("afterprint", printed);
+    print.then(done, (failure: unknown) => {
+      stop();
+      reject(failure);
+    });
+  });
+}
+
+/**
+ * Prints the page (the print dialog also saves it as PDF) as the document `name`, on the paper
+ * of `layout` (the general print page without one), its tables cut into pages (paper.ts): the
+ * document title names it while the dialog is up, and the dialog proposes a file name made from
+ * the same parts. The page and its title are put back afterwards, also when the print fails.
  */
 export async function printDocument(name: DocumentName, layout?: PageLayout): Promise<void> {
   const previous = document.title;
   document.title = documentTitle(name);
+  const leavePaper = await layOutForPaper(layout);
   try {
-    await printPage(layout, fileBaseName(name, ".pdf"));
+    await untilPrinted(printPage(layout, fileBaseName(name, ".pdf")));
   } finally {
+    leavePaper();
     document.title = previous;
   }
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { pageRule } from "./page-layout";
+import { pageArea, pageRule } from "./page-layout";
 
 describe("pageRule", () => {
   it.each([
@@ -8,5 +8,17 @@ describe("pageRule", () => {
     [{ orientation: "portrait", margin: 0.5 }, "@page { size: A4 portrait; margin: 0.5mm 0.5mm 0mm; }"],
   ] as const)("%o gives %s", (layout, rule) => {
     expect(pageRule(layout)).toBe(rule);
+  });
+});
+
+describe("pageArea", () => {
+  it.each([
+    // The general print page: 12 mm on every side.
+    [undefined, { width: 186, height: 273 }],
+    // A page's own rule keeps one millimetre more at the foot (pageRule).
+    [{ orientation: "landscape", margin: 6 }, { width: 285, height: 199 }],
+    [{ orientation: "portrait", margin: 12 }, { width: 186, height: 274 }],
+  ] as const)("%o is %o", (layout, area) => {
+    expect(pageArea(layout)).toEqual(area);
   });
 });

@@ -9,12 +9,36 @@ export interface PageLayout {
 }
 
 /**
+ * The attribute of the root element that lays the page out on screen as it prints (paper mode,
+ * see paper-mode.ts beside web/src): the print flow measures its tables there.
+ */
+export const PAPER_ATTRIBUTE = "data-paper";
+
+/** The general print page of every page without a rule of its own (index.css): A4 portrait, 12 mm. */
+export const GENERAL_PAGE: PageLayout = { orientation: "portrait", margin: 12 };
+
+const A4 = { short: 210, long: 297 };
+
+/** The bottom margin of a page's own rule: see pageRule. */
+const footMargin = (margin: number) => Math.max(0, margin - 1);
+
+/**
  * The @page rule of a layout. Its bottom margin is 1 mm smaller: the desktop engine cuts pages
  * at whole pixels of the rule's page area, so a block exactly as tall as that area (a score card
  * sheet) would spill a hair onto a blank page of its own. The millimetre lies below the foot of
  * such a block, where nothing prints, so the paper looks the same.
  */
 export function pageRule({ orientation, margin }: PageLayout): string {
-  const foot = Math.max(0, margin - 1);
-  return `@page { size: A4 ${orientation}; margin: ${margin}mm ${margin}mm ${foot}mm; }`;
+  return `@page { size: A4 ${orientation}; margin: ${margin}mm ${margin}mm ${footMargin(margin)}mm; }`;
+}
+
+/**
+ * The area of a page that content fills, in millimetres: the paper less its margins, by the
+ * page's own rule (pageRule), or by the general print page when there is none.
+ */
+export function pageArea(layout?: PageLayout): { width: number; height: number } {
+  const { orientation, margin } = layout ?? GENERAL_PAGE;
+  const [width, height] = orientation === "portrait" ? [A4.short, A4.long] : [A4.long, A4.short];
+  const foot = layout ? footMargin(margin) : margin;
+  return { width: width - 2 * margin, height: height - margin - foot };
 }

@@ -143,12 +143,14 @@ function SponsorsCard({ data, page }: SectionProps) {
                 <td className="py-1">{i + 1}</td>
                 <td className="py-1 pr-2">
                   <input
-                    className={`${FIELD} w-full`}
+                    className={`${FIELD} w-full print:hidden`}
                     value={row.name}
                     placeholder="เช่น บริษัท / ร้าน / ชื่อบุคคล"
                     aria-label={`ชื่อผู้สนับสนุน ${i + 1}`}
                     onChange={(e) => change(i, { ...row, name: e.target.value })}
                   />
+                  {/* On paper the name is whole, over more lines when it is long. */}
+                  <div className={`${FIELD} hidden print:block`}>{row.name}</div>
                 </td>
                 <td className="py-1">
                   <input

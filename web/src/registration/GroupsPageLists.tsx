@@ -8,13 +8,14 @@ import { countsText, listRows, listTableName, printSections } from "./grouping-p
  * The group lists of the selected tab as they print and export: hidden on screen, one section
  * per side, each side after the first on a new page. Cells shown on a group's first row only
  * still export on every row. They are drawn only while the page prints or the export reads it:
- * a row for every placed player is a long list that the screen never shows.
+ * a row for every placed player is a long list that the screen never shows; and not while the
+ * page prints a sheet of its own instead (`hidden`).
  */
 export function GroupsPageLists({ view, teams, hidden }: { view: TabView; teams: readonly Team[]; hidden: boolean }) {
   const drawn = useEveryRowDrawn();
-  if (!drawn) return null;
+  if (!drawn || hidden) return null;
   return (
-    <div className={hidden ? "hidden" : "hidden print:block"}>
+    <div className="hidden print:block">
       {!view.split && <PrintHeader title={view.label} subtitle={countsText(view.groups.length, view.placed.size)} />}
       {printSections(view).map((section, i) => {
         return (

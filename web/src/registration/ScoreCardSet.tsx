@@ -1,23 +1,32 @@
 // The printed score cards: two A4 landscape sheets per play group (one per course, its start
 // course first), every measure in millimetres so that a sheet fills exactly one page.
+//
+// Hundreds of sheets print at once, and the engine's memory and time while it prints grow with
+// the elements on paper: the tally boxes of a row's gates are one drawing in one cell (TallyGrid),
+// not a grid of boxes in each gate's cell.
 
 import type { CSSProperties } from "react";
 import {
   CELL_BORDER,
+  CELL_BORDER_WIDTH,
   DOTTED_LINE,
   FOOTER_HEIGHT,
   HEAD_ROW_HEIGHT,
   HEADER_HEIGHT,
+  NAME_COLUMN,
+  NUMBER_COLUMN,
   SHEET_HEIGHT,
   SHEET_WIDTH,
-  TALLY_BORDER,
+  TOTAL_COLUMN,
   cellInnerHeight,
   footerGap,
+  gateWidth,
   mm,
   rowCount,
   rowHeight,
   sheetsOf,
   signatureNames,
+  tallyDrawing,
   tallyMeasures,
   type ScoreCardGroup,
 } from "./score-card-geometry";
@@ -90,6 +99,8 @@ export function ScoreCardSheet({
   return (
     <section
       data-score-card-sheet=""
+      // A page of its own: the print does not cut its table (export/paper.ts).
+      data-print-sheet=""
       style={{
         width: mm(SHEET_WIDTH),
         height: mm(SHEET_HEIGHT),
@@ -134,27 +145,19 @@ export function ScoreCardSheet({
         </div>
       </header>
 
+      {/* Fixed layout: the head row's widths make the columns, the gates sharing the rest. */}
       <table style={{ width: "100%", tableLayout: "fixed", borderCollapse: "collapse" }}>
-        <colgroup>
-          <col style={{ width: mm(7) }} />
-          <col style={{ width: mm(32) }} />
-          {gateNumbers.map((n) => (
-            <col key={n} />
-          ))}
-          <col style={{ width: mm(13) }} />
-          {showGrandTotal && <col style={{ width: mm(13) }} />}
-        </colgroup>
         <thead>
           <tr>
-            <th style={{ ...headCell, fontSize: mm(2.8) }}>No.</th>
-            <th style={headCell}>ชื่อผู้เล่น</th>
+            <th style={{ ...headCell, width: mm(NUMBER_COLUMN), fontSize: mm(2.8) }}>No.</th>
+            <th style={{ ...headCell, width: mm(NAME_COLUMN) }}>ชื่อผู้เล่น</th>
             {gateNumbers.map((n) => (
               <th key={n} style={headCell}>
                 เกท {n}
               </th>
             ))}
-            <th style={headCell}>รวม {course}</th>
-            {showGrandTotal && <th style={{ ...headCell, fontSize: mm(3) }}>รวม 2 คอร์ส</th>}
+            <th style={{ ...headCell, width: mm(TOTAL_COLUMN) }}>รวม {course}</th>
+            {showGrandTotal && <th style={{ ...headCell, width: mm(TOTAL_COLUMN), fontSize: mm(3) }}>รวม 2 คอร์ส</th>}
           </tr>
         </thead>
         <tbody>
@@ -181,11 +184,11 @@ export function ScoreCardSheet({
                     </div>
                   </div>
                 </td>
-                {gateNumbers.map((n) => (
-                  <td key={n} style={cell}>
-                    <TallyGrid rowMm={height} />
+                {gateNumbers.length > 0 && (
+                  <td colSpan={gateNumbers.length} style={cell}>
+                    <TallyGrid rowMm={height} gates={gateNumbers.length} gateMm={gateWidth(gates, showGrandTotal)} />
                   </td>
-                ))}
+                )}
                 <td style={cell} />
                 {showGrandTotal && <td style={cell} />}
               </tr>
@@ -229,30 +232,51 @@ export function ScoreCardSheet({
   );
 }
 
-/** The tally boxes of one gate cell: 1-10 to tick the strokes, and a wide shaded box for the total. */
-export function TallyGrid({ rowMm }: { rowMm: number }) {
-  const { box, fontSize, spacer } = tallyMeasures(rowMm);
-  const boxStyle = (k: number): CSSProperties => ({
-    height: mm(box),
-    lineHeight: mm(box),
-    fontSize: mm(fontSize),
-    textAlign: "center",
-    color: "#222",
-    borderTop: TALLY_BORDER,
-    borderLeft: k % 4 === 0 ? "none" : TALLY_BORDER,
-    overflow: "hidden",
-  });
+/**
+ * The tally boxes of a body row's gates (see tallyDrawing): in each gate 1-10 to tick the
+ * strokes and a wide shaded box for the total. It fills its cell, which spans the gates, out to
+ * the middle of the cell borders at its sides, where the gates' columns begin and end: the lines
+ * are one drawing, the numbers a few lines of figures spaced a box apart.
+ */
+export function TallyGrid({ rowMm, gates, gateMm }: { rowMm: number; gates: number; gateMm: number }) {
+  const drawing = tallyDrawing(rowMm, gates, gateMm);
+  const box = tallyMeasures(rowMm).box;
   return (
-    <div style={{ height: mm(cellInnerHeight(rowMm)), overflow: "hidden" }}>
-      <div style={{ height: mm(spacer) }} />
-      <div style={{ display: "grid", gridTemplateColumns: "repeat(4, 1fr)" }}>
-        {Array.from({ length: 10 }, (_, k) => (
-          <div key={k} style={boxStyle(k)}>
-            {k + 1}
-          </div>
-        ))}
-        <div style={{ ...boxStyle(10), gridColumn: "span 2", background: "#f1f5f9" }} />
-      </div>
+    <div
+      style={{
+        position: "relative",
+        width: `calc(100% + ${mm(CELL_BORDER_WIDTH)})`,
+        height: mm(drawing.height),
+        marginLeft: mm(-CELL_BORDER_WIDTH / 2),
+        fontSize: mm(drawing.fontSize),
+        color: "#222",
+      }}
+    >
+      <svg
+        viewBox={`0 0 ${drawing.width} ${drawing.height}`}
+        preserveAspectRatio="none"
+        style={{ position: "absolute", inset: 0, width: "100%", height: "100%" }}
+      >
+        <path d={drawing.shades} fill="#f1f5f9" />
+        <path d={drawing.lines} fill="none" stroke="#555" strokeWidth={0.2} />
+        <path d={drawing.borders} fill="none" stroke="#111" strokeWidth={CELL_BORDER_WIDTH} />
+      </svg>
+      {drawing.texts.map(({ text, x, y, pitch, anchor }) => (
+        <div
+          key={`${text[0]}${anchor}`}
+          style={{
+            position: "absolute",
+            // Figures are 1ch wide: the first one's middle, end or start at x.
+            left: `calc(${mm(x)} - ${anchor === "middle" ? 0.5 : anchor === "end" ? 1 : 0}ch)`,
+            top: mm(y - box / 2),
+            lineHeight: mm(box),
+            letterSpacing: `calc(${mm(pitch)} - 1ch)`,
+            whiteSpace: "nowrap",
+          }}
+        >
+          {text}
+        </div>
+      ))}
     </div>
   );
 }

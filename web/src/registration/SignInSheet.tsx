@@ -14,6 +14,12 @@ export interface SignInSheetProps {
 }
 
 const SIGNATURE_WIDTH = "45mm";
+/** The group column's content (34 mm less the cell's padding): a longer group name is cut. */
+const GROUP_WIDTH = "30mm";
+/** A word of a name wider than this breaks inside it, so that it cannot push the sheet off the paper. */
+const LONGEST_WORD = "45mm";
+/** A province wider than this goes on over more lines; every province of the country is narrower. */
+const LONGEST_PROVINCE = "50mm";
 const HEAVY_RULE = "2px solid #1f2937";
 const THIN_RULE = "1px solid #d1d5db";
 
@@ -27,24 +33,21 @@ export function SignInSheet({ view, eventDate }: SignInSheetProps) {
     <>
       {printSections(view).map((section, i) => {
         const showSexColumn = section.sex === null;
-        // The same columns for the head and every group, so that they line up.
-        const columns = (
-          <colgroup>
-            <col style={{ width: "34mm" }} />
-            <col style={{ width: "9mm" }} />
-            <col />
-            {showSexColumn && <col style={{ width: "12mm" }} />}
-            <col style={{ width: "32mm" }} />
-            <col style={{ width: SIGNATURE_WIDTH }} />
-          </colgroup>
-        );
         return (
           <div key={section.sex ?? "all"} data-sign-in-block="" style={i > 0 ? { breakBefore: "page" } : undefined}>
             <PrintHeader title={signInTitle(view.type, section.sex)} subtitle={signInSubtitle(eventDate, section)} />
-            <table className="w-full table-fixed border-collapse text-sm">
-              {columns}
+            {/* The names take what the other columns leave; a province is whole on one line. */}
+            <table className="w-full border-collapse text-sm">
+              <colgroup>
+                <col style={{ width: "34mm" }} />
+                <col style={{ width: "9mm" }} />
+                <col />
+                {showSexColumn && <col style={{ width: "12mm" }} />}
+                <col />
+                <col style={{ width: SIGNATURE_WIDTH }} />
+              </colgroup>
               <thead>
-                <tr className="whitespace-nowrap text-left text-xs">
+                <tr className="whitespace-nowrap text-left text-xs" style={{ borderBottom: HEAVY_RULE }}>
                   <th className="px-2 py-1">กลุ่ม</th>
                   <th className="px-2 py-1 text-center">ที่</th>
                   <th className="px-2 py-1">ชื่อ-สกุล</th>
@@ -53,49 +56,42 @@ export function SignInSheet({ view, eventDate }: SignInSheetProps) {
                   <th className="px-2 py-1">ลายมือชื่อ</th>
                 </tr>
               </thead>
-              <tbody>
-                {signInGroups(view, section).map((rows) => (
-                  // WebKitGTK keeps neither a row group nor a row on one page, but it moves an
-                  // unbreakable block on whole: each group is a table of its own in a row of one
-                  // cell. Its heavy rule on top also closes the head row.
-                  <tr key={rows[0].key} style={{ breakInside: "avoid" }}>
-                    <td colSpan={showSexColumn ? 6 : 5} className="p-0">
-                      <table className="w-full table-fixed border-collapse" style={{ breakInside: "avoid" }}>
-                        {columns}
-                        <tbody>
-                          {rows.map((row) => {
-                            const rule: CSSProperties = { borderTop: ruleAbove(row) };
-                            return (
-                              <tr key={row.key} style={rule}>
-                                {row.groupStart && (
-                                  <td rowSpan={rows.length} className="px-2 py-1 align-top">
-                                    <div className="truncate-x font-bold">{row.groupName}</div>
-                                    {row.division !== null && (
-                                      <div className="truncate-x text-xs text-gray-500">{row.division}</div>
-                                    )}
-                                  </td>
-                                )}
-                                <td className="px-2 py-1 text-center">{row.number ?? ""}</td>
-                                <td className="px-2 py-1">
-                                  <NameWords name={row.athlete?.name ?? ""} />
-                                </td>
-                                {showSexColumn && (
-                                  <td className="whitespace-nowrap px-2 py-1">{sexText(row.athlete?.sex)}</td>
-                                )}
-                                <td className="truncate-x px-2 py-1">{row.athlete?.province ?? ""}</td>
-                                <td className="px-2 pb-1">
-                                  <div style={{ height: "1.5rem" }} />
-                                  <div className="border-b border-dotted border-gray-400" />
-                                </td>
-                              </tr>
-                            );
-                          })}
-                        </tbody>
-                      </table>
-                    </td>
-                  </tr>
-                ))}
-              </tbody>
+              {signInGroups(view, section).map((rows) => (
+                // A group's rows stay together on one page (export/paper.ts).
+                <tbody key={rows[0].key} className="break-inside-avoid">
+                  {rows.map((row) => {
+                    const rule: CSSProperties = { borderTop: ruleAbove(row) };
+                    return (
+                      <tr key={row.key} style={rule}>
+                        {row.groupStart && (
+                          <td rowSpan={rows.length} className="px-2 py-1 align-top">
+                            <div className="truncate-x font-bold" style={{ maxWidth: GROUP_WIDTH }}>
+                              {row.groupName}
+                            </div>
+                            {row.division !== null && (
+                              <div className="truncate-x text-xs text-gray-500" style={{ maxWidth: GROUP_WIDTH }}>
+                                {row.division}
+                              </div>
+                            )}
+                          </td>
+                        )}
+                        <td className="px-2 py-1 text-center">{row.number ?? ""}</td>
+                        <td className="px-2 py-1">
+                          <NameWords name={row.athlete?.name ?? ""} longWord="wrap" maxWordWidth={LONGEST_WORD} />
+                        </td>
+                        {showSexColumn && <td className="whitespace-nowrap px-2 py-1">{sexText(row.athlete?.sex)}</td>}
+                        <td className="px-2 py-1">
+                          <div style={{ width: "max-content", maxWidth: LONGEST_PROVINCE }}>{row.athlete?.province ?? ""}</div>
+                        </td>
+                        <td className="px-2 pb-1">
+                          <div style={{ height: "1.5rem" }} />
+                          <div className="border-b border-dotted border-gray-400" />
+                        </td>
+                      </tr>
+                    );
+                  })}
+                </tbody>
+              ))}
             </table>
           </div>
         );

@@ -4,10 +4,12 @@ import {
   SHEET_HEIGHT,
   SHEET_WIDTH,
   footerGap,
+  gateWidth,
   rowCount,
   rowHeight,
   sheetsOf,
   signatureNames,
+  tallyDrawing,
   tallyMeasures,
   type ScoreCardPlayer,
 } from "./score-card-geometry";
@@ -55,6 +57,55 @@ describe("sheet measures", () => {
       { course: courses[0], sheetNo: 1, showGrandTotal: false },
       { course: courses[1], sheetNo: 2, showGrandTotal: true },
     ]);
+  });
+});
+
+describe("tally drawing of a row's gates", () => {
+  it.each([
+    [12, false, 233 / 12],
+    [12, true, 220 / 12],
+    [9, false, 233 / 9],
+  ])("%i gates, grand total %s: each gate %f wide", (gates, grand, width) => {
+    expect(gateWidth(gates, grand)).toBeCloseTo(width, 10);
+  });
+
+  // Where each figure of a line lands: the first at x, each next one a pitch further on.
+  const glyphs = (text: { text: string; x: number; pitch: number }) => [...text.text].map((digit, i) => ({ digit, x: text.x + i * text.pitch }));
+
+  it.each([
+    [30.6, 12, false],
+    [12.75, 12, true],
+    [32.5, 9, false],
+  ])("a row of %f with %i gates (grand total %s) numbers every box in its middle", (row, gates, grand) => {
+    const gate = gateWidth(gates, grand);
+    const drawing = tallyDrawing(row, gates, gate);
+    const { box, spacer } = tallyMeasures(row);
+    expect([drawing.width, drawing.height]).toEqual([+(gates * gate).toFixed(3), +(row - 0.35).toFixed(3)]);
+    // The boxes of gate g: a quarter of the cell inside its borders each, under the empty space.
+    const quarter = (gate - 0.35) / 4;
+    const middleOf = (g: number, q: number) => g * gate + 0.175 + q * quarter + (q > 0 ? 0.1 : 0) + quarter / 2;
+    const rowMiddle = (r: number) => spacer + r * box + 0.1 + box / 2;
+    const [first, second, nines, ones, zeros] = drawing.texts;
+    for (const [line, digits, r] of [[first, "1234", 0], [second, "5678", 1]] as const) {
+      expect(line.anchor).toBe("middle");
+      expect(line.y).toBeCloseTo(rowMiddle(r), 2);
+      glyphs(line).forEach(({ digit, x }, i) => {
+        expect(digit).toBe(digits[i % 4]);
+        expect(Math.abs(x - middleOf(Math.floor(i / 4), i % 4))).toBeLessThanOrEqual(0.15);
+      });
+    }
+    // 9 in the first box of the last row, 10 in the second: its 1 ends and its 0 begins in the middle.
+    for (const [line, digit, q, anchor] of [[nines, "9", 0, "middle"], [ones, "1", 1, "end"], [zeros, "0", 1, "start"]] as const) {
+      expect([line.anchor, line.y]).toEqual([anchor, +rowMiddle(2).toFixed(3)]);
+      glyphs(line).forEach(({ digit: d, x }, g) => {
+        expect(d).toBe(digit);
+        expect(x).toBeCloseTo(middleOf(g, q), 2);
+      });
+    }
+    // A shaded total, three lines across and three up in every gate; a border between gates.
+    expect(drawing.shades.match(/M/g)).toHaveLength(gates);
+    expect(drawing.lines.match(/M/g)).toHaveLength(6 * gates);
+    expect(drawing.borders.match(/M/g)).toHaveLength(gates - 1);
   });
 });
 

@@ -2,7 +2,7 @@
 // paper and for the export (see every-row.ts).
 import { useEffect, useState } from "react";
 import { flushSync } from "react-dom";
-import { EVERY_ROW } from "./every-row";
+import { EVERY_ROW, everyRowHeld } from "./every-row";
 
 /** True from the moment the page is about to print until it has printed. */
 export function usePrinting(): boolean {
@@ -23,15 +23,15 @@ export function usePrinting(): boolean {
 /** True while the page prints or its tables are read for an export: every row is to be drawn. */
 export function useEveryRowDrawn(): boolean {
   const printing = usePrinting();
-  const [reading, setReading] = useState(false);
+  const [held, setHeld] = useState(everyRowHeld);
   useEffect(() => {
     const toggle = (event: Event) => {
       const on = (event as CustomEvent<boolean>).detail;
-      if (on) flushSync(() => setReading(true));
-      else setReading(false);
+      if (on) flushSync(() => setHeld(true));
+      else setHeld(everyRowHeld());
     };
     window.addEventListener(EVERY_ROW, toggle);
     return () => window.removeEventListener(EVERY_ROW, toggle);
   }, []);
-  return printing || reading;
+  return printing || held;
 }

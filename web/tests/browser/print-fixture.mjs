@@ -68,7 +68,7 @@ export async function seedPrintTournament(invoke) {
 
 // The pages of a PDF: size and words, in points from the top left, as pdftotext reads them.
 export function pdfPages(pdf) {
-  const xml = execFileSync("pdftotext", ["-bbox", "-", "-"], { input: pdf, encoding: "utf8" });
+  const xml = execFileSync("pdftotext", ["-bbox", "-", "-"], { input: pdf, encoding: "utf8", maxBuffer: 256 << 20 });
   return xml
     .split("<page ")
     .slice(1)

@@ -75,6 +75,34 @@ export async function prepareDriver(name, seed, drive, defines = {}, prelude = "
 
 const REPORT_WAIT_MS = 30000;
 
+/** The ids of `rootPid` and of all the processes below it (the web engine's helpers), from /proc. */
+export function processTree(rootPid) {
+  const parents = new Map();
+  for (const pid of readdirSync("/proc").filter((name) => /^\d+$/.test(name))) {
+    const stat = readOrEmpty(`/proc/${pid}/stat`);
+    if (stat !== "") parents.set(pid, stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+  }
+  const tree = [String(rootPid)];
+  for (let i = 0; i < tree.length; i++) for (const [pid, parent] of parents) if (parent === tree[i]) tree.push(pid);
+  return tree;
+}
+
+/**
+ * The memory of the web process of a program with one window (the web engine's process that
+ * runs its page), in MB: `rss` now, `peak` its highest resident size so far (VmHWM) and `pss`
+ * its proportional share now; null while it has none.
+ */
+export function webProcessMemory(rootPid) {
+  for (const pid of processTree(rootPid)) {
+    if (!readOrEmpty(`/proc/${pid}/comm`).startsWith("WebKitWebProces")) continue;
+    const status = readOrEmpty(`/proc/${pid}/status`);
+    const rollup = readOrEmpty(`/proc/${pid}/smaps_rollup`);
+    const mb = (pattern, text) => Number(pattern.exec(text)?.[1] ?? NaN) / 1024;
+    return { rss: mb(/^VmRSS:\s+(\d+)/m, status), peak: mb(/^VmHWM:\s+(\d+)/m, status), pss: mb(/^Pss:\s+(\d+)/m, rollup) };
+  }
+  return null;
+}
+
 /**
  * Builds scripts/close-window.c in `folder` and answers a function that sends a window the close
  * request a window manager sends (Xvfb runs none).

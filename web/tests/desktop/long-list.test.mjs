@@ -4,7 +4,8 @@
 // each row's place, clips no Thai mark, cuts only a name too long for the window, keeps its
 // column widths while it scrolls, keeps the focused row and a row being edited, and hands the
 // focus back to the edit button when the edit ends; printed through the Export menu (to a
-// PDF, the print dialog answered at once), it holds every athlete once. Needs an X display
+// PDF, the print dialog answered at once), it holds every athlete once, with its head on every
+// page and no row split between two. Needs an X display
 // (scripts/desktop-print runs it under Xvfb). The PDF is kept in web/test-results/desktop/.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -12,6 +13,7 @@ import { mkdirSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
 import { jsonReports, prepareDriver, whileRunning } from "./driver.mjs";
+import { assertRowsWhole } from "./printed-pages.mjs";
 
 const printed = resolve(import.meta.dirname, "../../test-results/desktop/long-list");
 const ATHLETES = 1000;
@@ -90,10 +92,11 @@ test("the focused row stays drawn when scrolled away; an edited row stays, and g
   );
 });
 
-test("the printed list holds every athlete once", () => {
+test("the printed list holds every athlete once, its head on every page, no row split between two pages", () => {
   const [file] = readdirSync(printed).filter((f) => f.startsWith(`${TOURNAMENT} - รายชื่อนักกีฬา`));
   assert.ok(file, `no print among ${readdirSync(printed)}`);
   const text = execFileSync("pdftotext", [join(printed, file), "-"], { encoding: "utf8", maxBuffer: 64 << 20 });
   const codes = text.match(/\bK\d{4}\b/g) ?? [];
   assert.deepEqual(codes.sort(), Array.from({ length: ATHLETES }, (_, i) => code(i)));
+  assertRowsWhole(readFileSync(join(printed, file)), ATHLETES, "1,000 athletes");
 });

@@ -9,28 +9,20 @@
 // above the footer band, and names broken only at their blanks (WebKitGTK breaks Thai lines
 // with its own dictionary); the sign-in sheet and the athlete list stay portrait.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { mkdirSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
 import { SPLIT_NAMES, pdfPages, seedPrintTournament } from "../browser/print-fixture.mjs";
 import { prepareDriver } from "./driver.mjs";
+import { PT, assertRowsWhole, bare, rulesAlong } from "./printed-pages.mjs";
 
 const printed = resolve(import.meta.dirname, "../../test-results/desktop");
 const TOURNAMENT = "ชิงแชมป์จังหวัด";
 
-const PT = 72 / 25.4; // points per millimetre
-const DPI = 1200;
-const PX = DPI / 25.4; // pixels per millimetre
-
-let work;
 let driver;
 let run;
 
 before(async () => {
-  // Room for reading the PDFs back.
-  work = mkdtempSync(join(tmpdir(), "tallyrook-desktop-print-check-"));
   // The PDFs of an earlier run go; what the other desktop tests keep beside them stays.
   mkdirSync(printed, { recursive: true });
   for (const file of readdirSync(printed)) if (file.endsWith(".pdf")) rmSync(join(printed, file));
@@ -43,10 +35,7 @@ before(async () => {
   clearTimeout(timer);
   run = { code, stderr };
 });
-after(() => {
-  driver?.remove();
-  if (work) rmSync(work, { recursive: true, force: true });
-});
+after(() => driver?.remove());
 
 // The print whose file name, from the page's title, starts with the tournament and `name`.
 function readPrint(name) {
@@ -55,42 +44,6 @@ function readPrint(name) {
   assert.ok(file, `no print named "${start}" among ${JSON.stringify(readdirSync(printed))}`);
   return readFileSync(join(printed, file));
 }
-
-// The horizontal rules that cross the vertical line `xMm` of each page, as [top, bottom] in
-// millimetres from the top of the paper, read from a 1200 dpi rendering of that line alone:
-// runs of pixels darker than `darkerThan` (0 black, 255 white).
-function rulesAlong(pdf, xMm, pageCount, darkerThan = 128) {
-  const file = join(work, "rules.pdf");
-  writeFileSync(file, pdf);
-  const prefix = join(work, "rules");
-  const x = Math.round(xMm * PX);
-  const crop = ["-x", String(x), "-y", "0", "-W", "1", "-H", "99999"];
-  execFileSync("pdftoppm", ["-r", String(DPI), "-gray", ...crop, file, prefix]);
-  const pages = [];
-  for (let n = 1; n <= pageCount; n++) {
-    const pgm = readFileSync(`${prefix}-${String(n).padStart(String(pageCount).length, "0")}.pgm`);
-    // P5 <width> <height> <max> and the bytes, one per pixel of the one-pixel column.
-    const header = /^P5\s+(\d+)\s+(\d+)\s+(\d+)\s/.exec(pgm.toString("latin1", 0, 40));
-    const pixels = pgm.subarray(header[0].length);
-    const rules = [];
-    let start = -1;
-    for (let y = 0; y <= pixels.length; y++) {
-      const dark = y < pixels.length && pixels[y] < darkerThan;
-      if (dark && start < 0) start = y;
-      if (!dark && start >= 0) {
-        rules.push([start / PX, y / PX]);
-        start = -1;
-      }
-    }
-    pages.push(rules);
-  }
-  return pages;
-}
-
-// Thai vowel and tone marks above and below the line. pdftotext hands WebKitGTK's marks out
-// as words of their own, ordered by where they sit, so text is compared without them.
-const MARKS = /[\u0E31\u0E34-\u0E3A\u0E47-\u0E4E]/g;
-const bare = (text) => text.replace(MARKS, "");
 
 // The lines in which `name` is printed within `area` (millimetres), as their text without
 // blanks and marks and where they end: from the word that starts the name, along its line,
@@ -156,41 +109,6 @@ function fitLine(points) {
   const slope =
     points.reduce((s, [x, y]) => s + (x - mx) * (y - my), 0) / points.reduce((s, [x]) => s + (x - mx) ** 2, 0);
   return { slope, offsets: points.map(([x, y]) => y - (my + slope * (x - mx))) };
-}
-
-// A printed athlete list's rows as the rules of its signature column part them, page by page:
-// each band between two rules (or from the head row or the top of the page to the first rule)
-// holds the number of exactly one row, and nothing lies below a page's last rule. A row torn at
-// a page break leaves words of it below the last rule of one page, or a band without its
-// number, or with two, on the next.
-function assertRowsWhole(pdf, rowCount, what) {
-  const pages = pdfPages(pdf);
-  assert.ok(pages.length > 1, `${what}: no page break in the list`);
-  const signature = pages[0].words.find((w) => bare(w.text).startsWith("ลงช"));
-  assert.ok(signature, `${what}: no signature column`);
-  // The number column starts the head row.
-  const numberX = Math.min(...pages[0].words.filter((w) => Math.abs(w.y0 - signature.y0) < 1).map((w) => w.x0));
-  // The signature lines (#9ca3af), lighter than text but darker than the other rules.
-  const rules = rulesAlong(pdf, (signature.x0 + 3) / PT, pages.length, 200);
-  const numbers = [];
-  for (const [n, page] of pages.entries()) {
-    const where = `${what} page ${n + 1}`;
-    // On the first page the list starts below its head row, under the print header's rule.
-    let top = n === 0 ? signature.y1 / PT : 0;
-    const bottoms = rules[n].map(([, bottom]) => bottom).filter((bottom) => bottom > top);
-    assert.ok(bottoms.length > 0, `${where}: no signature lines`);
-    const below = page.words.filter((w) => w.y0 / PT > bottoms.at(-1)).map((w) => w.text);
-    assert.deepEqual(below, [], `${where}: words below the last row`);
-    const rowNumbers = page.words.filter((w) => Math.abs(w.x0 - numberX) < 1 && /^\d+$/.test(w.text));
-    for (const bottom of bottoms) {
-      const band = rowNumbers.filter((w) => (w.y0 + w.y1) / 2 / PT > top && (w.y0 + w.y1) / 2 / PT < bottom);
-      const numbered = band.map((w) => w.text);
-      assert.equal(numbered.length, 1, `${where}: rows ${JSON.stringify(numbered)} between ${top.toFixed(1)} and ${bottom.toFixed(1)} mm`);
-      numbers.push(Number(numbered[0]));
-      top = bottom;
-    }
-  }
-  assert.deepEqual(numbers, Array.from({ length: rowCount }, (_, i) => i + 1), what);
 }
 
 test("the desktop program ran every print to its end", () => {

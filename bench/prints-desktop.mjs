@@ -1,0 +1,65 @@
+// The long prints of the desktop program (not part of CI): the desktop test driver under Xvfb,
+// on the tournament of web/tests/desktop/paper-fixture.mjs (1,000 athletes, each with a card of
+// the day, 40 teams, 200 groups), prints to PDF, as an official presses for them:
+//   1. the registration list of 1,000 athletes (Export, PDF);
+//   2. the ranking of the 500 men (Export, PDF);
+//   3. the score cards of 200 groups: 400 landscape sheets.
+// For each: the time from the press until the page is back, and the web process's peak resident
+// memory meanwhile (sampled every 100 ms); floor: the same markup as the engine was handed it,
+// put in place of the page as static markup and printed straight through the same bridge (the
+// engine's own print of it, none of our code: rendering, paper layout, cutting tables), timed
+// until its print is answered. Ratios are ours over the floor of the same run.
+//
+// Run after scripts/build:  xvfb-run -a -s "-screen 0 1280x800x24" node bench/prints-desktop.mjs
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { jsonReports, prepareDriver, stopProgram, webProcessMemory } from "../web/tests/desktop/driver.mjs";
+import { seedPaperTournament } from "../web/tests/desktop/paper-fixture.mjs";
+
+const printed = mkdtempSync(join(tmpdir(), "tallyrook-bench-prints-"));
+const driver = await prepareDriver("bench-prints", (invoke) => seedPaperTournament(invoke, { dayCards: true }), join(import.meta.dirname, "drive-prints.js"));
+const program = driver.start(["--print-to", printed]);
+const { reports, reported } = jsonReports(program, "bench-prints", 1_800_000);
+// The web process's resident memory, sampled: [time, MB].
+const samples = [];
+const sampler = setInterval(() => {
+  const memory = webProcessMemory(program.pid);
+  if (memory) samples.push([Date.now(), memory.rss]);
+}, 100);
+let everPeak = 0;
+try {
+  await reported("the end of the run", (r) => r.kind === "done");
+  everPeak = webProcessMemory(program.pid)?.peak ?? NaN;
+} finally {
+  clearInterval(sampler);
+  await stopProgram(program);
+  driver.remove();
+  rmSync(printed, { recursive: true, force: true });
+}
+
+const fault = reports.find((r) => r.kind === "fault");
+if (fault) throw new Error(`bench-prints: ${fault.value.message}`);
+
+// Each print's time and the highest memory sampled while it ran.
+const runs = new Map();
+for (const start of reports.filter((r) => r.kind === "start")) {
+  const { print, side, at } = start.value;
+  const end = reports.find((r) => r.kind === "end" && r.value.print === print && r.value.side === side).value.at;
+  const during = samples.filter(([t]) => t >= at && t <= end).map(([, mb]) => mb);
+  const before = samples.filter(([t]) => t < at).at(-1)?.[1] ?? NaN;
+  runs.set(`${print}:${side}`, { seconds: (end - at) / 1000, peak: Math.max(...during), before });
+}
+
+const load = readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ");
+console.log(`\n=== prints of the desktop program (load ${load})`);
+console.log(`${"print".padEnd(18)} ${"ours".padStart(9)} ${"floor".padStart(9)} ${"ratio".padStart(7)}   peak web process: ours, floor (MB, before the print)`);
+for (const print of ["registration list", "ranking", "score cards"]) {
+  const ours = runs.get(`${print}:ours`);
+  const floor = runs.get(`${print}:floor`);
+  console.log(
+    `${print.padEnd(18)} ${ours.seconds.toFixed(1).padStart(7)} s ${floor.seconds.toFixed(1).padStart(7)} s ${(ours.seconds / floor.seconds).toFixed(1).padStart(6)}x   ` +
+      `${ours.peak.toFixed(0)} (${ours.before.toFixed(0)}), ${floor.peak.toFixed(0)} (${floor.before.toFixed(0)})`,
+  );
+}
+console.log(`web process peak over the whole run (VmHWM): ${everPeak.toFixed(0)} MB`);

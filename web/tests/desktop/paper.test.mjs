@@ -1,0 +1,127 @@
+// Long prints of the desktop program, as WebKitGTK's own print operation writes them: the
+// desktop test driver (build/bin/tallyrook-desktop-driver) runs the program with drive-paper.js
+// in its pages on a tournament of 1,000 athletes, 40 teams and 200 groups (paper-fixture.mjs),
+// and the dialog of every print is answered at once. The team ranking carries its head on every
+// page and keeps every team's block whole; the score cards of 200 groups come out as 400
+// landscape pages, and the page, left to itself, leaves its print mode and answers again within
+// 60 s of the PDF. The web process's peak memory is recorded. Needs an X display
+// (scripts/desktop-print runs it under Xvfb). The PDFs are kept in web/test-results/desktop/paper.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdirSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { join, resolve } from "node:path";
+import { after, before, test } from "node:test";
+import { pdfPages } from "../browser/print-fixture.mjs";
+import { jsonReports, prepareDriver, webProcessMemory, whileRunning } from "./driver.mjs";
+import { GROUPS, PAPER_TOURNAMENT, TEAMS, TEAM_TYPE, athleteCode, seedPaperTournament, teamCode, teamMembers } from "./paper-fixture.mjs";
+import { bare } from "./printed-pages.mjs";
+
+const printed = resolve(import.meta.dirname, "../../test-results/desktop/paper");
+const CARDS = `${PAPER_TOURNAMENT} - ใบบันทึกคะแนน บุคคล.pdf`;
+/** How long after the cards' PDF the page must answer again: a bound for a loaded machine. */
+const FREE_WITHIN_MS = 60_000;
+
+let driver;
+let run;
+
+// The moment a file is complete: it exists and pdfinfo reads it.
+function whenComplete(file) {
+  try {
+    statSync(file);
+    execFileSync("pdfinfo", [file], { stdio: "ignore" });
+    return Date.now();
+  } catch {
+    return null;
+  }
+}
+
+before(async () => {
+  rmSync(printed, { recursive: true, force: true });
+  mkdirSync(printed, { recursive: true });
+  driver = await prepareDriver("paper", seedPaperTournament, "drive-paper.js", { TEAM_TYPE });
+  const child = driver.start(["--print-to", printed]);
+  const { reports, reported } = jsonReports(child, "drive-paper", 900_000);
+  let stderr = "";
+  child.stderr.on("data", (chunk) => (stderr += chunk));
+  let peak = 0;
+  let cardsAt = null;
+  const watch = setInterval(() => {
+    peak = Math.max(peak, webProcessMemory(child.pid)?.peak ?? 0);
+    cardsAt ??= whenComplete(join(printed, CARDS));
+  }, 250);
+  const { code, outcome } = await whileRunning(
+    child,
+    async () => {
+      await reported("the cards' print", (r) => r.kind === "cards");
+      // The page leaves its print mode by itself; from the PDF on, it has the bound to answer.
+      while (cardsAt === null) await new Promise((r) => setTimeout(r, 250));
+      const free = await Promise.race([
+        reported("the page answering after the cards' print", (r) => r.kind === "free"),
+        new Promise((r) => setTimeout(() => r(null), FREE_WITHIN_MS)),
+      ]);
+      if (!free) child.kill("SIGKILL");
+      return { free, pdfAt: cardsAt };
+    },
+    1_200_000,
+  );
+  clearInterval(watch);
+  run = { code, stderr, reports, peak, ...outcome };
+  writeFileSync(join(printed, "memory.txt"), `web process peak: ${peak.toFixed(0)} MB\n`);
+});
+after(() => driver?.remove());
+
+test("the program printed the team ranking and the score cards and ended", (t) => {
+  t.diagnostic(`web process peak memory: ${run.peak.toFixed(0)} MB`);
+  assert.equal(run.code, 0, run.stderr);
+  assert.equal(run.reports.find((r) => r.kind === "fault"), undefined, run.stderr);
+  assert.ok(run.reports.some((r) => r.kind === "ranking"), run.stderr);
+});
+
+// The words of a page grouped in lines, top to bottom, each line's text without blanks and Thai
+// marks (pdftotext cuts Thai text into words of its own).
+const linesOf = (page) => {
+  const lines = [];
+  for (const word of [...page.words].sort((a, b) => a.y0 - b.y0 || a.x0 - b.x0)) {
+    const line = lines.find((l) => Math.abs(l.y - word.y0) < 2);
+    if (line) line.words.push(word);
+    else lines.push({ y: word.y0, words: [word] });
+  }
+  return lines.map((l) => ({ y: l.y, text: bare(l.words.map((w) => w.text).join("")) }));
+};
+
+test("the team ranking carries its head on every page and keeps every team's block whole", () => {
+  const file = readdirSync(printed).find((f) => f.startsWith(PAPER_TOURNAMENT) && f.includes(TEAM_TYPE) && f !== CARDS);
+  assert.ok(file, `no team ranking among ${readdirSync(printed)}`);
+  const pages = pdfPages(readFileSync(join(printed, file)));
+  assert.ok(pages.length > 2, `${pages.length} pages`);
+  const seen = [];
+  for (const [n, page] of pages.entries()) {
+    const where = `page ${n + 1}`;
+    const lines = linesOf(page);
+    // The head row (its cells' texts wrap over lines of their own: its first line).
+    const head = lines.findIndex((l) => l.text.startsWith(bare("อันดับทีม/จังหวัด")));
+    assert.ok(head >= 0, `${where}: no head row`);
+    const body = lines.slice(head + 1);
+    const teams = body.flatMap((l, i) => [...l.text.matchAll(/T\d\d/g)].map(([code]) => ({ code, i })));
+    assert.ok(teams.length > 0, `${where}: no team`);
+    // No member of a team whose name is on another page: nothing above the page's first team.
+    const before = body.slice(0, teams[0].i).map((l) => l.text).join("\n");
+    assert.doesNotMatch(before, /K\d{4}/, `${where}: members before the first team: ${before}`);
+    for (const [k, { code, i }] of teams.entries()) {
+      const block = body.slice(i, teams[k + 1]?.i ?? body.length).map((l) => l.text).join("\n");
+      const t = Number(code.slice(1)) - 1;
+      for (const member of teamMembers(t)) assert.match(block, new RegExp(athleteCode(member)), `${where}: ${code} without ${athleteCode(member)}`);
+      assert.match(block, new RegExp(`(${bare("รวม")}|${bare("คะแนนไม่ครบ")})4คน`), `${where}: ${code} without its summary row`);
+      seen.push(code);
+    }
+  }
+  assert.deepEqual(seen.sort(), Array.from({ length: TEAMS }, (_, t) => teamCode(t)));
+});
+
+test("the score cards of 200 groups print as 400 landscape pages, and the page answers again soon after", (t) => {
+  const pages = execFileSync("pdfinfo", [join(printed, CARDS)], { encoding: "utf8" });
+  assert.match(pages, new RegExp(`^Pages:\\s+${GROUPS * 2}$`, "m"));
+  assert.match(pages, /^Page size:\s+84[12](\.\d+)? x 595(\.\d+)? pts/m);
+  assert.ok(run.free, `the page did not answer within ${FREE_WITHIN_MS / 1000} s of the PDF\n${run.stderr}`);
+  t.diagnostic(`the page answered ${((run.free.at - run.pdfAt) / 1000).toFixed(1)} s after the PDF was written`);
+});
