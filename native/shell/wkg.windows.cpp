@@ -38,11 +38,11 @@ bool has_render_node() {
 // window waits for it: a save that waits for a busy tournament file takes up to SQLite's 5 s
 // busy wait, and one queued behind others waits for theirs too; 20 s without any answer is a
 // file system that does not answer, and the window goes. A page that waits for a backup or an
-// export of its own gives up before that, at 15 s (web/src/widgets/close-wait.ts), and keeps its
-// window saying why.
+// export of its own gives up before that and keeps its window saying why: both bounds stand in
+// web/src/platform/window-close.json, where the build reads this one.
 constexpr guint kKeysBoundMs = 5000;
 constexpr guint kClosingBoundMs = 2000;
-constexpr guint kChangesBoundMs = 20000;
+constexpr guint kChangesBoundMs = TALLYROOK_SHELL_WAITS_FOR_CHANGES_MS;
 // How long one question for the keys taken waits before the page answers how far it got.
 constexpr double kKeysQuestionMs = 250;
 
