@@ -9,9 +9,9 @@
 //   the floor: a bare WebKitGTK window (bench/bare_webview.cpp) on the same drawing path, at the
 //   same size, showing a copy of what the display showed, its rows and sponsor strip moved by a
 //   plain CSS animation at the display's speeds (40 and 80 px a second).
-// The paths: without compositing, as the program draws a display window on a machine without a
-// GPU; and composited, forced on with the driver's --composite-displays. Under Xvfb there is no
-// GPU, so the composited path runs on WebKit's software compositing (Mesa's llvmpipe): its CPU
+// The paths: without compositing, as the program draws its windows on a machine without a GPU;
+// and composited, forced on with the driver's --composite. Under Xvfb there is no GPU, so the
+// composited path runs on WebKit's software compositing (Mesa's llvmpipe): its CPU
 // stands for the work a GPU does elsewhere and has no budget here.
 //
 // CPU is the processor time of the program's processes (the program, its network process and one
@@ -180,7 +180,7 @@ async function measureProgram(size, composited) {
     DAY,
     OPEN_DISPLAY_MS,
   });
-  const program = driver.start(composited ? ["--composite-displays"] : []);
+  const program = driver.start(composited ? ["--composite"] : []);
   const lines = [];
   createInterface({ input: program.stderr }).on("line", (line) => lines.push(line));
   const exited = () => program.exitCode !== null;
