@@ -38,6 +38,11 @@ int Shell::run() {
         std::cerr << "error while running shell application: cannot open display: " << (display ? display : "") << "\n";
         return kFatalExitCode;
     }
+    // Scrollbars that stay, as in a browser on the desktop: the overlay indicators that GTK shows
+    // by default fade in and out after every change of a page and every scroll, and the web
+    // process paints each step of that fade (a page stayed busy for 3 to 10 s after its first
+    // rows; with these scrollbars it is idle once they are drawn).
+    g_object_set(gtk_settings_get_default(), "gtk-overlay-scrolling", FALSE, nullptr);
     auto gtk_app = adopt(gtk_application_new(config_.identifier.c_str(), G_APPLICATION_NON_UNIQUE));
     gtk_app_ = gtk_app.get();
     g_signal_connect(gtk_app_, "activate",
