@@ -9,10 +9,10 @@
 //   the floor: a bare WebKitGTK window (bench/bare_webview.cpp) on the same drawing path, at the
 //   same size, showing a copy of what the display showed, its rows and sponsor strip moved by a
 //   plain CSS animation at the display's speeds (40 and 80 px a second).
-// The paths: without compositing, as the program draws a display window on a machine without a
-// GPU; and composited, forced on with the driver's --composite-displays. Under Xvfb there is no
-// GPU, so the composited path runs on WebKit's software compositing (Mesa's llvmpipe): its CPU
-// stands for the work a GPU does elsewhere and has no budget here.
+// The paths: without compositing, as the program draws its windows on a machine without a GPU;
+// and composited, forced on with the driver's --composite. Under Xvfb there is no GPU, so the
+// composited path runs on WebKit's software compositing (Mesa's llvmpipe): its CPU stands for the
+// work a GPU does elsewhere and has no budget here.
 //
 // CPU is the processor time of the program's processes (the program, its network process and one
 // web process per window), or of the bare window's, read from /proc/<pid>/stat over 10 s windows,
@@ -34,7 +34,7 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "n
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { createInterface } from "node:readline";
-import { prepareDriver, processTree, stopProgram } from "../web/tests/desktop/driver.mjs";
+import { cpuMs, memoryOf, prepareDriver, processTree, readProc, stopProgram } from "../web/tests/desktop/driver.mjs";
 import { seedDisplayTournament } from "./display-tournament.mjs";
 
 const root = resolve(import.meta.dirname, "..");
@@ -44,7 +44,6 @@ const DIST = join(root, "web/dist");
 const DAY = "2026-03-01";
 const ATHLETES = 1000;
 const WINDOW_SECONDS = 10;
-const TICKS = 100; // clock ticks a second in /proc/<pid>/stat (USER_HZ)
 const ROW_SPEED = 40;
 const STRIP_SPEED = 80;
 // The largest jumps the probe looks for: well above any step the display takes.
@@ -55,25 +54,8 @@ const sum = (values) => values.reduce((a, b) => a + b, 0);
 
 const seed = (invoke) => seedDisplayTournament(invoke, DAY, ATHLETES);
 
-function read(path) {
-  try {
-    return readFileSync(path, "utf8");
-  } catch {
-    return "";
-  }
-}
-const cpuTicks = (pid) => {
-  const stat = read(`/proc/${pid}/stat`);
-  const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-  return stat ? Number(fields[11]) + Number(fields[12]) : 0;
-};
-const memory = (pid) => {
-  const rollup = read(`/proc/${pid}/smaps_rollup`);
-  const kb = (key) => Number(new RegExp(`^${key}:\\s+(\\d+)`, "m").exec(rollup)?.[1] ?? 0);
-  return { rss: kb("Rss") / 1024, pss: kb("Pss") / 1024 };
-};
 const machineTicks = () => {
-  const [, ...fields] = read("/proc/stat").split("\n")[0].trim().split(/\s+/).map(Number);
+  const [, ...fields] = readProc("/proc/stat").split("\n")[0].trim().split(/\s+/).map(Number);
   return { busy: sum(fields) - fields[3] - fields[4], all: sum(fields) };
 };
 
@@ -124,7 +106,7 @@ async function sample(pids, watch) {
   const motions = [];
   let machine = 0;
   for (let w = 0; w < 3; w++) {
-    const before = pids.map(cpuTicks);
+    const before = pids.map(cpuMs);
     const machineBefore = machineTicks();
     const start = performance.now();
     const watching = watch ? probe(watch.id, watch.parts, WINDOW_SECONDS) : sleep(WINDOW_SECONDS * 1000);
@@ -132,15 +114,15 @@ async function sample(pids, watch) {
     const seconds = (performance.now() - start) / 1000;
     const machineAfter = machineTicks();
     machine += (machineAfter.busy - machineBefore.busy) / (machineAfter.all - machineBefore.all) / 3;
-    windows.push(pids.map((pid, i) => ((cpuTicks(pid) - before[i]) / TICKS / seconds) * 100));
-    samples.push(pids.map(memory));
+    windows.push(pids.map((pid, i) => (cpuMs(pid) - before[i]) / 10 / seconds));
+    samples.push(pids.map(memoryOf));
     if (motion) motions.push(motion);
   }
   const medianMotion = (name) =>
     Object.fromEntries(["steps", "jump", "speed", "gap"].map((key) => [key, median(motions.map((m) => m[name][key]))]));
   return {
     processes: pids.map((pid, i) => ({
-      name: read(`/proc/${pid}/comm`).trim(),
+      name: readProc(`/proc/${pid}/comm`).trim(),
       cpu: median(windows.map((cpu) => cpu[i])),
       pss: median(samples.map((s) => s[i].pss)),
       rss: median(samples.map((s) => s[i].rss)),
@@ -179,7 +161,7 @@ async function measureProgram(size, composited) {
     DAY,
     OPEN_DISPLAY_MS,
   });
-  const program = driver.start(composited ? ["--composite-displays"] : []);
+  const program = driver.start(composited ? ["--composite"] : []);
   const lines = [];
   createInterface({ input: program.stderr }).on("line", (line) => lines.push(line));
   const exited = () => program.exitCode !== null;
@@ -251,7 +233,7 @@ async function measureFloor(size, composited, parts, copy) {
 }
 
 function printProcesses(title, result) {
-  const load = read("/proc/loadavg").split(" ").slice(0, 3).join(" ");
+  const load = readProc("/proc/loadavg").split(" ").slice(0, 3).join(" ");
   console.log(`${title}   (machine ${(result.machine * 100).toFixed(0)} % busy, load ${load})`);
   for (const p of result.processes) {
     console.log(`  ${p.name.padEnd(18)} cpu ${p.cpu.toFixed(1).padStart(6)} %   pss ${p.pss.toFixed(0).padStart(5)} MB   rss ${p.rss.toFixed(0).padStart(5)} MB`);

@@ -12,7 +12,7 @@ namespace tallyrook {
 struct DesktopTestParts {
     std::filesystem::path print_folder;
     std::string page_script;
-    bool composite_displays = false;
+    bool composite = false;
 };
 
 // Runs the desktop program on the calling (main) thread and answers its exit code.

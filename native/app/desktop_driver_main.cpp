@@ -1,9 +1,9 @@
 // The desktop test driver: the desktop program with a script of the test running in its pages,
 // with --print-to, every print written to a PDF in that folder (the print dialog comes up with
-// that file chosen and is answered at once), and with --composite-displays, display windows
-// composited even without a GPU. Never shipped with the program.
+// that file chosen and is answered at once), and with --composite, every window composited even
+// without a GPU. Never shipped with the program.
 //
-//   tallyrook-desktop-driver --script FILE [--print-to DIR] [--composite-displays]
+//   tallyrook-desktop-driver --script FILE [--print-to DIR] [--composite]
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
     bool usage = false;
     for (int i = 1; i < argc && !usage; ++i) {
         std::string_view option = argv[i];
-        if (option == "--composite-displays")
-            test.composite_displays = true;
+        if (option == "--composite")
+            test.composite = true;
         else if (i + 1 == argc)
             usage = true;
         else if (option == "--print-to")
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     }
     std::ifstream in(script, std::ios::binary);
     if (usage || script.empty() || !in) {
-        std::cerr << "usage: tallyrook-desktop-driver --script FILE [--print-to DIR] [--composite-displays]\n";
+        std::cerr << "usage: tallyrook-desktop-driver --script FILE [--print-to DIR] [--composite]\n";
         return 2;
     }
     std::ostringstream text;

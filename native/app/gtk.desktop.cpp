@@ -61,7 +61,7 @@ int run(DesktopTestParts test) {
     };
     parts.print_folder = std::move(test.print_folder);
     parts.page_script = std::move(test.page_script);
-    parts.composite_displays = test.composite_displays;
+    parts.composite = test.composite;
 
     // 4. The configuration, built on its own thread while this one waits.
     auto built = build_on_config_thread([] { return make_shell_config(embedded_assets()); }, std::cerr);

@@ -73,9 +73,9 @@ struct ShellParts {
     // A script added to every page after the bridge, before the page's own scripts; the page's
     // console messages then go to standard error.
     std::string page_script;
-    // Display windows are composited even on a machine without a GPU render node, where WebKit
-    // then composites with its software renderer (for measuring that path without a GPU).
-    bool composite_displays = false;
+    // Every window is composited even on a machine without a GPU render node, where WebKit then
+    // composites with its software renderer (for measuring that path without a GPU).
+    bool composite = false;
 };
 
 // Builds the shell from its parts and the configuration and runs its event loop on the calling

@@ -14,6 +14,30 @@ namespace {
 
 constexpr const char* kScheme = "tallyrook";
 
+// What a web process may keep. WebKit measures each one every poll and, above a share of the
+// limit, gives back what it can (its caches, compiled code, what a full garbage collection frees):
+// more above the strict share than above the conservative one. Each time it does, the page
+// pauses, so the conservative share lies above what the pages keep in use: drawn without
+// compositing, the web process keeps 150 to 200 MB after every page has been shown ten times at
+// 2,500 athletes, and 200 to 300 MB at 5,000; composited in software, 450 to 650 MB.
+constexpr guint kWebMemoryLimitMb = 1200;
+constexpr double kStrictShare = 0.75;       // 900 MB: released at once
+constexpr double kConservativeShare = 0.5;  // 600 MB
+constexpr double kMemoryPollSeconds = 10;
+
+using PressureSettingsPtr =
+    std::unique_ptr<WebKitMemoryPressureSettings, ReleaseWith<webkit_memory_pressure_settings_free>>;
+
+PressureSettingsPtr web_memory_settings() {
+    PressureSettingsPtr settings(webkit_memory_pressure_settings_new());
+    webkit_memory_pressure_settings_set_memory_limit(settings.get(), kWebMemoryLimitMb);
+    // The strict share first: the conservative share must stay below it.
+    webkit_memory_pressure_settings_set_strict_threshold(settings.get(), kStrictShare);
+    webkit_memory_pressure_settings_set_conservative_threshold(settings.get(), kConservativeShare);
+    webkit_memory_pressure_settings_set_poll_interval(settings.get(), kMemoryPollSeconds);
+    return settings;
+}
+
 }  // namespace
 
 void on_main_thread(std::function<void()> fn) {
@@ -38,6 +62,11 @@ int Shell::run() {
         std::cerr << "error while running shell application: cannot open display: " << (display ? display : "") << "\n";
         return kFatalExitCode;
     }
+    // Scrollbars that stay, as in a browser on the desktop: the overlay indicators that GTK shows
+    // by default fade in and out after every change of a page and every scroll, and the web
+    // process paints each step of that fade (a page stayed busy for 3 to 10 s after its first
+    // rows; with these scrollbars it is idle once they are drawn).
+    g_object_set(gtk_settings_get_default(), "gtk-overlay-scrolling", FALSE, nullptr);
     auto gtk_app = adopt(gtk_application_new(config_.identifier.c_str(), G_APPLICATION_NON_UNIQUE));
     gtk_app_ = gtk_app.get();
     g_signal_connect(gtk_app_, "activate",
@@ -145,7 +174,8 @@ void Shell::set_default_icon() {
 }
 
 // One web context for every window, with persistent website data (local storage) in the
-// per-user folder, so it survives restarts and is shared by all windows.
+// per-user folder, so it survives restarts and is shared by all windows, and web processes that
+// give memory back.
 Outcome<void> Shell::make_web_context() {
     auto per_user = host_.per_user_data_dir();
     if (!per_user) return per_user.failure();
@@ -153,7 +183,9 @@ Outcome<void> Shell::make_web_context() {
     fs::path cache = fs::path(g_get_user_cache_dir()) / config_.identifier / "webview";
     auto manager = adopt(webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory",
                                                          cache.c_str(), nullptr));
-    web_context_ = adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
+    web_context_ =
+        adopt(WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager.get(),
+                                              "memory-pressure-settings", web_memory_settings().get(), nullptr)));
     webkit_web_context_register_uri_scheme(
         web_context_.get(), kScheme,
         [](WebKitURISchemeRequest* request, gpointer self) { static_cast<Shell*>(self)->on_scheme_request(request); },

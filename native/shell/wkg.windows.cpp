@@ -13,14 +13,12 @@ namespace {
 
 constexpr const char* kMessageHandler = "tallyrook";
 
-// A ranking display's page keeps moving, all day.
-bool is_display_window(std::string_view label) {
-    return label == "ranking-display" || label.starts_with("ranking-display-");
-}
-
 // Whether the machine has a GPU that renders: a DRM render node. Without one, WebKit composites
-// with Mesa's software renderer, which spreads every frame of a moving page over several cores;
-// drawing such a page without compositing costs a fraction of one.
+// with Mesa's software renderer (llvmpipe), which spreads every frame over several cores: a
+// display window's moving rows cost about five cores, and the score board, which changes nothing
+// once its first rows are drawn, kept the renderer busy for 6 to 30 s after them (13 to 16 s of
+// processor time, where the board drawn without compositing took 1 to 3 s) and its web process
+// at 400 to 500 MB instead of 150 to 200 MB.
 bool has_render_node() {
     static const bool found = [] {
         std::error_code error;
@@ -38,11 +36,11 @@ bool has_render_node() {
 // window waits for it: a save that waits for a busy tournament file takes up to SQLite's 5 s
 // busy wait, and one queued behind others waits for theirs too; 20 s without any answer is a
 // file system that does not answer, and the window goes. A page that waits for a backup or an
-// export of its own gives up before that, at 15 s (web/src/widgets/close-wait.ts), and keeps its
-// window saying why.
+// export of its own gives up before that and keeps its window saying why: both bounds stand in
+// web/src/platform/window-close.json, where the build reads this one.
 constexpr guint kKeysBoundMs = 5000;
 constexpr guint kClosingBoundMs = 2000;
-constexpr guint kChangesBoundMs = 20000;
+constexpr guint kChangesBoundMs = TALLYROOK_SHELL_WAITS_FOR_CHANGES_MS;
 // How long one question for the keys taken waits before the page answers how far it got.
 constexpr double kKeysQuestionMs = 250;
 
@@ -109,9 +107,10 @@ Outcome<View*> Shell::create_window(const WindowOptions& options, int min_width,
                      }),
                      view);
     webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), kMessageHandler, nullptr);
-    // A display window is drawn without compositing where the machine has no GPU, unless a test
-    // driver forces it on; its page is told, as it moves its rows in fewer, whole-pixel steps then.
-    bool composited = !is_display_window(options.label) || has_render_node() || parts_.composite_displays;
+    // Every window is drawn without compositing where the machine has no GPU, unless a test
+    // driver forces it on; its page is told (a display window moves its rows in fewer,
+    // whole-pixel steps then).
+    bool composited = has_render_node() || parts_.composite;
     UserScriptPtr script(webkit_user_script_new(bridge_script(options.label, composited).c_str(),
                                                 WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));

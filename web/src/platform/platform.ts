@@ -72,7 +72,7 @@ export type UnlistenFn = () => void;
 /** What the desktop shell injects into every view. */
 interface DesktopBridge {
   label: string;
-  /** Whether the window draws with compositing (where the machine has no GPU, a display window does not). */
+  /** Whether the window draws with compositing (where the machine has no GPU, no window does). */
   composited: boolean;
   invoke(cmd: string, args?: InvokeArgs): Promise<unknown>;
 }
@@ -420,7 +420,7 @@ export function currentWindow(): AppWindow {
 
 /**
  * Whether this window draws with compositing, where an element on a layer of its own moves in
- * every frame without being painted again. The desktop program draws a display window without
+ * every frame without being painted again. The desktop program draws its windows without
  * compositing where the machine has no GPU; a browser always composites.
  */
 export function windowComposited(): boolean {

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { CloseWait, PageWrites, type CloseWaitLine } from "./close-wait";
 import { deferred } from "./test-deferred";
+import windowClose from "../platform/window-close.json";
 
 const TEXTS = { waiting: "waits", unfinished: "not finished", failed: "failed" };
 const BOUND_MS = 1000;
@@ -161,5 +162,20 @@ describe("the writes of a page", () => {
     expect(close()).toBe("goes");
     expect(writes.anyLine()).toBe(false);
     backupShown();
+  });
+});
+
+describe("the wait of a window on the desktop", () => {
+  // What the page's answer may take to reach the shell on a busy machine.
+  const ANSWER_MS = 2000;
+
+  it("gives up on a write that never ends, keeping the window, before the shell stops waiting for the page", async () => {
+    const lines: CloseWaitLine[] = [];
+    const wait = new CloseWait(TEXTS, (line) => lines.push(line));
+    void wait.track(deferred<null>().promise);
+    const close = outcome(wait.beforeClose());
+    await vi.advanceTimersByTimeAsync(windowClose.shellWaitsForChangesMs - ANSWER_MS);
+    expect(close()).toBe("stays");
+    expect(lines.at(-1)).toEqual({ text: "not finished", stayed: true });
   });
 });

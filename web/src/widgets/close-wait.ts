@@ -4,6 +4,8 @@
 // saying why, when the write failed or did not finish within the bound; a further close then goes
 // without waiting for it. When the program ends, nothing is waited for.
 
+import windowClose from "../platform/window-close.json";
+
 /** What the control says while its window waits, and why the window stayed. */
 export interface CloseWaitTexts {
   /** The window waits for the write. */
@@ -18,11 +20,12 @@ export interface CloseWaitTexts {
 export type CloseWaitLine = { text: string; stayed: boolean } | null;
 
 /**
- * How long a window waits for such a write. The desktop shell lets a window go after 20 s in which
- * no command of its page that changes something has answered (native/shell/wkg.windows.cpp): the
- * page answers first, so that a write that does not finish keeps the window and says so.
+ * How long a window waits for such a write. The desktop shell lets a closing window go once no
+ * command of its page that changes something has answered for a while (native/shell/wkg.windows.cpp):
+ * both bounds stand in platform/window-close.json, the page's the shorter, so that the page answers
+ * first and a write that does not finish keeps the window and says so.
  */
-export const CLOSE_WAIT_MS = 15_000;
+export const CLOSE_WAIT_MS = windowClose.pageWaitsForWriteMs;
 
 type Settled = "done" | "failed" | "unfinished";
 

@@ -22,7 +22,7 @@
 // web/test-results/desktop/.
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
-import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, rmSync } from "node:fs";
+import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { createInterface } from "node:readline";
@@ -53,7 +53,7 @@ const END_MS = 1000;
 const END_CHANGES_MS = 12000;
 const END_REMOVAL_MS = 2000;
 // How long a window waits for a backup or an export of its page (web/src/widgets/close-wait.ts).
-const CLOSE_WAIT_MS = 15000;
+const CLOSE_WAIT_MS = JSON.parse(readFileSync(resolve(import.meta.dirname, "../../src/platform/window-close.json"), "utf8")).pageWaitsForWriteMs;
 // The longest a save of a stroke may take while a backup is written.
 const SAVE_MS = 2000;
 // The line the score board adds to a failed save that kept the window open.

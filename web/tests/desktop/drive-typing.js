@@ -1,16 +1,18 @@
 // The fast-typing test's part inside the program: added to every page of the desktop test driver
 // before the page's own scripts, after first lines that define TOURNAMENT_ID, TEAM, WIDTH,
-// KEY_WORK_MS and the helpers of page-helpers.js. It makes that tournament current, opens the score board on the
-// team tab once the window is WIDTH pixels wide, and says on the console (standard error), in
-// lines starting "drive-typing: ", the row keys of the grid in order ("rows <json>") and where
-// its first score cell is on the screen ("cell <x> <y>"). From then on it reports the first focus
-// that a score cell takes ("focused <column>"), every key press that reaches anything but a
-// score cell ("stray <key> <element>"), every 250 ms how many key presses it has taken
-// ("taken <n>"), and whenever the strokes stored in the program change, each athlete's stored
-// total of the team's strokes, read through the bridge ("stored <json: athlete id -> total>").
-// Each key press costs the page KEY_WORK_MS more, so that it takes the keys slower than they are
-// typed on any machine. A fault is written as a line starting "drive-typing: fault".
-/* global TOURNAMENT_ID, TEAM, WIDTH, KEY_WORK_MS, until, openSidebarPage, painted, sleep */
+// KEY_WORK_MS, HELD_KEY and the helpers of page-helpers.js. It makes that tournament current,
+// opens the score board on the team tab once the window is WIDTH pixels wide, and says on the
+// console (standard error), in lines starting "drive-typing: ", the row keys of the grid in order
+// ("rows <json>") and where its first score cell is on the screen ("cell <x> <y>"). From then on
+// it reports the first focus that a score cell takes ("focused <column>"), every press of
+// HELD_KEY, a key the board does nothing with ("held press", or "held repeat" for the X server's
+// repeat of it), every other key press that reaches anything but a score cell ("stray <key>
+// <element>"), every 250 ms how many key presses it has taken ("taken <n>"), and whenever the
+// strokes stored in the program change, each athlete's stored total of the team's strokes, read
+// through the bridge ("stored <json: athlete id -> total>"). Each key press costs the page
+// KEY_WORK_MS more, so that it takes the keys slower than they are typed on any machine. A fault
+// is written as a line starting "drive-typing: fault".
+/* global TOURNAMENT_ID, TEAM, WIDTH, KEY_WORK_MS, HELD_KEY, until, openSidebarPage, painted, sleep */
 (() => {
   if (window.top !== window) return;
   localStorage.setItem("tallyrook.currentTournamentId", TOURNAMENT_ID);
@@ -43,7 +45,8 @@
         // A machine slower than the typist, whatever machine runs the test.
         for (const end = performance.now() + KEY_WORK_MS; performance.now() < end; );
         taken++;
-        if (!event.target.dataset?.scoreCell) say(`stray ${event.key} ${event.target.tagName}`);
+        if (event.key === HELD_KEY) say(`held ${event.repeat ? "repeat" : "press"}`);
+        else if (!event.target.dataset?.scoreCell) say(`stray ${event.key} ${event.target.tagName}`);
       },
       true,
     );

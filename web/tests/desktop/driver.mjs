@@ -75,16 +75,48 @@ export async function prepareDriver(name, seed, drive, defines = {}, prelude = "
 
 const REPORT_WAIT_MS = 30000;
 
+/** The text of a file (one of /proc), or "" once it is gone. */
+export function readProc(file) {
+  try {
+    return readFileSync(file, "utf8");
+  } catch {
+    return "";
+  }
+}
+
 /** The ids of `rootPid` and of all the processes below it (the web engine's helpers), from /proc. */
 export function processTree(rootPid) {
   const parents = new Map();
   for (const pid of readdirSync("/proc").filter((name) => /^\d+$/.test(name))) {
-    const stat = readOrEmpty(`/proc/${pid}/stat`);
+    const stat = readProc(`/proc/${pid}/stat`);
     if (stat !== "") parents.set(pid, stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
   }
   const tree = [String(rootPid)];
   for (let i = 0; i < tree.length; i++) for (const [pid, parent] of parents) if (parent === tree[i]) tree.push(pid);
   return tree;
+}
+
+/** The web processes of the program `rootPid` (one per window), in the order they started. */
+export function webProcesses(rootPid) {
+  return processTree(rootPid).filter((pid) => readProc(`/proc/${pid}/comm`).startsWith("WebKitWebProces"));
+}
+
+// Clock ticks a second in /proc/<pid>/stat (USER_HZ).
+const TICKS = 100;
+
+/** The processor time, user and system, that process `pid` has used, in ms; 0 once it is gone. */
+export function cpuMs(pid) {
+  const stat = readProc(`/proc/${pid}/stat`);
+  if (!stat) return 0;
+  const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+  return ((Number(fields[11]) + Number(fields[12])) * 1000) / TICKS;
+}
+
+/** The resident (RSS) and proportional (PSS) set size of process `pid`, in MB; 0 once it is gone. */
+export function memoryOf(pid) {
+  const rollup = readProc(`/proc/${pid}/smaps_rollup`);
+  const kb = (key) => Number(new RegExp(`^${key}:\\s+(\\d+)`, "m").exec(rollup)?.[1] ?? 0);
+  return { rss: kb("Rss") / 1024, pss: kb("Pss") / 1024 };
 }
 
 /**
@@ -93,14 +125,11 @@ export function processTree(rootPid) {
  * its proportional share now; null while it has none.
  */
 export function webProcessMemory(rootPid) {
-  for (const pid of processTree(rootPid)) {
-    if (!readOrEmpty(`/proc/${pid}/comm`).startsWith("WebKitWebProces")) continue;
-    const status = readOrEmpty(`/proc/${pid}/status`);
-    const rollup = readOrEmpty(`/proc/${pid}/smaps_rollup`);
-    const mb = (pattern, text) => Number(pattern.exec(text)?.[1] ?? NaN) / 1024;
-    return { rss: mb(/^VmRSS:\s+(\d+)/m, status), peak: mb(/^VmHWM:\s+(\d+)/m, status), pss: mb(/^Pss:\s+(\d+)/m, rollup) };
-  }
-  return null;
+  const [pid] = webProcesses(rootPid);
+  if (!pid) return null;
+  const status = readProc(`/proc/${pid}/status`);
+  const mb = (pattern) => Number(pattern.exec(status)?.[1] ?? NaN) / 1024;
+  return { rss: mb(/^VmRSS:\s+(\d+)/m), peak: mb(/^VmHWM:\s+(\d+)/m), pss: memoryOf(pid).pss };
 }
 
 /**
@@ -333,13 +362,6 @@ export async function mountHungShare(t, name, args = []) {
   return { folder, file: join(folder, name ?? ""), reading: () => reads, said, unmount };
 }
 
-const readOrEmpty = (file) => {
-  try {
-    return readFileSync(file, "utf8");
-  } catch {
-    return "";
-  }
-};
 
 /**
  * Ends every process still running with `home` as its home folder (the web engine's helper
@@ -350,8 +372,8 @@ function endProcessesOf(home) {
   const running = () =>
     readdirSync("/proc")
       .filter((name) => /^\d+$/.test(name))
-      .filter((pid) => readOrEmpty(`/proc/${pid}/environ`).split("\0").includes(`HOME=${home}`))
-      .filter((pid) => !/^\d+ \(.*\) Z/.test(readOrEmpty(`/proc/${pid}/stat`)));
+      .filter((pid) => readProc(`/proc/${pid}/environ`).split("\0").includes(`HOME=${home}`))
+      .filter((pid) => !/^\d+ \(.*\) Z/.test(readProc(`/proc/${pid}/stat`)));
   const pause = new Int32Array(new SharedArrayBuffer(4));
   for (let tries = 0; tries < 100; tries++) {
     const pids = running();

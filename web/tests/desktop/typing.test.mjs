@@ -4,9 +4,10 @@
 // stored total checked before the next line is typed. The page takes each key slower than that
 // (as on a machine without a GPU, and made so on any machine), so the last line's keys are
 // still waiting for it when the window is closed; every stroke must be stored all the same, in
-// its own cell, and no key may land anywhere but in a score cell. The desktop test driver runs
-// the program with drive-typing.js in its pages. Needs an X display without a window manager
-// (scripts/desktop-typing runs it under Xvfb at 1024 × 768).
+// its own cell, and no key may land anywhere but in a score cell. Before typing, a key held down
+// for 1.5 s must arrive once: the X server repeats no key. The desktop test driver runs the
+// program with drive-typing.js in its pages. Needs an X display without a window manager
+// (scripts/desktop-typing runs it under Xvfb at 1024 × 768, without key repeat).
 import assert from "node:assert/strict";
 import { execFile, execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
@@ -29,6 +30,11 @@ const [WIDTH, HEIGHT] = [1024, 768];
 const GONE_WITHIN_MS = 180_000;
 // How long a typed line may take to be stored: far longer than the few seconds it takes.
 const LINE_WAIT_MS = 60_000;
+// A key the board does nothing with, held down longer than an X server waits before it repeats a
+// key (660 ms by default): the test's X server must repeat none, or a key typed while xdotool is
+// descheduled between its press and its release on a busy machine would come twice.
+const HELD_KEY = "F2";
+const HOLD_MS = 1500;
 
 let work;
 let closeWindow;
@@ -91,7 +97,7 @@ async function storedTotal(reports, line, what) {
 }
 
 test("every stroke typed at 20 ms a key on the team board is stored, also when the window closes right after", async (t) => {
-  const driver = await prepareDriver("typing", seed, "drive-typing.js", { TEAM, WIDTH, KEY_WORK_MS });
+  const driver = await prepareDriver("typing", seed, "drive-typing.js", { TEAM, WIDTH, KEY_WORK_MS, HELD_KEY });
   try {
     const child = driver.start();
     const { said, stderr, reports } = pageReports(child, "drive-typing");
@@ -112,6 +118,9 @@ test("every stroke typed at 20 ms a key on the team board is stored, also when t
       // As a scorer does, typing begins once the cell shows it has the focus: the web engine
       // takes clicks and keys in queues of their own, and a key can overtake the click.
       assert.equal(await said("focused"), "A-1");
+      execFileSync("xdotool", ["keydown", HELD_KEY]);
+      await new Promise((r) => setTimeout(r, HOLD_MS));
+      execFileSync("xdotool", ["keyup", HELD_KEY]);
 
       // A stroke from 1 to 5 for every cell, row by row, course A then B; Enter goes on.
       const lines = rows.map((row, r) => {
@@ -148,6 +157,11 @@ test("every stroke typed at 20 ms a key on the team board is stored, also when t
       );
     });
     assert.equal(code, 0, stderr());
+    assert.deepEqual(
+      reports.filter((r) => r.kind === "held").map((r) => r.text),
+      ["press"],
+      `${HELD_KEY} held for ${HOLD_MS} ms came more than once: the X server repeats keys (scripts/desktop-env.sh starts it without)`,
+    );
     assert.deepEqual(
       reports.filter((r) => r.kind === "stray").map((r) => r.text),
       [],
