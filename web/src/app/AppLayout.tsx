@@ -21,7 +21,11 @@ export function AppLayout({ children }: { children: ReactNode }) {
   }, [pathname]);
 
   return (
-    <div className="flex h-screen bg-gray-100 print:block print:h-auto print:bg-white">
+    // The frame is exactly the window's size and clips whatever lies outside it (a clip, not a
+    // hidden overflow, which a focus or a script could still scroll), and the main area is the
+    // box that the page's absolutely placed boxes (hidden samples, measured lists) are placed in:
+    // such a box scrolls and is clipped with the page, and never makes the document scroll.
+    <div className="relative flex h-screen overflow-clip bg-gray-100 print:block print:h-auto print:overflow-visible print:bg-white">
       <aside className="w-64 shrink-0 overflow-y-auto bg-primary p-6 text-white print:hidden">
         <h1 className="mb-8 text-2xl font-bold leading-tight">Tallyrook</h1>
         <nav className="space-y-4">
@@ -37,7 +41,7 @@ export function AppLayout({ children }: { children: ReactNode }) {
         </nav>
         <SidebarFooter />
       </aside>
-      <main ref={main} tabIndex={-1} className="flex-1 overflow-auto focus:outline-none print:overflow-visible">
+      <main ref={main} tabIndex={-1} className="relative flex-1 overflow-auto focus:outline-none print:static print:overflow-visible">
         <div className="print:hidden">
           <UpdateBanner />
           <TournamentBar />
