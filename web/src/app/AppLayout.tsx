@@ -2,6 +2,7 @@ import { useEffect, useRef, type ReactNode } from "react";
 import { Link, useLocation } from "react-router-dom";
 import { TournamentBar } from "../tournaments/TournamentBar";
 import { UpdateBanner } from "../update/UpdateBanner";
+import { useScrollKeys } from "../widgets/useScrollKeys";
 import { sidebarLinks } from "./routes";
 import { SidebarFooter } from "./SidebarFooter";
 
@@ -19,6 +20,8 @@ export function AppLayout({ children }: { children: ReactNode }) {
   useEffect(() => {
     if (main.current && !main.current.contains(document.activeElement)) main.current.focus({ preventScroll: true });
   }, [pathname]);
+  // Home, End and the page keys land where they go at once, also in lists that measure what they draw.
+  useScrollKeys(main);
 
   return (
     // The frame is exactly the window's size and clips whatever lies outside it (a clip, not a
