@@ -165,7 +165,7 @@ export function AthleteTable(props: AthleteTableProps) {
     return athleteColumnWidths(athletes, duplicates, styles, { name: USUAL_NAME_REM * rem, medical: MEDICAL_REM * rem }, ROW_ACTION_TEXTS);
   }, [athletes, duplicates, styles]);
   const keys = useMemo(() => athletes.map((athlete) => athlete.id), [athletes]);
-  const { bodyRef, rows, gapAfter, onFocus } = useDrawnRows({ keys, rowRem: ROW_REM, keep: [editingId] });
+  const { bodyRef, rows, gapAfter, onFocus } = useDrawnRows({ keys, rowRem: ROW_REM, keep: [editingId], ready: columns !== null });
   // The rows keep their handlers from drawing to drawing: a drawn row is drawn again only when its
   // own data change.
   const latest = useRef<RowHandlers>({ onEdit, onDelete });

@@ -99,13 +99,13 @@ export function HandicapPage() {
     [],
   );
   const keys = useMemo(() => rows.map((row) => row.athlete.id), [rows]);
-  const drawn = useDrawnRows({ keys, rowRem: ROW_REM });
   const { samples, styles } = useTextStyles(TEXTS, TABLE_TEXT);
   const columns = useMemo(() => {
     if (!styles) return null;
     const rem = remPixels();
     return handicapColumnWidths(rows, games, mode, styles, { nameCap: USUAL_NAME_REM * rem, field: FIELD_REM * rem });
   }, [rows, games, mode, styles]);
+  const drawn = useDrawnRows({ keys, rowRem: ROW_REM, ready: columns !== null });
   const width = (column: HandicapColumn) => columns?.widths[column];
 
   return (

@@ -97,6 +97,11 @@ export interface DrawnRowsOptions {
   borderPx?: number;
   /** Keys of rows drawn wherever the page is scrolled (a row being edited). */
   keep?: readonly (string | null)[];
+  /**
+   * False while what the rows are drawn with is not known yet (the widths of their columns):
+   * on screen the rows then take their room undrawn, and are drawn once, when it is.
+   */
+  ready?: boolean;
 }
 
 export interface DrawnRows {
@@ -111,12 +116,12 @@ export interface DrawnRows {
 }
 
 /** The rows of a table body to draw, all of one height (see the top of this file). */
-export function useDrawnRows({ keys, rowRem, borderPx = 1, keep = [] }: DrawnRowsOptions): DrawnRows {
+export function useDrawnRows({ keys, rowRem, borderPx = 1, keep = [], ready = true }: DrawnRowsOptions): DrawnRows {
   const everyRow = useEveryRowDrawn();
   const bodyRef = useRef<HTMLTableSectionElement>(null);
   const size = useMemo(() => rowRem * remPixels() + borderPx, [rowRem, borderPx]);
   const { virtualizer, onFocus } = useListInMain(bodyRef, { keys, keep, estimate: size, overscan: OVERSCAN, reach: FOCUS_REACH });
-  const drawn = everyRow ? keys.map((_, i) => i) : virtualizer.getVirtualItems().map((item) => item.index);
+  const drawn = everyRow ? keys.map((_, i) => i) : ready ? virtualizer.getVirtualItems().map((item) => item.index) : [];
   const { rows, gapAfter } = rowsWithGaps(drawn, keys.length, everyRow ? 0 : size);
   return { bodyRef, rows, gapAfter, onFocus };
 }
