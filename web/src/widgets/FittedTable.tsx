@@ -1,9 +1,10 @@
-// The long tables whose rows are one line each, so that only the rows near the screen are drawn
-// (useDrawnRows). On screen their layout is fixed: each column as wide as worked out from the
-// table's data (column-widths.ts), one free column taking the rest, the table at least as wide as
-// all of them and scrolling sideways in a narrower box; each row's rule is its cells' own (the
-// borders are separate, so that each row is exactly its height and rule). On paper the tables lay
-// themselves out across the page, their rules the rows'.
+// The long tables that draw only the rows near the screen (useDrawnRows, useMeasuredRows). On
+// screen their layout is fixed: each column as wide as worked out from the table's data
+// (column-widths.ts), one free column taking the rest, the table at least as wide as all of them
+// and scrolling sideways in a narrower box. Rows of one height have their cells' own rules (the
+// borders are separate, so that each row is exactly its height and rule); measured rows keep the
+// rows' own rules (the borders collapse). On paper the tables lay themselves out across the page,
+// their rules the rows'.
 import type { ReactNode, TableHTMLAttributes } from "react";
 
 export interface FittedTableProps extends TableHTMLAttributes<HTMLTableElement> {
@@ -11,16 +12,19 @@ export interface FittedTableProps extends TableHTMLAttributes<HTMLTableElement> 
   least: number | null;
   /** The rows of the whole list (drawn or not): screen readers are told them, with the header row. */
   rowCount: number;
+  /** The borders collapse on screen too (rows that are measured, with the rules of the rows). */
+  collapse?: boolean;
   children: ReactNode;
 }
 
-export function FittedTable({ least, rowCount, className = "", children, ...table }: FittedTableProps) {
+export function FittedTable({ least, rowCount, collapse = false, className = "", children, ...table }: FittedTableProps) {
+  const borders = collapse ? "border-collapse" : "border-separate border-spacing-0 print:border-collapse";
   return (
     <div className="overflow-x-auto">
       <table
         {...table}
         aria-rowcount={rowCount > 0 ? rowCount + 1 : undefined}
-        className={`table-fixed border-separate border-spacing-0 print:!w-full print:table-auto print:border-collapse ${className}`}
+        className={`table-fixed ${borders} print:!w-full print:table-auto ${className}`}
         // A table takes no minimum width: at least as wide as its columns, wider than its box in
         // a narrow window, which then scrolls sideways.
         style={{ width: `max(100%, ${least ?? 0}px)` }}
