@@ -91,7 +91,31 @@ function useListInMain(start: () => ListStart, { keys, keep, estimate, overscan,
     // The first drawing already fills a window's height; the scroller's own is read once it is there.
     initialRect: { width: 0, height: window.innerHeight },
   });
+  useFocusFollowed(start, activeKey, active);
   return { virtualizer, margin, onFocus };
+}
+
+/**
+ * When a change of the list's order moves the row holding the focus (an athlete's first score
+ * takes it to the top), the page scrolls with it: the row stands where it stood on screen, so
+ * that the next key goes on from there instead of the view jumping to wherever the row went.
+ * Where the row stands in the scrolling content is read after every drawing.
+ */
+function useFocusFollowed(start: () => ListStart, activeKey: string | null, active: number) {
+  const last = useRef<{ key: string | null; index: number; at: number | null }>({ key: null, index: -1, at: null });
+  useLayoutEffect(() => {
+    const scroller = scrollerOf(start().element);
+    const row =
+      activeKey === null || !scroller
+        ? undefined
+        : Array.from(scroller.querySelectorAll<HTMLElement>("[data-row-key]")).find((element) => element.dataset.rowKey === activeKey);
+    const at = row && scroller ? row.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop : null;
+    const before = last.current;
+    last.current = { key: activeKey, index: active, at };
+    const moved = before.key === activeKey && before.index >= 0 && active >= 0 && before.index !== active;
+    if (!moved || at === null || before.at === null || !scroller || !row?.contains(document.activeElement)) return;
+    scroller.scrollTop += at - before.at;
+  });
 }
 
 export interface DrawnRowsOptions {

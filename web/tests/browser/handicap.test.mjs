@@ -167,3 +167,30 @@ test("the print shows the header and the table without the controls", async () =
   await page.pdf({ path: join(artefacts, "handicap.pdf"), printBackground: true });
   await page.emulateMedia({ media: "screen" });
 });
+
+test("an athlete's first score takes the row to the top of a long list, and the view goes with it", async () => {
+  const { id: many } = await session.invoke("create_tournament", { name: "สามร้อยคน", eventDate: null, venue: null, format: "hat" });
+  await session.invoke("import_athletes", {
+    tournamentId: many,
+    athletes: Array.from({ length: 300 }, (_, i) => ({ name: `ผู้เล่น ที่${i}`, age: 30, sex: "male", province: "ตาก", matchType: "บุคคล" })),
+  });
+  const athletes = await session.invoke("get_athletes", { tournamentId: many });
+  // Every athlete but the last two listed has played games 1 and 2; those two come last.
+  for (const athlete of athletes.slice(0, -2)) {
+    for (const roundNumber of [1, 2]) await session.invoke("set_practice_score", { tournamentId: many, athleteId: athlete.id, roundNumber, score: 50 });
+  }
+  const newcomer = athletes.at(-2).name;
+  await session.selectTournament(page, many, "/handicap");
+  await cell(athletes[0].name, 2).waitFor();
+  await page.evaluate(() => (document.querySelector("main").scrollTop = 1e6));
+  // The newcomer's first score is the best: the row goes to the top, the focus (in its next game) with it.
+  await enter(newcomer, 1, "40", "set_practice_score");
+  await page.locator('main tbody tr[aria-rowindex="2"]').getByText(newcomer).waitFor();
+  const focused = await page.evaluate(() => {
+    const view = document.querySelector("main").getBoundingClientRect();
+    const field = document.activeElement;
+    const box = field.getBoundingClientRect();
+    return { label: field.getAttribute("aria-label"), inSight: box.top >= view.top && box.bottom <= view.bottom };
+  });
+  assert.deepEqual(focused, { label: `${newcomer} เกม 2`, inSight: true });
+});
