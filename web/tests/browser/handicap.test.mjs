@@ -194,3 +194,23 @@ test("an athlete's first score takes the row to the top of a long list, and the 
   });
   assert.deepEqual(focused, { label: `${newcomer} เกม 2`, inSight: true });
 });
+
+test("a score typed in a row scrolled far away goes on with Tab to the next row, drawn for it", async () => {
+  const { id: many } = await session.invoke("create_tournament", { name: "ร้อยห้าสิบคน", eventDate: null, venue: null, format: "hat" });
+  await session.invoke("import_athletes", {
+    tournamentId: many,
+    athletes: Array.from({ length: 150 }, (_, i) => ({ name: `นักกีฬา ที่${i}`, age: 30, sex: "male", province: "ตาก", matchType: "บุคคล" })),
+  });
+  const athletes = await session.invoke("get_athletes", { tournamentId: many });
+  await session.selectTournament(page, many, "/handicap");
+  const [typed, next] = [athletes[5].name, athletes[6].name];
+  await cell(typed, 1).click();
+  await page.keyboard.type("45");
+  // Before leaving the field the official scrolls to the end of the list, then goes on.
+  await page.evaluate(() => (document.querySelector("main").scrollTop = 1e6));
+  await page.locator('main tbody tr[aria-rowindex="151"]').waitFor();
+  const sent = page.waitForResponse((r) => r.url().endsWith("/invoke/set_practice_score"));
+  await page.keyboard.press("Tab");
+  await sent;
+  assert.equal(await page.evaluate(() => document.activeElement.getAttribute("aria-label")), `${next} เกม 1`);
+});
