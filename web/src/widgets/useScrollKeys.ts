@@ -54,7 +54,16 @@ function keepAtEnd(box: HTMLElement): () => void {
   return stop;
 }
 
-/** Home, End, Page Up, Page Down and Space scroll the box `ref` at once, to where they go. */
+/** The attributes of a page's list that scrolls in a box of its own and takes the page keys. */
+export const PAGE_KEYS_LIST = { "data-page-keys": "" } as const;
+
+const scrollBox = (box: HTMLElement) => ({ top: box.scrollTop, height: box.clientHeight, content: box.scrollHeight });
+
+/**
+ * Home, End, Page Up, Page Down and Space scroll the box `ref` at once, to where they go. Where
+ * the page's list scrolls in a box of its own (marked with PAGE_KEYS_LIST), the keys pressed in the
+ * page scroll that list; Home and End also take the page to its start and end, the list's with it.
+ */
 export function useScrollKeys(ref: RefObject<HTMLElement>) {
   useEffect(() => {
     const box = ref.current;
@@ -63,16 +72,15 @@ export function useScrollKeys(ref: RefObject<HTMLElement>) {
     const onKeyDown = (event: KeyboardEvent) => {
       if (event.defaultPrevented || event.ctrlKey || event.altKey || event.metaKey) return;
       if (!scrollsBox(event.target, box, event.key)) return;
-      const target = scrollKeyTarget(event.key, event.shiftKey, {
-        top: box.scrollTop,
-        height: box.clientHeight,
-        content: box.scrollHeight,
-      });
+      const list = event.target === box ? box.querySelector<HTMLElement>("[data-page-keys]") : null;
+      const scrolled = list ?? box;
+      const target = scrollKeyTarget(event.key, event.shiftKey, scrollBox(scrolled));
       if (target === null) return;
       event.preventDefault();
       stopKeeping();
-      box.scrollTop = target;
-      if (event.key === "End") stopKeeping = keepAtEnd(box);
+      scrolled.scrollTop = target;
+      if (list && (event.key === "Home" || event.key === "End")) box.scrollTop = scrollKeyTarget(event.key, false, scrollBox(box)) ?? 0;
+      if (event.key === "End") stopKeeping = keepAtEnd(scrolled);
     };
     box.addEventListener("keydown", onKeyDown);
     return () => {
