@@ -11,7 +11,7 @@ import { rowsWithGaps, withLinesAround, type DrawnRow } from "./drawn-rows";
 import { useEveryRowDrawn } from "./useEveryRowDrawn";
 
 // Rows drawn beyond the screen's on each side, and around the focused row.
-const OVERSCAN = 10;
+const OVERSCAN = 6;
 const FOCUS_REACH = 2;
 
 /** The pixels of one rem, by which the rows' heights are set. */
@@ -142,6 +142,8 @@ export interface DrawnRows {
   gapAfter: number;
   /** For the body: the row that takes the focus stays drawn (rows carry `data-row-key`). */
   onFocus: (event: FocusEvent<HTMLElement>) => void;
+  /** True while every row is drawn, for paper or the export: then also what only paper shows. */
+  everyRow: boolean;
 }
 
 /** The rows of a table body to draw, all of one height (see the top of this file). */
@@ -154,7 +156,7 @@ export function useDrawnRows({ keys, rowRem, borderPx = 1, keep = [], ready = tr
   const { virtualizer, onFocus } = useListInMain(start, { keys, keep, estimate, overscan: OVERSCAN, reach: FOCUS_REACH });
   const drawn = everyRow ? keys.map((_, i) => i) : ready ? virtualizer.getVirtualItems().map((item) => item.index) : [];
   const { rows, gapAfter } = rowsWithGaps(drawn, keys.length, everyRow ? 0 : size);
-  return { bodyRef, rows, gapAfter, onFocus };
+  return { bodyRef, rows, gapAfter, onFocus, everyRow };
 }
 
 export interface MeasuredRowsOptions {
@@ -195,7 +197,9 @@ export function useMeasuredRows({ keys, estimate, keep = [], ready = true }: Mea
   );
   const { virtualizer, margin, onFocus } = useListInMain(start, { keys, keep, estimate, overscan: OVERSCAN, reach: FOCUS_REACH });
   // Rows drawn for paper are not measured: their height there is not their height here.
-  if (everyRow) return { bodyRef, headRef, ...rowsWithGaps(keys.map((_, i) => i), keys.length, 0), onFocus, measure: measureNothing };
+  if (everyRow) {
+    return { bodyRef, headRef, ...rowsWithGaps(keys.map((_, i) => i), keys.length, 0), onFocus, measure: measureNothing, everyRow };
+  }
   const items = ready ? virtualizer.getVirtualItems() : [];
   let end = margin;
   const rows = items.map((item) => {
@@ -203,7 +207,7 @@ export function useMeasuredRows({ keys, estimate, keep = [], ready = true }: Mea
     end = item.end;
     return row;
   });
-  return { bodyRef, headRef, rows, gapAfter: virtualizer.getTotalSize() + margin - end, onFocus, measure: virtualizer.measureElement };
+  return { bodyRef, headRef, rows, gapAfter: virtualizer.getTotalSize() + margin - end, onFocus, measure: virtualizer.measureElement, everyRow };
 }
 
 export interface DrawnItems {
