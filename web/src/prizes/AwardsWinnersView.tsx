@@ -5,7 +5,7 @@ import { findAgeDivision } from "../domain/age-divisions";
 import { gateInOneNote } from "../scoring/card-status";
 import { GateInOneChip } from "../scoring/GateInOneChip";
 import { RankBadge } from "../scoring/RankBadge";
-import { FittedCol, FittedTable, GapRow } from "../widgets/FittedTable";
+import { FittedCol, FittedTable, GappedRows } from "../widgets/FittedTable";
 import { USUAL_NAME_REM } from "../widgets/column-widths";
 import { remPixels, useMeasuredRows } from "../widgets/useDrawnRows";
 import { useTextStyles } from "../widgets/useTextStyles";
@@ -321,15 +321,9 @@ function GateInOneBlock({ view, date, onShowGateInOne }: { view: CategoryView; d
               </td>
             </tr>
           ) : (
-            <>
-              {list.rows.map(({ index, gapBefore }) => (
-                <Fragment key={index}>
-                  <GapRow height={gapBefore} columns={GATE_IN_ONE_COLUMNS} />
-                  <HitLine prize={hitPrizes[index]} groups={pot.groups} index={index} measure={list.measure} />
-                </Fragment>
-              ))}
-              <GapRow height={list.gapAfter} columns={GATE_IN_ONE_COLUMNS} />
-            </>
+            <GappedRows rows={list.rows} gapAfter={list.gapAfter} columns={GATE_IN_ONE_COLUMNS} keyOf={(index) => keys[index]}>
+              {(index) => <HitLine prize={hitPrizes[index]} groups={pot.groups} index={index} measure={list.measure} />}
+            </GappedRows>
           )}
         </tbody>
         {hitPrizes.length > 0 && (

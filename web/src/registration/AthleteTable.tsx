@@ -1,7 +1,7 @@
-import { Fragment, memo, useMemo, useRef, type ReactNode } from "react";
+import { memo, useMemo, useRef, type ReactNode } from "react";
 import { parseMatchTypeList } from "../domain/match-types";
 import type { Athlete } from "../domain/records";
-import { FittedCol, FittedTable, GapRow } from "../widgets/FittedTable";
+import { FittedCol, FittedTable, GappedRows } from "../widgets/FittedTable";
 import { PRINT_ROW, PrintCell } from "../widgets/PrintCell";
 import { USUAL_NAME_REM } from "../widgets/column-widths";
 import { remPixels, useDrawnRows } from "../widgets/useDrawnRows";
@@ -232,25 +232,18 @@ export function AthleteTable(props: AthleteTableProps) {
               </td>
             </tr>
           ) : (
-            <>
-              {rows.map(({ index, gapBefore }) => {
-                const athlete = athletes[index];
-                return (
-                  <Fragment key={athlete.id}>
-                    <GapRow height={gapBefore} columns={COLUMNS} />
-                    <AthleteRow
-                      athlete={athlete}
-                      index={index}
-                      duplicate={duplicates.has(athlete.id)}
-                      editing={athlete.id === editingId}
-                      actions={actions}
-                      paper={everyRow}
-                    />
-                  </Fragment>
-                );
-              })}
-              <GapRow height={gapAfter} columns={COLUMNS} />
-            </>
+            <GappedRows rows={rows} gapAfter={gapAfter} columns={COLUMNS} keyOf={(index) => athletes[index].id}>
+              {(index) => (
+                <AthleteRow
+                  athlete={athletes[index]}
+                  index={index}
+                  duplicate={duplicates.has(athletes[index].id)}
+                  editing={athletes[index].id === editingId}
+                  actions={actions}
+                  paper={everyRow}
+                />
+              )}
+            </GappedRows>
           )}
         </tbody>
       </FittedTable>

@@ -1,5 +1,5 @@
-import { Fragment, memo, useCallback, useMemo } from "react";
-import { FittedCol, FittedTable, GapRow } from "../widgets/FittedTable";
+import { memo, useCallback, useMemo } from "react";
+import { FittedCol, FittedTable, GappedRows } from "../widgets/FittedTable";
 import { useMeasuredRows } from "../widgets/useDrawnRows";
 import type { PairRow, RankedRow } from "./ranking-engine";
 import { RankBadge } from "./RankBadge";
@@ -90,15 +90,9 @@ export function PairStandingsTable({ ranked, title, emptyText }: PairStandingsTa
               </td>
             </tr>
           ) : (
-            <>
-              {list.rows.map(({ index, gapBefore }) => (
-                <Fragment key={keys[index]}>
-                  <GapRow height={gapBefore} columns={COLUMNS} />
-                  <PairLine entry={ranked[index]} index={index} measure={list.measure} />
-                </Fragment>
-              ))}
-              <GapRow height={list.gapAfter} columns={COLUMNS} />
-            </>
+            <GappedRows rows={list.rows} gapAfter={list.gapAfter} columns={COLUMNS} keyOf={(index) => keys[index]}>
+              {(index) => <PairLine entry={ranked[index]} index={index} measure={list.measure} />}
+            </GappedRows>
           )}
         </tbody>
       </FittedTable>

@@ -1,6 +1,6 @@
-import { Fragment, memo, useCallback, useMemo } from "react";
+import { memo, useCallback, useMemo } from "react";
 import type { Athlete } from "../domain/records";
-import { FittedCol, FittedTable, GapRow } from "../widgets/FittedTable";
+import { FittedCol, FittedTable, GappedRows } from "../widgets/FittedTable";
 import { useMeasuredRows } from "../widgets/useDrawnRows";
 import type { CumulativeRow, DailyRow, RankedRow } from "./ranking-engine";
 import { RankBadge } from "./RankBadge";
@@ -137,19 +137,15 @@ export function DayTable({ title, ranked, absent, open, emptyText }: DayTablePro
           {shown === 0 ? (
             <EmptyRow columns={columns} text={emptyText} />
           ) : (
-            <>
-              {list.rows.map(({ index, gapBefore }) => (
-                <Fragment key={keys[index]}>
-                  <GapRow height={gapBefore} columns={columns} />
-                  {index < ranked.length ? (
-                    <DayRow entry={ranked[index]} open={open} index={index} measure={list.measure} />
-                  ) : (
-                    <AbsentRow athlete={absent[index - ranked.length]} open={open} index={index} measure={list.measure} />
-                  )}
-                </Fragment>
-              ))}
-              <GapRow height={list.gapAfter} columns={columns} />
-            </>
+            <GappedRows rows={list.rows} gapAfter={list.gapAfter} columns={columns} keyOf={(index) => keys[index]}>
+              {(index) =>
+                index < ranked.length ? (
+                  <DayRow entry={ranked[index]} open={open} index={index} measure={list.measure} />
+                ) : (
+                  <AbsentRow athlete={absent[index - ranked.length]} open={open} index={index} measure={list.measure} />
+                )
+              }
+            </GappedRows>
           )}
         </tbody>
       </FittedTable>
@@ -234,15 +230,9 @@ export function CumulativeTable({ title, ranked, dates, emptyText }: CumulativeT
           {ranked.length === 0 ? (
             <EmptyRow columns={columns} text={emptyText} />
           ) : (
-            <>
-              {list.rows.map(({ index, gapBefore }) => (
-                <Fragment key={keys[index]}>
-                  <GapRow height={gapBefore} columns={columns} />
-                  <CumulativeLine entry={ranked[index]} dates={dates} index={index} measure={list.measure} />
-                </Fragment>
-              ))}
-              <GapRow height={list.gapAfter} columns={columns} />
-            </>
+            <GappedRows rows={list.rows} gapAfter={list.gapAfter} columns={columns} keyOf={(index) => keys[index]}>
+              {(index) => <CumulativeLine entry={ranked[index]} dates={dates} index={index} measure={list.measure} />}
+            </GappedRows>
           )}
         </tbody>
       </FittedTable>

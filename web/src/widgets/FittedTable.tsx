@@ -5,7 +5,8 @@
 // borders are separate, so that each row is exactly its height and rule); measured rows keep the
 // rows' own rules (the borders collapse). On paper the tables lay themselves out across the page,
 // their rules the rows'.
-import type { ReactNode, TableHTMLAttributes } from "react";
+import { Fragment, type Key, type ReactNode, type TableHTMLAttributes } from "react";
+import type { DrawnRow } from "./drawn-rows";
 
 export interface FittedTableProps extends TableHTMLAttributes<HTMLTableElement> {
   /** The sum of the columns' widths in pixels, the free one's at its least; null before they are known. */
@@ -47,5 +48,31 @@ export function GapRow({ height, columns }: { height: number; columns: number })
     <tr aria-hidden="true">
       <td colSpan={columns} style={{ height, padding: 0 }} />
     </tr>
+  );
+}
+
+export interface GappedRowsProps {
+  /** The rows to draw, each with the room of the rows left out before it, and the room after the last. */
+  rows: readonly DrawnRow[];
+  gapAfter: number;
+  /** The table's columns on screen, which the room spans. */
+  columns: number;
+  /** The key of the row at an index of the list, and the row itself. */
+  keyOf: (index: number) => Key;
+  children: (index: number) => ReactNode;
+}
+
+/** The drawn rows of a table body, each after the room of the rows left out before it. */
+export function GappedRows({ rows, gapAfter, columns, keyOf, children }: GappedRowsProps) {
+  return (
+    <>
+      {rows.map(({ index, gapBefore }) => (
+        <Fragment key={keyOf(index)}>
+          <GapRow height={gapBefore} columns={columns} />
+          {children(index)}
+        </Fragment>
+      ))}
+      <GapRow height={gapAfter} columns={columns} />
+    </>
   );
 }

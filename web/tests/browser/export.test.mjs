@@ -263,19 +263,10 @@ test("the registration page's 1,000 athletes, drawn only near the screen, all go
 test("the ranking page and the day's Gate-in-One list draw the rows near the screen, and print and export every row", async () => {
   const DAY = "2026-02-14";
   const COUNT = 400;
-  const { id: tournamentId } = await session.invoke("create_tournament", { ...TOURNAMENT, name: "ชิงแชมป์สี่ร้อยคน", eventDate: DAY, format: "open" });
+  // Names that are none of them part of another.
+  const athlete = (i) => ({ name: `ผู้เล่น K${String(i).padStart(4, "0")}`, sex: i % 2 ? "female" : "male" });
+  const { tournamentId, athletes } = await session.tournamentOf(COUNT, athlete, { eventDate: DAY, format: "open" });
   await session.invoke("create_match_date", { tournamentId, matchDate: DAY });
-  await session.invoke("import_athletes", {
-    tournamentId,
-    athletes: Array.from({ length: COUNT }, (_, i) => ({
-      name: `ผู้เล่น K${String(i).padStart(4, "0")}`,
-      age: 30,
-      sex: i % 2 ? "female" : "male",
-      province: "ลำปาง",
-      matchType: "บุคคล",
-    })),
-  });
-  const athletes = await session.invoke("get_athletes", { tournamentId });
   // Every card complete, each with one Gate in One, the totals spread so that few tie.
   const gates = (i) =>
     ["A", "B"].flatMap((course) =>

@@ -200,11 +200,7 @@ test("Thai is drawn in the bundled Sarabun, and the printed frame holds only the
 });
 
 test("the document never scrolls: a long list wheeled past its end moves nothing outside the main area", async () => {
-  const { id: tournamentId } = await session.invoke("create_tournament", { name: "สามร้อยคน", eventDate: null, venue: null, format: "hat" });
-  await session.invoke("import_athletes", {
-    tournamentId,
-    athletes: Array.from({ length: 300 }, (_, i) => ({ name: `ผู้เล่น ที่${i}`, age: 30, sex: "male", province: "ตาก", matchType: "บุคคล" })),
-  });
+  const { tournamentId } = await session.tournamentOf(300);
   const page = await session.newPage("/");
   await session.selectTournament(page, tournamentId, "/register");
   await page.locator("tbody tr[data-row-key]").first().waitFor();

@@ -355,14 +355,7 @@ test("the sign-in sheet prints one block per sex with a line to sign on", async 
 });
 
 test("one End on a freshly opened page of 206 groups shows the last group, at both window widths", async () => {
-  const { id: many } = await session.invoke("create_tournament", { name: "สองร้อยกลุ่ม", eventDate: null, venue: null, format: "hat" });
-  await session.invoke("import_athletes", {
-    tournamentId: many,
-    athletes: Array.from({ length: 824 }, (_, i) => ({
-      name: `ผู้เล่น ที่${i}`, age: 30, sex: i % 2 ? "female" : "male", province: "ตาก", matchType: SINGLE,
-    })),
-  });
-  const athletes = await session.invoke("get_athletes", { tournamentId: many });
+  const { tournamentId: many, athletes } = await session.tournamentOf(824, (i) => ({ sex: i % 2 ? "female" : "male" }));
   const groups = ["male", "female"].flatMap((sex) => {
     const members = athletes.filter((a) => a.sex === sex).map((a) => a.id);
     return Array.from({ length: members.length / 4 }, (_, g) => ({

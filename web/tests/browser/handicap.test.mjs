@@ -169,12 +169,7 @@ test("the print shows the header and the table without the controls", async () =
 });
 
 test("an athlete's first score takes the row to the top of a long list, and the view goes with it", async () => {
-  const { id: many } = await session.invoke("create_tournament", { name: "สามร้อยคน", eventDate: null, venue: null, format: "hat" });
-  await session.invoke("import_athletes", {
-    tournamentId: many,
-    athletes: Array.from({ length: 300 }, (_, i) => ({ name: `ผู้เล่น ที่${i}`, age: 30, sex: "male", province: "ตาก", matchType: "บุคคล" })),
-  });
-  const athletes = await session.invoke("get_athletes", { tournamentId: many });
+  const { tournamentId: many, athletes } = await session.tournamentOf(300);
   // Every athlete but the last two listed has played games 1 and 2; those two come last.
   for (const athlete of athletes.slice(0, -2)) {
     for (const roundNumber of [1, 2]) await session.invoke("set_practice_score", { tournamentId: many, athleteId: athlete.id, roundNumber, score: 50 });
@@ -196,12 +191,7 @@ test("an athlete's first score takes the row to the top of a long list, and the 
 });
 
 test("a score typed in a row scrolled far away goes on with Tab to the next row, drawn for it", async () => {
-  const { id: many } = await session.invoke("create_tournament", { name: "ร้อยห้าสิบคน", eventDate: null, venue: null, format: "hat" });
-  await session.invoke("import_athletes", {
-    tournamentId: many,
-    athletes: Array.from({ length: 150 }, (_, i) => ({ name: `นักกีฬา ที่${i}`, age: 30, sex: "male", province: "ตาก", matchType: "บุคคล" })),
-  });
-  const athletes = await session.invoke("get_athletes", { tournamentId: many });
+  const { tournamentId: many, athletes } = await session.tournamentOf(150);
   await session.selectTournament(page, many, "/handicap");
   const [typed, next] = [athletes[5].name, athletes[6].name];
   await cell(typed, 1).click();
