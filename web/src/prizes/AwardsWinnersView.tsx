@@ -5,8 +5,8 @@ import { findAgeDivision } from "../domain/age-divisions";
 import { gateInOneNote } from "../scoring/card-status";
 import { GateInOneChip } from "../scoring/GateInOneChip";
 import { RankBadge } from "../scoring/RankBadge";
-import { FittedCol, FittedTable, GappedRows } from "../widgets/FittedTable";
-import { USUAL_NAME_REM } from "../widgets/column-widths";
+import { FittedCols, FittedTable, GappedRows } from "../widgets/FittedTable";
+import { USUAL_NAME_REM, columnsOf } from "../widgets/column-widths";
 import { remPixels, useMeasuredRows } from "../widgets/useDrawnRows";
 import { useTextStyles } from "../widgets/useTextStyles";
 import { divisionsApply, winnerGroupLabel, type WinnerGroup } from "./award-categories";
@@ -20,7 +20,7 @@ import {
   hitPrizeKind,
   type HitPrize,
 } from "./gate-in-one";
-import { GATE_IN_ONE_HEADERS, gateInOneColumnWidths, type GateInOneColumn, type GateInOneText } from "./gate-in-one-columns";
+import { GATE_IN_ONE_HEADERS, gateInOneColumnWidths, type GateInOneText } from "./gate-in-one-columns";
 import { amountText } from "../domain/money-text";
 import { CARD } from "./PageParts";
 import {
@@ -275,7 +275,6 @@ function GateInOneBlock({ view, date, onShowGateInOne }: { view: CategoryView; d
   const keys = useMemo(() => hitPrizes.map((_, i) => String(i)), [hitPrizes]);
   const estimate = useCallback(() => HIT_ROW_REM * remPixels() + 1, []);
   const list = useMeasuredRows({ keys, estimate, ready: sizes !== null });
-  const width = (column: GateInOneColumn) => sizes?.widths[column];
   return (
     <section className={CARD}>
       <div className="mb-2 flex flex-wrap items-baseline gap-2">
@@ -294,12 +293,7 @@ function GateInOneBlock({ view, date, onShowGateInOne }: { view: CategoryView; d
         className={WINNER_TABLE}
       >
         <colgroup>
-          <FittedCol width={width("place")} />
-          <FittedCol />
-          <FittedCol width={width("province")} />
-          <FittedCol width={width("gate")} />
-          <FittedCol width={width("prize")} />
-          <FittedCol width={width("cash")} />
+          <FittedCols columns={columnsOf(GATE_IN_ONE_HEADERS)} widths={sizes?.widths} free="name" />
         </colgroup>
         <thead>
           <tr aria-rowindex={1} className="border-b text-left text-gray-600">

@@ -1,11 +1,12 @@
 import { memo, useCallback, useMemo } from "react";
-import { FittedCol, FittedTable, GappedRows } from "../widgets/FittedTable";
+import { columnsOf } from "../widgets/column-widths";
+import { FittedCols, FittedTable, GappedRows } from "../widgets/FittedTable";
 import { useMeasuredRows } from "../widgets/useDrawnRows";
 import type { PairRow, RankedRow } from "./ranking-engine";
 import { RankBadge } from "./RankBadge";
 import { pairProvinces } from "./standings-cells";
 import { PAIR_HEADERS, pairColumnWidths, rankedRowRem } from "./standings-sizes";
-import { CourseCells, HEAD_CELL, NameCell, STANDINGS_TEXT } from "./StandingsCells";
+import { CourseCells, EmptyRow, HEAD_CELL, NameCell, STANDINGS_TEXT } from "./StandingsCells";
 import { useStandingsStyles } from "./useStandingsStyles";
 
 export interface PairStandingsTableProps {
@@ -57,19 +58,12 @@ export function PairStandingsTable({ ranked, title, emptyText }: PairStandingsTa
     [ranked, rem],
   );
   const list = useMeasuredRows({ keys, estimate, ready: sizes !== null });
-  const width = (column: keyof typeof PAIR_HEADERS) => sizes?.widths[column];
   return (
     <>
       {samples}
       <FittedTable data-export-title={title} rowCount={ranked.length} collapse least={sizes?.least ?? null} className={STANDINGS_TEXT}>
         <colgroup>
-          <FittedCol width={width("rank")} />
-          <FittedCol />
-          <FittedCol width={width("members")} />
-          <FittedCol width={width("province")} />
-          <FittedCol width={width("a")} />
-          <FittedCol width={width("b")} />
-          <FittedCol width={width("total")} />
+          <FittedCols columns={columnsOf(PAIR_HEADERS)} widths={sizes?.widths} free="pair" />
         </colgroup>
         <thead className="bg-gray-50 text-left">
           <tr aria-rowindex={1} className="border-b border-gray-300">
@@ -84,11 +78,7 @@ export function PairStandingsTable({ ranked, title, emptyText }: PairStandingsTa
         </thead>
         <tbody ref={list.bodyRef} onFocus={list.onFocus}>
           {ranked.length === 0 ? (
-            <tr>
-              <td colSpan={COLUMNS} className="px-3 py-6 text-center text-gray-500">
-                {emptyText}
-              </td>
-            </tr>
+            <EmptyRow columns={COLUMNS} text={emptyText} />
           ) : (
             <GappedRows rows={list.rows} gapAfter={list.gapAfter} columns={COLUMNS} keyOf={(index) => keys[index]}>
               {(index) => <PairLine entry={ranked[index]} index={index} measure={list.measure} />}

@@ -1,6 +1,7 @@
 import { memo, useCallback, useMemo } from "react";
 import type { Athlete } from "../domain/records";
-import { FittedCol, FittedTable, GappedRows } from "../widgets/FittedTable";
+import { columnsOf } from "../widgets/column-widths";
+import { FittedCol, FittedCols, FittedTable, GappedRows } from "../widgets/FittedTable";
 import { useMeasuredRows } from "../widgets/useDrawnRows";
 import type { CumulativeRow, DailyRow, RankedRow } from "./ranking-engine";
 import { RankBadge } from "./RankBadge";
@@ -14,7 +15,7 @@ import {
   provinceText,
   rankedRowRem,
 } from "./standings-sizes";
-import { CourseCells, HEAD_CELL, NameCell, STANDINGS_TEXT } from "./StandingsCells";
+import { CourseCells, EmptyRow, HEAD_CELL, NameCell, STANDINGS_TEXT } from "./StandingsCells";
 import { useStandingsStyles } from "./useStandingsStyles";
 
 const CELL = "px-3 py-2";
@@ -22,16 +23,12 @@ const NUMBER = `${CELL} text-center`;
 const STRONG = `${NUMBER} font-bold text-primary`;
 // Each row's rule, as a row of its own, in pixels.
 const RULE_PX = 1;
-
-function EmptyRow({ columns, text }: { columns: number; text: string }) {
-  return (
-    <tr>
-      <td colSpan={columns} className="px-3 py-6 text-center text-gray-500">
-        {text}
-      </td>
-    </tr>
-  );
-}
+const DAY_COLUMNS = columnsOf(DAY_HEADERS);
+// An OPEN tournament's day table has no handicap columns.
+const OPEN_DAY_COLUMNS = DAY_COLUMNS.filter((column) => column !== "handicap" && column !== "net");
+// The cumulative table's columns before the dates' and after them.
+const LEAD_COLUMNS = ["rank", "name", "province"] as const;
+const CUMULATIVE_TAIL = ["games", "average", "best"] as const;
 
 /** The first three heads of both individual tables. */
 function LeadHeads() {
@@ -108,20 +105,12 @@ export function DayTable({ title, ranked, absent, open, emptyText }: DayTablePro
     [ranked, rem],
   );
   const list = useMeasuredRows({ keys, estimate, ready: sizes !== null });
-  const width = (column: keyof typeof DAY_HEADERS) => sizes?.widths[column];
   return (
     <>
       {samples}
       <FittedTable data-export-title={title} rowCount={shown} collapse least={sizes?.least ?? null} className={STANDINGS_TEXT}>
         <colgroup>
-          <FittedCol width={width("rank")} />
-          <FittedCol />
-          <FittedCol width={width("province")} />
-          <FittedCol width={width("a")} />
-          <FittedCol width={width("b")} />
-          <FittedCol width={width("total")} />
-          {!open && <FittedCol width={width("handicap")} />}
-          {!open && <FittedCol width={width("net")} />}
+          <FittedCols columns={open ? OPEN_DAY_COLUMNS : DAY_COLUMNS} widths={sizes?.widths} free="name" />
         </colgroup>
         <thead className="bg-gray-50 text-left">
           <tr aria-rowindex={1} className="border-b border-gray-300">
@@ -197,21 +186,16 @@ export function CumulativeTable({ title, ranked, dates, emptyText }: CumulativeT
     [ranked, rem],
   );
   const list = useMeasuredRows({ keys, estimate, ready: sizes !== null });
-  const width = (column: keyof typeof CUMULATIVE_HEADERS) => sizes?.widths[column];
   return (
     <>
       {samples}
       <FittedTable data-export-title={title} rowCount={ranked.length} collapse least={sizes?.least ?? null} className={STANDINGS_TEXT}>
         <colgroup>
-          <FittedCol width={width("rank")} />
-          <FittedCol />
-          <FittedCol width={width("province")} />
+          <FittedCols columns={LEAD_COLUMNS} widths={sizes?.widths} free="name" />
           {dates.map((date, i) => (
             <FittedCol key={date} width={sizes?.dates[i]} />
           ))}
-          <FittedCol width={width("games")} />
-          <FittedCol width={width("average")} />
-          <FittedCol width={width("best")} />
+          <FittedCols columns={CUMULATIVE_TAIL} widths={sizes?.widths} />
         </colgroup>
         <thead className="bg-gray-50 text-left">
           <tr aria-rowindex={1} className="border-b border-gray-300">

@@ -36,6 +36,17 @@ export function NameCell({ name, card, tieNote, className = "" }: NameCellProps)
   );
 }
 
+/** The one row of a standings table without rows: its text across the `columns`. */
+export function EmptyRow({ columns, text }: { columns: number; text: string }) {
+  return (
+    <tr>
+      <td colSpan={columns} className="px-3 py-6 text-center text-gray-500">
+        {text}
+      </td>
+    </tr>
+  );
+}
+
 /** The two course cells of a card: each course's total when it is complete, else "-". */
 export function CourseCells({ card }: { card: MatchResult | null | undefined }) {
   return (

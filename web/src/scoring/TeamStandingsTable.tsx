@@ -1,10 +1,11 @@
 import { Fragment, memo, useCallback, useMemo } from "react";
-import { FittedCol, FittedTable, GapRow } from "../widgets/FittedTable";
+import { columnsOf } from "../widgets/column-widths";
+import { FittedCols, FittedTable, GapRow } from "../widgets/FittedTable";
 import { useMeasuredRows } from "../widgets/useDrawnRows";
 import { RankBadge } from "./RankBadge";
 import { teamCellExportValue, teamProvinces, tieNoteText } from "./standings-cells";
 import { TEAM_HEADERS, TIED_TEXT, provinceText, teamBlockRem, teamColumnWidths } from "./standings-sizes";
-import { CourseCells, HEAD_CELL, NameCell, STANDINGS_TEXT } from "./StandingsCells";
+import { CourseCells, EmptyRow, HEAD_CELL, NameCell, STANDINGS_TEXT } from "./StandingsCells";
 import type { TeamStanding } from "./team-ranking";
 import { useStandingsStyles } from "./useStandingsStyles";
 
@@ -45,21 +46,12 @@ export function TeamStandingsTable({ standings, title, count, emptyText }: TeamS
   // With the rules of its rows (collapsed with the next block's): as many pixels as it has rows.
   const estimate = useCallback((i: number) => teamBlockRem(standings[i]) * rem + blockRows(standings[i]), [standings, rem]);
   const list = useMeasuredRows({ keys, estimate, ready: sizes !== null });
-  const width = (column: keyof typeof TEAM_HEADERS) => sizes?.widths[column];
   return (
     <>
       {samples}
       <FittedTable data-export-title={title} rowCount={rowCount} collapse least={sizes?.least ?? null} className={STANDINGS_TEXT}>
         <colgroup>
-          <FittedCol width={width("rank")} />
-          <FittedCol width={width("team")} />
-          <FittedCol width={width("place")} />
-          <FittedCol />
-          <FittedCol width={width("province")} />
-          <FittedCol width={width("a")} />
-          <FittedCol width={width("b")} />
-          <FittedCol width={width("score")} />
-          <FittedCol width={width("teamScore")} />
+          <FittedCols columns={columnsOf(TEAM_HEADERS)} widths={sizes?.widths} free="name" />
         </colgroup>
         <thead ref={list.headRef} className="bg-gray-50 text-left">
           <tr aria-rowindex={1} className="border-b border-gray-300">
@@ -79,11 +71,7 @@ export function TeamStandingsTable({ standings, title, count, emptyText }: TeamS
         </thead>
         {standings.length === 0 ? (
           <tbody>
-            <tr>
-              <td colSpan={COLUMNS} className="px-3 py-6 text-center text-gray-500">
-                {emptyText}
-              </td>
-            </tr>
+            <EmptyRow columns={COLUMNS} text={emptyText} />
           </tbody>
         ) : (
           <>

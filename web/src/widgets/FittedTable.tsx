@@ -41,6 +41,28 @@ export function FittedCol({ width, print = "print:!w-auto" }: { width?: number; 
   return <col className={print} style={width === undefined ? undefined : { width }} />;
 }
 
+/**
+ * A column for each of `columns`, in order, as wide as `widths` gives it on screen (once known),
+ * but `free` (if any), which takes the rest of the table's width.
+ */
+export function FittedCols<K extends string>({
+  columns,
+  widths,
+  free,
+}: {
+  columns: readonly K[];
+  widths: Readonly<Record<K, number>> | undefined;
+  free?: K;
+}) {
+  return (
+    <>
+      {columns.map((column) => (
+        <FittedCol key={column} width={column === free ? undefined : widths?.[column]} />
+      ))}
+    </>
+  );
+}
+
 /** A row's worth of room for the rows not drawn (skipped by the export: one cell across the table). */
 export function GapRow({ height, columns }: { height: number; columns: number }) {
   if (height <= 0) return null;
