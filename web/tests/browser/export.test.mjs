@@ -272,9 +272,10 @@ test("the ranking page and the day's Gate-in-One list draw the rows near the scr
     ["A", "B"].flatMap((course) =>
       Array.from({ length: 12 }, (_, g) => ({ course, gateNumber: g + 1, strokes: course === "A" && g === 2 ? 1 : 2 + ((i + g) % 5) })),
     );
-  for (let i = 0; i < COUNT; i += 50) {
+  // A few at a time: the test host takes only so many connections at once on a busy machine.
+  for (let i = 0; i < COUNT; i += 8) {
     await Promise.all(
-      athletes.slice(i, i + 50).map((a, k) =>
+      athletes.slice(i, i + 8).map((a, k) =>
         session.invoke("save_match_result", { tournamentId, athleteId: a.id, matchDate: DAY, event: "", teamId: null, gates: gates(i + k) }),
       ),
     );
