@@ -3,6 +3,7 @@ import { Link, useLocation } from "react-router-dom";
 import { TournamentBar } from "../tournaments/TournamentBar";
 import { UpdateBanner } from "../update/UpdateBanner";
 import { PageWritesProvider, UnshownCloseWaitNotes } from "../widgets/CloseWaitNote";
+import { useScrollKeys } from "../widgets/useScrollKeys";
 import { sidebarLinks } from "./routes";
 import { SidebarFooter } from "./SidebarFooter";
 
@@ -21,10 +22,16 @@ export function AppLayout({ children }: { children: ReactNode }) {
   useEffect(() => {
     if (main.current && !main.current.contains(document.activeElement)) main.current.focus({ preventScroll: true });
   }, [pathname]);
+  // Home, End and the page keys land where they go at once, also in lists that measure what they draw.
+  useScrollKeys(main);
 
   return (
     <PageWritesProvider>
-      <div className="flex h-screen bg-gray-100 print:block print:h-auto print:bg-white">
+      {/* The frame is exactly the window's size and clips whatever lies outside it (a clip, not a
+          hidden overflow, which a focus or a script could still scroll), and the main area is the
+          box that the page's absolutely placed boxes (hidden samples, measured lists) are placed in:
+          such a box scrolls and is clipped with the page, and never makes the document scroll. */}
+      <div className="relative flex h-screen overflow-clip bg-gray-100 print:block print:h-auto print:overflow-visible print:bg-white">
         <aside className="w-64 shrink-0 overflow-y-auto bg-primary p-6 text-white print:hidden">
           <h1 className="mb-8 text-2xl font-bold leading-tight">Tallyrook</h1>
           <nav className="space-y-4">
@@ -40,7 +47,7 @@ export function AppLayout({ children }: { children: ReactNode }) {
           </nav>
           <SidebarFooter />
         </aside>
-        <main ref={main} tabIndex={-1} className="flex-1 overflow-auto focus:outline-none print:overflow-visible">
+        <main ref={main} tabIndex={-1} className="relative flex-1 overflow-auto focus:outline-none print:static print:overflow-visible">
           <div className="print:hidden">
             <UpdateBanner />
             <TournamentBar />

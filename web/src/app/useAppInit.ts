@@ -1,6 +1,7 @@
 import { useEffect, useState } from "react";
 import { applyAppConfig } from "../domain/config";
 import { errorText } from "../platform/error-text";
+import { loadThemeFaces } from "../widgets/useTextStyles";
 import { getAppConfig, initializeDatabase } from "./api";
 
 export interface AppInitState {
@@ -18,6 +19,8 @@ let startup: Promise<AppInitState> | null = null;
 
 /** The start sequence of a window: strictly one call after the other, run once per page load. */
 async function runStartup(): Promise<AppInitState> {
+  // Not waited for: the faces are the program's own and load while the start calls run.
+  loadThemeFaces();
   try {
     await initializeDatabase();
   } catch (failure) {

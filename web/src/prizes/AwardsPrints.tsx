@@ -3,7 +3,8 @@ import { gateInOneNote, waitingNote } from "../scoring/card-status";
 import { divisionsApply } from "./award-categories";
 import type { AwardsViewName } from "./awards-editing";
 import type { CategoryView } from "./awards-view";
-import { gateSelectionLabel, hitPrizeText } from "./gate-in-one";
+import { useEveryRowDrawn } from "../widgets/useEveryRowDrawn";
+import { gateSelectionLabel, hitGateText, hitPrizeText } from "./gate-in-one";
 import { amountText } from "../domain/money-text";
 import { amountValue } from "./prize-rows";
 import type { RankedWinner } from "./winner-ranking";
@@ -183,8 +184,13 @@ function GateInOnePrizesPrint({ view }: { view: CategoryView }) {
   );
 }
 
+/**
+ * The day's hits for paper. A day can have thousands, and the table is hidden on screen: its rows
+ * are drawn only for print and export.
+ */
 function GateInOneAnnouncement({ view }: { view: CategoryView }) {
   const { hitPrizes, day } = view;
+  const everyRow = useEveryRowDrawn();
   if (hitPrizes.length === 0) return null;
   return (
     <Section title={`Gate in One — ตีได้ ${day.athletes} คน รวม ${hitPrizes.length} ครั้ง`}>
@@ -198,13 +204,11 @@ function GateInOneAnnouncement({ view }: { view: CategoryView }) {
           </tr>
         </thead>
         <tbody>
-          {hitPrizes.map(({ hit, cash, items }, i) => (
+          {(everyRow ? hitPrizes : []).map(({ hit, cash, items }, i) => (
             <tr key={i}>
               <td>{hit.athlete.name}</td>
               <td>{hit.athlete.province}</td>
-              <td>
-                คอร์ส {hit.course} เกท {hit.gate}
-              </td>
+              <td>{hitGateText(hit)}</td>
               <td>{hitPrizeText(cash, items)}</td>
             </tr>
           ))}

@@ -1,13 +1,26 @@
-import { Fragment } from "react";
+import { Fragment, memo, useCallback, useMemo } from "react";
 import { DivisionOptions } from "../domain/DivisionOptions";
 import { uiConfig } from "../domain/config";
 import { findAgeDivision } from "../domain/age-divisions";
 import { gateInOneNote } from "../scoring/card-status";
 import { GateInOneChip } from "../scoring/GateInOneChip";
 import { RankBadge } from "../scoring/RankBadge";
-import { divisionsApply, winnerGroupLabel } from "./award-categories";
+import { FittedCols, FittedTable, GappedRows } from "../widgets/FittedTable";
+import { USUAL_NAME_REM, columnsOf } from "../widgets/column-widths";
+import { remPixels, useMeasuredRows } from "../widgets/useDrawnRows";
+import { useTextStyles } from "../widgets/useTextStyles";
+import { divisionsApply, winnerGroupLabel, type WinnerGroup } from "./award-categories";
 import type { CategoryView } from "./awards-view";
-import { gateInOneEntryText, gateSelectionLabel } from "./gate-in-one";
+import {
+  NO_PRIZE_AT_GATE,
+  gateInOneEntryText,
+  gateSelectionLabel,
+  hitCashText,
+  hitGateText,
+  hitPrizeKind,
+  type HitPrize,
+} from "./gate-in-one";
+import { GATE_IN_ONE_HEADERS, gateInOneColumnWidths, type GateInOneText } from "./gate-in-one-columns";
 import { amountText } from "../domain/money-text";
 import { CARD } from "./PageParts";
 import {
@@ -239,12 +252,29 @@ function WinnerTable({
   );
 }
 
+/** The classes of each kind of text the Gate-in-One list's widths are measured in. */
+const GATE_IN_ONE_TEXTS: Readonly<Record<GateInOneText, string>> = { head: "px-2 font-bold", cell: "px-2", small: "text-xs" };
+const LIST_TEXT = "text-sm";
+const GATE_IN_ONE_COLUMNS = 6;
+
+/**
+ * The day's Gate-in-One hits with what each earns. A day can have thousands: only the rows near
+ * the screen are drawn, every row for print and export.
+ */
 function GateInOneBlock({ view, date, onShowGateInOne }: { view: CategoryView; date: string; onShowGateInOne(): void }) {
   const { entries, hitPrizes, day, gateInOneFunding, pot } = view;
   const summary =
     entries.length === 0
       ? "ไม่มีรางวัล Gate in One"
       : entries.map((entry) => `${gateSelectionLabel(entry.gates)}: ${gateInOneEntryText(entry)}`).join(" · ");
+  const { samples, styles } = useTextStyles(GATE_IN_ONE_TEXTS, LIST_TEXT);
+  const sizes = useMemo(
+    () => styles && gateInOneColumnWidths(hitPrizes, pot.groups, styles, USUAL_NAME_REM * remPixels()),
+    [hitPrizes, pot.groups, styles],
+  );
+  const keys = useMemo(() => hitPrizes.map((_, i) => String(i)), [hitPrizes]);
+  const estimate = useCallback(() => HIT_ROW_REM * remPixels() + 1, []);
+  const list = useMeasuredRows({ keys, estimate, ready: sizes !== null });
   return (
     <section className={CARD}>
       <div className="mb-2 flex flex-wrap items-baseline gap-2">
@@ -254,50 +284,40 @@ function GateInOneBlock({ view, date, onShowGateInOne }: { view: CategoryView; d
           กำหนดรางวัล
         </button>
       </div>
-      <table data-export-title={`Gate in One ${view.category}`} className={WINNER_TABLE}>
+      {samples}
+      <FittedTable
+        data-export-title={`Gate in One ${view.category}`}
+        rowCount={hitPrizes.length}
+        collapse
+        least={sizes?.least ?? null}
+        className={WINNER_TABLE}
+      >
+        <colgroup>
+          <FittedCols columns={columnsOf(GATE_IN_ONE_HEADERS)} widths={sizes?.widths} free="name" />
+        </colgroup>
         <thead>
-          <tr className="border-b text-left text-gray-600">
-            <th className="py-2">ลำดับ</th>
-            <th className="py-2">ชื่อ</th>
-            <th className="py-2">จังหวัด</th>
-            <th className="py-2">คอร์ส / เกท</th>
-            <th className="py-2">รางวัล</th>
-            <th className="py-2 text-right">เงินรางวัล (บาท)</th>
+          <tr aria-rowindex={1} className="border-b text-left text-gray-600">
+            <th className="py-2">{GATE_IN_ONE_HEADERS.place}</th>
+            <th className="py-2">{GATE_IN_ONE_HEADERS.name}</th>
+            <th className="py-2">{GATE_IN_ONE_HEADERS.province}</th>
+            <th className="py-2">{GATE_IN_ONE_HEADERS.gate}</th>
+            <th className="py-2">{GATE_IN_ONE_HEADERS.prize}</th>
+            <th className="py-2 text-right">{GATE_IN_ONE_HEADERS.cash}</th>
           </tr>
         </thead>
-        <tbody>
+        <tbody ref={list.bodyRef} onFocus={list.onFocus}>
           {hitPrizes.length === 0 ? (
             <tr>
-              <td colSpan={6} className="py-4 text-center text-gray-500">
+              <td colSpan={GATE_IN_ONE_COLUMNS} className="py-4 text-center text-gray-500">
                 {date
                   ? "ยังไม่มีใครตีได้ Gate in One ในวันนี้ — กรอก 1 สโตรกในหน้ากระดานคะแนน แล้วชื่อจะขึ้นที่นี่เอง"
                   : "ยังไม่มีผลการแข่งขัน"}
               </td>
             </tr>
           ) : (
-            hitPrizes.map(({ hit, cash, items }, i) => (
-              <tr key={i} className="border-b border-gray-100">
-                <td className="py-1.5">{i + 1}</td>
-                <td className="py-1.5">
-                  {hit.athlete.name}{" "}
-                  <span className="text-xs text-gray-500">{winnerGroupLabel(hit.athlete.sex, pot.groups)}</span>
-                </td>
-                <td className="py-1.5">{hit.athlete.province}</td>
-                <td className="py-1.5">
-                  คอร์ส {hit.course} เกท {hit.gate}
-                </td>
-                <td className="py-1.5">
-                  {items.length > 0 ? (
-                    items.join(", ")
-                  ) : cash > 0 ? (
-                    "เงินสด"
-                  ) : (
-                    <span className="text-gray-500">ไม่มีรางวัลที่เกทนี้</span>
-                  )}
-                </td>
-                <td className="py-1.5 text-right">{cash > 0 ? amountText(cash) : "-"}</td>
-              </tr>
-            ))
+            <GappedRows rows={list.rows} gapAfter={list.gapAfter} columns={GATE_IN_ONE_COLUMNS} keyOf={(index) => keys[index]}>
+              {(index) => <HitLine prize={hitPrizes[index]} groups={pot.groups} index={index} measure={list.measure} />}
+            </GappedRows>
           )}
         </tbody>
         {hitPrizes.length > 0 && (
@@ -316,7 +336,33 @@ function GateInOneBlock({ view, date, onShowGateInOne }: { view: CategoryView; d
             </tr>
           </tfoot>
         )}
-      </table>
+      </FittedTable>
     </section>
   );
 }
+
+// A hit's row on screen: one line of the list's text and its padding, in rem.
+const HIT_ROW_REM = 2;
+
+interface HitLineProps {
+  prize: HitPrize;
+  groups: readonly WinnerGroup[];
+  index: number;
+  measure: (element: HTMLElement | null) => void;
+}
+
+const HitLine = memo(function HitLine({ prize: { hit, cash, items }, groups, index, measure }: HitLineProps) {
+  const kind = hitPrizeKind(cash, items);
+  return (
+    <tr ref={measure} data-index={index} aria-rowindex={index + 2} className="border-b border-gray-100">
+      <td className="py-1.5">{index + 1}</td>
+      <td className="py-1.5">
+        {hit.athlete.name} <span className="text-xs text-gray-500">{winnerGroupLabel(hit.athlete.sex, groups)}</span>
+      </td>
+      <td className="py-1.5">{hit.athlete.province}</td>
+      <td className="py-1.5">{hitGateText(hit)}</td>
+      <td className="py-1.5">{kind ?? <span className="text-gray-500">{NO_PRIZE_AT_GATE}</span>}</td>
+      <td className="py-1.5 text-right">{hitCashText(cash)}</td>
+    </tr>
+  );
+});

@@ -14,6 +14,7 @@ import {
   gateInOneHits,
   gateSelectionLabel,
   hitPrizes,
+  hitPrizeKind,
   hitPrizeText,
   toggleGateCode,
   type GateInOneEntry,
@@ -171,6 +172,14 @@ describe("what the hits earn and cost", () => {
       { amount: 1000, source: "budget" },
     ]);
     expect(gateInOneDay(prizes)).toEqual({ cash: 1600, athletes: 2, items: 1 });
+  });
+
+  it.each([
+    [700, ["ถ้วยรางวัล", "ไม้"], "ถ้วยรางวัล, ไม้"],
+    [700, [], "เงินสด"],
+    [0, [], null],
+  ])("the list names the prize of a hit paying %j and %j as %j", (amount, items, kind) => {
+    expect(hitPrizeKind(amount, items)).toBe(kind);
   });
 
   it.each([

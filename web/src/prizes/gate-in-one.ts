@@ -39,7 +39,7 @@ export interface HitPrize {
 /** The marker row's name: the category pays no Gate-in-One prize at all. */
 export const NO_GATE_IN_ONE_NAME = "ไม่มีรางวัล Gate in One";
 const CASH_PRIZE_NAME = "Gate in One";
-const NO_PRIZE_AT_GATE = "ไม่มีรางวัลที่เกทนี้";
+export const NO_PRIZE_AT_GATE = "ไม่มีรางวัลที่เกทนี้";
 
 const COURSES = ["A", "B"] as const;
 
@@ -247,6 +247,21 @@ export function gateInOneDay(prizes: readonly HitPrize[]): GateInOneDay {
     items: prizes.reduce((sum, p) => sum + p.items.length, 0),
   };
 }
+
+/**
+ * What the winners view's Gate-in-One list shows as a hit's prize: the item texts joined by ", ",
+ * else "เงินสด" for cash, else null (the page says that the gate pays nothing).
+ */
+export function hitPrizeKind(cash: number, items: readonly string[]): string | null {
+  if (items.length > 0) return items.join(", ");
+  return cash > 0 ? "เงินสด" : null;
+}
+
+/** Where a hit was played: "คอร์ส " + course + " เกท " + gate. */
+export const hitGateText = (hit: Pick<GateInOneHit, "course" | "gate">) => `คอร์ส ${hit.course} เกท ${hit.gate}`;
+
+/** The cash of a hit as the winners view lists it: the amount, or "-" for none. */
+export const hitCashText = (cash: number) => (cash > 0 ? amountText(cash) : "-");
 
 /** "700 บาท + ถ้วยรางวัล", or "ไม่มีรางวัลที่เกทนี้". */
 export function hitPrizeText(cash: number, items: readonly string[]): string {

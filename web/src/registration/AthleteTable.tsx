@@ -1,7 +1,7 @@
-import { Fragment, memo, useMemo, useRef, type ReactNode } from "react";
+import { memo, useMemo, useRef, type ReactNode } from "react";
 import { parseMatchTypeList } from "../domain/match-types";
 import type { Athlete } from "../domain/records";
-import { FittedCol, FittedTable, GapRow } from "../widgets/FittedTable";
+import { FittedCol, FittedTable, GappedRows } from "../widgets/FittedTable";
 import { PRINT_ROW, PrintCell } from "../widgets/PrintCell";
 import { USUAL_NAME_REM } from "../widgets/column-widths";
 import { remPixels, useDrawnRows } from "../widgets/useDrawnRows";
@@ -84,6 +84,8 @@ interface RowProps {
   duplicate: boolean;
   editing: boolean;
   actions: RowHandlers;
+  /** Drawn for paper or the export: the name's words and the signature cell are drawn too. */
+  paper: boolean;
 }
 
 interface RowHandlers {
@@ -91,7 +93,8 @@ interface RowHandlers {
   onDelete: (athlete: Athlete) => void;
 }
 
-const AthleteRow = memo(function AthleteRow({ athlete, index, duplicate, editing, actions }: RowProps) {
+// What only paper shows is drawn only for paper: a row on screen is drawn with fewer elements.
+const AthleteRow = memo(function AthleteRow({ athlete, index, duplicate, editing, actions, paper }: RowProps) {
   return (
     <tr
       data-row-key={athlete.id}
@@ -105,9 +108,11 @@ const AthleteRow = memo(function AthleteRow({ athlete, index, duplicate, editing
         <span className={`${TEXT} ${NAME_TEXT} print:hidden`} title={athlete.name}>
           {athlete.name}
         </span>
-        <span className={`hidden ${NAME_TEXT} print:inline`}>
-          <NameWords name={athlete.name} longWord="wrap" maxWordWidth={LONGEST_WORD} />
-        </span>
+        {paper && (
+          <span className={`hidden ${NAME_TEXT} print:inline`}>
+            <NameWords name={athlete.name} longWord="wrap" maxWordWidth={LONGEST_WORD} />
+          </span>
+        )}
         {duplicate && (
           <span title="ชื่อนี้ลงทะเบียนไว้มากกว่า 1 ครั้ง — ลบคนที่เกินออก" className={BADGE}>
             {DUPLICATE_BADGE}
@@ -140,7 +145,7 @@ const AthleteRow = memo(function AthleteRow({ athlete, index, duplicate, editing
           <span className={TEXT}>{athlete.medicalCondition}</span>
         </div>
       </td>
-      <PrintCell className="hidden border-b border-gray-400 print:table-cell" inner={`min-h-10 ${CELL}`} />
+      {paper && <PrintCell className="hidden border-b border-gray-400 print:table-cell" inner={`min-h-10 ${CELL}`} />}
       <RowActions
         className={`${RULE} ${PAD} py-2`}
         onEdit={(button) => actions.onEdit(athlete, button)}
@@ -165,7 +170,7 @@ export function AthleteTable(props: AthleteTableProps) {
     return athleteColumnWidths(athletes, duplicates, styles, { name: USUAL_NAME_REM * rem, medical: MEDICAL_REM * rem }, ROW_ACTION_TEXTS);
   }, [athletes, duplicates, styles]);
   const keys = useMemo(() => athletes.map((athlete) => athlete.id), [athletes]);
-  const { bodyRef, rows, gapAfter, onFocus } = useDrawnRows({ keys, rowRem: ROW_REM, keep: [editingId] });
+  const { bodyRef, rows, gapAfter, onFocus, everyRow } = useDrawnRows({ keys, rowRem: ROW_REM, keep: [editingId], ready: columns !== null });
   // The rows keep their handlers from drawing to drawing: a drawn row is drawn again only when its
   // own data change.
   const latest = useRef<RowHandlers>({ onEdit, onDelete });
@@ -227,24 +232,18 @@ export function AthleteTable(props: AthleteTableProps) {
               </td>
             </tr>
           ) : (
-            <>
-              {rows.map(({ index, gapBefore }) => {
-                const athlete = athletes[index];
-                return (
-                  <Fragment key={athlete.id}>
-                    <GapRow height={gapBefore} columns={COLUMNS} />
-                    <AthleteRow
-                      athlete={athlete}
-                      index={index}
-                      duplicate={duplicates.has(athlete.id)}
-                      editing={athlete.id === editingId}
-                      actions={actions}
-                    />
-                  </Fragment>
-                );
-              })}
-              <GapRow height={gapAfter} columns={COLUMNS} />
-            </>
+            <GappedRows rows={rows} gapAfter={gapAfter} columns={COLUMNS} keyOf={(index) => athletes[index].id}>
+              {(index) => (
+                <AthleteRow
+                  athlete={athletes[index]}
+                  index={index}
+                  duplicate={duplicates.has(athletes[index].id)}
+                  editing={athletes[index].id === editingId}
+                  actions={actions}
+                  paper={everyRow}
+                />
+              )}
+            </GappedRows>
           )}
         </tbody>
       </FittedTable>

@@ -1,9 +1,9 @@
-import { Fragment, memo, useEffect, useMemo, useRef, useState } from "react";
+import { memo, useEffect, useMemo, useRef, useState } from "react";
 import { ExportMenu } from "../export/ExportMenu";
 import { PrintHeader } from "../export/PrintHeader";
 import { useTournaments } from "../tournaments/useTournaments";
 import { usePersistedState } from "../widgets/usePersistedState";
-import { FittedCol, FittedTable, GapRow } from "../widgets/FittedTable";
+import { FittedCol, FittedTable, GappedRows } from "../widgets/FittedTable";
 import { USUAL_NAME_REM } from "../widgets/column-widths";
 import { remPixels, useDrawnRows } from "../widgets/useDrawnRows";
 import { useTextStyles } from "../widgets/useTextStyles";
@@ -99,13 +99,13 @@ export function HandicapPage() {
     [],
   );
   const keys = useMemo(() => rows.map((row) => row.athlete.id), [rows]);
-  const drawn = useDrawnRows({ keys, rowRem: ROW_REM });
   const { samples, styles } = useTextStyles(TEXTS, TABLE_TEXT);
   const columns = useMemo(() => {
     if (!styles) return null;
     const rem = remPixels();
     return handicapColumnWidths(rows, games, mode, styles, { nameCap: USUAL_NAME_REM * rem, field: FIELD_REM * rem });
   }, [rows, games, mode, styles]);
+  const drawn = useDrawnRows({ keys, rowRem: ROW_REM, ready: columns !== null });
   const width = (column: HandicapColumn) => columns?.widths[column];
 
   return (
@@ -195,25 +195,18 @@ export function HandicapPage() {
                 </td>
               </tr>
             ) : (
-              <>
-                {drawn.rows.map(({ index, gapBefore }) => {
-                  const row = rows[index];
-                  return (
-                    <Fragment key={row.athlete.id}>
-                      <GapRow height={gapBefore} columns={games.length + 5} />
-                      <HandicapLine
-                        row={row}
-                        index={index}
-                        games={games}
-                        scores={data.grid.get(row.athlete.id)}
-                        mode={mode}
-                        onCommit={onCommit}
-                      />
-                    </Fragment>
-                  );
-                })}
-                <GapRow height={drawn.gapAfter} columns={games.length + 5} />
-              </>
+              <GappedRows rows={drawn.rows} gapAfter={drawn.gapAfter} columns={games.length + 5} keyOf={(index) => keys[index]}>
+                {(index) => (
+                  <HandicapLine
+                    row={rows[index]}
+                    index={index}
+                    games={games}
+                    scores={data.grid.get(keys[index])}
+                    mode={mode}
+                    onCommit={onCommit}
+                  />
+                )}
+              </GappedRows>
             )}
           </tbody>
         </FittedTable>

@@ -302,7 +302,7 @@ export function RankingPage() {
             {texts.explanation}
             {absentCount > 0 && <span className="text-amber-700"> · ไม่มาแข่งขัน {absentCount} คน (อยู่ท้ายตาราง)</span>}
           </p>
-          <div className="overflow-x-auto">{table}</div>
+          {table}
         </section>
       )}
     </div>

@@ -15,6 +15,7 @@ import {
 import { gateNumbers } from "../domain/course";
 import { digitsOnly } from "../domain/number-input";
 import { usePrinting } from "../widgets/useEveryRowDrawn";
+import { PAGE_KEYS_LIST } from "../widgets/useScrollKeys";
 import { gridTarget, isGridKey, scrollDeltaToShow, withLinesAround, type GridLines } from "./grid-navigation";
 import { cellKey, filledText, rowTotals, sumText, type GridLine, type ScoreRow } from "./score-board";
 import type { UnsavedCell } from "./useScoreBoard";
@@ -451,6 +452,7 @@ export const ScoreGrid = memo(function ScoreGrid({
     <div
       ref={scroller}
       data-grid-scroller
+      {...PAGE_KEYS_LIST}
       className="w-fit max-w-full overflow-auto rounded-lg bg-white text-sm shadow-sm print:max-h-none print:overflow-visible"
       style={SCROLLER_STYLE}
     >

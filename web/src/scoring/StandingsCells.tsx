@@ -1,8 +1,9 @@
 import type { ReactNode } from "react";
 import type { MatchResult } from "../domain/records";
 import { gateInOneNote, waitingNote } from "./card-status";
-import { GateInOneChip } from "./GateInOneChip";
+import { GATE_IN_ONE_CHIP, GateInOneChip } from "./GateInOneChip";
 import { courseCellText, tieNoteText } from "./standings-cells";
+import type { StandingsText } from "./standings-sizes";
 
 export interface NameCellProps {
   name: ReactNode;
@@ -35,6 +36,17 @@ export function NameCell({ name, card, tieNote, className = "" }: NameCellProps)
   );
 }
 
+/** The one row of a standings table without rows: its text across the `columns`. */
+export function EmptyRow({ columns, text }: { columns: number; text: string }) {
+  return (
+    <tr>
+      <td colSpan={columns} className="px-3 py-6 text-center text-gray-500">
+        {text}
+      </td>
+    </tr>
+  );
+}
+
 /** The two course cells of a card: each course's total when it is complete, else "-". */
 export function CourseCells({ card }: { card: MatchResult | null | undefined }) {
   return (
@@ -47,3 +59,17 @@ export function CourseCells({ card }: { card: MatchResult | null | undefined }) 
 
 /** The head cell style of the standings tables. */
 export const HEAD_CELL = "px-3 py-2 font-semibold text-gray-700";
+
+/** The text size of the standings tables. */
+export const STANDINGS_TEXT = "text-sm";
+
+/** The classes of each kind of text the standings tables' widths are measured in. */
+export const STANDINGS_TEXTS: Readonly<Record<StandingsText, string>> = {
+  head: "px-3 font-semibold",
+  cell: "px-3",
+  name: "font-medium",
+  team: "font-semibold",
+  chip: GATE_IN_ONE_CHIP,
+  note: "text-xs",
+  strong: "font-bold",
+};

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { cleanup, render } from "@testing-library/react";
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { athleteRecord } from "../domain/test-fixtures";
 import { collectPageTables } from "../export/table-collection";
 import { PairStandingsTable } from "./PairStandingsTable";
@@ -11,6 +11,10 @@ import { rankTeams } from "./team-ranking";
 import { course12, fullCard, teamRecord } from "./test-cards";
 
 afterEach(cleanup);
+// The tables measure their texts on a canvas, which jsdom does not draw: every text measures 0.
+beforeAll(() => {
+  vi.spyOn(HTMLCanvasElement.prototype, "getContext").mockReturnValue(null);
+});
 
 const TEAM = "ทีม";
 const DATE = "2024-05-01";

@@ -20,6 +20,9 @@ export const USUAL_NAME_REM = 14;
 // Room for a measured width that the page lays out a fraction wider than the measuring.
 const SLACK = 1;
 
+/** The columns of a table, in order, as its headers (column to text) name them. */
+export const columnsOf = <K extends string>(headers: Readonly<Record<K, string>>) => Object.keys(headers) as K[];
+
 /** The widest of `items` as `width` gives them; 0 for none. */
 export function widest<T>(items: Iterable<T>, width: (item: T) => number): number {
   let most = 0;

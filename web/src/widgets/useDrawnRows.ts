@@ -1,6 +1,7 @@
 // Long lists of the page that draw only what is near the screen, as the page's main area scrolls:
 // the rows of a table (one fixed height each, so nothing is measured but where the table's body
-// starts) and a column of cards (each measured once drawn). Drawn always, wherever the page is
+// starts), the rows of a table whose heights differ (each worked out from its data, and measured
+// once drawn) and a column of cards (each measured once drawn). Drawn always, wherever the page is
 // scrolled: the row or card holding the focus with its neighbours (the focus is never taken
 // away, and Tab always finds the next one), and those the page asks to keep (a row being edited,
 // a card being renamed). While the page prints or the export reads it, every row is drawn.
@@ -10,7 +11,7 @@ import { rowsWithGaps, withLinesAround, type DrawnRow } from "./drawn-rows";
 import { useEveryRowDrawn } from "./useEveryRowDrawn";
 
 // Rows drawn beyond the screen's on each side, and around the focused row.
-const OVERSCAN = 10;
+const OVERSCAN = 6;
 const FOCUS_REACH = 2;
 
 /** The pixels of one rem, by which the rows' heights are set. */
@@ -27,29 +28,33 @@ interface ListOptions {
   keys: readonly string[];
   /** Keys of those drawn wherever the page is scrolled. */
   keep: readonly (string | null)[];
-  estimate: number;
+  /** The height of each, in pixels, until it is measured (or always, when it is not). */
+  estimate: (index: number) => number;
   overscan: number;
   reach: number;
 }
 
+/** Where a list starts: at the top of its first element, or at the bottom of the one above it. */
+type ListStart = { element: HTMLElement | null; edge: "top" | "bottom" };
+
 /**
- * The virtualizer of a list inside the page's scrolling main area, starting at the top of
- * `start`: where that is inside the scrolling content is read after every drawing, and whenever
- * the page changes its height without drawing the list (a form opening above it).
+ * The virtualizer of a list inside the page's scrolling main area, starting where `start` says:
+ * where that is inside the scrolling content is read after every drawing, and whenever the page
+ * changes its height without drawing the list (a form opening above it).
  */
-function useListInMain(start: RefObject<HTMLElement>, { keys, keep, estimate, overscan, reach }: ListOptions) {
+function useListInMain(start: () => ListStart, { keys, keep, estimate, overscan, reach }: ListOptions) {
   const indexOf = useMemo(() => new Map(keys.map((key, i) => [key, i])), [keys]);
   const [margin, setMargin] = useState(0);
   const measure = useCallback(() => {
-    const element = start.current;
+    const { element, edge } = start();
     const scroller = scrollerOf(element);
     if (!element || !scroller) return;
-    const top = element.getBoundingClientRect().top - scroller.getBoundingClientRect().top - scroller.clientTop + scroller.scrollTop;
+    const top = element.getBoundingClientRect()[edge] - scroller.getBoundingClientRect().top - scroller.clientTop + scroller.scrollTop;
     setMargin((before) => (Math.abs(before - top) < 0.5 ? before : top));
   }, [start]);
   useLayoutEffect(measure);
   useLayoutEffect(() => {
-    const content = scrollerOf(start.current)?.firstElementChild;
+    const content = scrollerOf(start().element)?.firstElementChild;
     if (!content || typeof ResizeObserver === "undefined") return;
     const observer = new ResizeObserver(measure);
     observer.observe(content);
@@ -77,8 +82,8 @@ function useListInMain(start: RefObject<HTMLElement>, { keys, keep, estimate, ov
   );
   const virtualizer: Virtualizer<HTMLElement, HTMLElement> = useVirtualizer({
     count: keys.length,
-    getScrollElement: () => scrollerOf(start.current),
-    estimateSize: useCallback(() => estimate, [estimate]),
+    getScrollElement: () => scrollerOf(start().element),
+    estimateSize: estimate,
     getItemKey: useCallback((i: number) => keys[i], [keys]),
     scrollMargin: margin,
     overscan,
@@ -86,7 +91,31 @@ function useListInMain(start: RefObject<HTMLElement>, { keys, keep, estimate, ov
     // The first drawing already fills a window's height; the scroller's own is read once it is there.
     initialRect: { width: 0, height: window.innerHeight },
   });
+  useFocusFollowed(start, activeKey, active);
   return { virtualizer, margin, onFocus };
+}
+
+/**
+ * When a change of the list's order moves the row holding the focus (an athlete's first score
+ * takes it to the top), the page scrolls with it: the row stands where it stood on screen, so
+ * that the next key goes on from there instead of the view jumping to wherever the row went.
+ * Where the row stands in the scrolling content is read after every drawing.
+ */
+function useFocusFollowed(start: () => ListStart, activeKey: string | null, active: number) {
+  const last = useRef<{ key: string | null; index: number; at: number | null }>({ key: null, index: -1, at: null });
+  useLayoutEffect(() => {
+    const scroller = scrollerOf(start().element);
+    const row =
+      activeKey === null || !scroller
+        ? undefined
+        : Array.from(scroller.querySelectorAll<HTMLElement>("[data-row-key]")).find((element) => element.dataset.rowKey === activeKey);
+    const at = row && scroller ? row.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop : null;
+    const before = last.current;
+    last.current = { key: activeKey, index: active, at };
+    const moved = before.key === activeKey && before.index >= 0 && active >= 0 && before.index !== active;
+    if (!moved || at === null || before.at === null || !scroller || !row?.contains(document.activeElement)) return;
+    scroller.scrollTop += at - before.at;
+  });
 }
 
 export interface DrawnRowsOptions {
@@ -97,6 +126,11 @@ export interface DrawnRowsOptions {
   borderPx?: number;
   /** Keys of rows drawn wherever the page is scrolled (a row being edited). */
   keep?: readonly (string | null)[];
+  /**
+   * False while what the rows are drawn with is not known yet (the widths of their columns):
+   * on screen the rows then take their room undrawn, and are drawn once, when it is.
+   */
+  ready?: boolean;
 }
 
 export interface DrawnRows {
@@ -108,17 +142,72 @@ export interface DrawnRows {
   gapAfter: number;
   /** For the body: the row that takes the focus stays drawn (rows carry `data-row-key`). */
   onFocus: (event: FocusEvent<HTMLElement>) => void;
+  /** True while every row is drawn, for paper or the export: then also what only paper shows. */
+  everyRow: boolean;
 }
 
 /** The rows of a table body to draw, all of one height (see the top of this file). */
-export function useDrawnRows({ keys, rowRem, borderPx = 1, keep = [] }: DrawnRowsOptions): DrawnRows {
+export function useDrawnRows({ keys, rowRem, borderPx = 1, keep = [], ready = true }: DrawnRowsOptions): DrawnRows {
   const everyRow = useEveryRowDrawn();
   const bodyRef = useRef<HTMLTableSectionElement>(null);
   const size = useMemo(() => rowRem * remPixels() + borderPx, [rowRem, borderPx]);
-  const { virtualizer, onFocus } = useListInMain(bodyRef, { keys, keep, estimate: size, overscan: OVERSCAN, reach: FOCUS_REACH });
-  const drawn = everyRow ? keys.map((_, i) => i) : virtualizer.getVirtualItems().map((item) => item.index);
+  const estimate = useCallback(() => size, [size]);
+  const start = useCallback((): ListStart => ({ element: bodyRef.current, edge: "top" }), []);
+  const { virtualizer, onFocus } = useListInMain(start, { keys, keep, estimate, overscan: OVERSCAN, reach: FOCUS_REACH });
+  const drawn = everyRow ? keys.map((_, i) => i) : ready ? virtualizer.getVirtualItems().map((item) => item.index) : [];
   const { rows, gapAfter } = rowsWithGaps(drawn, keys.length, everyRow ? 0 : size);
-  return { bodyRef, rows, gapAfter, onFocus };
+  return { bodyRef, rows, gapAfter, onFocus, everyRow };
+}
+
+export interface MeasuredRowsOptions {
+  /** The rows' keys, in order. */
+  keys: readonly string[];
+  /** A row's height in pixels as worked out from its data (with its rule), until it is measured. */
+  estimate: (index: number) => number;
+  /** Keys of rows drawn wherever the page is scrolled. */
+  keep?: readonly (string | null)[];
+  /** As in DrawnRowsOptions. */
+  ready?: boolean;
+}
+
+export interface MeasuredRows extends DrawnRows {
+  /** For each drawn row's element (which carries `data-index`): measures its height on screen. */
+  measure: (element: HTMLElement | null) => void;
+  /**
+   * For the table's head, instead of `bodyRef`, where the rows are bodies of their own (whose
+   * first drawn one is not the list's first): the rows start at its bottom.
+   */
+  headRef: RefObject<HTMLTableSectionElement>;
+}
+
+const measureNothing = () => {};
+
+/**
+ * The rows of a table body (or the bodies of a table) to draw, whose heights differ: each counts
+ * its estimate until it is drawn and measured (see the top of this file). `bodyRef` goes on the
+ * first body: its top is where the rows start.
+ */
+export function useMeasuredRows({ keys, estimate, keep = [], ready = true }: MeasuredRowsOptions): MeasuredRows {
+  const everyRow = useEveryRowDrawn();
+  const bodyRef = useRef<HTMLTableSectionElement>(null);
+  const headRef = useRef<HTMLTableSectionElement>(null);
+  const start = useCallback(
+    (): ListStart => (headRef.current ? { element: headRef.current, edge: "bottom" } : { element: bodyRef.current, edge: "top" }),
+    [],
+  );
+  const { virtualizer, margin, onFocus } = useListInMain(start, { keys, keep, estimate, overscan: OVERSCAN, reach: FOCUS_REACH });
+  // Rows drawn for paper are not measured: their height there is not their height here.
+  if (everyRow) {
+    return { bodyRef, headRef, ...rowsWithGaps(keys.map((_, i) => i), keys.length, 0), onFocus, measure: measureNothing, everyRow };
+  }
+  const items = ready ? virtualizer.getVirtualItems() : [];
+  let end = margin;
+  const rows = items.map((item) => {
+    const row = { index: item.index, gapBefore: item.start - end };
+    end = item.end;
+    return row;
+  });
+  return { bodyRef, headRef, rows, gapAfter: virtualizer.getTotalSize() + margin - end, onFocus, measure: virtualizer.measureElement, everyRow };
 }
 
 export interface DrawnItems {
@@ -139,8 +228,12 @@ export interface DrawnItems {
  */
 export function useDrawnItems({ keys, estimateRem, keep = [] }: { keys: readonly string[]; estimateRem: number; keep?: readonly (string | null)[] }): DrawnItems {
   const listRef = useRef<HTMLDivElement>(null);
-  const estimate = useMemo(() => estimateRem * remPixels(), [estimateRem]);
-  const { virtualizer, margin, onFocus } = useListInMain(listRef, { keys, keep, estimate, overscan: 2, reach: 1 });
+  const estimate = useMemo(() => {
+    const size = estimateRem * remPixels();
+    return () => size;
+  }, [estimateRem]);
+  const start = useCallback((): ListStart => ({ element: listRef.current, edge: "top" }), []);
+  const { virtualizer, margin, onFocus } = useListInMain(start, { keys, keep, estimate, overscan: 2, reach: 1 });
   const items = virtualizer.getVirtualItems().map((item) => ({ index: item.index, top: item.start - margin }));
   return { listRef, height: virtualizer.getTotalSize(), items, measure: virtualizer.measureElement, onFocus };
 }

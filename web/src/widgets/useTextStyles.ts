@@ -1,25 +1,19 @@
 // Texts measured as a table draws them, without laying any of them out: the styles of the kinds
 // of text (font, padding, margins, gaps) are read from hidden sample elements that carry the
 // classes of the real ones, and each text is measured with a canvas's measureText in its font,
-// each distinct text once per font. What the fonts measure changes when a font face finishes
-// loading: the widths and styles are then forgotten and read again, so that everything built on
-// them is worked out anew.
-import { createElement, useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactElement } from "react";
+// each distinct text once per font. The texts are measured only in loaded font faces: a face not
+// loaded yet is loaded first, and the styles are known from then on, so that the widths built
+// on them are worked out once and the rows drawn once (no later font changes them: the program
+// loads every face of its theme as it starts, see loadThemeFaces).
+import { createElement, useLayoutEffect, useRef, useState, type ReactElement } from "react";
 import type { TextStyle } from "./column-widths";
 
 // Widths by font, then by text, and the styles last read for each set of classes (a table's
-// constant, so that the table starts with them when it is drawn again), while the fonts stay as
-// they are.
+// constant, so that the table starts with them when it is drawn again).
 const widths = new Map<string, Map<string, number>>();
-const known = new WeakMap<object, { generation: number; signature: string; styles: object }>();
-let generation = 0;
+const known = new WeakMap<object, { signature: string; styles: object }>();
 let context: CanvasRenderingContext2D | null | undefined;
 let contextFont = "";
-
-function forgetFonts() {
-  widths.clear();
-  generation++;
-}
 
 function measurer(font: string): (text: string) => number {
   let found = widths.get(font);
@@ -54,57 +48,57 @@ function styleOf(element: Element): { font: string; room: number; gap: number } 
 const FACES_OF = "กA";
 
 /**
+ * Starts loading every font face of the page's style sheets (a few small files the program
+ * holds), so that no text is drawn in a fallback font and again when its face arrives, and the
+ * tables find the faces they measure in already loaded.
+ */
+export function loadThemeFaces() {
+  const faces = document.fonts as FontFaceSet | undefined;
+  faces?.forEach((face) => void face.load().catch(() => undefined));
+}
+
+/**
  * The styles of the kinds of text named in `classes` (kind to the classes of its elements; a
  * constant of the table), and `samples`, the hidden elements they are read from: put them where
  * the real elements inherit from, with `base` the classes they inherit there (the table's text
- * size). Null until the samples have been read, which is before the page is first painted.
+ * size). Null until the samples have been read in loaded faces: before the page is first
+ * painted when the faces are loaded, else once they are.
  */
 export function useTextStyles<K extends string>(
   classes: Readonly<Record<K, string>>,
   base = "",
 ): { samples: ReactElement; styles: Readonly<Record<K, TextStyle>> | null } {
   const box = useRef<HTMLDivElement>(null);
-  const [styles, setStyles] = useState(() => {
-    const last = known.get(classes);
-    return last && last.generation === generation ? (last.styles as Record<K, TextStyle>) : null;
-  });
-  const [fontsChanged, setFontsChanged] = useState(0);
-  const forget = useCallback(() => {
-    forgetFonts();
-    setFontsChanged((n) => n + 1);
-  }, []);
+  const [styles, setStyles] = useState(() => (known.get(classes)?.styles as Record<K, TextStyle> | undefined) ?? null);
+  // Set once the faces that were missing have loaded (or failed to): then the samples are read
+  // whatever the faces say.
+  const [facesSettled, setFacesSettled] = useState(false);
 
   useLayoutEffect(() => {
     const read = Array.from(box.current?.children ?? [], (element) => ({
       kind: (element as HTMLElement).dataset.kind as K,
       ...styleOf(element),
     }));
+    const faces = document.fonts as FontFaceSet | undefined;
+    const missing = facesSettled || !faces ? [] : [...new Set(read.map((r) => r.font))].filter((font) => !faces.check(font, FACES_OF));
+    if (missing.length > 0) {
+      let live = true;
+      const settled = () => live && setFacesSettled(true);
+      void Promise.all(missing.map((font) => faces!.load(font, FACES_OF))).then(settled, settled);
+      return () => {
+        live = false;
+      };
+    }
     const signature = JSON.stringify(read);
     let last = known.get(classes);
-    if (!last || last.generation !== generation || last.signature !== signature) {
+    if (!last || last.signature !== signature) {
       const found = {} as Record<K, TextStyle>;
       for (const { kind, font, room, gap } of read) found[kind] = { measure: measurer(font), room, gap };
-      last = { generation, signature, styles: found };
+      last = { signature, styles: found };
       known.set(classes, last);
     }
     setStyles(last.styles as Record<K, TextStyle>);
-    // A face not loaded yet was measured in a fallback font: it is loaded, and measured again.
-    const faces = document.fonts as FontFaceSet | undefined;
-    const missing = [...new Set(read.map((r) => r.font))].filter((font) => faces && !faces.check(font, FACES_OF));
-    if (!faces || missing.length === 0) return;
-    let live = true;
-    void Promise.all(missing.map((font) => faces.load(font, FACES_OF))).then(() => live && forget());
-    return () => {
-      live = false;
-    };
-  }, [classes, fontsChanged, forget]);
-
-  // Faces that finish loading for the page's other texts may be those of these styles.
-  useEffect(() => {
-    const faces = document.fonts as FontFaceSet | undefined;
-    faces?.addEventListener("loadingdone", forget);
-    return () => faces?.removeEventListener("loadingdone", forget);
-  }, [forget]);
+  }, [classes, facesSettled]);
 
   const samples = createElement(
     "div",

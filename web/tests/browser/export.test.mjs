@@ -259,3 +259,76 @@ test("the registration page's 1,000 athletes, drawn only near the screen, all go
   assert.ok((await page.locator("tbody tr[data-row-key]").count()) < 100, "back to the rows near the screen");
   await page.close();
 });
+
+test("the ranking page and the day's Gate-in-One list draw the rows near the screen, and print and export every row", async () => {
+  const DAY = "2026-02-14";
+  const COUNT = 400;
+  // Names that are none of them part of another.
+  const athlete = (i) => ({ name: `ผู้เล่น K${String(i).padStart(4, "0")}`, sex: i % 2 ? "female" : "male" });
+  const { tournamentId, athletes } = await session.tournamentOf(COUNT, athlete, { eventDate: DAY, format: "open" });
+  await session.invoke("create_match_date", { tournamentId, matchDate: DAY });
+  // Every card complete, each with one Gate in One, the totals spread so that few tie.
+  const gates = (i) =>
+    ["A", "B"].flatMap((course) =>
+      Array.from({ length: 12 }, (_, g) => ({ course, gateNumber: g + 1, strokes: course === "A" && g === 2 ? 1 : 2 + ((i + g) % 5) })),
+    );
+  // A few at a time: the test host takes only so many connections at once on a busy machine.
+  for (let i = 0; i < COUNT; i += 8) {
+    await Promise.all(
+      athletes.slice(i, i + 8).map((a, k) =>
+        session.invoke("save_match_result", { tournamentId, athleteId: a.id, matchDate: DAY, event: "", teamId: null, gates: gates(i + k) }),
+      ),
+    );
+  }
+  const men = athletes.filter((a) => a.sex === "male").map((a) => a.name);
+  const page = await session.newPage("/");
+  await page.setViewportSize({ width: 1366, height: 768 });
+  await page.addInitScript(() => {
+    window.__TALLYROOK_TEST_DIALOG__ = () => window.__chosen;
+  });
+  const exportCsv = async (name, title) => {
+    await page.evaluate((path) => (window.__chosen = path), join(outDir, name));
+    await page.addScriptTag({ content: await exportFlowsScript() });
+    const outcome = await page.evaluate((title) => window.TallyrookExport.runCsvExport({ title, tournament: null }), title);
+    assert.equal(outcome.ok, true, JSON.stringify(outcome));
+    return readFileSync(join(outDir, name + ".csv"), "utf8");
+  };
+  // The rows of a table: drawn (the list's own), and the room of those left out.
+  const rows = (table) =>
+    page.locator(table).evaluate((t) => ({
+      drawn: t.querySelectorAll("tbody tr:not([aria-hidden])").length,
+      gaps: t.querySelectorAll("tbody tr[aria-hidden]").length,
+    }));
+  const whilePrinting = async (read) => {
+    await page.evaluate(() => window.dispatchEvent(new Event("beforeprint")));
+    const found = await read();
+    await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
+    return found;
+  };
+
+  await session.selectTournament(page, tournamentId, "/ranking");
+  const ranking = 'main table[data-export-title^="อันดับ OPEN"]';
+  await page.locator(`${ranking} tbody tr[data-index]`).first().waitFor();
+  const onScreen = await rows(ranking);
+  assert.ok(onScreen.drawn < 60 && onScreen.gaps > 0, JSON.stringify(onScreen));
+  assert.equal(await page.locator(ranking).getAttribute("aria-rowcount"), String(men.length + 1));
+  assert.deepEqual(await whilePrinting(() => rows(ranking)), { drawn: men.length, gaps: 0 });
+  const csv = await exportCsv("อันดับ", "อันดับ");
+  assert.deepEqual(men.filter((name) => csv.split(name).length !== 2), [], "every man exported once");
+  assert.ok((await rows(ranking)).drawn < 60, "back to the rows near the screen");
+
+  await page.locator("aside nav a", { hasText: "รางวัล" }).click();
+  const list = 'main table[data-export-title="Gate in One บุคคล"]';
+  const announcement = 'main table[data-export-title="ประกาศผล Gate in One"]';
+  await page.locator(`${list} tbody tr[data-index]`).first().waitFor();
+  const listed = await rows(list);
+  assert.ok(listed.drawn < 60 && listed.gaps > 0, JSON.stringify(listed));
+  assert.deepEqual(await rows(announcement), { drawn: 0, gaps: 0 });
+  assert.deepEqual(await whilePrinting(() => Promise.all([rows(list), rows(announcement)])), [
+    { drawn: COUNT, gaps: 0 },
+    { drawn: COUNT, gaps: 0 },
+  ]);
+  const hits = (await exportCsv("รางวัล", "รางวัล")).split("\n").filter((line) => line.includes("คอร์ส A เกท 3"));
+  assert.equal(hits.length, 2 * COUNT, "each hit in the list and in the announcement");
+  await page.close();
+});

@@ -198,3 +198,26 @@ test("Thai is drawn in the bundled Sarabun, and the printed frame holds only the
   await page.screenshot({ path: join(artefacts, "frame-print.png"), fullPage: true });
   await page.close();
 });
+
+test("the document never scrolls: a long list wheeled past its end moves nothing outside the main area", async () => {
+  const { tournamentId } = await session.tournamentOf(300);
+  const page = await session.newPage("/");
+  await session.selectTournament(page, tournamentId, "/register");
+  await page.locator("tbody tr[data-row-key]").first().waitFor();
+  const frame = () =>
+    page.evaluate(() => ({
+      document: [document.scrollingElement.scrollTop, document.scrollingElement.scrollHeight - innerHeight],
+      sidebar: document.querySelector("aside").getBoundingClientRect().top,
+      main: document.querySelector("main").getBoundingClientRect().top,
+    }));
+  const still = { document: [0, 0], sidebar: 0, main: 0 };
+  assert.deepEqual(await frame(), still);
+  // The official turns the wheel over the list down to its end, and on.
+  await page.mouse.move(800, 500);
+  await page.evaluate(() => (document.querySelector("main").scrollTop = 1e6));
+  await page.locator('tbody tr[aria-rowindex="301"]').waitFor();
+  for (let i = 0; i < 10; i++) await page.mouse.wheel(0, 400);
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  assert.deepEqual(await frame(), still);
+  await page.close();
+});

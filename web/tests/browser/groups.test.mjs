@@ -353,3 +353,40 @@ test("the sign-in sheet prints one block per sex with a line to sign on", async 
   await page.emulateMedia({ media: "screen" });
   await endPrint();
 });
+
+test("one End on a freshly opened page of 206 groups shows the last group, at both window widths", async () => {
+  const { tournamentId: many, athletes } = await session.tournamentOf(824, (i) => ({ sex: i % 2 ? "female" : "male" }));
+  const groups = ["male", "female"].flatMap((sex) => {
+    const members = athletes.filter((a) => a.sex === sex).map((a) => a.id);
+    return Array.from({ length: members.length / 4 }, (_, g) => ({
+      startCourse: "A", startGate: 1, sex, ageDivision: null, name: null, athleteIds: members.slice(4 * g, 4 * g + 4),
+    }));
+  });
+  await session.invoke("save_groups", { tournamentId: many, matchType: SINGLE, groups });
+  const long = await session.newPage("/");
+  for (const width of [1366, 1024]) {
+    await long.setViewportSize({ width, height: 768 });
+    await session.selectTournament(long, many, "/groups");
+    await long.locator('[data-group-card="กลุ่มชาย 1"]').waitFor();
+    await long.keyboard.press("End");
+    // Until the page has stood still a few frames.
+    const shown = await long.evaluate(async () => {
+      const main = document.querySelector("main");
+      for (let still = 0, top = -1; still < 5; ) {
+        await new Promise((r) => requestAnimationFrame(r));
+        still = main.scrollTop === top ? still + 1 : 0;
+        top = main.scrollTop;
+      }
+      const view = main.getBoundingClientRect();
+      return {
+        atEnd: main.scrollTop >= main.scrollHeight - main.clientHeight - 1,
+        cards: [...document.querySelectorAll("[data-group-card]")]
+          .filter((c) => c.getBoundingClientRect().bottom > view.top && c.getBoundingClientRect().top < view.bottom)
+          .map((c) => c.dataset.groupCard),
+      };
+    });
+    assert.ok(shown.atEnd, `at ${width} px`);
+    assert.ok(shown.cards.includes("กลุ่มหญิง 103"), `at ${width} px: ${shown.cards}`);
+  }
+  await long.close();
+});

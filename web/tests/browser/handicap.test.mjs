@@ -167,3 +167,40 @@ test("the print shows the header and the table without the controls", async () =
   await page.pdf({ path: join(artefacts, "handicap.pdf"), printBackground: true });
   await page.emulateMedia({ media: "screen" });
 });
+
+test("an athlete's first score takes the row to the top of a long list, and the view goes with it", async () => {
+  const { tournamentId: many, athletes } = await session.tournamentOf(300);
+  // Every athlete but the last two listed has played games 1 and 2; those two come last.
+  for (const athlete of athletes.slice(0, -2)) {
+    for (const roundNumber of [1, 2]) await session.invoke("set_practice_score", { tournamentId: many, athleteId: athlete.id, roundNumber, score: 50 });
+  }
+  const newcomer = athletes.at(-2).name;
+  await session.selectTournament(page, many, "/handicap");
+  await cell(athletes[0].name, 2).waitFor();
+  await page.evaluate(() => (document.querySelector("main").scrollTop = 1e6));
+  // The newcomer's first score is the best: the row goes to the top, the focus (in its next game) with it.
+  await enter(newcomer, 1, "40", "set_practice_score");
+  await page.locator('main tbody tr[aria-rowindex="2"]').getByText(newcomer).waitFor();
+  const focused = await page.evaluate(() => {
+    const view = document.querySelector("main").getBoundingClientRect();
+    const field = document.activeElement;
+    const box = field.getBoundingClientRect();
+    return { label: field.getAttribute("aria-label"), inSight: box.top >= view.top && box.bottom <= view.bottom };
+  });
+  assert.deepEqual(focused, { label: `${newcomer} เกม 2`, inSight: true });
+});
+
+test("a score typed in a row scrolled far away goes on with Tab to the next row, drawn for it", async () => {
+  const { tournamentId: many, athletes } = await session.tournamentOf(150);
+  await session.selectTournament(page, many, "/handicap");
+  const [typed, next] = [athletes[5].name, athletes[6].name];
+  await cell(typed, 1).click();
+  await page.keyboard.type("45");
+  // Before leaving the field the official scrolls to the end of the list, then goes on.
+  await page.evaluate(() => (document.querySelector("main").scrollTop = 1e6));
+  await page.locator('main tbody tr[aria-rowindex="151"]').waitFor();
+  const sent = page.waitForResponse((r) => r.url().endsWith("/invoke/set_practice_score"));
+  await page.keyboard.press("Tab");
+  await sent;
+  assert.equal(await page.evaluate(() => document.activeElement.getAttribute("aria-label")), `${next} เกม 1`);
+});

@@ -119,6 +119,19 @@ export async function openSession(args = []) {
         tournamentId,
       );
     },
+    // Creates a tournament (`fields` over a plain one) of `count` men in individual play, each
+    // as `athlete(i)` changes him; answers its id and the athletes as stored (newest first).
+    async tournamentOf(count, athlete = () => ({}), fields = {}) {
+      const invoke = commandRunner(host.url);
+      const { id } = await invoke("create_tournament", { name: `${count} คน`, eventDate: null, venue: null, format: "hat", ...fields });
+      await invoke("import_athletes", {
+        tournamentId: id,
+        athletes: Array.from({ length: count }, (_, i) => ({
+          name: `ผู้เล่น ที่${i}`, age: 30, sex: "male", province: "ตาก", matchType: "บุคคล", ...athlete(i),
+        })),
+      });
+      return { tournamentId: id, athletes: await invoke("get_athletes", { tournamentId: id }) };
+    },
     async close() {
       await browser.close();
       await host.stop();

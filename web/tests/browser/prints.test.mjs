@@ -223,18 +223,23 @@ test("the sign-in sheet and the group lists keep every column on the page and st
 test("the athlete list prints its names whole in columns that fit their content", async () => {
   await open("/register", "ลงทะเบียนนักกีฬา");
   await page.getByText(`นักกีฬาที่ลง ${SINGLE} (35)`).waitFor();
+  // The list draws what only paper shows when the print starts, as the print dialog tells the page.
+  await page.evaluate(() => window.dispatchEvent(new Event("beforeprint")));
   assertWithinPortraitWidth(await atPortraitWidth(shownCells, MM), "athlete list");
   // A line may hold several words, but only whole ones.
   for (const [k, lines] of (await linesOfNames("main tbody")).entries()) {
     assert.deepEqual(lines.join(" ").split(" "), SPLIT_NAMES[k].split(" "), JSON.stringify(lines));
   }
   assert.equal((await printToPdf("prints-athletes.pdf", { landscape: false, marginMm: 12 })).length, 2);
+  await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
   await page.emulateMedia({ media: null });
 
   // The pair tab: the pair list, then the athlete list from the next page on.
   await page.getByRole("button", { name: /^แบบคู่/ }).click();
   await page.getByText(`นักกีฬาที่ลง ${PAIR} (38)`).waitFor();
+  await page.evaluate(() => window.dispatchEvent(new Event("beforeprint")));
   assertWithinPortraitWidth(await atPortraitWidth(shownCells, MM), "pairs and their athletes");
   assert.equal((await printToPdf("prints-pairs.pdf", { landscape: false, marginMm: 12 })).length, 3);
+  await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
   await page.emulateMedia({ media: null });
 });

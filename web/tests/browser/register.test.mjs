@@ -253,11 +253,7 @@ test("typing after a choice in the athlete picker starts a new search", async ()
 });
 
 test("a long list draws the rows near the screen; Tab goes on to the rows past them, which are drawn for it", async () => {
-  const { id: tournamentId } = await session.invoke("create_tournament", { name: "ร้อยห้าสิบคน", eventDate: null, venue: null, format: "hat" });
-  await session.invoke("import_athletes", {
-    tournamentId,
-    athletes: Array.from({ length: 150 }, (_, i) => ({ name: `ผู้เล่น ที่${i}`, age: 30, sex: "male", province: "ตาก", matchType: "บุคคล" })),
-  });
+  const { tournamentId } = await session.tournamentOf(150);
   const page = await session.newPage("/");
   await session.selectTournament(page, tournamentId, "/register");
   const table = page.locator("table[aria-rowcount]");

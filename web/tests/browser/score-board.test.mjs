@@ -292,6 +292,25 @@ test("the keys reach lines not drawn before, across the band, and a typed stroke
   await page.close();
 });
 
+test("End and Home pressed in the page show the grid's last line and its first", async () => {
+  const page = await openBoard();
+  // The page has the focus, as when it opens.
+  await page.locator("main").focus();
+  const inSight = (name) =>
+    cell(page, name, "A-1").evaluate((input) => {
+      const box = input.getBoundingClientRect();
+      return document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2) === input;
+    });
+  await page.keyboard.press("End");
+  await cell(page, "ชายก่อน 001", "A-1").waitFor();
+  assert.equal(await inSight("ชายก่อน 001"), true);
+  // The newest man comes first.
+  await page.keyboard.press("Home");
+  await cell(page, "ชาย 24", "A-1").waitFor();
+  assert.equal(await inSight("ชาย 24"), true);
+  await page.close();
+});
+
 test("the printed board holds every line, and the screen goes back to the lines near it", async () => {
   const page = await openBoard();
   // Counted as the page prints: after the board's own preparation for it.
