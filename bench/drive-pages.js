@@ -33,7 +33,12 @@
   // Whether the page at `route` shows its data: an athlete's name in a drawn row, or, on the
   // pages that list no names, their figures.
   const shows = {
-    "/": () => main()?.textContent.includes(ATHLETES.toLocaleString("en-US")) || main()?.textContent.includes(String(ATHLETES)),
+    // The count of athletes on its card: the tournament bar and the heading hold the tournament's
+    // name, which holds the same figure before any data has come.
+    "/": () =>
+      [...(main()?.querySelectorAll("div") ?? [])].some(
+        (box) => box.textContent === "นักกีฬาทั้งหมด" && box.previousElementSibling?.textContent === String(ATHLETES),
+      ),
     "/budget": () => main()?.textContent.includes(`${ATHLETES} คน`),
   };
   const showsNames = () => main()?.textContent.includes(NAME_MARK);
