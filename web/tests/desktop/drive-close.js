@@ -2,8 +2,8 @@
 // driver before the page's own scripts, after first lines that define TOURNAMENT_ID, HOLD_CLOSE
 // and the helpers of page-helpers.js. It makes that tournament current, opens the score board,
 // says on the console (standard error) where the first score cell is on the screen
-// ("drive-close: cell <x> <y>"), then that a digit has been typed into it
-// ("drive-close: typed <digit>"), and every text the page's error box shows
+// ("drive-close: cell <x> <y>"), then that it has the focus ("drive-close: focused") and that a
+// digit has been typed into it ("drive-close: typed <digit>"), and every text the page's error box shows
 // ("drive-close: alert <text>"). With HOLD_CLOSE the page also answers a close request with work
 // that never ends and that nothing else holds, as a page that hangs would, and then makes the
 // engine collect garbage, saying so once it has ("drive-close: collected"). With READ_FROM, a
@@ -19,6 +19,7 @@
     await openSidebarPage("กระดานคะแนน");
     const input = await until("score cell", () => document.querySelector("input[data-score-cell]"));
     await painted();
+    input.addEventListener("focus", () => say("focused"));
     input.addEventListener("input", () => say(`typed ${input.value}`));
     let alert = "";
     setInterval(() => {
