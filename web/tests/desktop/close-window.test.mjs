@@ -33,6 +33,7 @@ import {
   mountHungShare,
   pageReports,
   prepareDriver,
+  programEnded,
   storedCards,
   timeUntilGone,
   whileRunning,
@@ -152,14 +153,14 @@ function backupContent(file) {
  * `body` the session: { window, said(kind), the next
  * report of that kind from the page; typeStroke(digit), which types it into the first score cell
  * and leaves the cell with Tab; close(), the window's close request; end(), which tells the program
- * to end (SIGTERM); ended, which settles when the program has ended }. Answers what `body`
+ * to end (SIGTERM); ended, which settles when the program has ended (programEnded) }. Answers what `body`
  * answered, the exit code, standard error and the stored strokes.
  */
 async function backupThen(destination, body, defines = {}, leave = async () => {}) {
   const driver = await prepareDriver("backup", seed, "drive-backup.js", { EXPORT: false, KEEP_POPOVER: false, ...defines });
   try {
     const child = driver.start();
-    const ended = new Promise((resolveEnd) => child.once("exit", resolveEnd));
+    const ended = programEnded(child);
     const { said, stderr } = pageReports(child, "drive-backup");
     const { outcome, code } = await whileRunning(child, async () => {
       await said("dialog");
@@ -193,8 +194,8 @@ async function backupThen(destination, body, defines = {}, leave = async () => {
  * Runs the program, types `digit` into the first score cell without Enter, then hands `close`
  * the session: { data, tournamentId, window, said(kind), close(), end(), ended }, where `said`
  * answers the next report of that kind from the page, `close` sends the window's close request,
- * `end` tells the program to end (SIGTERM) and `ended` settles when it has ended. Answers what
- * `close` answered, the exit code, standard error and the stored strokes.
+ * `end` tells the program to end (SIGTERM) and `ended` settles when it has ended (programEnded).
+ * Answers what `close` answered, the exit code, standard error and the stored strokes.
  */
 async function typeThen(digit, defines, close) {
   let tournamentId;
@@ -205,7 +206,7 @@ async function typeThen(digit, defines, close) {
   });
   try {
     const child = driver.start();
-    const ended = new Promise((resolveEnd) => child.once("exit", resolveEnd));
+    const ended = programEnded(child);
     const { said, stderr } = pageReports(child, "drive-close");
     const { outcome, code } = await whileRunning(child, async () => {
       const [x, y] = (await said("cell")).split(" ");

@@ -110,6 +110,34 @@ export async function whileRunning(child, body, limitMs = 240_000) {
   return { outcome, code };
 }
 
+/**
+ * Settles once the program `child` has ended as far as the program goes: its main thread has
+ * exited (with it the program's work), or it has been reaped. The system then takes back the
+ * process's memory, the web engine's large address space among it, which is no part of the
+ * program's end: on a machine with four busy tasks a core that took up to 8 s, the process's last
+ * thread running in the kernel's unmapping of its memory all along.
+ */
+export function programEnded(child) {
+  return new Promise((resolveEnded) => {
+    const ended = () => {
+      clearInterval(look);
+      child.off("exit", ended);
+      resolveEnded();
+    };
+    child.once("exit", ended);
+    const look = setInterval(() => {
+      let stat;
+      try {
+        stat = readFileSync(`/proc/${child.pid}/stat`, "utf8");
+      } catch {
+        return; // Reaped: the exit event follows.
+      }
+      // The state follows the program's name, which is in parentheses.
+      if (/^[ZX]$/.test(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[0])) ended();
+    }, 20);
+  });
+}
+
 /** The score cards of the one tournament in the data folder `data`, read through the test host. */
 export async function storedCards(data) {
   const host = await startTestHost(data);
