@@ -3,7 +3,7 @@
 # answers slowly. It says "mounted" on standard output once the file system answers.
 #
 #   hung-share.py [--directory-answers] MOUNT_POINT NAME...
-#   hung-share.py --slow-writes SECONDS MOUNT_POINT
+#   hung-share.py --slow-writes SECONDS [--held] MOUNT_POINT
 #
 # By default its one folder holds the named files, and their reads never answer: listing the
 # folder, looking at a file and opening it work, and a read waits for good (until this program
@@ -16,7 +16,9 @@
 # read, renamed, removed), kept in memory, but every write of a file takes SECONDS before it
 # answers; the system hands the share 4 KiB at a time. It says "write <path>" when the first
 # write through an open file begins, and "wrote <path> <bytes>" when that open file is closed,
-# under the path the file has then (it may have been renamed meanwhile).
+# under the path the file has then (it may have been renamed meanwhile). With --held, writes
+# first wait until a line (or the end of input) comes on its standard input, as a share that
+# answers nothing for as long as the one who drives it wants; from then on each takes SECONDS.
 #
 # Where no FUSE file system can be mounted (/dev/fuse is missing, as in a container or a chroot,
 # or cannot be opened), it says "unavailable <why>" instead and ends with exit code 77.
@@ -82,8 +84,13 @@ class HungShare(Operations):
 class SlowShare(Operations):
     """One folder of files kept in memory, whose writes each take `delay` seconds."""
 
-    def __init__(self, delay):
+    def __init__(self, delay, held):
         self.delay = delay
+        self.released = threading.Event()
+        if held:
+            threading.Thread(target=self._release_on_input, daemon=True).start()
+        else:
+            self.released.set()
         self.files = {}
         self.modes = {}
         # The open files that were written through, by handle.
@@ -93,6 +100,10 @@ class SlowShare(Operations):
 
     def init(self, path):
         say("mounted")
+
+    def _release_on_input(self):
+        sys.stdin.readline()
+        self.released.set()
 
     def _file(self, path):
         if path not in self.files:
@@ -137,6 +148,7 @@ class SlowShare(Operations):
             self.written.add(fh)
         if first:
             say("write", path)
+        self.released.wait()
         time.sleep(self.delay)
         with self.guard:
             file = self._file(path)
@@ -208,12 +220,18 @@ if __name__ == "__main__":
     if why:
         print("unavailable", why, flush=True)
         sys.exit(77)
-    if args[:1] == ["--slow-writes"] and len(args) == 3:
-        FUSE(SlowShare(float(args[1])), args[2], foreground=True)
+    usage = (
+        "usage: hung-share.py [--directory-answers] MOUNT_POINT NAME... | --slow-writes SECONDS [--held] MOUNT_POINT"
+    )
+    if args[:1] == ["--slow-writes"]:
+        held = args[2:3] == ["--held"]
+        if len(args) != (4 if held else 3):
+            sys.exit(usage)
+        FUSE(SlowShare(float(args[1]), held), args[-1], foreground=True)
         sys.exit(0)
     directory_answers = args[:1] == ["--directory-answers"]
     if directory_answers:
         args = args[1:]
     if len(args) < 2:
-        sys.exit("usage: hung-share.py [--directory-answers] MOUNT_POINT NAME... | --slow-writes SECONDS MOUNT_POINT")
+        sys.exit(usage)
     FUSE(HungShare(args[1:], directory_answers), args[0], foreground=True)

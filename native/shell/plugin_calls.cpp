@@ -243,8 +243,17 @@ const char* const kKeysTakenScript = R"JS(return (await window.__TALLYROOK__?.ke
 
 const char* const kCloseRequestScript = R"JS(const waits = [];
 window.dispatchEvent(new CustomEvent("tallyrook:close-requested", { detail: { ending: ending === 1, waitUntil: (work) => void waits.push(work) } }));
-const settled = await Promise.allSettled(waits);
-return settled.every((s) => s.status === "fulfilled");
+const settled = Promise.allSettled(waits);
+// Held by the window until they settle. Work that nothing else holds and that never settles would
+// otherwise be collected as garbage together with this call, which then fails as if the page
+// could not answer, and the window would go at that moment instead of after its bound.
+const held = (window[Symbol.for("tallyrook.closeWaits")] ??= new Set());
+held.add(settled);
+try {
+  return (await settled).every((s) => s.status === "fulfilled");
+} finally {
+  held.delete(settled);
+}
 )JS";
 
 std::string bridge_script(std::string_view label, bool composited) {

@@ -108,7 +108,9 @@ extern const char* const kKeysTakenScript;
 // window goes whatever the page answers), else 0: it hands the page the DOM event
 // "tallyrook:close-requested", whose detail's `waitUntil` takes the promises of what the page
 // must finish first, and whose `ending` says whether the program ends. It answers true once they all have
-// been fulfilled, false when one was rejected (the page could not finish, and shows why).
+// been fulfilled, false when one was rejected (the page could not finish, and shows why). The
+// page's window holds them until then, so that work which never settles keeps the request
+// waiting (the window goes after its bound) however the page's garbage is collected.
 extern const char* const kCloseRequestScript;
 
 }  // namespace tallyrook

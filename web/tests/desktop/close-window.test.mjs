@@ -33,9 +33,11 @@ import {
   mountHungShare,
   pageReports,
   prepareDriver,
+  programEnded,
   storedCards,
   timeUntilGone,
   whileRunning,
+  windowShown,
 } from "./driver.mjs";
 
 const artefacts = resolve(import.meta.dirname, "../../test-results/desktop");
@@ -54,8 +56,6 @@ const END_CHANGES_MS = 12000;
 const END_REMOVAL_MS = 2000;
 // How long a window waits for a backup or an export of its page (web/src/widgets/close-wait.ts).
 const CLOSE_WAIT_MS = JSON.parse(readFileSync(resolve(import.meta.dirname, "../../src/platform/window-close.json"), "utf8")).pageWaitsForWriteMs;
-// The longest a save of a stroke may take while a backup is written.
-const SAVE_MS = 2000;
 // The line the score board adds to a failed save that kept the window open.
 const STAYED_OPEN = "หน้าต่างนี้ยังไม่ปิด เพราะบันทึกคะแนนไม่สำเร็จ";
 // What the tournament bar says while a closed window waits for a backup, and when it stayed.
@@ -119,17 +119,15 @@ async function holdFile(data, tournamentId) {
   };
 }
 
-/**
 /** Keeps a screenshot of the screen in web/test-results/desktop/, for a look at what the official sees. */
 function screenshot(name) {
   mkdirSync(artefacts, { recursive: true });
   execFileSync("import", ["-window", "root", join(artefacts, name)]);
 }
 
-/** Types `path` into the save dialog that is up and saves, as an official does. */
-function answerSaveDialog(path) {
-  const found = execFileSync("xdotool", ["search", "--sync", "--onlyvisible", "--name", "^บันทึกไฟล์$"], { encoding: "utf8" });
-  const dialog = found.trim().split("\n")[0];
+/** Types `path` into the save dialog once it is up and saves, as an official does. */
+async function answerSaveDialog(path) {
+  const dialog = await windowShown("^บันทึกไฟล์$");
   execFileSync("xdotool", ["windowfocus", "--sync", dialog]);
   execFileSync("xdotool", ["key", "ctrl+a"]);
   execFileSync("xdotool", ["type", path]);
@@ -155,18 +153,18 @@ function backupContent(file) {
  * `body` the session: { window, said(kind), the next
  * report of that kind from the page; typeStroke(digit), which types it into the first score cell
  * and leaves the cell with Tab; close(), the window's close request; end(), which tells the program
- * to end (SIGTERM); ended, which settles when the program has ended }. Answers what `body`
+ * to end (SIGTERM); ended, which settles when the program has ended (programEnded) }. Answers what `body`
  * answered, the exit code, standard error and the stored strokes.
  */
 async function backupThen(destination, body, defines = {}, leave = async () => {}) {
   const driver = await prepareDriver("backup", seed, "drive-backup.js", { EXPORT: false, KEEP_POPOVER: false, ...defines });
   try {
     const child = driver.start();
-    const ended = new Promise((resolveEnd) => child.once("exit", resolveEnd));
+    const ended = programEnded(child);
     const { said, stderr } = pageReports(child, "drive-backup");
     const { outcome, code } = await whileRunning(child, async () => {
       await said("dialog");
-      answerSaveDialog(destination);
+      await answerSaveDialog(destination);
       if (defines.EXPORT) {
         // The official goes to another page while the export is being written.
         const [linkX, linkY] = (await said("link")).split(" ");
@@ -176,8 +174,11 @@ async function backupThen(destination, body, defines = {}, leave = async () => {
       const [x, y] = (await said("cell")).split(" ");
       const window = mainWindow();
       assert.ok(window, "the main window is on the screen");
-      const typeStroke = (digit) => {
+      const typeStroke = async (digit) => {
         execFileSync("xdotool", ["mousemove", "--window", window, x, y, "click", "1"]);
+        // The web engine takes clicks and keys in queues of their own: a key can overtake the
+        // click, so the keys go once the cell has the focus.
+        await said("focused");
         execFileSync("xdotool", ["type", digit]);
         execFileSync("xdotool", ["key", "Tab"]);
       };
@@ -193,8 +194,8 @@ async function backupThen(destination, body, defines = {}, leave = async () => {
  * Runs the program, types `digit` into the first score cell without Enter, then hands `close`
  * the session: { data, tournamentId, window, said(kind), close(), end(), ended }, where `said`
  * answers the next report of that kind from the page, `close` sends the window's close request,
- * `end` tells the program to end (SIGTERM) and `ended` settles when it has ended. Answers what
- * `close` answered, the exit code, standard error and the stored strokes.
+ * `end` tells the program to end (SIGTERM) and `ended` settles when it has ended (programEnded).
+ * Answers what `close` answered, the exit code, standard error and the stored strokes.
  */
 async function typeThen(digit, defines, close) {
   let tournamentId;
@@ -205,13 +206,15 @@ async function typeThen(digit, defines, close) {
   });
   try {
     const child = driver.start();
-    const ended = new Promise((resolveEnd) => child.once("exit", resolveEnd));
+    const ended = programEnded(child);
     const { said, stderr } = pageReports(child, "drive-close");
     const { outcome, code } = await whileRunning(child, async () => {
       const [x, y] = (await said("cell")).split(" ");
       const window = mainWindow();
       assert.ok(window, "the main window is on the screen");
       execFileSync("xdotool", ["mousemove", "--window", window, x, y, "click", "1"]);
+      // A key can overtake the click: it goes once the cell has the focus.
+      await said("focused");
       execFileSync("xdotool", ["type", digit]);
       assert.equal(await said("typed"), digit);
       return close({
@@ -341,16 +344,17 @@ for (const [what, args, how, stop] of [
 }
 
 test("a backup to a share whose writes are slow holds no save of a stroke, and a closed window waits for it, saying so", async (t) => {
-  // About 45 writes of 0.15 s for the tournament's file.
-  const share = await mountHungShare(t, null, ["--slow-writes", "0.15"]);
+  // The share holds the backup's writes until it is told to let them go; then each of the about
+  // 45 writes of the tournament's file takes 0.1 s.
+  const share = await mountHungShare(t, null, ["--slow-writes", "0.1", "--held"]);
   if (!share) return;
   try {
     const destination = join(share.folder, "backup.db");
     const { outcome, code, stderr, strokes } = await backupThen(destination, async ({ window, said, typeStroke, close }) => {
       await share.said("write");
-      // A stroke typed while the backup is written is saved at once.
+      // A stroke typed while the backup's write is held is saved: the save does not wait for it.
       const typed = Date.now();
-      typeStroke("6");
+      await typeStroke("6");
       await said("saved");
       const savedAfter = Date.now() - typed;
       const closed = Date.now();
@@ -360,6 +364,7 @@ test("a backup to a share whose writes are slow holds no save of a stroke, and a
       const waited = mainWindow() === window;
       screenshot("close-backup-waits.png");
       // The window goes once the backup is written.
+      share.release();
       await share.said("wrote");
       const gone = await timeUntilGone(CLOSE_WAIT_MS, closed);
       return { savedAfter, line, waited, gone };
@@ -367,7 +372,6 @@ test("a backup to a share whose writes are slow holds no save of a stroke, and a
     assert.equal(code, 0, stderr);
     assert.deepEqual(strokes, ["A1=6"]);
     t.diagnostic(`the stroke was saved ${outcome.savedAfter} ms after it was typed; the window went ${outcome.gone} ms after its close`);
-    assert.ok(outcome.savedAfter < SAVE_MS, `the stroke was saved only ${outcome.savedAfter} ms after it was typed`);
     assert.equal(outcome.line, BACKUP_WAITING);
     assert.equal(outcome.waited, true, "the window waited for the backup");
     // The backup is whole, under its name, and nothing else of it is left.
@@ -379,9 +383,11 @@ test("a backup to a share whose writes are slow holds no save of a stroke, and a
 });
 
 test("a backup that does not finish keeps the closed window, saying so; a second close ends the program, and nothing of the backup stays", async (t) => {
-  // About 45 writes of 1.5 s for the tournament's file: more than the window and the end wait.
-  const WRITE_S = 1.5;
-  const share = await mountHungShare(t, null, ["--slow-writes", String(WRITE_S)]);
+  // The share holds the backup's writes for longer than the window waits, and after the second
+  // close lets the about 45 writes of the tournament's file go at 0.5 s each: more than the end
+  // waits, and well within the end's wait for the removal of the unfinished copy.
+  const WRITE_S = 0.5;
+  const share = await mountHungShare(t, null, ["--slow-writes", String(WRITE_S), "--held"]);
   if (!share) return;
   try {
     const destination = join(share.folder, "backup.db");
@@ -398,6 +404,7 @@ test("a backup that does not finish keeps the closed window, saying so; a second
       const stayed = mainWindow() === window;
       screenshot("close-backup-unfinished.png");
       // Closed again, the window goes without waiting, and the program ends within its bound.
+      share.release();
       const again = Date.now();
       close();
       const gone = await timeUntilGone(BOUND_MS + MARGIN_MS, again);
@@ -423,8 +430,9 @@ test("a backup that does not finish keeps the closed window, saying so; a second
 });
 
 test("told to end during a backup to a share whose writes are slow, the program ends within its bound and leaves nothing of the backup", async (t) => {
-  // About 45 writes of 1.5 s for the tournament's file: more than the end waits.
-  const WRITE_S = 1.5;
+  // About 45 writes of 0.5 s for the tournament's file: more than the end waits, and well within
+  // the end's wait for the removal of the unfinished copy.
+  const WRITE_S = 0.5;
   const share = await mountHungShare(t, null, ["--slow-writes", String(WRITE_S)]);
   if (!share) return;
   try {
@@ -450,8 +458,9 @@ test("told to end during a backup to a share whose writes are slow, the program 
 });
 
 test("an export whose page was left keeps the closed window until its file is written, saying so", async (t) => {
-  // Each write of the share takes 4 s: the workbook takes one or two of them.
-  const share = await mountHungShare(t, null, ["--slow-writes", "4"]);
+  // The share holds the export's writes until it is told to let them go; then each takes 0.5 s,
+  // and the workbook takes one or two of them.
+  const share = await mountHungShare(t, null, ["--slow-writes", "0.5", "--held"]);
   if (!share) return;
   try {
     const destination = join(share.folder, "players.xlsx");
@@ -465,6 +474,7 @@ test("an export whose page was left keeps the closed window until its file is wr
         await sleep(500);
         const waited = mainWindow() === window;
         screenshot("close-export-left-waits.png");
+        share.release();
         await share.said("wrote");
         const gone = await timeUntilGone(CLOSE_WAIT_MS, closed);
         return { line, waited, gone };

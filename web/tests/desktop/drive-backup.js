@@ -8,12 +8,12 @@
 // registration page and chooses Excel in its Export menu, which opens the save dialog, and says so
 // ("drive-backup: dialog"), with where the sidebar link to the score board is ("drive-backup: link
 // <x> <y>"); once the score board is open (the test clicks that link) it reports its first cell as
-// above. From the dialog on it says each time the board reports a stroke saved ("drive-backup:
-// saved <its line>"), every line the frame above the page (the tournament bar and what stands
-// under it) shows about a close of the window ("drive-backup: line <text>"), every error the bar
-// shows ("drive-backup: error <text>"), and whether the manage popover is open when such a line
-// first shows ("drive-backup: popover <open|closed>"). A fault is written as a line starting
-// "drive-backup: fault".
+// above. It says whenever that cell takes the focus ("drive-backup: focused"). From the dialog on
+// it says each time the board reports a stroke saved ("drive-backup: saved <its line>"), every
+// line the frame above the page (the tournament bar and what stands under it) shows about a close
+// of the window ("drive-backup: line <text>"), every error the bar shows ("drive-backup: error
+// <text>"), and whether the manage popover is open when such a line first shows ("drive-backup:
+// popover <open|closed>"). A fault is written as a line starting "drive-backup: fault".
 /* global TOURNAMENT_ID, EXPORT, KEEP_POPOVER, until, openSidebarPage, painted */
 (() => {
   if (window.top !== window) return;
@@ -80,13 +80,14 @@
     const link = [...document.querySelectorAll("aside nav a")].find((a) => a.textContent.trim() === "กระดานคะแนน");
     const box = link.getBoundingClientRect();
     say(`link ${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)}`);
-    const input = await until("score cell", () => document.querySelector("input[data-score-cell]"), 120000);
+    const input = await until("score cell", () => document.querySelector("input[data-score-cell]"));
     await painted();
     return input;
   }
 
   async function drive() {
     const input = await (EXPORT ? exportThenLeave() : backup());
+    input.addEventListener("focus", () => say("focused"));
     const box = input.getBoundingClientRect();
     say(`cell ${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)}`);
   }

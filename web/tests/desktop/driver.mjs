@@ -73,7 +73,10 @@ export async function prepareDriver(name, seed, drive, defines = {}, prelude = "
   };
 }
 
-const REPORT_WAIT_MS = 30000;
+// How long a test waits for the program to do what it waits for (its page to report, a window to
+// show or go), where the program promises no bound: generous for a loaded machine, where the
+// first page of a program alone can take most of a minute.
+const WAIT_MS = 120_000;
 
 /** The text of a file (one of /proc), or "" once it is gone. */
 export function readProc(file) {
@@ -164,6 +167,34 @@ export async function whileRunning(child, body, limitMs = 240_000) {
   return { outcome, code };
 }
 
+/**
+ * Settles once the program `child` has ended as far as the program goes: its main thread has
+ * exited (with it the program's work), or it has been reaped. The system then takes back the
+ * process's memory, the web engine's large address space among it, which is no part of the
+ * program's end: on a machine with four busy tasks a core that took up to 8 s, the process's last
+ * thread running in the kernel's unmapping of its memory all along.
+ */
+export function programEnded(child) {
+  return new Promise((resolveEnded) => {
+    const ended = () => {
+      clearInterval(look);
+      child.off("exit", ended);
+      resolveEnded();
+    };
+    child.once("exit", ended);
+    const look = setInterval(() => {
+      let stat;
+      try {
+        stat = readFileSync(`/proc/${child.pid}/stat`, "utf8");
+      } catch {
+        return; // Reaped: the exit event follows.
+      }
+      // The state follows the program's name, which is in parentheses.
+      if (/^[ZX]$/.test(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[0])) ended();
+    }, 20);
+  });
+}
+
 /** The score cards of the one tournament in the data folder `data`, read through the test host. */
 export async function storedCards(data) {
   const host = await startTestHost(data);
@@ -179,7 +210,7 @@ export async function storedCards(data) {
 /**
  * Reads a running program's standard error, where its page reports in lines
  * "<prefix>: <kind> <text>". `said(kind)` answers the text of the next report of that kind not
- * answered yet, waiting 30 s at the most, and fails on a report of kind "fault"; `stderr()`
+ * answered yet, waiting 2 minutes at the most, and fails on a report of kind "fault"; `stderr()`
  * answers every line so far.
  */
 export function pageReports(child, prefix) {
@@ -195,13 +226,13 @@ export function pageReports(child, prefix) {
     wake();
   });
   const said = async (kind) => {
-    const end = Date.now() + REPORT_WAIT_MS;
+    const end = Date.now() + WAIT_MS;
     for (;;) {
       const fault = reports.find((r) => r.kind === "fault");
       if (fault) throw new Error(`${prefix}: fault ${fault.text}\n${stderr}`);
       const i = reports.findIndex((r) => r.kind === kind);
       if (i >= 0) return reports.splice(i, 1)[0].text;
-      if (Date.now() > end) throw new Error(`no "${kind}" from the page within ${REPORT_WAIT_MS / 1000} s\n${stderr}`);
+      if (Date.now() > end) throw new Error(`no "${kind}" from the page within ${WAIT_MS / 1000} s\n${stderr}`);
       await new Promise((r) => {
         wake = r;
         setTimeout(r, 100);
@@ -256,21 +287,48 @@ export async function stopProgram(program) {
   }
 }
 
+/**
+ * The X window id of the first window shown whose title matches `title` (a pattern of xdotool),
+ * or null when no such window is shown. xdotool ends at the first X error, and it gets one
+ * whenever a window it looks at goes away meanwhile (GTK and the web engine make and drop windows
+ * of their own, the more so while one closes): that says nothing of the window looked for, and
+ * the look is made again.
+ */
+export function shownWindow(title) {
+  for (let tries = 1; ; tries++) {
+    try {
+      const found = execFileSync("xdotool", ["search", "--onlyvisible", "--name", title], {
+        encoding: "utf8",
+        stdio: ["ignore", "pipe", "pipe"],
+      });
+      return found.trim().split("\n")[0] || null;
+    } catch (error) {
+      // None shown: xdotool says nothing and ends with 1.
+      if (error.status === 1 && error.stderr === "") return null;
+      if (!/X Error/.test(error.stderr) || tries === 100) throw new Error(`xdotool search ${title}: ${error.message}`);
+    }
+  }
+}
+
 /** The program's main window's X window id, or null when it is not (or no longer) on the screen. */
 export function mainWindow() {
-  try {
-    const found = execFileSync("xdotool", ["search", "--onlyvisible", "--name", "^Tallyrook$"], { encoding: "utf8" });
-    return found.trim().split("\n")[0] || null;
-  } catch {
-    return null;
+  return shownWindow("^Tallyrook$");
+}
+
+/** The id of the window shown whose title matches `title`, once it is shown, 2 minutes at the most. */
+export async function windowShown(title) {
+  for (const end = Date.now() + WAIT_MS; ; await new Promise((r) => setTimeout(r, 100))) {
+    const window = shownWindow(title);
+    if (window !== null) return window;
+    if (Date.now() > end) throw new Error(`no window "${title}" within ${WAIT_MS / 1000} s`);
   }
 }
 
 /**
  * Milliseconds from `start` (a Date.now() value) until the main window is gone, looked for every
- * 50 ms, `limitMs` at the most.
+ * 50 ms, `limitMs` (by default 2 minutes) at the most.
  */
-export async function timeUntilGone(limitMs = REPORT_WAIT_MS, start = Date.now()) {
+export async function timeUntilGone(limitMs = WAIT_MS, start = Date.now()) {
   while (mainWindow() !== null) {
     if (Date.now() - start > limitMs) throw new Error(`the main window was still there ${limitMs / 1000} s after its close`);
     await new Promise((r) => setTimeout(r, 50));
@@ -292,18 +350,20 @@ export function skipTest(t, why) {
  * program, in a new folder inside TALLYROOK_HUNG_SHARES (where scripts/desktop-close ends and
  * unmounts what a test leaves) or the temporary folder: by default a share whose reads never
  * answer, holding the file `name`; with "--slow-writes SECONDS" (and `name` null) an empty
- * folder whose every write takes that long. Where no FUSE file system can be mounted here
+ * folder whose every write takes that long, and with "--held" after it, whose writes first wait
+ * until `release()`. Where no FUSE file system can be mounted here
  * (/dev/fuse is missing or cannot be opened), the test `t` is skipped, saying why, and the answer
  * is null. Otherwise it answers { folder; file, the path of `name`; reading(), which answers once
  * a read of it waits; said(kind), which answers the path of the next file the share reports a
- * "write" (its first write began) or "wrote" (closed after writing) of; unmount(), which ends the
- * file system (a read or write still waiting then fails) and unmounts it }. Fails when the mount
+ * "write" (its first write began) or "wrote" (closed after writing) of; release(), which lets
+ * held writes go on; unmount(), which ends the file system (a read or write still waiting then
+ * fails) and unmounts it }. Fails when the mount
  * fails for any other reason.
  */
 export async function mountHungShare(t, name, args = []) {
   const folder = mkdtempSync(join(process.env.TALLYROOK_HUNG_SHARES ?? tmpdir(), "tallyrook-share-"));
   const daemon = spawn("/usr/bin/python3", [join(root, "scripts/hung-share.py"), ...args, folder, ...(name === null ? [] : [name])], {
-    stdio: ["ignore", "pipe", "pipe"],
+    stdio: ["pipe", "pipe", "pipe"],
   });
   // For scripts/desktop-close, which ends it and unmounts the folder if the test cannot.
   const pidFile = `${folder}.pid`;
@@ -359,7 +419,10 @@ export async function mountHungShare(t, name, args = []) {
       await new Promise((resolveLine) => (wake = resolveLine));
     }
   };
-  return { folder, file: join(folder, name ?? ""), reading: () => reads, said, unmount };
+  // A share that has ended meanwhile has nothing held to let go.
+  daemon.stdin.on("error", () => {});
+  const release = () => daemon.stdin.write("release\n");
+  return { folder, file: join(folder, name ?? ""), reading: () => reads, said, release, unmount };
 }
 
 

@@ -3,8 +3,9 @@
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// What `find` answers once it answers something, looked for every 50 ms for `ms` at the most.
-async function until(what, find, ms = 30000) {
+// What `find` answers once it answers something, looked for every 50 ms for `ms` at the most
+// (by default 2 minutes, generous for a loaded machine).
+async function until(what, find, ms = 120000) {
   for (const end = Date.now() + ms; Date.now() < end; await sleep(50)) {
     const found = find();
     if (found) return found;
