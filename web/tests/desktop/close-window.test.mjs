@@ -46,8 +46,11 @@ const DAY = "2026-04-04";
 // answered (native/shell/wkg.windows.cpp), and SQLite's busy wait of every connection.
 const BOUND_MS = 2000;
 const BUSY_WAIT_MS = 5000;
-// What a loaded machine may add to the bound before the window is seen gone.
-const MARGIN_MS = 3000;
+// What a loaded machine may add to a bound of the program before the test sees it kept: the
+// page's work before the bound begins, and the test's looks at the screen (2.7 s were seen with
+// five busy tasks a core). Less than what a fault would add: the bound of a save under way (20 s)
+// or of the end's wait for one (12 s) in place of a shorter one.
+const MARGIN_MS = 5000;
 // How long the ended program waits for a command that changes nothing, and for one that changes
 // something, and then for the removal of the temporary files of writes it ends without
 // (native/app/gtk.desktop.cpp).
