@@ -19,7 +19,7 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
-import { jsonReports, prepareDriver, stopProgram } from "./driver.mjs";
+import { jsonReports, prepareDriver, stopProgram, windowShown } from "./driver.mjs";
 
 const artefacts = resolve(import.meta.dirname, "../../test-results/desktop");
 const WAIT_MS = 15000;
@@ -96,7 +96,7 @@ const screenshot = (name) => execFileSync("import", ["-window", "root", join(art
 /** Gives the program's window that size (without a window manager it takes it as asked). */
 async function resize(width, height) {
   const mark = reports.length;
-  const window = execFileSync("xdotool", ["search", "--onlyvisible", "--name", "^Tallyrook$"], { encoding: "utf8" }).trim().split("\n")[0];
+  const window = await windowShown("^Tallyrook$");
   xdotool("windowsize", window, width, height);
   return state(`a ${width} × ${height} window`, (s) => s.window[0] === width && s.window[1] === height, mark);
 }

@@ -13,7 +13,7 @@ import { createInterface } from "node:readline";
 import { after, before, test } from "node:test";
 import { cutRegions, findClippingElements, unclipVertically } from "../browser/clipped-ink.mjs";
 import { MARKS_DAY, SINGLE, seedMarksTournament } from "../browser/marks-fixture.mjs";
-import { prepareDriver, stopProgram } from "./driver.mjs";
+import { prepareDriver, stopProgram, windowShown } from "./driver.mjs";
 
 const artefacts = resolve(import.meta.dirname, "../../../build/test-artefacts");
 mkdirSync(artefacts, { recursive: true });
@@ -105,7 +105,7 @@ async function capture(id, width, height) {
 test("the display in the desktop program cuts off no mark at 1366 and 1920 wide", async () => {
   for (const window of WINDOWS) {
     const regions = JSON.parse((await line(new RegExp(`display-check ${window.label} built (\\[.*\\])$`), 60000))[1]);
-    const id = execFileSync("xdotool", ["search", "--name", `^${titleOf(window)}$`], { encoding: "utf8" }).trim();
+    const id = await windowShown(`^${titleOf(window)}$`);
     // The pointer rests in a corner of the header, where nothing changes under it, from here on.
     execFileSync("xdotool", ["mousemove", "--window", id, "5", "5"]);
     const asBuilt = await capture(id, window.width, window.height);
