@@ -42,7 +42,7 @@
     await until("the print mode", () => document.querySelector("[data-print-mode]"));
     await until("the end of the print mode", () => !document.querySelector("[data-print-mode]"), 600000);
     await openSidebarPage("ลงทะเบียน");
-    await until("the registration page", () => document.querySelector('table[data-export-title^="นักกีฬา"] tbody tr'), 60000);
+    await until("the registration page", () => document.querySelector('table[data-export-title^="นักกีฬา"] tbody tr'), 300000);
     say("free", { at: Date.now() });
   }
 

@@ -3,8 +3,8 @@
 // in its pages on a tournament of 1,000 athletes, 40 teams and 200 groups (paper-fixture.mjs),
 // and the dialog of every print is answered at once. The team ranking carries its head on every
 // page and keeps every team's block whole; the score cards of 200 groups come out as 400
-// landscape pages, and the page, left to itself, leaves its print mode and answers again within
-// 60 s of the PDF. The web process's peak memory is recorded. Needs an X display
+// landscape pages, and the page, left to itself, leaves its print mode and answers again soon
+// after the PDF. The web process's peak memory is recorded. Needs an X display
 // (scripts/desktop-print runs it under Xvfb). The PDFs are kept in web/test-results/desktop/paper.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -18,8 +18,13 @@ import { bare } from "./printed-pages.mjs";
 
 const printed = resolve(import.meta.dirname, "../../test-results/desktop/paper");
 const CARDS = `${PAPER_TOURNAMENT} - ใบบันทึกคะแนน บุคคล.pdf`;
-/** How long after the cards' PDF the page must answer again: a bound for a loaded machine. */
-const FREE_WITHIN_MS = 60_000;
+/**
+ * How long after the cards' PDF the page must answer again. A page that never leaves its print
+ * mode never answers; on an ordinary machine it answers within seconds (the test says how many),
+ * but with five busy tasks a core leaving the 400 sheets and drawing the next page took over a
+ * minute: a bound for a loaded machine.
+ */
+const FREE_WITHIN_MS = 300_000;
 
 let driver;
 let run;
