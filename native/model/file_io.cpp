@@ -108,7 +108,8 @@ class Replacement {
         Replacement r(folder, name);
         r.fd_ = UniqueFd(r.calls_->open(folder.fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
         if (r.fd_) {
-            // It has no name yet: nothing else can hold it.
+            // It has no name yet: nothing else can hold or remove it (and the lock's answer,
+            // which counts a nameless file as removed, means nothing here).
             (void)hold_while_written(r.fd_.get());
             return r;
         }
@@ -258,8 +259,11 @@ struct flock first_byte(short type) {
 
 bool hold_while_written(int fd) {
     struct flock lock = first_byte(F_WRLCK);
-    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return true;
-    return errno != EAGAIN && errno != EACCES;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) return errno != EAGAIN && errno != EACCES;
+    // A starting copy may have removed the new file whole between its making and this lock: it
+    // has no name any more, and is given up as well.
+    struct stat st {};
+    return ::fstat(fd, &st) != 0 || st.st_nlink > 0;
 }
 
 bool remove_if_abandoned(int dir, const std::string& name) {

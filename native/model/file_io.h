@@ -87,8 +87,9 @@ bool is_own_temporary_name(std::string_view name);
 // Marks the open file as being written by this program for as long as the file stays open (a
 // lock of the open file on its first byte, a byte SQLite never locks, so a database file can be
 // held so too). Where the file system takes no lock, nothing is marked. Answers false when
-// something else holds it already: a copy of the program that starts is removing it as a killed
-// run's (remove_if_abandoned), and the file is to be given up for one under another name.
+// something else holds it already, or when it has no name any more: a copy of the program that
+// starts is removing it, or removed it, as a killed run's (remove_if_abandoned), and the file is
+// to be given up for one under another name.
 [[nodiscard]] bool hold_while_written(int fd);
 
 // Removes the entry `name` of the folder `dir` when it is a file that no program holds

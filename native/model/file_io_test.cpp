@@ -156,6 +156,18 @@ TEST_F(Replacing, until_its_rename_the_old_file_stays_under_the_name_and_the_new
     EXPECT_EQ(listing(dir.path()), std::vector<std::string>{name});
 }
 
+TEST_F(Replacing, a_new_file_that_a_starting_copy_removes_before_it_is_held_is_given_up_for_another_name) {
+    write_file(at("target.db"), "old");
+    FaultyReplacements faults;
+    faults.without_nameless_files();
+    faults.removed_as_made(1);
+    auto replaced = replace("target.db", "new");
+    ASSERT_TRUE(replaced.ok()) << replaced.error();
+    EXPECT_EQ(faults.removed(), std::vector<bool>{true});
+    EXPECT_EQ(file_bytes(at("target.db")), "new");
+    EXPECT_EQ(listing(dir.path()), std::vector<std::string>{"target.db"});
+}
+
 TEST_F(Replacing, the_end_of_the_program_abandons_the_replacements_under_way_and_removes_their_temporary_files) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // In a process of its own: once the end has begun, this process replaces no file any more.

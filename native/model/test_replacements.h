@@ -39,6 +39,11 @@ class FaultyReplacements final : public ReplacementCalls {
     void fail_rename(int code) {
         set([&] { rename_error_ = code; });
     }
+    // A starting copy of the program removes the next `count` files made under a temporary name,
+    // as a killed run's, between their making and their holding.
+    void removed_as_made(int count) {
+        set([&] { removals_ = count; });
+    }
     // Every replacement stops once it has written its bytes, before it flushes and renames them,
     // until release(); wait_until_stopped() answers once `count` of them have stopped.
     void stop_before_rename() {
@@ -61,6 +66,11 @@ class FaultyReplacements final : public ReplacementCalls {
         std::lock_guard hold(mutex_);
         return renamed_to_;
     }
+    // Whether each removal of removed_as_made() took its file away.
+    std::vector<bool> removed() const {
+        std::lock_guard hold(mutex_);
+        return removed_;
+    }
 
     int open(int dir, const char* name, int flags, mode_t mode) override {
         {
@@ -70,7 +80,13 @@ class FaultyReplacements final : public ReplacementCalls {
                 return -1;
             }
         }
-        return ReplacementCalls::open(dir, name, flags, mode);
+        int fd = ReplacementCalls::open(dir, name, flags, mode);
+        std::lock_guard hold(mutex_);
+        if (fd >= 0 && (flags & O_CREAT) != 0 && removals_ > 0) {
+            --removals_;
+            removed_.push_back(remove_if_abandoned(dir, name));
+        }
+        return fd;
     }
     ssize_t write(int fd, const void* bytes, std::size_t size) override {
         std::size_t most = 0;
@@ -121,6 +137,8 @@ class FaultyReplacements final : public ReplacementCalls {
     std::size_t most_ = static_cast<std::size_t>(-1);
     int fsync_error_ = 0;
     int rename_error_ = 0;
+    int removals_ = 0;
+    std::vector<bool> removed_;
     bool stopping_ = false;
     int stopped_ = 0;
     std::vector<std::size_t> writes_;
