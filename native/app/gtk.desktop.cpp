@@ -43,8 +43,8 @@ constexpr std::chrono::milliseconds kRemovalAtEnd{2000};
 std::string abandoned_write_line(const AbandonedReplacement& write) {
     std::string line = "tallyrook: ended before " + write.target.string() + " was written; it was left as it was";
     if (write.removed) return line + ", and the unfinished copy was removed\n";
-    return line + ", and its unfinished copy " + write.temporary.string() +
-           " could not be removed: its folder did not answer\n";
+    // Not removed: its folder did not answer within the bound, or refused the removal.
+    return line + ", and its unfinished copy " + write.temporary.string() + " could not be removed\n";
 }
 
 int run(DesktopTestParts test) {

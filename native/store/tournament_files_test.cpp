@@ -259,6 +259,8 @@ TEST_F(TournamentFiles, a_backup_reads_its_tournament_under_the_lock_and_writes_
             held = probe.wait_for(std::chrono::milliseconds(500)) == std::future_status::timeout;
             if (held) holder.exec("COMMIT");
             probe.get();
+            // Not yet: a moment for the backup to get to the lock, instead of a thread a turn.
+            if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         EXPECT_TRUE(held) << "the backup waited for the tournament's file without the lock";
         EXPECT_EQ(backing_up.get(), nullptr);
