@@ -26,18 +26,19 @@ function scrollsBox(target: EventTarget | null, box: HTMLElement, key: string): 
 
 /**
  * Keeps `box` at its end while its content changes height, until the content has kept its
- * height a while, or the user scrolls it by other means; answers the function that stops it.
+ * height a while, or the user scrolls, presses or types in `within` (which holds `box`); answers
+ * the function that stops it.
  */
-function keepAtEnd(box: HTMLElement): () => void {
+function keepAtEnd(box: HTMLElement, within: HTMLElement): () => void {
   let frame = 0;
   let quiet = 0;
   let height = box.scrollHeight;
   const started = performance.now();
   const stop = () => {
     cancelAnimationFrame(frame);
-    box.removeEventListener("wheel", stop);
-    box.removeEventListener("pointerdown", stop);
-    box.removeEventListener("keydown", stop);
+    within.removeEventListener("wheel", stop);
+    within.removeEventListener("pointerdown", stop);
+    within.removeEventListener("keydown", stop);
   };
   const step = () => {
     if (box.scrollHeight === height) quiet++;
@@ -47,9 +48,9 @@ function keepAtEnd(box: HTMLElement): () => void {
     if (quiet >= QUIET_FRAMES || performance.now() - started > LONGEST_MS) stop();
     else frame = requestAnimationFrame(step);
   };
-  box.addEventListener("wheel", stop, { passive: true });
-  box.addEventListener("pointerdown", stop);
-  box.addEventListener("keydown", stop);
+  within.addEventListener("wheel", stop, { passive: true });
+  within.addEventListener("pointerdown", stop);
+  within.addEventListener("keydown", stop);
   frame = requestAnimationFrame(step);
   return stop;
 }
@@ -57,12 +58,16 @@ function keepAtEnd(box: HTMLElement): () => void {
 /** The attributes of a page's list that scrolls in a box of its own and takes the page keys. */
 export const PAGE_KEYS_LIST = { "data-page-keys": "" } as const;
 
+const SCROLL_KEYS = new Set(["Home", "End", "PageUp", "PageDown", " "]);
+
 const scrollBox = (box: HTMLElement) => ({ top: box.scrollTop, height: box.clientHeight, content: box.scrollHeight });
 
 /**
  * Home, End, Page Up, Page Down and Space scroll the box `ref` at once, to where they go. Where
  * the page's list scrolls in a box of its own (marked with PAGE_KEYS_LIST), the keys pressed in the
  * page scroll that list; Home and End also take the page to its start and end, the list's with it.
+ * A key that a control in the box handles itself (a calendar moving by month or week) is left to it:
+ * the keys are taken on the document, after React's handlers have had the event.
  */
 export function useScrollKeys(ref: RefObject<HTMLElement>) {
   useEffect(() => {
@@ -71,7 +76,7 @@ export function useScrollKeys(ref: RefObject<HTMLElement>) {
     let stopKeeping = () => {};
     const onKeyDown = (event: KeyboardEvent) => {
       if (event.defaultPrevented || event.ctrlKey || event.altKey || event.metaKey) return;
-      if (!scrollsBox(event.target, box, event.key)) return;
+      if (!SCROLL_KEYS.has(event.key) || !scrollsBox(event.target, box, event.key)) return;
       const list = event.target === box ? box.querySelector<HTMLElement>("[data-page-keys]") : null;
       const scrolled = list ?? box;
       const target = scrollKeyTarget(event.key, event.shiftKey, scrollBox(scrolled));
@@ -80,11 +85,11 @@ export function useScrollKeys(ref: RefObject<HTMLElement>) {
       stopKeeping();
       scrolled.scrollTop = target;
       if (list && (event.key === "Home" || event.key === "End")) box.scrollTop = scrollKeyTarget(event.key, false, scrollBox(box)) ?? 0;
-      if (event.key === "End") stopKeeping = keepAtEnd(scrolled);
+      if (event.key === "End") stopKeeping = keepAtEnd(scrolled, box);
     };
-    box.addEventListener("keydown", onKeyDown);
+    document.addEventListener("keydown", onKeyDown);
     return () => {
-      box.removeEventListener("keydown", onKeyDown);
+      document.removeEventListener("keydown", onKeyDown);
       stopKeeping();
     };
   }, [ref]);
