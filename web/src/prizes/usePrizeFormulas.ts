@@ -3,7 +3,7 @@ import type { PrizeFormula } from "../domain/records";
 import { EXPORT_CLOSE_TEXTS, withExtension } from "../export/export-texts";
 import { errorText } from "../platform/error-text";
 import { openDialog, saveDialog } from "../platform/platform";
-import type { CloseWaitLine } from "../widgets/close-wait";
+import type { CloseWaitLine, CloseWaitTexts } from "../widgets/close-wait";
 import { useCloseWait } from "../widgets/useCloseWait";
 import { useSaveOnce } from "../widgets/useSaveOnce";
 import { deletePrizeFormula, exportPrizeFormulaTemplate, importPrizeFormula, listPrizeFormulas } from "./api";
@@ -31,6 +31,9 @@ export interface PrizeFormulas {
 }
 
 const TEMPLATE_NAME = "แม่แบบสูตรรางวัล.xlsx";
+// The template's saving is a kind of write of its own (the same texts as an export's, another
+// object): its line shows at the template's control, not at an export menu on the same page.
+const TEMPLATE_CLOSE_TEXTS: CloseWaitTexts = { ...EXPORT_CLOSE_TEXTS };
 
 /**
  * The stored prize formulas, read once when the page opens and again after each import and
@@ -57,7 +60,7 @@ export function usePrizeFormulas(): PrizeFormulas {
   }, [reload]);
 
   const { run } = useSaveOnce();
-  const { line: closeLine, track } = useCloseWait(EXPORT_CLOSE_TEXTS);
+  const { line: closeLine, track } = useCloseWait(TEMPLATE_CLOSE_TEXTS);
   const importFormula = useCallback(async () => {
     const chosen = await openDialog({ multiple: false, filters: [{ name: "Excel", extensions: ["xlsx", "xls"] }] });
     if (typeof chosen !== "string") return;
