@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { cutTable, type TableMeasures } from "./page-cuts";
+import { cutTable, placeWholeBlock, type TableMeasures } from "./page-cuts";
 
 /** A table of a 10 px head and a 2 px foot whose rows, in blocks, have these heights. */
 function table(blocks: number[][]): TableMeasures {
@@ -83,5 +83,43 @@ describe("cutTable", () => {
     },
   ])("$what", ({ blocks, room, cuts }) => {
     expect(cutTable(table(blocks), room)).toEqual(cuts);
+  });
+});
+
+describe("placeWholeBlock", () => {
+  // Pages 1,000 px apart, of which 980 px are filled.
+  it.each([
+    {
+      what: "a block that fits where it stands stays",
+      block: { top: 300, bottom: 900 },
+      start: 0,
+      placed: { pageStart: 0, newPage: false },
+    },
+    {
+      what: "a block that crosses the page's end starts the next one",
+      block: { top: 700, bottom: 1100 },
+      start: 0,
+      placed: { pageStart: 700, newPage: true },
+    },
+    {
+      what: "a heading at the foot of a page whose table begins on the next: the block starts a page",
+      block: { top: 960, bottom: 1300 },
+      start: 0,
+      placed: { pageStart: 960, newPage: true },
+    },
+    {
+      what: "a block on a later page is placed on that page",
+      block: { top: 2100, bottom: 2500 },
+      start: 0,
+      placed: { pageStart: 2000, newPage: false },
+    },
+    {
+      what: "a block that already begins its page stays",
+      block: { top: 1500, bottom: 2400 },
+      start: 1500,
+      placed: { pageStart: 1500, newPage: false },
+    },
+  ])("$what", ({ block, start, placed }) => {
+    expect(placeWholeBlock(block, start, 1000, 980)).toEqual(placed);
   });
 });

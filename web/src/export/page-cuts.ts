@@ -83,3 +83,27 @@ export function cutTable(table: TableMeasures, room: PageRoom): TableCuts {
   }
   return { newPage, cuts, lastHeight: height(start, table.rows.length) };
 }
+
+/** A block kept whole on paper (a table with its heading), from the top of the page's layout. */
+export interface WholeBlock {
+  top: number;
+  bottom: number;
+}
+
+/**
+ * Where a block kept whole that fits a page prints, the content before it printing on the page
+ * that begins at `pageStart`: the beginning of the page it prints on, and whether it has to start
+ * that page itself (it does not fit in the `room` of the page where it begins, and the engine
+ * moves no such block). Pages are `pageHeight` apart.
+ */
+export function placeWholeBlock(
+  block: WholeBlock,
+  pageStart: number,
+  pageHeight: number,
+  room: number,
+): { pageStart: number; newPage: boolean } {
+  let start = pageStart;
+  while (block.top - start >= pageHeight) start += pageHeight;
+  if (block.bottom - start > room && block.top > start) return { pageStart: block.top, newPage: true };
+  return { pageStart: start, newPage: false };
+}

@@ -20,7 +20,7 @@
 
 import { PAPER_ATTRIBUTE, pageArea, type PageLayout } from "../platform/page-layout";
 import { drawEveryRow } from "../widgets/every-row";
-import { cutTable, type TableCuts, type TableMeasures } from "./page-cuts";
+import { cutTable, placeWholeBlock, type TableCuts, type TableMeasures } from "./page-cuts";
 
 /** The attribute of a block that prints as a page of its own. */
 export const PRINT_SHEET = "data-print-sheet";
@@ -108,21 +108,19 @@ function cutIntoPages(tables: HTMLTableElement[], pageHeight: number): () => voi
     const box = table.getBoundingClientRect();
     const tableTop = box.top - top;
     pageStart = Math.max(pageStart, forcedPageStart(table, previous, top));
-    while (tableTop - pageStart >= pageHeight) pageStart += pageHeight;
     previous = table;
 
-    // A block kept whole around the table starts a page when it does not fit (and fits a page).
+    // A block kept whole around the table starts a page when it does not fit (and fits a page),
+    // also when only its heading stands on the page before the table's.
     const whole = wholeBlockAround(table);
-    if (whole) {
-      const { top: blockTop, bottom: blockBottom } = marginBox(whole, top);
-      if (blockBottom - blockTop <= page) {
-        if (blockBottom - pageStart > page && blockTop > pageStart) {
-          moved.push(whole);
-          pageStart = blockTop;
-        }
-        continue;
-      }
+    const block = whole && marginBox(whole, top);
+    if (whole && block && block.bottom - block.top <= page) {
+      const placed = placeWholeBlock(block, pageStart, pageHeight, page);
+      if (placed.newPage) moved.push(whole);
+      pageStart = placed.pageStart;
+      continue;
     }
+    while (tableTop - pageStart >= pageHeight) pageStart += pageHeight;
 
     const measured = measureTable(table, box.top);
     if (!measured) continue;
@@ -132,8 +130,17 @@ function cutIntoPages(tables: HTMLTableElement[], pageHeight: number): () => voi
     // The last part starts a page: what follows the table comes right after it.
     pageStart = box.bottom - top - cuts.lastHeight;
   }
-  const undos = [...plans.map(printInParts), ...moved.map(startPageAt)];
-  return () => undos.forEach((undo) => undo());
+  // Each change is recorded as it is made, so that a failure half way puts back what was done.
+  const undos: (() => void)[] = [];
+  const undo = () => undos.splice(0).forEach((undoOne) => undoOne());
+  try {
+    for (const plan of plans) undos.push(printInParts(plan));
+    for (const block of moved) undos.push(startPageAt(block));
+  } catch (failure) {
+    undo();
+    throw failure;
+  }
+  return undo;
 }
 
 /** An element's margin box, from the top of the page's layout. */
@@ -282,8 +289,7 @@ function printInParts({ table, measured, cuts }: Plan): () => void {
     const part = partOf(table, measured, from, to);
     // Every part but the first starts a page, and the first does when it moves on whole.
     if (i > 0 || cuts.newPage) {
-      part.style.breakBefore = "page";
-      part.style.setProperty("page-break-before", "always");
+      startPageAt(part);
       part.style.marginTop = "0";
     }
     return part;
