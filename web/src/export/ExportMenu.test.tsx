@@ -7,6 +7,8 @@ import { tournamentRecord } from "../domain/test-fixtures";
 import { invoke, onCloseRequested, printPage, saveDialog, type CloseRequestInfo } from "../platform/platform";
 import { useTournaments } from "../tournaments/useTournaments";
 import { PageWritesProvider, UnshownCloseWaitNotes } from "../widgets/CloseWaitNote";
+import { deferred } from "../widgets/test-deferred";
+import { printDocument } from "./export-flows";
 import { EXPORT_CLOSE_TEXTS, todayUtcIso } from "./export-texts";
 import { ExportMenu, type ExportMenuProps } from "./ExportMenu";
 import { PrintHeader } from "./PrintHeader";
@@ -235,6 +237,22 @@ describe("ExportMenu", () => {
     await choose("PDF");
     expect(document.title).toBe("Tallyrook");
     expect(status()!.textContent).toBe("ส่งออกไม่สำเร็จ: print unavailable");
+  });
+
+  it("takes a print asked for while one is under way as that one print", async () => {
+    const answer = deferred<void>();
+    const print = vi.mocked(printPage).mockReturnValue(answer.promise);
+    const name = { tournament: "ชิงแชมป์ลำปาง", kind: ["ประกาศผล"] };
+    const first = printDocument(name);
+    const second = printDocument(name);
+    await vi.waitFor(() => expect(print).toHaveBeenCalledTimes(1));
+    answer.resolve();
+    await Promise.all([first, second]);
+    expect(print).toHaveBeenCalledTimes(1);
+
+    print.mockResolvedValue(undefined);
+    await printDocument(name);
+    expect(print).toHaveBeenCalledTimes(2);
   });
 });
 

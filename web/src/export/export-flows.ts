@@ -128,11 +128,23 @@ function untilPrinted(print: Promise<void>): Promise<void> {
  * document title names it while the dialog is up, and the dialog proposes a file name made from
  * the same parts. The page and its title are put back afterwards, also when the print fails.
  */
-export async function printDocument(name: DocumentName, layout?: PageLayout): Promise<void> {
+export function printDocument(name: DocumentName, layout?: PageLayout): Promise<void> {
+  // One print at a time: a print asked for while one is under way (a second click on a print
+  // button) is that print, instead of a second layout for paper over the first one's.
+  printing ??= printOnce(name, layout).finally(() => {
+    printing = null;
+  });
+  return printing;
+}
+
+let printing: Promise<void> | null = null;
+
+async function printOnce(name: DocumentName, layout?: PageLayout): Promise<void> {
   const previous = document.title;
   document.title = documentTitle(name);
-  const leavePaper = await layOutForPaper(layout);
+  let leavePaper = () => {};
   try {
+    leavePaper = await layOutForPaper(layout);
     await untilPrinted(printPage(layout, fileBaseName(name, ".pdf")));
   } finally {
     leavePaper();
