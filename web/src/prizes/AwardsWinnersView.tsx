@@ -273,7 +273,9 @@ function GateInOneBlock({ view, date, onShowGateInOne }: { view: CategoryView; d
     [hitPrizes, pot.groups, styles],
   );
   const keys = useMemo(() => hitPrizes.map((_, i) => String(i)), [hitPrizes]);
-  const estimate = useCallback(() => HIT_ROW_REM * remPixels() + 1, []);
+  // Read once: the list asks for every unmeasured row's height on each measuring pass.
+  const rowPx = useMemo(() => HIT_ROW_REM * remPixels() + 1, []);
+  const estimate = useCallback(() => rowPx, [rowPx]);
   const list = useMeasuredRows({ keys, estimate, ready: sizes !== null });
   return (
     <section className={CARD}>
