@@ -10,8 +10,8 @@
 #include <future>
 #include <thread>
 
-#include "model/test_replacements.h"
 #include "model/texts.h"
+#include "testing/test_replacements.h"
 #include "testing/test_sql.h"
 #include "testing/test_support.h"
 

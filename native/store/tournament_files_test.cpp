@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "core/app_state.h"
-#include "model/test_replacements.h"
 #include "model/texts.h"
+#include "testing/test_replacements.h"
 #include "testing/test_sql.h"
 #include "testing/test_support.h"
 
