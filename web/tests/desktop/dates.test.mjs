@@ -19,10 +19,9 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
-import { jsonReports, prepareDriver, stopProgram, windowShown } from "./driver.mjs";
+import { WAIT_MS, jsonReports, prepareDriver, stopProgram, windowShown } from "./driver.mjs";
 
 const artefacts = resolve(import.meta.dirname, "../../test-results/desktop");
-const WAIT_MS = 15000;
 const LONG_NAME = "ชิงแชมป์วูดบอลจังหวัดเชียงใหม่ประจำปีสองพันห้าร้อยหกสิบแปด ครั้งที่ยี่สิบเอ็ด";
 
 let driver;

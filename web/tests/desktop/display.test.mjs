@@ -13,7 +13,7 @@ import { createInterface } from "node:readline";
 import { after, before, test } from "node:test";
 import { cutRegions, findClippingElements, unclipVertically } from "../browser/clipped-ink.mjs";
 import { MARKS_DAY, SINGLE, seedMarksTournament } from "../browser/marks-fixture.mjs";
-import { prepareDriver, stopProgram, windowShown } from "./driver.mjs";
+import { WAIT_MS, prepareDriver, stopProgram, windowShown } from "./driver.mjs";
 
 const artefacts = resolve(import.meta.dirname, "../../../build/test-artefacts");
 mkdirSync(artefacts, { recursive: true });
@@ -90,8 +90,8 @@ async function capture(id, width, height) {
   const grab = () => execFileSync("import", ["-window", id, "-depth", "8", "rgb:-"], { maxBuffer: 64 << 20 });
   let rgb = grab();
   let since = Date.now();
-  for (const end = Date.now() + 30000; Date.now() - since < 2000 || !painted(rgb); ) {
-    assert.ok(Date.now() < end, "the window's pixels did not settle within 30 s");
+  for (const end = Date.now() + WAIT_MS; Date.now() - since < 2000 || !painted(rgb); ) {
+    assert.ok(Date.now() < end, `the window's pixels did not settle within ${WAIT_MS / 1000} s`);
     await new Promise((resolveWait) => setTimeout(resolveWait, 250));
     const again = grab();
     if (!again.equals(rgb)) [rgb, since] = [again, Date.now()];
@@ -104,7 +104,7 @@ async function capture(id, width, height) {
 
 test("the display in the desktop program cuts off no mark at 1366 and 1920 wide", async () => {
   for (const window of WINDOWS) {
-    const regions = JSON.parse((await line(new RegExp(`display-check ${window.label} built (\\[.*\\])$`), 60000))[1]);
+    const regions = JSON.parse((await line(new RegExp(`display-check ${window.label} built (\\[.*\\])$`), WAIT_MS))[1]);
     const id = await windowShown(`^${titleOf(window)}$`);
     // The pointer rests in a corner of the header, where nothing changes under it, from here on.
     execFileSync("xdotool", ["mousemove", "--window", id, "5", "5"]);
@@ -112,7 +112,7 @@ test("the display in the desktop program cuts off no mark at 1366 and 1920 wide"
     execFileSync("import", ["-window", id, join(artefacts, `desktop-display-${window.width}.png`)]);
 
     // The first press on a freshly mapped window can go astray: press until one lands.
-    const unclipped = line(new RegExp(`display-check ${window.label} unclipped`), 30000);
+    const unclipped = line(new RegExp(`display-check ${window.label} unclipped`), WAIT_MS);
     for (let tries = 0; !lines.some((l) => l.includes(`display-check ${window.label} unclipped`)); tries++) {
       assert.ok(tries < 20, "no press reached the page");
       execFileSync("xdotool", ["click", "1"]);

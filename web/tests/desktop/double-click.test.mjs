@@ -10,10 +10,9 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
-import { jsonReports, mainWindow, prepareDriver, stopProgram } from "./driver.mjs";
+import { WAIT_MS, jsonReports, mainWindow, prepareDriver, stopProgram } from "./driver.mjs";
 
 const artefacts = resolve(import.meta.dirname, "../../test-results/desktop");
-const WAIT_MS = 45000;
 
 let driver;
 let program;

@@ -76,7 +76,7 @@ export async function prepareDriver(name, seed, drive, defines = {}, prelude = "
 // How long a test waits for the program to do what it waits for (its page to report, a window to
 // show or go), where the program promises no bound: generous for a loaded machine, where the
 // first page of a program alone can take most of a minute.
-const WAIT_MS = 120_000;
+export const WAIT_MS = 120_000;
 
 /** The text of a file (one of /proc), or "" once it is gone. */
 export function readProc(file) {
