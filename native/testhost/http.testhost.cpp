@@ -512,8 +512,10 @@ int serve_loopback(const TestHostOptions& options, Host& host, std::vector<Comma
         return Handled::Unhandled;
     });
     server.set_payload_max_length(kMaxBodyBytes);
-    // A client that stops sending in the middle of a request is dropped after this long.
-    server.set_read_timeout(std::chrono::seconds(5));
+    // A client that stops sending in the middle of a request's body is dropped after this long:
+    // as long as a busy machine may leave a test's client unscheduled while it sends a program
+    // file of tens of megabytes (a slow head is cut off sooner, by kRequestHeadTime).
+    server.set_read_timeout(std::chrono::seconds(60));
     // A page keeps its connections for its whole test: the library's default closes them after
     // five requests, or after five idle seconds.
     server.set_keep_alive_max_count(100000);

@@ -403,16 +403,16 @@ class UpdateEndToEnd : public ::testing::Test {
         httplib::Client fetch("127.0.0.1", site_port);
         fetch.set_read_timeout(std::chrono::minutes(5));
         auto fetched_manifest = fetch.Get("/download/update.json");
-        ASSERT_TRUE(fetched_manifest);
+        ASSERT_TRUE(fetched_manifest) << httplib::to_string(fetched_manifest.error());
         auto checked = page.Post("/invoke/check_update", json{{"manifest", fetched_manifest->body}}.dump(),
                                  "application/json");
-        ASSERT_TRUE(checked);
+        ASSERT_TRUE(checked) << httplib::to_string(checked.error());
         ASSERT_EQ(checked->status, 200) << checked->body;
         auto info = json::parse(checked->body);
         auto download = fetch.Get("/" + info["url"].get<std::string>());
-        ASSERT_TRUE(download);
+        ASSERT_TRUE(download) << httplib::to_string(download.error());
         auto installed = page.Post("/invoke/install_update", download->body, "application/octet-stream");
-        ASSERT_TRUE(installed);
+        ASSERT_TRUE(installed) << "no reply: " << httplib::to_string(installed.error());
         ASSERT_EQ(installed->status, 200) << installed->body;
         EXPECT_EQ(installed->body, "null");
         EXPECT_EQ(installed->get_header_value("Connection"), "close") << "the program that ends takes no more requests";
