@@ -55,5 +55,12 @@ export default defineConfig({
   ],
   // One script by design, read from the program's memory: its size warns from 1 MB only.
   build: { outDir: "dist", emptyOutDir: true, sourcemap: false, chunkSizeWarningLimit: 1024 },
-  test: { include: ["src/**/*.test.ts", "src/**/*.test.tsx"], environment: "node" },
+  test: {
+    include: ["src/**/*.test.ts", "src/**/*.test.tsx"],
+    environment: "node",
+    // Bounds for a loaded machine, where a test's renders in jsdom take many times their usual
+    // time (the default 5 s cut one short beside stress-ng); a test that hangs still fails.
+    testTimeout: 60_000,
+    hookTimeout: 60_000,
+  },
 });
