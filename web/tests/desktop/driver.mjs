@@ -131,6 +131,8 @@ export function webProcessMemory(rootPid) {
   const [pid] = webProcesses(rootPid);
   if (!pid) return null;
   const status = readProc(`/proc/${pid}/status`);
+  // Gone, or ended and not yet reaped (a zombie has no memory lines): no figure, rather than NaN.
+  if (!/^VmHWM:/m.test(status)) return null;
   const mb = (pattern) => Number(pattern.exec(status)?.[1] ?? NaN) / 1024;
   return { rss: mb(/^VmRSS:\s+(\d+)/m), peak: mb(/^VmHWM:\s+(\d+)/m), pss: memoryOf(pid).pss };
 }
