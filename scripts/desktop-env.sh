@@ -6,6 +6,13 @@
 # which every Debian has.
 export LC_ALL=C.UTF-8
 
+# How long a desktop test waits for the program to do what it waits for (a window, a file, its
+# end), where the program promises no bound: generous for a loaded machine, where the first page
+# of a program alone can take most of a minute. The node tests' bound is WAIT_MS of
+# web/tests/desktop/driver.mjs.
+# shellcheck disable=SC2034 # read by the scripts that source this file
+DESKTOP_WAIT_S=120 DESKTOP_WAIT_TENTHS=1200
+
 # desktop_xvfb [--key-repeat] SECONDS FIRST_DISPLAY SCREEN COMMAND...
 # Runs COMMAND under an Xvfb of its own, on the first free display from FIRST_DISPLAY up, with
 # one screen SCREEN (such as 1280x800x24), for SECONDS at most. The X server repeats no key: it
