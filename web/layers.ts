@@ -12,6 +12,7 @@ import ts from "typescript";
 const LAYERS = [
   "domain",
   "platform",
+  "paper",
   "widgets",
   "tournaments",
   "export",
@@ -20,6 +21,7 @@ const LAYERS = [
   "prizes",
   "dashboard",
   "update",
+  "help",
   "app",
 ];
 const ENTRY = LAYERS.length;

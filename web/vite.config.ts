@@ -4,7 +4,7 @@ import tailwindcss from "tailwindcss";
 import { defineConfig, type Plugin } from "vitest/config";
 import { checkCommandKeys } from "./command-keys";
 import { checkLayers } from "./layers";
-import { paperMode } from "./paper-mode";
+import { paperMode } from "./src/paper/paper-mode";
 
 // The build stops on what a check of src finds, with the same lines that the check's test shows:
 // an import against the layers of src (layers.ts, src/layers.test.ts), or an argument key that
@@ -44,7 +44,7 @@ function stylesheetFirst(): Plugin {
 // self-contained: no source maps, no external font or script addresses.
 export default defineConfig({
   esbuild: { jsx: "automatic" },
-  // The stylesheet: Tailwind CSS, then its paper mode (paper-mode.ts), then the engines' prefixes.
+  // The stylesheet: Tailwind CSS, then its paper mode (src/paper/paper-mode.ts), then the engines' prefixes.
   css: { postcss: { plugins: [tailwindcss(), paperMode(), autoprefixer()] } },
   plugins: [
     sourceCheck("tallyrook-layers", "the layers of src are broken", checkLayers),

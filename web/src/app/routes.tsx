@@ -1,7 +1,7 @@
 import type { ReactNode } from "react";
 import { Navigate } from "react-router-dom";
 import { DashboardPage } from "../dashboard/DashboardPage";
-import { HelpPage } from "../export/HelpPage";
+import { HelpPage } from "../help/HelpPage";
 import { AwardsPage } from "../prizes/AwardsPage";
 import { BudgetPage } from "../prizes/BudgetPage";
 import { GroupsPage } from "../registration/GroupsPage";

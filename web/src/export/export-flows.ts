@@ -2,8 +2,9 @@
 // Each flow reads the page at the moment it runs and answers what the menu shows under it.
 // A failed command rejects with its text; the menu turns that into its failure line.
 
-import type { PageLayout } from "../platform/page-layout";
-import { printPage, saveDialog } from "../platform/platform";
+import type { PageLayout } from "../paper/page-layout";
+import { printOnPaper } from "../paper/print";
+import { saveDialog } from "../platform/platform";
 import { exportCsv, exportXlsx } from "./api";
 import { csvText } from "./csv-text";
 import {
@@ -19,7 +20,6 @@ import {
   type ExportOutcome,
   type ExportTournament,
 } from "./export-texts";
-import { layOutForPaper } from "./paper";
 import { collectPageTables, type TableSheet } from "./table-collection";
 
 export interface ExportRequest {
@@ -93,63 +93,12 @@ export async function runCsvExport({
 }
 
 /**
- * After the page has printed (its afterprint event), how long the shell's own answer is waited
- * for before the print counts as done: the page leaves its print layout even when the engine
- * never reports the end of the print.
- */
-const ANSWER_AFTER_PRINT_MS = 5000;
-
-/** Settles with `print`, or a moment after the page has printed if `print` has not settled. */
-function untilPrinted(print: Promise<void>): Promise<void> {
-  return new Promise((resolve, reject) => {
-    let timer: ReturnType<typeof setTimeout> | undefined;
-    const stop = () => {
-      window.removeEventListener("afterprint", printed);
-      clearTimeout(timer);
-    };
-    const done = () => {
-      stop();
-      resolve();
-    };
-    const printed = () => {
-      timer ??= setTimeout(done, ANSWER_AFTER_PRINT_MS);
-    };
-    window.addEventListener("afterprint", printed);
-    print.then(done, (failure: unknown) => {
-      stop();
-      reject(failure);
-    });
-  });
-}
-
-/**
  * Prints the page (the print dialog also saves it as PDF) as the document `name`, on the paper
- * of `layout` (the general print page without one), its tables cut into pages (paper.ts): the
- * document title names it while the dialog is up, and the dialog proposes a file name made from
- * the same parts. The page and its title are put back afterwards, also when the print fails.
+ * of `layout` (the general print page without one): the document title names it while the
+ * dialog is up, and the dialog proposes a file name made from the same parts.
  */
 export function printDocument(name: DocumentName, layout?: PageLayout): Promise<void> {
-  // One print at a time: a print asked for while one is under way (a second click on a print
-  // button) is that print, instead of a second layout for paper over the first one's.
-  printing ??= printOnce(name, layout).finally(() => {
-    printing = null;
-  });
-  return printing;
-}
-
-let printing: Promise<void> | null = null;
-
-async function printOnce(name: DocumentName, layout?: PageLayout): Promise<void> {
-  const previous = document.title;
-  document.title = documentTitle(name);
-  let leavePaper = () => {};
-  try {
-    leavePaper = await layOutForPaper(layout);
-    await untilPrinted(printPage(layout, fileBaseName(name, ".pdf")));
-  } finally {
-    leavePaper();
-    document.title = previous;
-  }
+  return printOnPaper(documentTitle(name), fileBaseName(name, ".pdf"), layout);
 }
 
 /** Prints the page under the tournament's name, the title and the date. */

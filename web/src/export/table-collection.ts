@@ -7,7 +7,7 @@
 //   out, as it leaves it out of print;
 // - `data-export-title` on a table names its sheet;
 // - `data-export-value` on a cell is exported in place of what the cell shows.
-import { withEveryRowDrawn } from "../widgets/every-row";
+import { withEveryRowDrawn } from "../paper/every-row";
 
 /** One exported cell: a number, a text or nothing. */
 export type ExportCell = number | string | null;

@@ -13,7 +13,6 @@
 
 import type { AnswerOf, ArgsOf, CommandName, NoArgs } from "./commands";
 import { errorText } from "./error-text";
-import type { PageLayout } from "./page-layout";
 
 /** Arguments of a command: one JSON object, or raw bytes for the one command that takes them. */
 export type InvokeArgs = Record<string, unknown> | Uint8Array | ArrayBuffer;
@@ -32,6 +31,16 @@ export interface OpenDialogOptions {
 export interface SaveDialogOptions {
   defaultPath?: string;
   filters?: DialogFilter[];
+}
+
+/**
+ * How a print lies on paper: A4 in an orientation, with one margin on every side (the print
+ * request carries it: the desktop engine does not take the paper from the page's @page rule).
+ */
+export interface PageLayout {
+  orientation: "portrait" | "landscape";
+  /** Millimetres on every side. */
+  margin: number;
 }
 
 /** Where and how a new window opens; `url` is relative to the application's origin. */

@@ -3,7 +3,7 @@ import { gateInOneNote, waitingNote } from "../scoring/card-status";
 import { divisionsApply } from "./award-categories";
 import type { AwardsViewName } from "./awards-editing";
 import type { CategoryView } from "./awards-view";
-import { useEveryRowDrawn } from "../widgets/useEveryRowDrawn";
+import { useEveryRowDrawn } from "../paper/useEveryRowDrawn";
 import { gateSelectionLabel, hitGateText, hitPrizeText } from "./gate-in-one";
 import { amountText } from "../domain/money-text";
 import { amountValue } from "./prize-rows";

@@ -7,7 +7,7 @@ import type { GroupEntry } from "../domain/records";
 import { printDocument } from "../export/export-flows";
 import { ExportMenu } from "../export/ExportMenu";
 import { errorText } from "../platform/error-text";
-import { pageRule } from "../platform/page-layout";
+import { pageRule } from "../paper/page-layout";
 import { messageDialog } from "../platform/platform";
 import { useTournaments } from "../tournaments/useTournaments";
 import { DropdownMenu, type DropdownMenuItem } from "../widgets/DropdownMenu";

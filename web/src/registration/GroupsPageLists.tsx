@@ -1,6 +1,6 @@
 import type { Team } from "../domain/records";
 import { PrintHeader } from "../export/PrintHeader";
-import { useEveryRowDrawn } from "../widgets/useEveryRowDrawn";
+import { useEveryRowDrawn } from "../paper/useEveryRowDrawn";
 import { sexText, type TabView } from "./grouping-logic";
 import { countsText, listRows, listTableName, printSections } from "./grouping-print";
 

@@ -99,7 +99,7 @@ export function ScoreCardSheet({
   return (
     <section
       data-score-card-sheet=""
-      // A page of its own: the print does not cut its table (export/paper.ts).
+      // A page of its own: the print does not cut its table (paper/paper.ts).
       data-print-sheet=""
       style={{
         width: mm(SHEET_WIDTH),

@@ -57,7 +57,7 @@ export function SignInSheet({ view, eventDate }: SignInSheetProps) {
                 </tr>
               </thead>
               {signInGroups(view, section).map((rows) => (
-                // A group's rows stay together on one page (export/paper.ts).
+                // A group's rows stay together on one page (paper/paper.ts).
                 <tbody key={rows[0].key} className="break-inside-avoid">
                   {rows.map((row) => {
                     const rule: CSSProperties = { borderTop: ruleAbove(row) };

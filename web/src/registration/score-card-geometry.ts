@@ -1,7 +1,7 @@
 // The measures of the printed score cards, all in millimetres: an A4 landscape sheet per group
 // and course whose body rows shrink with their number so that a sheet always fits one page.
 
-import type { PageLayout } from "../platform/page-layout";
+import type { PageLayout } from "../paper/page-layout";
 
 /** One printed row: one player, or both players of a pair. */
 export interface ScoreCardPlayer {

@@ -14,7 +14,7 @@ import {
 } from "react";
 import { gateNumbers } from "../domain/course";
 import { digitsOnly } from "../domain/number-input";
-import { usePrinting } from "../widgets/useEveryRowDrawn";
+import { usePrinting } from "../paper/useEveryRowDrawn";
 import { PAGE_KEYS_LIST } from "../widgets/useScrollKeys";
 import { gridTarget, isGridKey, scrollDeltaToShow, withLinesAround, type GridLines } from "./grid-navigation";
 import { cellKey, filledText, rowTotals, sumText, type GridLine, type ScoreRow } from "./score-board";

@@ -8,7 +8,7 @@
 import { defaultRangeExtractor, useVirtualizer, type Range, type Virtualizer } from "@tanstack/react-virtual";
 import { useCallback, useLayoutEffect, useMemo, useRef, useState, type FocusEvent, type RefObject } from "react";
 import { rowsWithGaps, withLinesAround, type DrawnRow } from "./drawn-rows";
-import { useEveryRowDrawn } from "./useEveryRowDrawn";
+import { useEveryRowDrawn } from "../paper/useEveryRowDrawn";
 
 // Rows drawn beyond the screen's on each side, and around the focused row.
 const OVERSCAN = 6;

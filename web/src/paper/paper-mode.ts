@@ -1,13 +1,13 @@
 // Paper mode: the page laid out on screen as it prints, so that the print flow can measure it
-// there (src/export/paper.ts puts PAPER_ATTRIBUTE on the root element while a print runs). In
+// there (paper.ts puts PAPER_ATTRIBUTE on the root element while a print runs). In
 // the stylesheet this PostCSS step writes, every rule under `@media print` also applies in paper
 // mode, and the breakpoints of the window's width (`@media (min-width: ...)`) do not: on paper
 // the page is as wide as the paper, and a print takes the one-column layout of a narrow window,
 // as the browser's print does, not the window's (WebKitGTK's print keeps the window's width for
 // its media queries). The selectors added are wrapped in :where(), so that no rule outweighs
-// another that it did not outweigh before.
+// another that it did not outweigh before. A step of the web build (vite.config.ts), not of the page.
 import type { Plugin, Rule } from "postcss";
-import { PAPER_ATTRIBUTE } from "./src/platform/page-layout";
+import { PAPER_ATTRIBUTE } from "./page-layout";
 
 const IN_PAPER = `:where(:root[${PAPER_ATTRIBUTE}])`;
 const ON_SCREEN = `:where(:root:not([${PAPER_ATTRIBUTE}]))`;

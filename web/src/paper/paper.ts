@@ -2,7 +2,7 @@
 // no table head on later pages and moves a table row or row group that meets a page break only
 // partly, so the print cuts its tables into pages itself, the same way in every engine:
 //   1. every row of every long list is drawn (every-row.ts);
-//   2. the page is laid out on screen as it prints (paper mode, see paper-mode.ts beside src):
+//   2. the page is laid out on screen as it prints (paper mode, see paper-mode.ts):
 //      the print style applies and the page is as wide as the paper's printed area, so that
 //      the engine prints it at its size in millimetres;
 //   3. every table is measured there, and one that does not fit where it stands is cut into
@@ -18,8 +18,8 @@
 // page of its own (a score card sheet) carries `data-print-sheet`: the tables in it are left
 // alone, and a print of such blocks and no other table is not laid out first.
 
-import { PAPER_ATTRIBUTE, pageArea, type PageLayout } from "../platform/page-layout";
-import { drawEveryRow } from "../widgets/every-row";
+import { PAPER_ATTRIBUTE, pageArea, type PageLayout } from "./page-layout";
+import { drawEveryRow } from "./every-row";
 import { cutTable, placeWholeBlock, type TableCuts, type TableMeasures } from "./page-cuts";
 
 /** The attribute of a block that prints as a page of its own. */

@@ -3,7 +3,7 @@
 
 import postcss from "postcss";
 import { describe, expect, it } from "vitest";
-import { paperMode } from "../paper-mode";
+import { paperMode } from "./paper-mode";
 
 const run = (css: string) => postcss([paperMode()]).process(css, { from: undefined }).css.replace(/\s+/g, " ").trim();
 

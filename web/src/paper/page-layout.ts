@@ -2,15 +2,13 @@
 // page states it twice, to each engine in its own terms: as an @page rule for the browser, and
 // in the print request for the desktop shell, whose engine does not take the paper from the rule.
 
-export interface PageLayout {
-  orientation: "portrait" | "landscape";
-  /** Millimetres on every side. */
-  margin: number;
-}
+import type { PageLayout } from "../platform/platform";
+
+export type { PageLayout };
 
 /**
  * The attribute of the root element that lays the page out on screen as it prints (paper mode,
- * see paper-mode.ts beside web/src): the print flow measures its tables there.
+ * see paper-mode.ts): the print flow measures its tables there.
  */
 export const PAPER_ATTRIBUTE = "data-paper";
 
