@@ -1,9 +1,10 @@
 // The budget and awards pages against the test host: the budget edited with its unsaved marks,
 // saved in order and read back after a reload; a prize list made from a built-in formula and the
 // winners of scores entered through the score commands, a tie among them, with the printed
-// announcement; a formula imported from the template workbook; and a change of tournament while
-// the awards page holds unsaved work and a load is in flight. Screenshots at 1366 x 768 and the
-// announcement in print media are kept in build/test-artefacts/.
+// announcement; the day's Gate-in-One list laid out in a wide and a narrow window; a formula
+// imported from the template workbook; and a change of tournament while the awards page holds
+// unsaved work and a load is in flight. Screenshots at 1366 x 768 and the announcement in print
+// media are kept in build/test-artefacts/.
 import assert from "node:assert/strict";
 import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -243,6 +244,58 @@ test("the awards: a list from a built-in formula, the winners of the day with a 
   await page.screenshot({ path: join(artefacts, "awards-announcement-print.png"), fullPage: true });
   await page.pdf({ path: join(artefacts, "awards-announcement.pdf"), preferCSSPageSize: true, printBackground: true });
   await page.emulateMedia({ media: null });
+  await page.close();
+});
+
+test("the day's Gate-in-One list: a row as high as the room of one not drawn, its columns whole in a narrow window", async () => {
+  const id = await newTournament("ชิงถ้วยเกทเดียว");
+  await session.invoke("create_match_date", { tournamentId: id, matchDate: DAY });
+  // Two cards of a Gate in One at each of the 24 gates: 48 hits, more than the rows near the screen.
+  const aces = Object.fromEntries(Array.from({ length: 12 }, (_, i) => [i + 1, 1]));
+  for (const [name, sex] of [["สมชาย ตีแม่นยิ่งกว่าใครในจังหวัด", "male"], ["สมหญิง ตีตรงทุกเกทที่ลงสนาม", "female"]]) {
+    const athleteId = await addAthlete(id, name, sex, SINGLE);
+    const gates = [...course("A", aces), ...course("B", aces)];
+    await session.invoke("save_match_result", { tournamentId: id, athleteId, matchDate: DAY, event: "", teamId: null, gates });
+  }
+  const page = await openPage(id, "/awards", "รางวัล");
+  await page.getByRole("tab", { name: "🏆 ผู้ได้รับรางวัล" }).click();
+  const list = page.locator(`table[data-export-title="Gate in One ${SINGLE}"]`);
+  await list.locator("tbody tr[data-index]").first().waitFor();
+  assert.equal(await list.getAttribute("aria-rowcount"), "49");
+  // The drawn rows' heights, the body's (the drawn rows and the room of the others), and the
+  // widths of the table and of the box it scrolls sideways in, once the page has laid itself out.
+  const layout = () =>
+    list.evaluate(
+      (table) =>
+        new Promise((resolve) =>
+          requestAnimationFrame(() =>
+            requestAnimationFrame(() =>
+              resolve({
+                rows: Array.from(table.querySelectorAll("tbody tr[data-index]"), (tr) => tr.getBoundingClientRect().height),
+                body: table.tBodies[0].getBoundingClientRect().height,
+                table: table.getBoundingClientRect().width,
+                box: table.parentElement.clientWidth,
+                content: table.parentElement.scrollWidth,
+              }),
+            ),
+          ),
+        ),
+    );
+
+  const wide = await layout();
+  const row = wide.rows[0];
+  assert.ok(wide.rows.length < 48, `${wide.rows.length} rows drawn`);
+  assert.deepEqual(new Set(wide.rows), new Set([row]), "every row one line high");
+  // The rows not drawn take the room of as many drawn ones: the list is as high as its rows,
+  // and its end is where a row drawn there ends.
+  assert.ok(Math.abs(wide.body - 48 * row) < 1, `body ${wide.body} px, 48 rows of ${row} px`);
+  assert.equal(wide.table, wide.box, "the table fills a wide window's box");
+
+  // In a window narrower than the columns the table keeps them whole, and its box scrolls sideways.
+  await page.setViewportSize({ width: 800, height: 768 });
+  const narrow = await layout();
+  assert.ok(narrow.content > narrow.box, JSON.stringify(narrow));
+  assert.deepEqual(new Set(narrow.rows), new Set([row]), "every row still one line high");
   await page.close();
 });
 
