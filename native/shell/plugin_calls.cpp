@@ -1,5 +1,6 @@
 #include "shell/plugin_calls.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "core/call_router.h"
@@ -168,7 +169,20 @@ Outcome<PrintPage> print_page(const Call& call) {
     auto file_name = decode_argument<std::optional<std::string>>(call, call.name, "fileName");
     if (!file_name) return file_name.failure();
     page.file_name = std::move(*file_name);
+    auto paper_fault = decode_argument<std::optional<std::string>>(call, call.name, "paperFault");
+    if (!paper_fault) return paper_fault.failure();
+    page.paper_fault = std::move(*paper_fault);
     return page;
+}
+
+std::string paper_fault_line(std::string_view fault) {
+    constexpr std::size_t kMostBytes = 1000;
+    std::string line = "tallyrook: ";
+    std::size_t end = std::min(fault.size(), kMostBytes);
+    // Not in the middle of a character: UTF-8 continuation bytes are 10xxxxxx.
+    while (end < fault.size() && end > 0 && (static_cast<unsigned char>(fault[end]) & 0xC0) == 0x80) --end;
+    for (char c : fault.substr(0, end)) line += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c;
+    return line + "\n";
 }
 
 std::optional<std::string> print_file_name(std::string_view proposed) {

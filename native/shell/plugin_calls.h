@@ -55,11 +55,17 @@ struct PrintPage {
     bool landscape = false;
     double margin_mm = 12;
     std::optional<std::string> file_name;
+    // Why the page could not be laid out for paper (it prints as it is), when it could not.
+    std::optional<std::string> paper_fault;
 };
 
 // The arguments of "plugin:webview|print": `orientation` ("portrait" or "landscape"), `margin`
-// (0 up to a quarter of A4's width) and `fileName`, each optional.
+// (0 up to a quarter of A4's width), `fileName` and `paperFault`, each optional.
 Outcome<PrintPage> print_page(const Call& call);
+
+// The line the shell writes to its standard error for a page that could not be laid out for
+// paper: the page's text on one line (control characters as blanks), at most 1,000 bytes of it.
+std::string paper_fault_line(std::string_view fault);
 
 // The failure of a print that the print system reported.
 inline std::string print_failed_text(std::string_view reason) {

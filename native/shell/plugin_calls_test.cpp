@@ -120,6 +120,13 @@ TEST(PluginCalls, a_print_takes_the_page_layout_and_file_name_or_the_general_pri
     EXPECT_FALSE(general->landscape);
     EXPECT_EQ(general->margin_mm, 12);
     EXPECT_FALSE(general->file_name);
+    EXPECT_FALSE(general->paper_fault);
+
+    auto unlaid = print_page(call("plugin:webview|print", json::parse(R"({"paperFault": "the page could not\nbe laid out"})")));
+    ASSERT_TRUE(unlaid) << unlaid.error();
+    EXPECT_EQ(paper_fault_line(*unlaid->paper_fault), "tallyrook: the page could not be laid out\n");
+    EXPECT_EQ(paper_fault_line(std::string(999, 'a') + "ก"), "tallyrook: " + std::string(999, 'a') + "\n")
+        << "cut before a character that does not fit whole";
 
     struct Case {
         const char* args;
@@ -136,6 +143,8 @@ TEST(PluginCalls, a_print_takes_the_page_layout_and_file_name_or_the_general_pri
          "invalid args `margin` for command `plugin:webview|print`: invalid type: string \"6mm\", expected f64"},
         {R"({"fileName": 5})",
          "invalid args `fileName` for command `plugin:webview|print`: invalid type: integer `5`, expected a string"},
+        {R"({"paperFault": true})",
+         "invalid args `paperFault` for command `plugin:webview|print`: invalid type: boolean `true`, expected a string"},
     };
     for (const auto& c : faults)
         EXPECT_EQ(print_page(call("plugin:webview|print", json::parse(c.args))).error(), c.error);

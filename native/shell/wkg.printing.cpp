@@ -4,6 +4,8 @@
 // comes out shrunk to fit the width, and margins other than the rule's scale every page.
 #include <gtk/gtkunixprint.h>
 
+#include <iostream>
+
 #include "shell/wkg.shell.h"
 
 namespace tallyrook {
@@ -169,6 +171,7 @@ gboolean Shell::on_print(WebKitWebView*, WebKitPrintOperation* operation, gpoint
 
 // The dialog opens from the event loop, after this call has returned.
 void Shell::print(View& view, const PrintPage& page, ReplyFn reply) {
+    if (page.paper_fault) std::cerr << paper_fault_line(*page.paper_fault) << std::flush;
     auto* job = new PrintJob(view.web_view, view.window, page, parts_.print_folder, std::move(reply));
     g_idle_add_full(
         G_PRIORITY_DEFAULT_IDLE,

@@ -9,13 +9,14 @@ import { useTournaments } from "../tournaments/useTournaments";
 import { PageWritesProvider, UnshownCloseWaitNotes } from "../widgets/CloseWaitNote";
 import { deferred } from "../widgets/test-deferred";
 import { printDocument } from "./export-flows";
-import { EXPORT_CLOSE_TEXTS, todayUtcIso } from "./export-texts";
+import { EXPORT_CLOSE_TEXTS, MENU_BUSY_LABEL, todayUtcIso } from "./export-texts";
 import { ExportMenu, type ExportMenuProps } from "./ExportMenu";
 import { PrintHeader } from "./PrintHeader";
 
 vi.mock("../platform/platform", () => ({
   invoke: vi.fn(),
   printPage: vi.fn(),
+  dataReadsUnderWay: () => 0,
   saveDialog: vi.fn(),
   onCloseRequested: vi.fn(() => () => {}),
 }));
@@ -81,6 +82,8 @@ async function choose(label: string) {
   openMenu();
   const item = screen.getAllByRole("menuitem").find((b) => b.textContent!.includes(label))!;
   await act(async () => item.click());
+  // A print first waits for the page to settle.
+  if (label === "PDF") await vi.waitFor(() => expect(screen.queryByText(MENU_BUSY_LABEL)).toBeNull());
 }
 
 const status = () => screen.queryByRole("status");
@@ -228,7 +231,7 @@ describe("ExportMenu", () => {
     renderPage();
     await choose("PDF");
     // The general print page (no layout of its own), proposing the title as the file name.
-    expect(print).toHaveBeenCalledWith(undefined, `ชิงแชมป์ลำปาง - ผลการแข่งขัน - ${todayUtcIso()}`);
+    expect(print).toHaveBeenCalledWith(undefined, `ชิงแชมป์ลำปาง - ผลการแข่งขัน - ${todayUtcIso()}`, undefined);
     expect(titles).toEqual([`ชิงแชมป์ลำปาง - ผลการแข่งขัน - ${todayUtcIso()}`]);
     expect(document.title).toBe("Tallyrook");
     expect(status()).toBeNull();

@@ -54,8 +54,10 @@ async function printOnce(title: string, fileName: string, layout?: PageLayout): 
   document.title = title;
   let leavePaper = () => {};
   try {
-    leavePaper = await layOutForPaper(layout);
-    await untilPrinted(printPage(layout, fileName));
+    const paper = await layOutForPaper(layout);
+    leavePaper = paper.restore;
+    // A page that could not be laid out for paper prints as it is, and the shell says why.
+    await untilPrinted(printPage(layout, fileName, paper.fault ?? undefined));
   } finally {
     leavePaper();
     document.title = previous;

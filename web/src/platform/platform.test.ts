@@ -60,6 +60,7 @@ describe("desktop bridge", () => {
     await p.emit("ranking-display:show", { tournamentId: "t1" });
     await p.printPage({ orientation: "landscape", margin: 6 }, "ชิงแชมป์ - ใบบันทึกคะแนน บุคคล");
     await p.printPage();
+    await p.printPage(undefined, "ราย", "the page could not be laid out for paper: x");
     expect(calls).toEqual([
       ["plugin:dialog|open", { options: { multiple: false, filters: [{ name: "Excel", extensions: ["xlsx", "xls"] }] } }],
       ["plugin:dialog|save", { options: { defaultPath: "a.xlsx" } }],
@@ -73,7 +74,33 @@ describe("desktop bridge", () => {
       ["plugin:event|emit", { event: "ranking-display:show", payload: { tournamentId: "t1" } }],
       ["plugin:webview|print", { fileName: "ชิงแชมป์ - ใบบันทึกคะแนน บุคคล", orientation: "landscape", margin: 6 }],
       ["plugin:webview|print", {}],
+      ["plugin:webview|print", { fileName: "ราย", paperFault: "the page could not be laid out for paper: x" }],
     ]);
+  });
+
+  it("counts the reads of the pages' data under way, answered or failed, and nothing else", async () => {
+    const answers = new Map<string, { resolve: (value: unknown) => void; reject: (reason: unknown) => void }>();
+    window.__TALLYROOK__ = {
+      label: "main",
+      composited: false,
+      invoke: (cmd) => new Promise((resolve, reject) => answers.set(cmd, { resolve, reject })),
+    };
+    const p = await load();
+    const athletes = p.invoke("get_athletes", { tournamentId: "t1" });
+    const dates = p.invoke("list_match_dates", { tournamentId: "t1" });
+    const saved = p.invoke("save_sponsors", { tournamentId: "t1", sponsors: [] });
+    const sheets = p.invoke("read_xlsx_sheets", { path: "/a.xlsx" });
+    expect(p.dataReadsUnderWay()).toBe(2);
+    answers.get("get_athletes")!.resolve([]);
+    await athletes;
+    expect(p.dataReadsUnderWay()).toBe(1);
+    answers.get("list_match_dates")!.reject(new Error("gone"));
+    await dates.catch(() => undefined);
+    expect(p.dataReadsUnderWay()).toBe(0);
+    answers.get("save_sponsors")!.resolve(null);
+    answers.get("read_xlsx_sheets")!.resolve([]);
+    await Promise.all([saved, sheets]);
+    expect(p.dataReadsUnderWay()).toBe(0);
   });
 
   it("rejects with plain text, and reports a failed window creation as an event", async () => {

@@ -110,7 +110,7 @@ interface Shell {
   windowOp(label: string, op: WindowOp, value?: boolean): Promise<unknown>;
   createWindow(label: string, options: WindowOptions): Promise<void>;
   emit(event: string, payload: unknown): Promise<void>;
-  print(layout: PageLayout | undefined, fileName: string | undefined): Promise<void>;
+  print(layout: PageLayout | undefined, fileName: string | undefined, paperFault: string | undefined): Promise<void>;
 }
 
 /** The DOM event through which the shell delivers global events to a page. */
@@ -168,9 +168,13 @@ function desktopShell(bridge: DesktopBridge): Shell {
       // The shell delivers the event to every window, this one included.
       await call("plugin:event|emit", { event, payload });
     },
-    async print(layout, fileName) {
+    async print(layout, fileName, paperFault) {
       // The shell answers once the print has been handed over or cancelled.
-      await call("plugin:webview|print", { ...(fileName === undefined ? {} : { fileName }), ...layout });
+      await call("plugin:webview|print", {
+        ...(fileName === undefined ? {} : { fileName }),
+        ...(paperFault === undefined ? {} : { paperFault }),
+        ...layout,
+      });
     },
   };
 }
@@ -341,7 +345,8 @@ function testHostShell(): Shell {
       events.postMessage(detail);
       window.dispatchEvent(new CustomEvent(EVENT_DOM_NAME, { detail }));
     },
-    async print() {
+    async print(_layout, _fileName, paperFault) {
+      if (paperFault !== undefined) console.error(paperFault);
       // The browser takes the paper from the page's @page rule.
       window.print();
     },
@@ -367,7 +372,24 @@ export function invoke<K extends CommandName>(
   cmd: K,
   ...args: ArgsOf<K> extends NoArgs ? [args?: NoArgs] : [args: ArgsOf<K>]
 ): Promise<AnswerOf<K>> {
-  return shell().invoke(cmd, args[0] ?? {}) as Promise<AnswerOf<K>>;
+  const answer = shell().invoke(cmd, args[0] ?? {}) as Promise<AnswerOf<K>>;
+  if (DATA_READ.test(cmd)) {
+    dataReads++;
+    const done = () => void dataReads--;
+    answer.then(done, done);
+  }
+  return answer;
+}
+
+// The commands that read the data the pages show (the tournaments, their athletes, cards, prizes
+// and the configuration): a print waits until none is under way, so that it prints the page's
+// lists with their rows.
+const DATA_READ = /^(get|list)_/;
+let dataReads = 0;
+
+/** How many reads of the data the pages show are under way in this page. */
+export function dataReadsUnderWay(): number {
+  return dataReads;
 }
 
 /** The native open dialog: the chosen path, a list of paths with `multiple`, or null. */
@@ -401,10 +423,11 @@ export const updateSiteBaseUrl: string =
  * for a PDF: on A4 as `layout` says, which must match the page's @page rule (without one, the
  * general print page, A4 portrait with 12 mm margins). Resolves when the print has been handed
  * over or cancelled; until then the page must keep showing what it prints. Rejects with the
- * failure text.
+ * failure text. `paperFault` says why the page could not be laid out for paper (it prints as it
+ * is): the shell writes it to its standard error.
  */
-export function printPage(layout?: PageLayout, fileName?: string): Promise<void> {
-  return shell().print(layout, fileName);
+export function printPage(layout?: PageLayout, fileName?: string, paperFault?: string): Promise<void> {
+  return shell().print(layout, fileName, paperFault);
 }
 
 /** The program's version text, from the shell's package information. */

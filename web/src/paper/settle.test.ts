@@ -1,0 +1,56 @@
+// @vitest-environment jsdom
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { pageSettled } from "./settle";
+
+let reads = 0;
+vi.mock("../platform/platform", () => ({ dataReadsUnderWay: () => reads }));
+
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ["setTimeout", "performance"] });
+  reads = 0;
+});
+afterEach(() => vi.useRealTimers());
+
+/** Whether the wait has ended, and how, after `ms` more of the clock. */
+async function after(wait: { settled: boolean | null }, ms: number) {
+  await vi.advanceTimersByTimeAsync(ms);
+  return wait.settled;
+}
+
+function watch(boundMs: number) {
+  const wait = { settled: null as boolean | null };
+  void pageSettled(boundMs).then((settled) => (wait.settled = settled));
+  return wait;
+}
+
+describe("a page settling before it prints", () => {
+  it("settles once nothing has changed for a moment", async () => {
+    const wait = watch(60_000);
+    expect(await after(wait, 100)).toBeNull();
+    expect(await after(wait, 200)).toBe(true);
+  });
+
+  it("waits while a read of its data is under way, however quiet the page", async () => {
+    reads = 1;
+    const wait = watch(60_000);
+    expect(await after(wait, 10_000)).toBeNull();
+    reads = 0;
+    expect(await after(wait, 300)).toBe(true);
+  });
+
+  it("waits while the page keeps changing", async () => {
+    const wait = watch(60_000);
+    for (let i = 0; i < 20; i++) {
+      document.body.append(document.createElement("tr"));
+      expect(await after(wait, 100)).toBeNull();
+    }
+    expect(await after(wait, 300)).toBe(true);
+  });
+
+  it("gives up at its bound, saying it did not settle", async () => {
+    reads = 1;
+    const wait = watch(5_000);
+    expect(await after(wait, 4_900)).toBeNull();
+    expect(await after(wait, 200)).toBe(false);
+  });
+});

@@ -1,0 +1,38 @@
+// Before a print is laid out, the page must show what it will print: its lists loaded (a print
+// pressed as the page opens comes before its data), every row drawn, the fonts in, and whatever
+// the page works out from its own layout (column widths, the room of a list) done. Nothing tells
+// when all of that is over, so the page is watched until it is quiet: no read of its data under
+// way and nothing in the document changed for a while.
+import { dataReadsUnderWay } from "../platform/platform";
+
+/** How long the page must stay quiet before it counts as settled. */
+const QUIET_MS = 150;
+/** How often the page is looked at meanwhile. */
+const LOOK_MS = 25;
+
+const fontsLoading = () => typeof document.fonts !== "undefined" && document.fonts.status === "loading";
+
+/**
+ * Resolves true once the page has had no read of its data under way, no font loading and no
+ * change to its document for a moment; false when that has not happened within `boundMs`.
+ */
+export function pageSettled(boundMs: number): Promise<boolean> {
+  return new Promise((resolve) => {
+    const start = performance.now();
+    let quietSince = start;
+    const observer = new MutationObserver(() => (quietSince = performance.now()));
+    observer.observe(document.documentElement, { subtree: true, childList: true, attributes: true, characterData: true });
+    const look = () => {
+      const now = performance.now();
+      if (dataReadsUnderWay() > 0 || fontsLoading()) quietSince = now;
+      const settled = now - quietSince >= QUIET_MS;
+      if (settled || now - start >= boundMs) {
+        observer.disconnect();
+        resolve(settled);
+      } else {
+        setTimeout(look, LOOK_MS);
+      }
+    };
+    setTimeout(look, LOOK_MS);
+  });
+}
