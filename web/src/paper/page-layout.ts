@@ -12,6 +12,12 @@ export type { PageLayout };
  */
 export const PAPER_ATTRIBUTE = "data-paper";
 
+/**
+ * The attribute of the root element once the print has cut the page's tables into pages: the
+ * engine then keeps no part of them whole on its own (index.css).
+ */
+export const PAPER_CUT_ATTRIBUTE = "data-paper-cut";
+
 /** The general print page of every page without a rule of its own (index.css): A4 portrait, 12 mm. */
 export const GENERAL_PAGE: PageLayout = { orientation: "portrait", margin: 12 };
 

@@ -1,14 +1,17 @@
 // A page laid out for paper before it prints. WebKitGTK, the desktop program's engine, repeats
 // no table head on later pages and moves a table row or row group that meets a page break only
 // partly, so the print cuts its tables into pages itself, the same way in every engine:
-//   1. every row of every long list is drawn (every-row.ts);
-//   2. the page is laid out on screen as it prints (paper mode, see paper-mode.ts):
-//      the print style applies and the page is as wide as the paper's printed area, so that
-//      the engine prints it at its size in millimetres;
+//   1. every row of every long list is drawn (every-row.ts), and the page is left to settle
+//      (settle.ts): a print pressed as the page opens waits for its lists;
+//   2. the page is laid out on screen as it prints (paper mode, see paper-mode.ts): the print
+//      style applies and the page is as wide as the paper's printed area, so that the engine
+//      prints it at its size in millimetres; the flex and grid containers around its tables are
+//      laid out as blocks, in which a new page can start (block-flow.ts);
 //   3. every table is measured there, and one that does not fit where it stands is cut into
 //      parts that each fit a page (page-cuts.ts), each part a copy of the table with its head
-//      and the columns' measured widths, starting a new page; the page's own table (React's)
-//      is hidden meanwhile;
+//      and the columns' measured widths, starting a new page (table-parts.ts); the page's own
+//      table (React's) is hidden meanwhile. Each part is then measured as laid out and cut again
+//      should it not fit its page after all;
 //   4. after the print, all of it is undone.
 //
 // What a page does to take part: nothing for a table's rows. Rows that must stay on one page
@@ -18,9 +21,13 @@
 // page of its own (a score card sheet) carries `data-print-sheet`: the tables in it are left
 // alone, and a print of such blocks and no other table is not laid out first.
 
-import { PAPER_ATTRIBUTE, pageArea, type PageLayout } from "./page-layout";
+import { errorText } from "../platform/error-text";
+import { stackAsBlocks, startPageAt } from "./block-flow";
 import { drawEveryRow } from "./every-row";
-import { cutTable, placeWholeBlock, type TableCuts, type TableMeasures } from "./page-cuts";
+import { cutTable, placeWholeBlock, type TableCuts } from "./page-cuts";
+import { PAPER_ATTRIBUTE, PAPER_CUT_ATTRIBUTE, pageArea, type PageLayout } from "./page-layout";
+import { pageSettled } from "./settle";
+import { keptWhole, measureTable, printInParts, shown, type PartsPlan } from "./table-parts";
 
 /** The attribute of a block that prints as a page of its own. */
 export const PRINT_SHEET = "data-print-sheet";
@@ -32,79 +39,120 @@ const PAPER_WIDTH = "--paper-width";
  * (lines of text moved at a page break above a table, whole pixels): about a line of a list.
  */
 const FOOT_SLACK_PX = 16;
-
-type Cell = HTMLTableCellElement;
-
-const shown = (element: Element) => element.getClientRects().length > 0;
-
 /**
- * Lays the page out for paper as `layout` says (the general print page without one) and
- * answers the function that puts it back as it was.
+ * How long a print waits for the page to settle (its lists to load and draw) before it prints
+ * what there is: long enough for the lists of a large tournament on a busy machine.
  */
-export async function layOutForPaper(layout?: PageLayout): Promise<() => void> {
-  const releaseRows = drawEveryRow();
-  const tables = [...document.querySelectorAll("table")].filter(
+const SETTLE_BOUND_MS = 60_000;
+
+/** A page laid out for paper: the function that puts it back, and what went wrong, if anything. */
+export interface PaperLayout {
+  restore: () => void;
+  /** Why the page is not laid out as it should be (it prints as it is), or null. */
+  fault: string | null;
+}
+
+/** The text of a fault of laying a page out for paper. */
+export const paperFaultText = (reason: string) => `the page could not be laid out for paper: ${reason}`;
+
+const unsettledText = () => `the page was still changing after ${SETTLE_BOUND_MS / 1000} s`;
+
+/** The tables the print lays out: not inside another table, nor in a page of its own. */
+const printedTables = () =>
+  [...document.querySelectorAll("table")].filter(
     (table) => !table.parentElement?.closest("table") && !table.closest(`[${PRINT_SHEET}]`),
   );
-  // Sheets alone are not laid out on screen first: each is a page of fixed size already.
-  if (tables.length === 0 && document.querySelector(`[${PRINT_SHEET}]`)) return releaseRows;
 
+/**
+ * Lays the page out for paper as `layout` says (the general print page without one) once it
+ * has settled, and answers the function that puts it back as it was. A failure leaves the page
+ * to print as it is, and is answered as the fault.
+ */
+export async function layOutForPaper(layout?: PageLayout): Promise<PaperLayout> {
   const root = document.documentElement;
   const scroller = document.querySelector("main");
+  // Where the page stands now, before every row is drawn.
   const scrolled = scroller?.scrollTop ?? 0;
+  const releaseRows = drawEveryRow();
+  const faults: string[] = [];
+  if (!(await pageSettled(SETTLE_BOUND_MS))) faults.push(unsettledText());
+  const fault = () => (faults.length > 0 ? paperFaultText(faults.join("; ")) : null);
+  // Sheets alone are not laid out on screen first: each is a page of fixed size already.
+  if (printedTables().length === 0 && document.querySelector(`[${PRINT_SHEET}]`)) return { restore: releaseRows, fault: fault() };
+
   const area = pageArea(layout);
   root.setAttribute(PAPER_ATTRIBUTE, "");
   root.style.setProperty(PAPER_WIDTH, `${area.width}mm`);
-  let undoCuts = () => {};
+  let undo = () => {};
   try {
-    await document.fonts.ready;
-    undoCuts = cutIntoPages(tables, area.height * PX_PER_MM);
-  } catch {
-    // A table that cannot be measured prints as it is.
+    // What the page works out from its layout (the room of a list) is worked out again on paper.
+    if (!(await pageSettled(SETTLE_BOUND_MS))) faults.push(unsettledText());
+    undo = cutIntoPages(printedTables(), area.height * PX_PER_MM);
+  } catch (failure) {
+    faults.push(errorText(failure));
   }
-  return () => {
-    undoCuts();
-    root.removeAttribute(PAPER_ATTRIBUTE);
-    root.style.removeProperty(PAPER_WIDTH);
-    if (scroller) scroller.scrollTop = scrolled;
-    releaseRows();
-    undoCuts = () => {};
+  return {
+    // Nothing is laid out until the lists draw only the rows near the screen again: a list of
+    // every row laid out across the window would take seconds.
+    restore: () => {
+      undo();
+      undo = () => {};
+      root.removeAttribute(PAPER_ATTRIBUTE);
+      root.style.removeProperty(PAPER_WIDTH);
+      releaseRows();
+      if (scroller) scroller.scrollTop = scrolled;
+    },
+    fault: fault(),
   };
 }
 
 /** Where the page's layout begins, against which every place on paper is measured. */
 const documentTop = () => document.documentElement.getBoundingClientRect().top;
 
-interface Plan {
-  table: HTMLTableElement;
-  measured: MeasuredTable;
-  cuts: TableCuts;
-}
-
-/** Starts `element` on a new page until the function it answers is called. */
-function startPageAt(element: HTMLElement): () => void {
-  const { breakBefore, pageBreakBefore } = element.style;
-  element.style.breakBefore = "page";
-  element.style.pageBreakBefore = "always";
-  return () => {
-    element.style.breakBefore = breakBefore;
-    element.style.pageBreakBefore = pageBreakBefore;
-  };
+interface Plan extends PartsPlan {
+  /** The room of the first part: what is left of the page where the table starts. */
+  firstRoom: number;
 }
 
 /**
  * Cuts the tables (in page order) that do not fit where they stand, all measured in one layout
- * before anything changes; answers the function that undoes it.
+ * before anything changes, and the parts again that turn out taller than their page once laid
+ * out; answers the function that undoes it.
  */
 function cutIntoPages(tables: HTMLTableElement[], pageHeight: number): () => void {
+  // Each change is recorded as it is made, so that a failure half way puts back what was done.
+  const undos: (() => void)[] = [];
+  const undo = () => undos.splice(0).reverse().forEach((undoOne) => undoOne());
+  try {
+    undos.push(stackAsBlocks(tables));
+    const page = pageHeight - FOOT_SLACK_PX;
+    const { plans, moved } = planPages(tables.filter(shown), pageHeight, page);
+    const placed: { part: HTMLTableElement; room: number }[] = [];
+    for (const plan of plans) {
+      const { parts, undo: undoParts } = printInParts(plan);
+      undos.push(undoParts);
+      parts.forEach((part, i) => placed.push({ part, room: i === 0 && !plan.cuts.newPage ? plan.firstRoom : page }));
+    }
+    for (const block of moved) undos.push(startPageAt(block));
+    for (const { part, room } of placed) fitPart(part, room, page, undos);
+    document.documentElement.setAttribute(PAPER_CUT_ATTRIBUTE, "");
+    undos.push(() => document.documentElement.removeAttribute(PAPER_CUT_ATTRIBUTE));
+  } catch (failure) {
+    undo();
+    throw failure;
+  }
+  return undo;
+}
+
+/** Where the tables are cut, and the blocks kept whole that start a page. */
+function planPages(tables: HTMLTableElement[], pageHeight: number, page: number): { plans: Plan[]; moved: HTMLElement[] } {
   const top = documentTop();
-  const page = pageHeight - FOOT_SLACK_PX;
   const plans: Plan[] = [];
   const moved: HTMLElement[] = [];
   // Where the page begins on which the content being looked at prints.
   let pageStart = 0;
   let previous: Element | null = null;
-  for (const table of tables.filter(shown)) {
+  for (const table of tables) {
     const box = table.getBoundingClientRect();
     const tableTop = box.top - top;
     pageStart = Math.max(pageStart, forcedPageStart(table, previous, top));
@@ -124,23 +172,31 @@ function cutIntoPages(tables: HTMLTableElement[], pageHeight: number): () => voi
 
     const measured = measureTable(table, box.top);
     if (!measured) continue;
-    const cuts = cutTable(measured.measures, { first: pageStart + page - tableTop, page });
+    const firstRoom = pageStart + page - tableTop;
+    const cuts = cutTable(measured.measures, { first: firstRoom, page });
     if (!cuts.newPage && cuts.cuts.length === 0) continue;
-    plans.push({ table, measured, cuts });
+    plans.push({ table, measured, cuts, firstRoom });
     // The last part starts a page: what follows the table comes right after it.
     pageStart = box.bottom - top - cuts.lastHeight;
   }
-  // Each change is recorded as it is made, so that a failure half way puts back what was done.
-  const undos: (() => void)[] = [];
-  const undo = () => undos.splice(0).forEach((undoOne) => undoOne());
-  try {
-    for (const plan of plans) undos.push(printInParts(plan));
-    for (const block of moved) undos.push(startPageAt(block));
-  } catch (failure) {
-    undo();
-    throw failure;
-  }
-  return undo;
+  return { plans, moved };
+}
+
+/**
+ * Cuts a part again, as it is laid out, when it is taller than its room (a cell carried over
+ * from the rows before, or the columns' fixed widths, can make it taller than the rows it was cut
+ * from), and so on for the parts of the part.
+ */
+function fitPart(part: HTMLTableElement, room: number, page: number, undos: (() => void)[]) {
+  const box = part.getBoundingClientRect();
+  if (box.height <= room) return;
+  const measured = measureTable(part, box.top);
+  if (!measured) return;
+  const cuts: TableCuts = cutTable(measured.measures, { first: room, page });
+  if (!cuts.newPage && cuts.cuts.length === 0) return;
+  const { parts, undo } = printInParts({ table: part, measured, cuts });
+  undos.push(undo);
+  parts.forEach((again, i) => fitPart(again, i === 0 && !cuts.newPage ? room : page, page, undos));
 }
 
 /** An element's margin box, from the top of the page's layout. */
@@ -153,10 +209,6 @@ function marginBox(element: Element, top: number): { top: number; bottom: number
 const FORCED = new Set(["page", "left", "right", "recto", "verso", "always"]);
 const breaksBefore = (style: CSSStyleDeclaration) => FORCED.has(style.breakBefore) || FORCED.has(style.pageBreakBefore);
 const breaksAfter = (style: CSSStyleDeclaration) => FORCED.has(style.breakAfter) || FORCED.has(style.pageBreakAfter);
-const keptWhole = (element: Element) => {
-  const style = getComputedStyle(element);
-  return style.breakInside.startsWith("avoid") || style.pageBreakInside === "avoid";
-};
 
 /**
  * The latest place above `table` and below `previous` (the table before it, or none) where a
@@ -187,178 +239,4 @@ function wholeBlockAround(table: Element): HTMLElement | null {
     if (keptWhole(node)) return node;
   }
   return null;
-}
-
-interface SpanningCell {
-  cell: Cell;
-  /** The body rows it covers: from `first` to before `end`. */
-  first: number;
-  end: number;
-  column: number;
-}
-
-interface MeasuredTable {
-  measures: TableMeasures;
-  /** The body rows shown, in page order (tfoot last). */
-  rows: HTMLTableRowElement[];
-  /** The cells of the body rows that span more than one row. */
-  spanning: SpanningCell[];
-  /** Each shown cell's column. */
-  columns: Map<Cell, number>;
-  /** The columns' widths in pixels; null when not every column could be measured. */
-  widths: number[] | null;
-}
-
-/** A table's rows as they lie on paper, their blocks, its head and foot, and its columns. */
-function measureTable(table: HTMLTableElement, tableTop: number): MeasuredTable | null {
-  const sections = [...table.tBodies, ...(table.tFoot ? [table.tFoot] : [])];
-  const tableWhole = keptWhole(table);
-  const rows: HTMLTableRowElement[] = [];
-  const blockStarts: boolean[] = [];
-  const spanning: SpanningCell[] = [];
-  for (const section of sections) {
-    const sectionRows = [...section.rows].filter(shown);
-    const first = rows.length;
-    const whole = sectionRows.length > 0 && keptWhole(section);
-    sectionRows.forEach((row, i) => {
-      blockStarts.push(rows.length === 0 || (!tableWhole && (!whole || i === 0)));
-      rows.push(row);
-    });
-    // A cell spanning rows (its span ends with its row group) keeps them together.
-    sectionRows.forEach((row, i) => {
-      for (const cell of row.cells) {
-        if (!shown(cell)) continue;
-        const end = first + (cell.rowSpan === 0 ? sectionRows.length : Math.min(sectionRows.length, i + cell.rowSpan));
-        if (end - (first + i) < 2) continue;
-        spanning.push({ cell, first: first + i, end, column: 0 });
-        for (let k = first + i + 1; k < end; k++) blockStarts[k] = false;
-      }
-    });
-  }
-  if (rows.length === 0) return null;
-  const extents = rows.map((row) => {
-    const box = row.getBoundingClientRect();
-    return { top: box.top - tableTop, bottom: box.bottom - tableTop };
-  });
-  const tableBottom = table.getBoundingClientRect().bottom - tableTop;
-  const { columns, widths } = measureColumns(table);
-  for (const span of spanning) span.column = columns.get(span.cell) ?? 0;
-  return {
-    measures: { head: extents[0].top, foot: tableBottom - extents[extents.length - 1].bottom, rows: extents, blockStarts },
-    rows,
-    spanning,
-    columns,
-    widths,
-  };
-}
-
-/** Each shown cell's column, and the columns' widths from the cells that fill one column each. */
-function measureColumns(table: HTMLTableElement): { columns: Map<Cell, number>; widths: number[] | null } {
-  const columns = new Map<Cell, number>();
-  const edges: number[] = [];
-  // Per column, how many more rows a cell above covers.
-  const covered: number[] = [];
-  for (const row of [...table.rows].filter(shown)) {
-    let column = 0;
-    for (const cell of row.cells) {
-      if (!shown(cell)) continue;
-      while ((covered[column] ?? 0) > 0) column++;
-      const span = Math.max(1, cell.colSpan);
-      const box = cell.getBoundingClientRect();
-      columns.set(cell, column);
-      edges[column] ??= box.left;
-      edges[column + span] ??= box.right;
-      for (let c = column; c < column + span; c++) covered[c] = Math.max(1, cell.rowSpan);
-      column += span;
-    }
-    for (let c = 0; c < covered.length; c++) covered[c] = Math.max(0, (covered[c] ?? 0) - 1);
-  }
-  const widths: number[] = [];
-  for (let c = 0; c + 1 < edges.length; c++) {
-    if (edges[c] === undefined || edges[c + 1] === undefined) return { columns, widths: null };
-    widths.push(edges[c + 1] - edges[c]);
-  }
-  return { columns, widths: widths.length > 0 ? widths : null };
-}
-
-/** Prints the plan's table as its parts; answers the function that puts the table back. */
-function printInParts({ table, measured, cuts }: Plan): () => void {
-  const starts = [0, ...cuts.cuts];
-  const parts = starts.map((from, i) => {
-    const to = starts[i + 1] ?? measured.rows.length;
-    const part = partOf(table, measured, from, to);
-    // Every part but the first starts a page, and the first does when it moves on whole.
-    if (i > 0 || cuts.newPage) {
-      startPageAt(part);
-      part.style.marginTop = "0";
-    }
-    return part;
-  });
-  table.after(...parts);
-  table.hidden = true;
-  return () => {
-    for (const part of parts) part.remove();
-    table.hidden = false;
-  };
-}
-
-/** A copy of the table with its head and its body rows from `from` to before `to`. */
-function partOf(table: HTMLTableElement, measured: MeasuredTable, from: number, to: number): HTMLTableElement {
-  const part = table.cloneNode(false) as HTMLTableElement;
-  part.removeAttribute("id");
-  if (table.caption) part.append(copyOf(table.caption));
-  if (measured.widths) {
-    // The columns as they were measured, whatever rows the part holds.
-    part.style.setProperty("table-layout", "fixed", "important");
-    part.style.setProperty("width", `${measured.widths.reduce((sum, w) => sum + w, 0)}px`, "important");
-    const colgroup = document.createElement("colgroup");
-    for (const width of measured.widths) {
-      const col = document.createElement("col");
-      col.style.width = `${width}px`;
-      colgroup.append(col);
-    }
-    part.append(colgroup);
-  }
-  if (table.tHead) part.append(copyOf(table.tHead));
-  let original: Element | null = null;
-  let section: HTMLTableSectionElement | null = null;
-  for (let index = from; index < to; index++) {
-    const row = measured.rows[index];
-    if (!section || row.parentElement !== original) {
-      original = row.parentElement;
-      section = original!.cloneNode(false) as HTMLTableSectionElement;
-      part.append(section);
-    }
-    section.append(rowCopy(measured, index, from, to));
-  }
-  return part;
-}
-
-/**
- * A copy of body row `index` for the part of rows `from` to before `to`: a cell spanning rows
- * ends with the part, and the part's first row takes a copy of each cell that spans into it
- * from the rows before (a team's rank and name on the page where its members go on).
- */
-function rowCopy(measured: MeasuredTable, index: number, from: number, to: number): HTMLTableRowElement {
-  const row = measured.rows[index];
-  const copy = copyOf(row);
-  const originals = [...row.cells];
-  const copies = [...copy.cells];
-  for (const span of measured.spanning) {
-    if (span.first === index && span.end > to) copies[originals.indexOf(span.cell)].rowSpan = to - index;
-    if (index !== from || span.first >= index || span.end <= index) continue;
-    const carried = copyOf(span.cell);
-    carried.rowSpan = Math.min(span.end, to) - index;
-    const next = originals.findIndex((cell) => (measured.columns.get(cell) ?? -1) > span.column);
-    copy.insertBefore(carried, next < 0 ? null : copies[next]);
-  }
-  return copy;
-}
-
-/** A deep copy of an element, with what its form fields show (a copy keeps a select's choice). */
-function copyOf<T extends Element>(element: T): T {
-  const copy = element.cloneNode(true) as T;
-  const fields = element.querySelectorAll("select");
-  copy.querySelectorAll("select").forEach((field, i) => (field.value = fields[i].value));
-  return copy;
 }

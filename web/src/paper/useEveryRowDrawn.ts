@@ -26,9 +26,10 @@ export function useEveryRowDrawn(): boolean {
   const [held, setHeld] = useState(everyRowHeld);
   useEffect(() => {
     const toggle = (event: Event) => {
+      // Both ways at once: the rows are drawn before the print measures them, and taken away
+      // before the page is laid out on screen again (every row across the window takes seconds).
       const on = (event as CustomEvent<boolean>).detail;
-      if (on) flushSync(() => setHeld(true));
-      else setHeld(everyRowHeld());
+      flushSync(() => setHeld(on || everyRowHeld()));
     };
     window.addEventListener(EVERY_ROW, toggle);
     return () => window.removeEventListener(EVERY_ROW, toggle);

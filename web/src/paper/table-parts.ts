@@ -1,0 +1,200 @@
+// A printed table as measured on paper, and its parts: copies of the table, each with its head,
+// the columns' measured widths and some of its body rows (paper.ts decides which).
+import { startPageAt } from "./block-flow";
+import type { TableCuts, TableMeasures } from "./page-cuts";
+
+type Cell = HTMLTableCellElement;
+
+export const shown = (element: Element) => element.getClientRects().length > 0;
+
+/** Whether the element is kept whole on paper (break-inside: avoid). */
+export const keptWhole = (element: Element) => {
+  const style = getComputedStyle(element);
+  return style.breakInside.startsWith("avoid") || style.pageBreakInside === "avoid";
+};
+
+interface SpanningCell {
+  cell: Cell;
+  /** The body rows it covers: from `first` to before `end`. */
+  first: number;
+  end: number;
+  column: number;
+}
+
+export interface MeasuredTable {
+  measures: TableMeasures;
+  /** The body rows shown, in page order (tfoot last). */
+  rows: HTMLTableRowElement[];
+  /** The cells of the body rows that span more than one row. */
+  spanning: SpanningCell[];
+  /** Each shown cell's column. */
+  columns: Map<Cell, number>;
+  /** The columns' widths in pixels; null when not every column could be measured. */
+  widths: number[] | null;
+}
+
+/** A table's rows as they lie on paper, their blocks, its head and foot, and its columns. */
+export function measureTable(table: HTMLTableElement, tableTop: number): MeasuredTable | null {
+  const sections = [...table.tBodies, ...(table.tFoot ? [table.tFoot] : [])];
+  const tableWhole = keptWhole(table);
+  const rows: HTMLTableRowElement[] = [];
+  const blockStarts: boolean[] = [];
+  const spanning: SpanningCell[] = [];
+  for (const section of sections) {
+    const sectionRows = [...section.rows].filter(shown);
+    const first = rows.length;
+    const whole = sectionRows.length > 0 && keptWhole(section);
+    sectionRows.forEach((row, i) => {
+      blockStarts.push(rows.length === 0 || (!tableWhole && (!whole || i === 0)));
+      rows.push(row);
+    });
+    // A cell spanning rows (its span ends with its row group) keeps them together.
+    sectionRows.forEach((row, i) => {
+      for (const cell of row.cells) {
+        if (!shown(cell)) continue;
+        const end = first + (cell.rowSpan === 0 ? sectionRows.length : Math.min(sectionRows.length, i + cell.rowSpan));
+        if (end - (first + i) < 2) continue;
+        spanning.push({ cell, first: first + i, end, column: 0 });
+        for (let k = first + i + 1; k < end; k++) blockStarts[k] = false;
+      }
+    });
+  }
+  if (rows.length === 0) return null;
+  const extents = rows.map((row) => {
+    const box = row.getBoundingClientRect();
+    return { top: box.top - tableTop, bottom: box.bottom - tableTop };
+  });
+  const tableBottom = table.getBoundingClientRect().bottom - tableTop;
+  const { columns, widths } = measureColumns(table);
+  for (const span of spanning) span.column = columns.get(span.cell) ?? 0;
+  return {
+    measures: { head: extents[0].top, foot: tableBottom - extents[extents.length - 1].bottom, rows: extents, blockStarts },
+    rows,
+    spanning,
+    columns,
+    widths,
+  };
+}
+
+/** Each shown cell's column, and the columns' widths from the cells that fill one column each. */
+function measureColumns(table: HTMLTableElement): { columns: Map<Cell, number>; widths: number[] | null } {
+  const columns = new Map<Cell, number>();
+  const edges: number[] = [];
+  // Per column, how many more rows a cell above covers.
+  const covered: number[] = [];
+  for (const row of [...table.rows].filter(shown)) {
+    let column = 0;
+    for (const cell of row.cells) {
+      if (!shown(cell)) continue;
+      while ((covered[column] ?? 0) > 0) column++;
+      const span = Math.max(1, cell.colSpan);
+      const box = cell.getBoundingClientRect();
+      columns.set(cell, column);
+      edges[column] ??= box.left;
+      edges[column + span] ??= box.right;
+      for (let c = column; c < column + span; c++) covered[c] = Math.max(1, cell.rowSpan);
+      column += span;
+    }
+    for (let c = 0; c < covered.length; c++) covered[c] = Math.max(0, (covered[c] ?? 0) - 1);
+  }
+  const widths: number[] = [];
+  for (let c = 0; c + 1 < edges.length; c++) {
+    if (edges[c] === undefined || edges[c + 1] === undefined) return { columns, widths: null };
+    widths.push(edges[c + 1] - edges[c]);
+  }
+  return { columns, widths: widths.length > 0 ? widths : null };
+}
+
+export interface PartsPlan {
+  table: HTMLTableElement;
+  measured: MeasuredTable;
+  cuts: TableCuts;
+}
+
+/**
+ * Prints the table as its parts in its place, the table itself hidden meanwhile: every part but
+ * the first starts a page, and the first does when the cuts move it on whole. Answers the parts
+ * and the function that puts the table back.
+ */
+export function printInParts({ table, measured, cuts }: PartsPlan): { parts: HTMLTableElement[]; undo: () => void } {
+  const starts = [0, ...cuts.cuts];
+  const parts = starts.map((from, i) => {
+    const to = starts[i + 1] ?? measured.rows.length;
+    const part = partOf(table, measured, from, to);
+    if (i > 0 || cuts.newPage) {
+      startPageAt(part);
+      part.style.marginTop = "0";
+    }
+    return part;
+  });
+  table.after(...parts);
+  table.hidden = true;
+  return {
+    parts,
+    undo: () => {
+      for (const part of parts) part.remove();
+      table.hidden = false;
+    },
+  };
+}
+
+/** A copy of the table with its head and its body rows from `from` to before `to`. */
+function partOf(table: HTMLTableElement, measured: MeasuredTable, from: number, to: number): HTMLTableElement {
+  const part = table.cloneNode(false) as HTMLTableElement;
+  part.removeAttribute("id");
+  if (table.caption) part.append(copyOf(table.caption));
+  if (measured.widths) {
+    // The columns as they were measured, whatever rows the part holds.
+    part.style.setProperty("table-layout", "fixed", "important");
+    part.style.setProperty("width", `${measured.widths.reduce((sum, w) => sum + w, 0)}px`, "important");
+    const colgroup = document.createElement("colgroup");
+    for (const width of measured.widths) {
+      const col = document.createElement("col");
+      col.style.width = `${width}px`;
+      colgroup.append(col);
+    }
+    part.append(colgroup);
+  }
+  if (table.tHead) part.append(copyOf(table.tHead));
+  let original: Element | null = null;
+  let section: HTMLTableSectionElement | null = null;
+  for (let index = from; index < to; index++) {
+    const row = measured.rows[index];
+    if (!section || row.parentElement !== original) {
+      original = row.parentElement;
+      section = original!.cloneNode(false) as HTMLTableSectionElement;
+      part.append(section);
+    }
+    section.append(rowCopy(measured, index, from, to));
+  }
+  return part;
+}
+
+/**
+ * A copy of body row `index` for the part of rows `from` to before `to`: a cell spanning rows
+ * ends with the part, and the part's first row takes a copy of each cell that spans into it
+ * from the rows before (a team's rank and name on the page where its members go on).
+ */
+function rowCopy(measured: MeasuredTable, index: number, from: number, to: number): HTMLTableRowElement {
+  const row = measured.rows[index];
+  const copy = copyOf(row);
+  const originals = [...row.cells];
+  const copies = [...copy.cells];
+  for (const span of measured.spanning) {
+    if (span.first === index && span.end > to) copies[originals.indexOf(span.cell)].rowSpan = to - index;
+    if (index !== from || span.first >= index || span.end <= index) continue;
+    const carried = copyOf(span.cell);
+    carried.rowSpan = Math.min(span.end, to) - index;
+    const next = originals.findIndex((cell) => (measured.columns.get(cell) ?? -1) > span.column);
+    copy.insertBefore(carried, next < 0 ? null : copies[next]);
+  }
+  return copy;
+}
+
+/** A deep copy of an element, with what its form fields show (a copy keeps a select's choice). */
+function copyOf<T extends Element>(element: T): T {
+  const copy = element.cloneNode(true) as T;
+  const fields = element.querySelectorAll("select");
+  copy.querySelectorAll("select").forEach((field, i) => (field.value = fields[i].value));
+  return copy;
+}
