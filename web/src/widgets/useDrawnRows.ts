@@ -32,6 +32,12 @@ interface ListOptions {
   estimate: (index: number) => number;
   overscan: number;
   reach: number;
+  /**
+   * True while every row is drawn for paper or the export: the rows' sizes then are not their
+   * sizes on screen (paper mode lays them out across the paper), and the sizes measured on
+   * screen are kept, so that the view does not move when the rows are drawn near the screen again.
+   */
+  keepSizes?: boolean;
 }
 
 /** Where a list starts: at the top of its first element, or at the bottom of the one above it. */
@@ -42,7 +48,7 @@ type ListStart = { element: HTMLElement | null; edge: "top" | "bottom" };
  * where that is inside the scrolling content is read after every drawing, and whenever the page
  * changes its height without drawing the list (a form opening above it).
  */
-function useListInMain(start: () => ListStart, { keys, keep, estimate, overscan, reach }: ListOptions) {
+function useListInMain(start: () => ListStart, { keys, keep, estimate, overscan, reach, keepSizes = false }: ListOptions) {
   const indexOf = useMemo(() => new Map(keys.map((key, i) => [key, i])), [keys]);
   const [margin, setMargin] = useState(0);
   const measure = useCallback(() => {
@@ -90,6 +96,7 @@ function useListInMain(start: () => ListStart, { keys, keep, estimate, overscan,
     rangeExtractor,
     // The first drawing already fills a window's height; the scroller's own is read once it is there.
     initialRect: { width: 0, height: window.innerHeight },
+    useCachedMeasurements: keepSizes,
   });
   useFocusFollowed(start, activeKey, active);
   return { virtualizer, margin, onFocus };
@@ -153,7 +160,14 @@ export function useDrawnRows({ keys, rowRem, borderPx = 1, keep = [], ready = tr
   const size = useMemo(() => rowRem * remPixels() + borderPx, [rowRem, borderPx]);
   const estimate = useCallback(() => size, [size]);
   const start = useCallback((): ListStart => ({ element: bodyRef.current, edge: "top" }), []);
-  const { virtualizer, onFocus } = useListInMain(start, { keys, keep, estimate, overscan: OVERSCAN, reach: FOCUS_REACH });
+  const { virtualizer, onFocus } = useListInMain(start, {
+    keys,
+    keep,
+    estimate,
+    overscan: OVERSCAN,
+    reach: FOCUS_REACH,
+    keepSizes: everyRow,
+  });
   const drawn = everyRow ? keys.map((_, i) => i) : ready ? virtualizer.getVirtualItems().map((item) => item.index) : [];
   const { rows, gapAfter } = rowsWithGaps(drawn, keys.length, everyRow ? 0 : size);
   return { bodyRef, rows, gapAfter, onFocus, everyRow };
@@ -195,7 +209,14 @@ export function useMeasuredRows({ keys, estimate, keep = [], ready = true }: Mea
     (): ListStart => (headRef.current ? { element: headRef.current, edge: "bottom" } : { element: bodyRef.current, edge: "top" }),
     [],
   );
-  const { virtualizer, margin, onFocus } = useListInMain(start, { keys, keep, estimate, overscan: OVERSCAN, reach: FOCUS_REACH });
+  const { virtualizer, margin, onFocus } = useListInMain(start, {
+    keys,
+    keep,
+    estimate,
+    overscan: OVERSCAN,
+    reach: FOCUS_REACH,
+    keepSizes: everyRow,
+  });
   // Rows drawn for paper are not measured: their height there is not their height here.
   if (everyRow) {
     return { bodyRef, headRef, ...rowsWithGaps(keys.map((_, i) => i), keys.length, 0), onFocus, measure: measureNothing, everyRow };
