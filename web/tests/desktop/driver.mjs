@@ -27,7 +27,8 @@ const driverPath = process.env.TALLYROOK_DESKTOP_DRIVER ?? join(root, "build/bin
  * id, which the page script `drive` (a file beside this one, or a path) gets as TOURNAMENT_ID,
  * with the helpers of page-helpers.js, the constants of `defines` (name to value) and the code of
  * `prelude` before it. Answers `data`, the data folder, `start(args, env)`, which starts the
- * program with the script and further arguments, and `remove()`, which removes the folder.
+ * program with the script and further arguments, and `remove()`, which removes the folder and
+ * fails when the program said it printed a page that it could not lay out for paper.
  */
 export async function prepareDriver(name, seed, drive, defines = {}, prelude = "") {
   const work = mkdtempSync(join(tmpdir(), `tallyrook-desktop-${name}-`));
@@ -59,19 +60,31 @@ export async function prepareDriver(name, seed, drive, defines = {}, prelude = "
     XDG_CONFIG_HOME: join(home, ".config"),
     DBUS_SESSION_BUS_ADDRESS: "disabled:",
   };
+  // A page that the program could not lay out for paper prints as it is, and the program says so
+  // on its standard error: every test of the program fails on it, when it removes its folder.
+  const paperFaults = [];
   return {
     data: join(app, "data"),
-    start: (args = [], extraEnv = {}) =>
-      spawn(program, [...args, "--script", script], {
+    start: (args = [], extraEnv = {}) => {
+      const child = spawn(program, [...args, "--script", script], {
         env: { ...env, ...extraEnv },
         stdio: ["ignore", "ignore", "pipe"],
-      }),
+      });
+      createInterface({ input: child.stderr }).on("line", (line) => {
+        if (line.startsWith(PAPER_FAULT)) paperFaults.push(line);
+      });
+      return child;
+    },
     remove: () => {
       endProcessesOf(home);
       rmSync(work, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+      if (paperFaults.length > 0) throw new Error(`the program printed a page it could not lay out for paper:\n${paperFaults.join("\n")}`);
     },
   };
 }
+
+/** How the program's standard error starts a line about a page it could not lay out for paper. */
+export const PAPER_FAULT = "tallyrook: the page could not be laid out for paper";
 
 // How long a test waits for the program to do what it waits for (its page to report, a window to
 // show or go), where the program promises no bound: generous for a loaded machine, where the

@@ -14,7 +14,7 @@ import { after, before, test } from "node:test";
 import { pdfPages } from "../browser/print-fixture.mjs";
 import { jsonReports, prepareDriver, webProcessMemory, whileRunning } from "./driver.mjs";
 import { GROUPS, PAPER_TOURNAMENT, TEAMS, TEAM_TYPE, athleteCode, seedPaperTournament, teamCode, teamMembers } from "./paper-fixture.mjs";
-import { bare } from "./printed-pages.mjs";
+import { assertTeamBlocks } from "./printed-pages.mjs";
 
 const printed = resolve(import.meta.dirname, "../../test-results/desktop/paper");
 const CARDS = `${PAPER_TOURNAMENT} - ใบบันทึกคะแนน บุคคล.pdf`;
@@ -82,45 +82,15 @@ test("the program printed the team ranking and the score cards and ended", (t) =
   assert.ok(run.reports.some((r) => r.kind === "ranking"), run.stderr);
 });
 
-// The words of a page grouped in lines, top to bottom, each line's text without blanks and Thai
-// marks (pdftotext cuts Thai text into words of its own).
-const linesOf = (page) => {
-  const lines = [];
-  for (const word of [...page.words].sort((a, b) => a.y0 - b.y0 || a.x0 - b.x0)) {
-    const line = lines.find((l) => Math.abs(l.y - word.y0) < 2);
-    if (line) line.words.push(word);
-    else lines.push({ y: word.y0, words: [word] });
-  }
-  return lines.map((l) => ({ y: l.y, text: bare(l.words.map((w) => w.text).join("")) }));
-};
-
 test("the team ranking carries its head on every page and keeps every team's block whole", () => {
   const file = readdirSync(printed).find((f) => f.startsWith(PAPER_TOURNAMENT) && f.includes(TEAM_TYPE) && f !== CARDS);
   assert.ok(file, `no team ranking among ${readdirSync(printed)}`);
-  const pages = pdfPages(readFileSync(join(printed, file)));
-  assert.ok(pages.length > 2, `${pages.length} pages`);
-  const seen = [];
-  for (const [n, page] of pages.entries()) {
-    const where = `page ${n + 1}`;
-    const lines = linesOf(page);
-    // The head row (its cells' texts wrap over lines of their own: its first line).
-    const head = lines.findIndex((l) => l.text.startsWith(bare("อันดับทีม/จังหวัด")));
-    assert.ok(head >= 0, `${where}: no head row`);
-    const body = lines.slice(head + 1);
-    const teams = body.flatMap((l, i) => [...l.text.matchAll(/T\d\d/g)].map(([code]) => ({ code, i })));
-    assert.ok(teams.length > 0, `${where}: no team`);
-    // No member of a team whose name is on another page: nothing above the page's first team.
-    const before = body.slice(0, teams[0].i).map((l) => l.text).join("\n");
-    assert.doesNotMatch(before, /K\d{4}/, `${where}: members before the first team: ${before}`);
-    for (const [k, { code, i }] of teams.entries()) {
-      const block = body.slice(i, teams[k + 1]?.i ?? body.length).map((l) => l.text).join("\n");
-      const t = Number(code.slice(1)) - 1;
-      for (const member of teamMembers(t)) assert.match(block, new RegExp(athleteCode(member)), `${where}: ${code} without ${athleteCode(member)}`);
-      assert.match(block, new RegExp(`(${bare("รวม")}|${bare("คะแนนไม่ครบ")})4คน`), `${where}: ${code} without its summary row`);
-      seen.push(code);
-    }
-  }
-  assert.deepEqual(seen.sort(), Array.from({ length: TEAMS }, (_, t) => teamCode(t)));
+  const pdf = readFileSync(join(printed, file));
+  const teams = Array.from({ length: TEAMS }, (_, t) => ({ code: teamCode(t), members: teamMembers(t).map(athleteCode) }));
+  const found = assertTeamBlocks(pdf, teams, /K\d{4}/, "the team ranking");
+  assert.ok(pdfPages(pdf).length > 2);
+  // Teams of five fit a page: each on one page.
+  for (const [code, { pages }] of found) assert.equal(pages.size, 1, `${code} on pages ${[...pages].map((n) => n + 1)}`);
 });
 
 test("the score cards of 200 groups print as 400 landscape pages, and the page answers again soon after", (t) => {

@@ -54,7 +54,8 @@ function rulesIn(work, pdf, xMm, pageCount, darkerThan) {
 // Thai vowel and tone marks above and below the line. pdftotext hands WebKitGTK's marks out
 // as words of their own, ordered by where they sit, so text is compared without them.
 const MARKS = /[\u0E31\u0E34-\u0E3A\u0E47-\u0E4E]/g;
-export const bare = (text) => text.replace(MARKS, "");
+// Sara am comes out as nikhahit and sara aa: compared as sara aa.
+export const bare = (text) => text.replace(MARKS, "").replaceAll("\u0E33", "\u0E32");
 
 // A printed athlete list's rows as the rules of its signature column part them, page by page:
 // every page carries the head row, each band between two rules (or from the head row to the
@@ -92,3 +93,79 @@ export function assertRowsWhole(pdf, rowCount, what) {
   assert.deepEqual(numbers, Array.from({ length: rowCount }, (_, i) => i + 1), what);
 }
 
+
+/**
+ * The words of a page grouped in lines, top to bottom, each line's text without blanks and Thai
+ * marks (pdftotext cuts Thai text into words of its own), and its first word.
+ */
+export function pageLines(page) {
+  const lines = [];
+  for (const word of [...page.words].sort((a, b) => a.y0 - b.y0 || a.x0 - b.x0)) {
+    const line = lines.find((l) => Math.abs(l.y - word.y0) < 2);
+    if (line) line.words.push(word);
+    else lines.push({ y: word.y0, words: [word] });
+  }
+  return lines.map((l) => ({ y: l.y, first: l.words[0].text, text: bare(l.words.map((w) => w.text).join("")) }));
+}
+
+/**
+ * A printed team ranking, page by page: every page starts with the head row, holds members, and
+ * nothing of a team stands above the page's first team; a team's members stand under its name
+ * (a team taller than a page goes on under its name carried to the next), and its summary row
+ * under its name with members of it. A team printed on one page is whole there: all its members
+ * and its summary. `teams` gives each team's code and its members' codes; `member` matches a
+ * member's code.
+ */
+export function assertTeamBlocks(pdf, teams, member, what) {
+  const pages = pdfPages(pdf);
+  const codes = new RegExp(teams.map((t) => t.code).join("|"), "g");
+  const summary = new RegExp(`(${bare("รวม")}|${bare("คะแนนไม่ครบ")})\\d+คน`);
+  const found = new Map(teams.map((t) => [t.code, { members: new Set(), summaries: 0, pages: new Set() }]));
+  for (const [n, page] of pages.entries()) {
+    const where = `${what} page ${n + 1}`;
+    const lines = pageLines(page);
+    // The head row (its cells' texts wrap over lines of their own: its first line).
+    const head = lines.findIndex((l) => l.text.startsWith(bare("อันดับทีม/จังหวัด")));
+    assert.ok(head >= 0, `${where}: no head row`);
+    const body = lines.slice(head + 1);
+    const named = body.flatMap((l, i) => [...l.text.matchAll(codes)].map(([code]) => ({ code, i })));
+    assert.ok(named.length > 0, `${where}: no team`);
+    const before = body.slice(0, named[0].i).map((l) => l.text).join("\n");
+    assert.doesNotMatch(before, member, `${where}: members before the first team: ${before}`);
+    for (const [k, { code, i }] of named.entries()) {
+      const block = body.slice(i, named[k + 1]?.i ?? body.length).map((l) => l.text).join("\n");
+      const members = [...block.matchAll(new RegExp(member, "g"))].map(([m]) => m);
+      const team = teams.find((t) => t.code === code);
+      for (const m of members) assert.ok(team.members.includes(m), `${where}: ${m} under ${code}`);
+      assert.ok(members.length > 0, `${where}: ${code} without members: ${block}`);
+      const seen = found.get(code);
+      members.forEach((m) => seen.members.add(m));
+      if (summary.test(block)) seen.summaries++;
+      seen.pages.add(n);
+    }
+  }
+  for (const { code, members } of teams) {
+    const seen = found.get(code);
+    assert.deepEqual([...seen.members].sort(), [...members].sort(), `${what}: the members of ${code}`);
+    assert.equal(seen.summaries, 1, `${what}: the summary rows of ${code}`);
+  }
+  return found;
+}
+
+/**
+ * Printed lists whose rows start with their number (a word of digits first on its line): on
+ * every page after the first, the first row stands below a head row (a line that `head` matches)
+ * on that page. Answers the numbers of the rows below the first head of each page, page by page.
+ */
+export function assertHeadsAboveRows(pdf, head, what) {
+  return pdfPages(pdf).map((page, n) => {
+    const lines = pageLines(page);
+    const rows = lines.filter((l) => /^\d+$/.test(l.first));
+    const headAt = lines.findIndex((l) => head.test(l.text));
+    if (n > 0 && rows.length > 0) {
+      assert.ok(headAt >= 0 && lines[headAt].y < rows[0].y, `${what} page ${n + 1}: row ${rows[0].first} without a head row above it`);
+    }
+    // Above the first head of the first page stands the print's header, not a list.
+    return headAt < 0 ? [] : rows.filter((l) => l.y > lines[headAt].y).map((l) => Number(l.first));
+  });
+}
