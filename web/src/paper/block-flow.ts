@@ -72,21 +72,22 @@ export function stackAsBlocks(elements: readonly Element[]): () => void {
   return () => undos.splice(0).reverse().forEach((undo) => undo());
 }
 
-/** Sets one style property of `element` over every rule; answers the function that puts it back. */
-export function setStyle(element: HTMLElement, property: string, value: string): () => void {
-  const before = element.style.getPropertyValue(property);
-  const priority = element.style.getPropertyPriority(property);
-  element.style.setProperty(property, value, "important");
-  return () => element.style.setProperty(property, before, priority);
+/**
+ * Sets one style property of `element` over every rule; answers the function that puts its style
+ * back exactly as it was (calls undone in the reverse order).
+ */
+export function setStyle(element: HTMLElement, property: string, value: string, priority = "important"): () => void {
+  const before = element.getAttribute("style");
+  element.style.setProperty(property, value, priority);
+  return () => (before === null ? element.removeAttribute("style") : element.setAttribute("style", before));
 }
 
 /** Starts `element` on a new page until the function it answers is called. */
 export function startPageAt(element: HTMLElement): () => void {
-  const { breakBefore, pageBreakBefore } = element.style;
-  element.style.breakBefore = "page";
-  element.style.pageBreakBefore = "always";
+  const undoBreak = setStyle(element, "break-before", "page", "");
+  const undoOld = setStyle(element, "page-break-before", "always", "");
   return () => {
-    element.style.breakBefore = breakBefore;
-    element.style.pageBreakBefore = pageBreakBefore;
+    undoOld();
+    undoBreak();
   };
 }

@@ -114,6 +114,24 @@ describe("placeWholeBlock", () => {
       placed: { pageStart: 2000, newPage: false },
     },
     {
+      what: "a block that ends exactly where the room of its page does stays",
+      block: { top: 300, bottom: 980 },
+      start: 0,
+      placed: { pageStart: 0, newPage: false },
+    },
+    {
+      what: "a block one pixel taller than the room left starts the next page",
+      block: { top: 300, bottom: 981 },
+      start: 0,
+      placed: { pageStart: 300, newPage: true },
+    },
+    {
+      what: "a block that begins exactly where a page does is on that page",
+      block: { top: 1000, bottom: 1500 },
+      start: 0,
+      placed: { pageStart: 1000, newPage: false },
+    },
+    {
       what: "a block that already begins its page stays",
       block: { top: 1500, bottom: 2400 },
       start: 1500,

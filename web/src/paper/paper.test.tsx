@@ -1,0 +1,318 @@
+// @vitest-environment jsdom
+// A page laid out for paper, in a layout of measured boxes: jsdom lays nothing out, so every box
+// stands where a small block layout puts it (each element below the one before, as tall as its
+// children or as its `data-h`; a table's rows one below the other, its cells 100 px wide by
+// their `data-col`; hidden elements take no room). The page holds a long list drawn near the
+// screen until every row is drawn, a table kept whole with its heading, a table of row groups
+// kept whole and one of cells spanning rows, all in a grid of one column.
+import { act, cleanup, render } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { PAPER_ATTRIBUTE, PAPER_CUT_ATTRIBUTE, pageArea } from "./page-layout";
+import { layOutForPaper, type PaperLayout } from "./paper";
+import { useEveryRowDrawn } from "./useEveryRowDrawn";
+
+vi.mock("../platform/platform", () => ({ dataReadsUnderWay: () => 0 }));
+
+const PAGE = (pageArea().height * 96) / 25.4;
+const ROOM = PAGE - 16;
+const COLUMN = 100;
+
+interface Box {
+  top: number;
+  bottom: number;
+  left: number;
+  right: number;
+}
+
+// Only the hidden attribute hides (jsdom works out styles slowly).
+const displayed = (element: Element) => !(element as HTMLElement).hidden;
+const own = (element: Element) => Number((element as HTMLElement).dataset?.h ?? NaN);
+
+/** Every displayed element's box, by the block layout above. */
+function layOut(): Map<Element, Box> {
+  const boxes = new Map<Element, Box>();
+  const across = (element: Element, top: number, bottom: number) => {
+    const col = Number((element as HTMLElement).dataset.col ?? 0);
+    const span = (element as HTMLTableCellElement).colSpan || 1;
+    return { top, bottom, left: col * COLUMN, right: (col + span) * COLUMN };
+  };
+  const place = (element: Element, top: number): number => {
+    if (!displayed(element)) return top;
+    if (element instanceof HTMLTableElement) {
+      let y = top;
+      for (const section of element.children) {
+        if (!displayed(section) || !(section instanceof HTMLTableSectionElement)) continue;
+        const rows = [...section.rows].filter(displayed);
+        const tops: number[] = [];
+        const start = y;
+        for (const row of rows) {
+          tops.push(y);
+          boxes.set(row, { ...across(row, y, y + own(row)), left: 0, right: 10 * COLUMN });
+          y += own(row);
+        }
+        rows.forEach((row, i) => {
+          for (const cell of row.cells) {
+            const last = Math.min(rows.length, i + Math.max(1, cell.rowSpan)) - 1;
+            boxes.set(cell, across(cell, tops[i], tops[last] + own(rows[last])));
+          }
+        });
+        boxes.set(section, { top: start, bottom: y, left: 0, right: 10 * COLUMN });
+      }
+      boxes.set(element, { top, bottom: y, left: 0, right: 10 * COLUMN });
+      return y;
+    }
+    let y = top;
+    if (Number.isFinite(own(element))) y += own(element);
+    else for (const child of element.children) y = place(child, y);
+    boxes.set(element, { top, bottom: y, left: 0, right: 10 * COLUMN });
+    return y;
+  };
+  place(document.body, 0);
+  return boxes;
+}
+
+function rect(box: Box | undefined): DOMRect {
+  const { top, bottom, left, right } = box ?? { top: 0, bottom: 0, left: 0, right: 0 };
+  return { top, bottom, left, right, x: left, y: top, width: right - left, height: bottom - top, toJSON: () => ({}) } as DOMRect;
+}
+
+// The layout, laid out again once the document has changed.
+let laidOut: Map<Element, Box> | null = null;
+const changes = new MutationObserver(() => undefined);
+function boxes(): Map<Element, Box> {
+  if (changes.takeRecords().length > 0) laidOut = null;
+  return (laidOut ??= layOut());
+}
+
+beforeEach(() => {
+  laidOut = null;
+  changes.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+  vi.spyOn(Element.prototype, "getBoundingClientRect").mockImplementation(function (this: Element) {
+    if (this === document.documentElement) return rect(undefined);
+    return rect(boxes().get(this));
+  });
+  vi.spyOn(Element.prototype, "getClientRects").mockImplementation(function (this: Element) {
+    const box = boxes().get(this);
+    return (box ? [rect(box)] : []) as unknown as DOMRectList;
+  });
+});
+afterEach(() => {
+  changes.disconnect();
+  cleanup();
+  document.body.innerHTML = "";
+  document.head.innerHTML = "";
+  vi.restoreAllMocks();
+});
+
+const LIST = 60;
+const TEAMS = 10;
+
+/** The long list: its first rows near the screen, every row while every row is to be drawn. */
+function LongList() {
+  const everyRow = useEveryRowDrawn();
+  const shown = everyRow ? LIST : 8;
+  return (
+    <table id="list">
+      <colgroup>
+        <col />
+        <col />
+      </colgroup>
+      <thead>
+        <tr data-h="30">
+          <th data-col="0">ลำดับ</th>
+          <th data-col="1">ชื่อ</th>
+        </tr>
+      </thead>
+      <tbody>
+        {Array.from({ length: shown }, (_, i) => (
+          <tr key={i} data-h="40" data-key={`a${i}`}>
+            <td data-col="0">{i + 1}</td>
+            <td data-col="1">นักกีฬา {i + 1}</td>
+          </tr>
+        ))}
+      </tbody>
+    </table>
+  );
+}
+
+/** Teams of a head row and four members, each group of rows kept whole, or under cells spanning them. */
+function Teams({ id, spanning }: { id: string; spanning: boolean }) {
+  const rows = (t: number) =>
+    Array.from({ length: 5 }, (_, k) => (
+      <tr key={`${t}-${k}`} data-h="45" data-key={`${id}${t}-${k}`}>
+        {k === 0 && spanning && (
+          <td data-col="0" rowSpan={5}>
+            ทีม {t + 1}
+          </td>
+        )}
+        <td data-col={spanning ? "1" : "0"}>{k === 4 ? "รวม" : `สมาชิก ${k + 1}`}</td>
+      </tr>
+    ));
+  return (
+    <table id={id}>
+      <thead>
+        <tr data-h="30">
+          <th data-col="0">ทีม</th>
+          <th data-col="1">ชื่อ</th>
+        </tr>
+      </thead>
+      {spanning ? (
+        <tbody>{Array.from({ length: TEAMS }, (_, t) => rows(t))}</tbody>
+      ) : (
+        Array.from({ length: TEAMS }, (_, t) => (
+          <tbody key={t} className="whole">
+            {rows(t)}
+          </tbody>
+        ))
+      )}
+    </table>
+  );
+}
+
+function Page() {
+  return (
+    <main>
+      <div className="stack">
+        <div data-h="100">หัวกระดาษ</div>
+        <section id="kept" className="whole">
+          <h2 data-h="30">ผู้สนับสนุน</h2>
+          <table id="small">
+            <thead>
+              <tr data-h="30">
+                <th data-col="0">ลำดับ</th>
+              </tr>
+            </thead>
+            <tbody>
+              {Array.from({ length: 5 }, (_, i) => (
+                <tr key={i} data-h="40">
+                  <td data-col="0">{i + 1}</td>
+                </tr>
+              ))}
+            </tbody>
+          </table>
+        </section>
+        <LongList />
+        <Teams id="groups" spanning={false} />
+        <Teams id="spans" spanning />
+      </div>
+    </main>
+  );
+}
+
+/** The page, with a filler that leaves the kept table a little less room than it needs. */
+function showPage() {
+  const style = document.head.appendChild(document.createElement("style"));
+  style.textContent = "* { margin: 0 } .whole { break-inside: avoid } .stack { display: grid; row-gap: 24px }";
+  render(<Page />);
+  const filler = document.querySelector<HTMLElement>('[data-h="100"]')!;
+  // The kept block is 30 + 30 + 5 × 40 = 260 px: it starts 1 px too low to fit the first page.
+  filler.dataset.h = String(ROOM - 260 + 1);
+}
+
+/** The parts printed in place of the table `id`: the tables without an id that follow it. */
+function partsOf(id: string): HTMLTableElement[] {
+  const parts: HTMLTableElement[] = [];
+  for (let next = document.getElementById(id)?.nextElementSibling; next instanceof HTMLTableElement && next.id === ""; next = next.nextElementSibling) {
+    parts.push(next);
+  }
+  return parts;
+}
+const rowKeys = (tables: HTMLTableElement[]) =>
+  tables.flatMap((table) => [...table.tBodies].flatMap((body) => [...body.rows].map((row) => row.dataset.key)));
+const heightOf = (element: Element) => element.getBoundingClientRect().height;
+
+async function lay(): Promise<PaperLayout> {
+  let paper: PaperLayout | null = null;
+  await act(async () => {
+    paper = await layOutForPaper();
+  });
+  return paper!;
+}
+
+describe("a page laid out for paper", () => {
+  it("cuts its long tables into parts that each fit a page, each with its head and the measured columns", async () => {
+    showPage();
+    const paper = await lay();
+    expect(paper.fault).toBeNull();
+    expect(document.documentElement.hasAttribute(PAPER_CUT_ATTRIBUTE)).toBe(true);
+
+    const list = document.getElementById("list") as HTMLTableElement;
+    const parts = partsOf("list");
+    expect(list.hidden).toBe(true);
+    expect(parts.length).toBeGreaterThan(2);
+    // Every row once, in order: every row was drawn for the print.
+    expect(rowKeys(parts)).toEqual(Array.from({ length: LIST }, (_, i) => `a${i}`));
+    parts.forEach((part, i) => {
+      expect(part.tHead?.textContent).toBe("ลำดับชื่อ");
+      expect([...part.querySelectorAll("col")].map((col) => col.style.width)).toEqual([`${COLUMN}px`, `${COLUMN}px`]);
+      // The first part fills what is left of its page; every other starts a page and fits it.
+      if (i > 0) {
+        expect(part.style.breakBefore).toBe("page");
+        expect(heightOf(part)).toBeLessThanOrEqual(ROOM);
+      }
+    });
+    paper.restore();
+  });
+
+  it("keeps a group of rows kept whole, and the rows under a cell spanning them, on one page", async () => {
+    showPage();
+    const paper = await lay();
+    for (const id of ["groups", "spans"]) {
+      const parts = partsOf(id);
+      expect(parts.length).toBeGreaterThan(1);
+      expect(rowKeys(parts)).toHaveLength(TEAMS * 5);
+      // Each team's five rows in one part, its name with them.
+      const teamsIn = parts.map((part) => new Set(rowKeys([part]).map((key) => key!.split("-")[0])));
+      for (let t = 0; t < TEAMS; t++) expect(teamsIn.filter((teams) => teams.has(`${id}${t}`))).toHaveLength(1);
+      for (const part of parts) expect(part.tHead?.textContent).toBe("ทีมชื่อ");
+    }
+    paper.restore();
+  });
+
+  it("starts a new page with a block kept whole that does not fit where it stands, and lays the grid around it out as a block", async () => {
+    showPage();
+    const paper = await lay();
+    const kept = document.getElementById("kept")!;
+    expect(kept.style.breakBefore).toBe("page");
+    const stack = document.querySelector<HTMLElement>(".stack")!;
+    expect(stack.style.display).toBe("flow-root");
+    expect(kept.style.marginTop).toBe("24px");
+    paper.restore();
+  });
+
+  it("puts the page back exactly as it was after the print", async () => {
+    showPage();
+    document.querySelector("main")!.scrollTop = 0;
+    const listRows = () => document.querySelectorAll("#list tbody tr").length;
+    expect(listRows()).toBe(8);
+    const before = document.body.innerHTML;
+    const paper = await lay();
+    expect(document.body.innerHTML).not.toBe(before);
+    act(() => paper.restore());
+    expect(document.body.innerHTML).toBe(before);
+    expect(listRows()).toBe(8);
+    expect(document.documentElement.hasAttribute(PAPER_ATTRIBUTE)).toBe(false);
+    expect(document.documentElement.hasAttribute(PAPER_CUT_ATTRIBUTE)).toBe(false);
+  });
+
+  it("when a cut fails half way, prints the page as it is, says why, and puts it back as it was", async () => {
+    showPage();
+    const before = document.body.innerHTML;
+    const after = Element.prototype.after;
+    let calls = 0;
+    vi.spyOn(Element.prototype, "after").mockImplementation(function (this: Element, ...nodes) {
+      if (++calls === 2) throw new Error("no room for the part");
+      after.apply(this, nodes);
+    });
+    const paper = await lay();
+    expect(paper.fault).toBe("the page could not be laid out for paper: no room for the part");
+    // Nothing of the cuts is left: the tables print as they are, every row drawn.
+    expect(document.querySelectorAll("table")).toHaveLength(4);
+    expect([...document.querySelectorAll("table")].some((table) => table.hidden)).toBe(false);
+    expect(document.getElementById("kept")!.style.breakBefore).toBe("");
+    expect(document.querySelector<HTMLElement>(".stack")!.style.display).toBe("");
+    expect(document.documentElement.hasAttribute(PAPER_CUT_ATTRIBUTE)).toBe(false);
+    act(() => paper.restore());
+    expect(document.body.innerHTML).toBe(before);
+  });
+});
