@@ -1,8 +1,9 @@
 // @vitest-environment jsdom
-import { cleanup, render } from "@testing-library/react";
+import { act, cleanup, render } from "@testing-library/react";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { athleteRecord } from "../domain/test-fixtures";
 import { collectPageTables } from "../export/table-collection";
+import { drawEveryRow } from "../paper/every-row";
 import { PairStandingsTable } from "./PairStandingsTable";
 import { RankBadge } from "./RankBadge";
 import { rankPairs } from "./ranking-engine";
@@ -10,7 +11,12 @@ import { TeamStandingsTable } from "./TeamStandingsTable";
 import { rankTeams } from "./team-ranking";
 import { course12, fullCard, teamRecord } from "./test-cards";
 
-afterEach(cleanup);
+// The rows as the export and paper see them: every row drawn, until the test ends.
+let releaseRows = () => {};
+afterEach(() => {
+  act(() => releaseRows());
+  cleanup();
+});
 // The tables measure their texts on a canvas, which jsdom does not draw: every text measures 0.
 beforeAll(() => {
   vi.spyOn(HTMLCanvasElement.prototype, "getContext").mockReturnValue(null);
@@ -30,8 +36,11 @@ function team(id: string, name: string, members: string[], provinces: string[] =
 }
 
 function inMain(ui: React.ReactElement) {
-  render(<main>{ui}</main>);
-  return collectPageTables();
+  const { container } = render(<main>{ui}</main>);
+  act(() => {
+    releaseRows = drawEveryRow();
+  });
+  return { container, sheets: collectPageTables() };
 }
 
 describe("TeamStandingsTable", () => {
@@ -55,12 +64,10 @@ describe("TeamStandingsTable", () => {
   const standings = rankTeams(teams, cards, TEAM, DATE, 2);
 
   it("shares the rank of fully tied teams, marks them, and exports one aligned row per member and summary", () => {
-    const { container } = render(
-      <main>
-        <TeamStandingsTable standings={standings} title="อันดับทีม" count={2} emptyText="ยังไม่มีทีม" />
-      </main>,
-    );
-    const [sheet] = collectPageTables();
+    const {
+      container,
+      sheets: [sheet],
+    } = inMain(<TeamStandingsTable standings={standings} title="อันดับทีม" count={2} emptyText="ยังไม่มีทีม" />);
     expect(sheet.name).toBe("อันดับทีม");
     // The province column is hidden on paper, so it is not exported either.
     expect(sheet.headers).toEqual(["อันดับ", "ทีม / จังหวัด", "ที่", "ชื่อ-สกุล", "คอร์ส A", "คอร์ส B", "คะแนน", "คะแนนทีม"]);
@@ -83,7 +90,9 @@ describe("TeamStandingsTable", () => {
   });
 
   it("shows the empty text across all nine columns and exports no row", () => {
-    const [sheet] = inMain(<TeamStandingsTable standings={[]} title="อันดับทีม" count={4} emptyText="ยังไม่มีทีม" />);
+    const {
+      sheets: [sheet],
+    } = inMain(<TeamStandingsTable standings={[]} title="อันดับทีม" count={4} emptyText="ยังไม่มีทีม" />);
     expect(document.querySelector("td")?.colSpan).toBe(9);
     expect(document.querySelector("td")?.textContent).toBe("ยังไม่มีทีม");
     expect(sheet.rows).toEqual([]);
@@ -103,7 +112,9 @@ describe("PairStandingsTable", () => {
     card.courseATotal = 45;
     card.total = 45;
     const ranked = rankPairs([pair], [card], "คู่ผสม", DATE, "A");
-    const [sheet] = inMain(<PairStandingsTable ranked={ranked} title="อันดับคู่ผสม" emptyText="-" />);
+    const {
+      sheets: [sheet],
+    } = inMain(<PairStandingsTable ranked={ranked} title="อันดับคู่ผสม" emptyText="-" />);
     const [[rank, name, ...rest]] = sheet.rows;
     expect([rank, ...rest]).toEqual([1, "สมชาย / สมศรี", "ตราด", 45, null, 45]);
     expect(String(name).replace(/\s+/g, "")).toBe("คู่ที่1⛳GateinOneA3รอคอร์สB");
