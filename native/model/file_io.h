@@ -55,15 +55,17 @@ Outcome<std::string> read_text_file(const std::filesystem::path& path);
 Outcome<std::string> read_all(int fd);
 
 // The system calls under every whole-file replacement of the program (OpenFolder::replace and
-// install_replacement, the one way it replaces a file whole): tests put calls of their own in
-// their place to make one fail (a file system without nameless files among them), write short,
-// or stop between the write and the rename.
+// install_replacement, the one way it replaces a file whole) and under every flush of a folder
+// (sync_folder): tests put calls of their own in their place to make one fail (a file system
+// without nameless files among them), write short, stop between the write and the rename, or
+// see what was flushed when.
 class ReplacementCalls {
   public:
     virtual ~ReplacementCalls() = default;
     // Opens or creates the new file in the folder `dir` (openat).
     virtual int open(int dir, const char* name, int flags, mode_t mode);
     virtual ssize_t write(int fd, const void* bytes, std::size_t size);
+    // Flushes a file, or a folder's entries, to disk.
     virtual int fsync(int fd);
     // Renames the entry `from` of the folder `from_dir` to `to` in the folder `to_dir`.
     virtual int rename(int from_dir, const char* from, int to_dir, const char* to);
@@ -122,9 +124,6 @@ class OpenFolder {
     // less the umask. Fails with the system's text.
     Outcome<void> replace(const std::string& name, std::string_view bytes, mode_t new_file_mode = 0666) const;
 
-    // Flushes the folder's entries (names created, renamed or removed) to disk.
-    Outcome<void> sync() const;
-
     // The names of the folder's entries, "." and ".." left out; none when it cannot be listed.
     std::vector<std::string> names() const;
 
@@ -162,7 +161,8 @@ struct AbandonedReplacement {
 // the replacements abandoned.
 std::vector<AbandonedReplacement> remove_unfinished_replacements(std::chrono::milliseconds bound);
 
-// Flushes a folder's entries (names created, renamed or removed) to disk.
+// Flushes a folder's entries (names created, renamed or removed) to disk (through
+// ReplacementCalls).
 Outcome<void> sync_folder(const std::filesystem::path& dir);
 
 // Creates the folder, and every missing folder above it, for its owner alone (0700), and takes

@@ -142,7 +142,7 @@ TEST_F(Replacing, until_its_rename_the_old_file_stays_under_the_name_and_the_new
     faults.stop_before_rename();
     const std::string bytes = varied_bytes(2 * kReplacementPiece);
     auto writing = std::async(std::launch::async, [&] { return replace(name, bytes); });
-    faults.wait_until_stopped();
+    ASSERT_TRUE(faults.wait_until_stopped());
     EXPECT_EQ(file_bytes(at(name)), "old");
     auto names = listing(dir.path());
     ASSERT_EQ(names.size(), 2u);
@@ -178,7 +178,10 @@ TEST_F(Replacing, the_end_of_the_program_abandons_the_replacements_under_way_and
             faults.without_nameless_files();
             faults.stop_before_rename();
             auto writing = std::async(std::launch::async, [&] { return replace("backup.db", "new"); });
-            faults.wait_until_stopped();
+            if (auto stopped = faults.wait_until_stopped(); !stopped) {
+                std::cerr << stopped.message();
+                std::_Exit(1);
+            }
             auto abandoned = remove_unfinished_replacements(std::chrono::seconds(10));
             bool removed = abandoned.size() == 1 && abandoned[0].removed &&
                            abandoned[0].target == dir.path() / "backup.db" &&
@@ -323,9 +326,9 @@ TEST_F(ChosenFiles, two_writers_to_one_name_both_answer_and_one_whole_file_resul
     };
     // The second begins while the first lies written under its temporary name.
     auto one = write(first);
-    faults.wait_until_stopped(1);
+    ASSERT_TRUE(faults.wait_until_stopped(1));
     auto two = write(second);
-    faults.wait_until_stopped(2);
+    ASSERT_TRUE(faults.wait_until_stopped(2));
     faults.release();
     EXPECT_EQ(one.get(), nullptr);
     EXPECT_EQ(two.get(), nullptr);
@@ -335,7 +338,8 @@ TEST_F(ChosenFiles, two_writers_to_one_name_both_answer_and_one_whole_file_resul
 }
 
 // Every file the program writes whole goes through the one replacement: a rename that fails
-// fails the command and leaves what was there.
+// fails the command and leaves what was there, and one that succeeds comes after the file is
+// flushed and before its folder is.
 TEST_F(ChosenFiles, every_whole_file_write_of_the_program_takes_the_one_route) {
     const std::string id = create("Cup");
     const fs::path tournaments = data.path() / "tournaments";
@@ -411,16 +415,22 @@ TEST_F(ChosenFiles, every_whole_file_write_of_the_program_takes_the_one_route) {
         const bool existed = fs::exists(c.target);
         const std::string before = existed ? file_bytes(c.target) : "";
         const auto folders_before = std::make_pair(listing(tournaments), listing(outside.path()));
-        FaultyReplacements faults;
-        faults.fail_rename(EIO);
-        EXPECT_EQ(c.run(), c.failure);
-        EXPECT_FALSE(faults.renamed_to().empty());
-        EXPECT_EQ(fs::exists(c.target), existed);
-        if (existed) {
-            EXPECT_EQ(file_bytes(c.target), before);
+        {
+            FaultyReplacements faults;
+            faults.fail_rename(EIO);
+            EXPECT_EQ(c.run(), c.failure);
+            EXPECT_FALSE(faults.renamed_to().empty());
+            EXPECT_EQ(fs::exists(c.target), existed);
+            if (existed) {
+                EXPECT_EQ(file_bytes(c.target), before);
+            }
+            EXPECT_EQ(std::make_pair(listing(tournaments), listing(outside.path())), folders_before)
+                << "nothing is left beside the target";
         }
-        EXPECT_EQ(std::make_pair(listing(tournaments), listing(outside.path())), folders_before)
-            << "nothing is left beside the target";
+        // A rename is on disk only once its folder is.
+        FaultyReplacements faults;
+        EXPECT_NE(c.run(), c.failure);
+        EXPECT_EQ(faults.steps(), (std::vector<std::string>{"flush file", "rename", "flush folder"}));
     }
 }
 

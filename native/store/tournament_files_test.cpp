@@ -273,7 +273,7 @@ TEST_F(TournamentFiles, a_backup_reads_its_tournament_under_the_lock_and_writes_
     auto backing_up = std::async(std::launch::async, [&] {
         return call("backup_database", {{"tournamentId", id}, {"destPath", backup.string()}});
     });
-    faults.wait_until_stopped();
+    ASSERT_TRUE(faults.wait_until_stopped());
     auto listed = std::async(std::launch::async, [&] { return call("list_tournaments", json::object()); });
     const bool answered = listed.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
     faults.release();
