@@ -359,6 +359,9 @@ Outcome<void> OpenFolder::replace(const std::string& name, std::string_view byte
     } else if (errno != ENOENT) {
         return os_failure(errno);
     }
+    // What killed runs of the program left here goes first, which also gives a full stick its
+    // room back.
+    remove_abandoned_temporaries(*this);
     auto file = Replacement::create(*this, name, new_file_mode);
     if (!file) return file.failure();
     if (keep_mode && ::fchmod(file->fd(), *keep_mode) != 0) return os_failure(errno);
@@ -394,11 +397,13 @@ Outcome<void> install_replacement(const fs::path& temp, const fs::path& path) {
     return sync_folder_at(calls, AT_FDCWD, dir.empty() ? "." : dir.c_str());
 }
 
+void remove_abandoned_temporaries(const OpenFolder& folder) {
+    for (const auto& name : folder.names())
+        if (is_own_temporary_name(name)) remove_if_abandoned(folder.fd(), name);
+}
+
 void remove_abandoned_temporaries(const fs::path& dir) {
-    auto folder = OpenFolder::open(dir);
-    if (!folder) return;
-    for (const auto& name : folder->names())
-        if (is_own_temporary_name(name)) remove_if_abandoned(folder->fd(), name);
+    if (auto folder = OpenFolder::open(dir)) remove_abandoned_temporaries(*folder);
 }
 
 std::vector<AbandonedReplacement> remove_unfinished_replacements(std::chrono::milliseconds bound) {

@@ -117,9 +117,10 @@ class OpenFolder {
     // of this folder, held while written (hold_while_written), that has no name until it is
     // complete and flushed to disk, or only a short temporary name of the program's own where
     // the file system cannot make a nameless file; it then takes the name in one rename and the
-    // folder is flushed. A reader sees the old content or the new and never a part, nothing else
-    // in the folder is touched, and a process killed meanwhile leaves at most a file under a
-    // temporary name. A file at `name` that may not be written is refused like a direct write
+    // folder is flushed. A reader sees the old content or the new and never a part, and a
+    // process killed meanwhile leaves at most a file under a temporary name, which the next
+    // replacement in the folder removes (remove_abandoned_temporaries); nothing else in the
+    // folder is touched. A file at `name` that may not be written is refused like a direct write
     // would be; the replacement keeps its permission bits, and a new file gets `new_file_mode`
     // less the umask. Fails with the system's text.
     Outcome<void> replace(const std::string& name, std::string_view bytes, mode_t new_file_mode = 0666) const;
@@ -143,7 +144,9 @@ Outcome<void> replace_file(const std::filesystem::path& path, std::string_view t
 Outcome<void> install_replacement(const std::filesystem::path& temp, const std::filesystem::path& path);
 
 // Removes the files under the program's temporary names in the folder that no running copy of
-// the program holds (remove_if_abandoned): what killed runs left. Nothing else is touched.
+// the program holds (remove_if_abandoned): what killed runs left. Nothing else is touched: no
+// other name, and no symbolic link, folder or held file under such a name.
+void remove_abandoned_temporaries(const OpenFolder& folder);
 void remove_abandoned_temporaries(const std::filesystem::path& dir);
 
 // A replacement that the end of the program abandoned: the file it was to replace, and whether

@@ -1,5 +1,6 @@
 #include "model/file_io.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -286,27 +287,50 @@ TEST_F(ChosenFiles, every_writer_takes_names_the_file_system_takes_and_says_in_t
     }
 }
 
-TEST_F(ChosenFiles, a_users_files_beside_the_target_survive_a_backup_and_an_export) {
-    write_file(outside.path() / "elsewhere.txt", "theirs");
+// A write killed part-way where the file system has no nameless files leaves its temporary file
+// beside the target; the next write in that folder removes it, and nothing of the user's.
+TEST_F(ChosenFiles, the_next_write_in_a_folder_removes_a_killed_writes_temporary_and_none_of_the_users_files) {
+    const fs::path elsewhere = outside.path() / "elsewhere.txt";
+    write_file(elsewhere, "theirs");
     for (const auto& writer : writers()) {
         SCOPED_TRACE(writer.what);
         const std::string name = std::string("ผล ") + writer.what;
-        const std::vector<std::pair<std::string, std::string>> beside = {
-            {name + ".tmp-123", "mine"},
-            {name + ".tmp-1234567890123456789", "mine too"},
-            {".tallyrook-0123456789abcdef.tmp", "named as the program names its own"},
+        // What the killed write left: part of its file, under a name of the program's own that
+        // nothing holds.
+        const fs::path killed = outside.path() / own_temporary_name();
+        write_file(killed, varied_bytes(kReplacementPiece));
+        // The user's, looking like it: other names, and under names of the program's own a file
+        // that a running copy holds, a symbolic link and a folder.
+        const fs::path held = outside.path() / own_temporary_name();
+        const std::vector<std::pair<fs::path, std::string>> beside = {
+            {outside.path() / (name + ".tmp-123"), "mine"},
+            {outside.path() / (name + ".tmp-1234567890123456789"), "mine too"},
+            {outside.path() / ".tallyrook-0123456789ABCDEF.tmp", "named almost as the program names its own"},
+            {outside.path() / ".tallyrook-0123456789abcdef.tmp.db", "and so"},
+            {held, "written by a running copy"},
         };
-        for (const auto& [file, bytes] : beside) write_file(outside.path() / file, bytes);
-        fs::create_symlink(outside.path() / "elsewhere.txt", outside.path() / (name + ".tmp-5"));
+        for (const auto& [file, bytes] : beside) write_file(file, bytes);
+        UniqueFd holder{::open(held.c_str(), O_RDWR | O_CLOEXEC)};
+        ASSERT_TRUE(hold_while_written(holder.get()));
+        const fs::path link = outside.path() / own_temporary_name();
+        fs::create_symlink(elsewhere, link);
+        const fs::path folder = outside.path() / own_temporary_name();
+        fs::create_directory(folder);
+        write_file(folder / "inside.txt", "in a folder");
+
         for (int pass = 0; pass < 2; ++pass) {  // the second replaces the first
             EXPECT_EQ(writer.write(outside.path() / name), nullptr);
             EXPECT_TRUE(writer.whole(outside.path() / name));
+            EXPECT_FALSE(fs::exists(fs::symlink_status(killed))) << "the killed write's temporary file stays";
         }
-        for (const auto& [file, bytes] : beside) EXPECT_EQ(file_bytes(outside.path() / file), bytes) << file;
-        EXPECT_EQ(fs::read_symlink(outside.path() / (name + ".tmp-5")), outside.path() / "elsewhere.txt");
-        EXPECT_EQ(file_bytes(outside.path() / "elsewhere.txt"), "theirs");
-        for (const auto& [file, bytes] : beside) fs::remove(outside.path() / file);
-        fs::remove(outside.path() / (name + ".tmp-5"));
+        for (const auto& [file, bytes] : beside) EXPECT_EQ(file_bytes(file), bytes) << file;
+        EXPECT_EQ(fs::read_symlink(link), elsewhere);
+        EXPECT_EQ(file_bytes(elsewhere), "theirs");
+        EXPECT_EQ(file_bytes(folder / "inside.txt"), "in a folder");
+        holder = UniqueFd();
+        for (const auto& [file, bytes] : beside) fs::remove(file);
+        fs::remove(link);
+        fs::remove_all(folder);
         fs::remove(outside.path() / name);
         EXPECT_EQ(listing(outside.path()), std::vector<std::string>{"elsewhere.txt"});
     }
