@@ -348,21 +348,22 @@ Outcome<OpenFolder> OpenFolder::open(const fs::path& dir) {
     return OpenFolder(std::move(fd), dir);
 }
 
-Outcome<void> OpenFolder::replace(const std::string& name, std::string_view bytes, mode_t new_file_mode) const {
+Outcome<void> OpenFolder::replace(const std::string& name, std::string_view bytes, mode_t mode) const {
     if (name.empty() || name == "." || name == "..") return os_failure(EISDIR);
-    // A new file gets the mode less the umask; a replaced one keeps its bits.
+    // A new file gets the mode less the umask; a replaced one keeps those of its bits that the
+    // mode has.
     std::optional<mode_t> keep_mode;
     struct stat st {};
     if (::fstatat(fd(), name.c_str(), &st, 0) == 0) {
         if (::faccessat(fd(), name.c_str(), W_OK, 0) != 0) return os_failure(errno);
-        keep_mode = st.st_mode & 07777;
+        keep_mode = st.st_mode & mode & 0777;
     } else if (errno != ENOENT) {
         return os_failure(errno);
     }
     // What killed runs of the program left here goes first, which also gives a full stick its
     // room back.
     remove_abandoned_temporaries(*this);
-    auto file = Replacement::create(*this, name, new_file_mode);
+    auto file = Replacement::create(*this, name, mode);
     if (!file) return file.failure();
     if (keep_mode && ::fchmod(file->fd(), *keep_mode) != 0) return os_failure(errno);
     if (auto written = file->write(bytes); !written) return written;

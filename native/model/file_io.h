@@ -121,9 +121,10 @@ class OpenFolder {
     // process killed meanwhile leaves at most a file under a temporary name, which the next
     // replacement in the folder removes (remove_abandoned_temporaries); nothing else in the
     // folder is touched. A file at `name` that may not be written is refused like a direct write
-    // would be; the replacement keeps its permission bits, and a new file gets `new_file_mode`
-    // less the umask. Fails with the system's text.
-    Outcome<void> replace(const std::string& name, std::string_view bytes, mode_t new_file_mode = 0666) const;
+    // would be. A new file gets `mode` less the umask; a replaced one keeps those of its
+    // permission bits that `mode` has (with 0600, a file others could read is the owner's alone
+    // from then on). Fails with the system's text.
+    Outcome<void> replace(const std::string& name, std::string_view bytes, mode_t mode = 0666) const;
 
     // The names of the folder's entries, "." and ".." left out; none when it cannot be listed.
     std::vector<std::string> names() const;
@@ -134,8 +135,8 @@ class OpenFolder {
     std::filesystem::path path_;
 };
 
-// Replaces the file's content whole, as OpenFolder::replace does in the file's folder. A new file
-// is created for its owner alone: this is for the program's own files in the data directory.
+// Replaces the file's content whole, as OpenFolder::replace does in the file's folder, for its
+// owner alone (0600): this is for the program's own files in the data directory.
 Outcome<void> replace_file(const std::filesystem::path& path, std::string_view text);
 
 // Puts the finished file `temp` in place of `path` (both in one folder): `temp` is flushed to
