@@ -36,8 +36,10 @@ void return_large_frees_to_the_system() {
 constexpr Dispatcher::EndBounds kEndBounds{.reads = std::chrono::milliseconds(1000),
                                            .changes = std::chrono::milliseconds(12000)};
 // How long it then gives the removal of the temporary files of the writes it ends without (a
-// backup or an export to a share that answers slowly): one slow write of such a share.
-constexpr std::chrono::milliseconds kRemovalAtEnd{2000};
+// backup or an export to a share that answers slowly): the removal of a file waits for the write
+// of it under way, which on a slow share that still answers takes as long as a change may, and a
+// share that does not answer holds the end no longer than that either.
+constexpr std::chrono::milliseconds kRemovalAtEnd = kEndBounds.changes;
 
 // What the end says about a write of a file that it abandoned.
 std::string abandoned_write_line(const AbandonedReplacement& write) {

@@ -98,6 +98,14 @@ TemporaryNames& temporary_names() {
     return *names;
 }
 
+// Flushes the entries of the folder `dir` (relative to the open folder `at`, a handle of any
+// kind) to disk, through `calls`.
+Outcome<void> sync_folder_at(ReplacementCalls& calls, int at, const char* dir) {
+    UniqueFd folder{::openat(at, dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (!folder || calls.fsync(folder.get()) != 0) return os_failure(errno);
+    return {};
+}
+
 // A new file in an open folder, being written to replace its entry `name`. Where the file
 // system can, it has no name until it is put in place; otherwise it has a temporary name of the
 // program's own. It is held while it is written, and whatever has not been put in place is
@@ -179,7 +187,8 @@ class Replacement {
         if (!temporary_names().release(std::exchange(listed_, 0))) return os_failure(ECANCELED);
         if (calls_->rename(folder_->fd(), temp_.c_str(), folder_->fd(), name_.c_str()) != 0) return os_failure(errno);
         temp_.clear();
-        return {};
+        // The rename itself is durable only once the folder is.
+        return sync_folder_at(*calls_, folder_->fd(), ".");
     }
 
   private:
@@ -339,30 +348,26 @@ Outcome<OpenFolder> OpenFolder::open(const fs::path& dir) {
     return OpenFolder(std::move(fd), dir);
 }
 
-Outcome<void> OpenFolder::replace(const std::string& name, std::string_view bytes, mode_t new_file_mode) const {
+Outcome<void> OpenFolder::replace(const std::string& name, std::string_view bytes, mode_t mode) const {
     if (name.empty() || name == "." || name == "..") return os_failure(EISDIR);
-    // A new file gets the mode less the umask; a replaced one keeps its bits.
+    // A new file gets the mode less the umask; a replaced one keeps those of its bits that the
+    // mode has.
     std::optional<mode_t> keep_mode;
     struct stat st {};
     if (::fstatat(fd(), name.c_str(), &st, 0) == 0) {
         if (::faccessat(fd(), name.c_str(), W_OK, 0) != 0) return os_failure(errno);
-        keep_mode = st.st_mode & 07777;
+        keep_mode = st.st_mode & mode & 0777;
     } else if (errno != ENOENT) {
         return os_failure(errno);
     }
-    auto file = Replacement::create(*this, name, new_file_mode);
+    // What killed runs of the program left here goes first, which also gives a full stick its
+    // room back.
+    remove_abandoned_temporaries(*this);
+    auto file = Replacement::create(*this, name, mode);
     if (!file) return file.failure();
     if (keep_mode && ::fchmod(file->fd(), *keep_mode) != 0) return os_failure(errno);
     if (auto written = file->write(bytes); !written) return written;
-    if (auto placed = file->put_in_place(); !placed) return placed;
-    // The rename itself is durable only once the folder is.
-    return sync();
-}
-
-Outcome<void> OpenFolder::sync() const {
-    UniqueFd folder{::openat(fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (!folder || ::fsync(folder.get()) != 0) return os_failure(errno);
-    return {};
+    return file->put_in_place();
 }
 
 std::vector<std::string> OpenFolder::names() const {
@@ -389,14 +394,17 @@ Outcome<void> install_replacement(const fs::path& temp, const fs::path& path) {
     }
     if (calls.rename(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str()) != 0) return give_up(errno);
     // The rename itself is durable only once the folder is.
-    return sync_folder(path.parent_path());
+    const fs::path dir = path.parent_path();
+    return sync_folder_at(calls, AT_FDCWD, dir.empty() ? "." : dir.c_str());
+}
+
+void remove_abandoned_temporaries(const OpenFolder& folder) {
+    for (const auto& name : folder.names())
+        if (is_own_temporary_name(name)) remove_if_abandoned(folder.fd(), name);
 }
 
 void remove_abandoned_temporaries(const fs::path& dir) {
-    auto folder = OpenFolder::open(dir);
-    if (!folder) return;
-    for (const auto& name : folder->names())
-        if (is_own_temporary_name(name)) remove_if_abandoned(folder->fd(), name);
+    if (auto folder = OpenFolder::open(dir)) remove_abandoned_temporaries(*folder);
 }
 
 std::vector<AbandonedReplacement> remove_unfinished_replacements(std::chrono::milliseconds bound) {
@@ -436,9 +444,7 @@ std::vector<AbandonedReplacement> remove_unfinished_replacements(std::chrono::mi
 }
 
 Outcome<void> sync_folder(const fs::path& dir) {
-    UniqueFd folder{::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (!folder || ::fsync(folder.get()) != 0) return os_failure(errno);
-    return {};
+    return sync_folder_at(replacement_calls(), AT_FDCWD, dir.empty() ? "." : dir.c_str());
 }
 
 namespace {

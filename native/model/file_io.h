@@ -55,15 +55,17 @@ Outcome<std::string> read_text_file(const std::filesystem::path& path);
 Outcome<std::string> read_all(int fd);
 
 // The system calls under every whole-file replacement of the program (OpenFolder::replace and
-// install_replacement, the one way it replaces a file whole): tests put calls of their own in
-// their place to make one fail (a file system without nameless files among them), write short,
-// or stop between the write and the rename.
+// install_replacement, the one way it replaces a file whole) and under every flush of a folder
+// (sync_folder): tests put calls of their own in their place to make one fail (a file system
+// without nameless files among them), write short, stop between the write and the rename, or
+// see what was flushed when.
 class ReplacementCalls {
   public:
     virtual ~ReplacementCalls() = default;
     // Opens or creates the new file in the folder `dir` (openat).
     virtual int open(int dir, const char* name, int flags, mode_t mode);
     virtual ssize_t write(int fd, const void* bytes, std::size_t size);
+    // Flushes a file, or a folder's entries, to disk.
     virtual int fsync(int fd);
     // Renames the entry `from` of the folder `from_dir` to `to` in the folder `to_dir`.
     virtual int rename(int from_dir, const char* from, int to_dir, const char* to);
@@ -115,15 +117,14 @@ class OpenFolder {
     // of this folder, held while written (hold_while_written), that has no name until it is
     // complete and flushed to disk, or only a short temporary name of the program's own where
     // the file system cannot make a nameless file; it then takes the name in one rename and the
-    // folder is flushed. A reader sees the old content or the new and never a part, nothing else
-    // in the folder is touched, and a process killed meanwhile leaves at most a file under a
-    // temporary name. A file at `name` that may not be written is refused like a direct write
-    // would be; the replacement keeps its permission bits, and a new file gets `new_file_mode`
-    // less the umask. Fails with the system's text.
-    Outcome<void> replace(const std::string& name, std::string_view bytes, mode_t new_file_mode = 0666) const;
-
-    // Flushes the folder's entries (names created, renamed or removed) to disk.
-    Outcome<void> sync() const;
+    // folder is flushed. A reader sees the old content or the new and never a part, and a
+    // process killed meanwhile leaves at most a file under a temporary name, which the next
+    // replacement in the folder removes (remove_abandoned_temporaries); nothing else in the
+    // folder is touched. A file at `name` that may not be written is refused like a direct write
+    // would be. A new file gets `mode` less the umask; a replaced one keeps those of its
+    // permission bits that `mode` has (with 0600, a file others could read is the owner's alone
+    // from then on). Fails with the system's text.
+    Outcome<void> replace(const std::string& name, std::string_view bytes, mode_t mode = 0666) const;
 
     // The names of the folder's entries, "." and ".." left out; none when it cannot be listed.
     std::vector<std::string> names() const;
@@ -134,8 +135,8 @@ class OpenFolder {
     std::filesystem::path path_;
 };
 
-// Replaces the file's content whole, as OpenFolder::replace does in the file's folder. A new file
-// is created for its owner alone: this is for the program's own files in the data directory.
+// Replaces the file's content whole, as OpenFolder::replace does in the file's folder, for its
+// owner alone (0600): this is for the program's own files in the data directory.
 Outcome<void> replace_file(const std::filesystem::path& path, std::string_view text);
 
 // Puts the finished file `temp` in place of `path` (both in one folder): `temp` is flushed to
@@ -144,7 +145,9 @@ Outcome<void> replace_file(const std::filesystem::path& path, std::string_view t
 Outcome<void> install_replacement(const std::filesystem::path& temp, const std::filesystem::path& path);
 
 // Removes the files under the program's temporary names in the folder that no running copy of
-// the program holds (remove_if_abandoned): what killed runs left. Nothing else is touched.
+// the program holds (remove_if_abandoned): what killed runs left. Nothing else is touched: no
+// other name, and no symbolic link, folder or held file under such a name.
+void remove_abandoned_temporaries(const OpenFolder& folder);
 void remove_abandoned_temporaries(const std::filesystem::path& dir);
 
 // A replacement that the end of the program abandoned: the file it was to replace, and whether
@@ -162,7 +165,8 @@ struct AbandonedReplacement {
 // the replacements abandoned.
 std::vector<AbandonedReplacement> remove_unfinished_replacements(std::chrono::milliseconds bound);
 
-// Flushes a folder's entries (names created, renamed or removed) to disk.
+// Flushes a folder's entries (names created, renamed or removed) to disk (through
+// ReplacementCalls).
 Outcome<void> sync_folder(const std::filesystem::path& dir);
 
 // Creates the folder, and every missing folder above it, for its owner alone (0700), and takes

@@ -1,5 +1,6 @@
 #include "model/file_io.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -142,7 +143,7 @@ TEST_F(Replacing, until_its_rename_the_old_file_stays_under_the_name_and_the_new
     faults.stop_before_rename();
     const std::string bytes = varied_bytes(2 * kReplacementPiece);
     auto writing = std::async(std::launch::async, [&] { return replace(name, bytes); });
-    faults.wait_until_stopped();
+    ASSERT_TRUE(faults.wait_until_stopped());
     EXPECT_EQ(file_bytes(at(name)), "old");
     auto names = listing(dir.path());
     ASSERT_EQ(names.size(), 2u);
@@ -178,7 +179,10 @@ TEST_F(Replacing, the_end_of_the_program_abandons_the_replacements_under_way_and
             faults.without_nameless_files();
             faults.stop_before_rename();
             auto writing = std::async(std::launch::async, [&] { return replace("backup.db", "new"); });
-            faults.wait_until_stopped();
+            if (auto stopped = faults.wait_until_stopped(); !stopped) {
+                std::cerr << stopped.message();
+                std::_Exit(1);
+            }
             auto abandoned = remove_unfinished_replacements(std::chrono::seconds(10));
             bool removed = abandoned.size() == 1 && abandoned[0].removed &&
                            abandoned[0].target == dir.path() / "backup.db" &&
@@ -283,27 +287,50 @@ TEST_F(ChosenFiles, every_writer_takes_names_the_file_system_takes_and_says_in_t
     }
 }
 
-TEST_F(ChosenFiles, a_users_files_beside_the_target_survive_a_backup_and_an_export) {
-    write_file(outside.path() / "elsewhere.txt", "theirs");
+// A write killed part-way where the file system has no nameless files leaves its temporary file
+// beside the target; the next write in that folder removes it, and nothing of the user's.
+TEST_F(ChosenFiles, the_next_write_in_a_folder_removes_a_killed_writes_temporary_and_none_of_the_users_files) {
+    const fs::path elsewhere = outside.path() / "elsewhere.txt";
+    write_file(elsewhere, "theirs");
     for (const auto& writer : writers()) {
         SCOPED_TRACE(writer.what);
         const std::string name = std::string("ผล ") + writer.what;
-        const std::vector<std::pair<std::string, std::string>> beside = {
-            {name + ".tmp-123", "mine"},
-            {name + ".tmp-1234567890123456789", "mine too"},
-            {".tallyrook-0123456789abcdef.tmp", "named as the program names its own"},
+        // What the killed write left: part of its file, under a name of the program's own that
+        // nothing holds.
+        const fs::path killed = outside.path() / own_temporary_name();
+        write_file(killed, varied_bytes(kReplacementPiece));
+        // The user's, looking like it: other names, and under names of the program's own a file
+        // that a running copy holds, a symbolic link and a folder.
+        const fs::path held = outside.path() / own_temporary_name();
+        const std::vector<std::pair<fs::path, std::string>> beside = {
+            {outside.path() / (name + ".tmp-123"), "mine"},
+            {outside.path() / (name + ".tmp-1234567890123456789"), "mine too"},
+            {outside.path() / ".tallyrook-0123456789ABCDEF.tmp", "named almost as the program names its own"},
+            {outside.path() / ".tallyrook-0123456789abcdef.tmp.db", "and so"},
+            {held, "written by a running copy"},
         };
-        for (const auto& [file, bytes] : beside) write_file(outside.path() / file, bytes);
-        fs::create_symlink(outside.path() / "elsewhere.txt", outside.path() / (name + ".tmp-5"));
+        for (const auto& [file, bytes] : beside) write_file(file, bytes);
+        UniqueFd holder{::open(held.c_str(), O_RDWR | O_CLOEXEC)};
+        ASSERT_TRUE(hold_while_written(holder.get()));
+        const fs::path link = outside.path() / own_temporary_name();
+        fs::create_symlink(elsewhere, link);
+        const fs::path folder = outside.path() / own_temporary_name();
+        fs::create_directory(folder);
+        write_file(folder / "inside.txt", "in a folder");
+
         for (int pass = 0; pass < 2; ++pass) {  // the second replaces the first
             EXPECT_EQ(writer.write(outside.path() / name), nullptr);
             EXPECT_TRUE(writer.whole(outside.path() / name));
+            EXPECT_FALSE(fs::exists(fs::symlink_status(killed))) << "the killed write's temporary file stays";
         }
-        for (const auto& [file, bytes] : beside) EXPECT_EQ(file_bytes(outside.path() / file), bytes) << file;
-        EXPECT_EQ(fs::read_symlink(outside.path() / (name + ".tmp-5")), outside.path() / "elsewhere.txt");
-        EXPECT_EQ(file_bytes(outside.path() / "elsewhere.txt"), "theirs");
-        for (const auto& [file, bytes] : beside) fs::remove(outside.path() / file);
-        fs::remove(outside.path() / (name + ".tmp-5"));
+        for (const auto& [file, bytes] : beside) EXPECT_EQ(file_bytes(file), bytes) << file;
+        EXPECT_EQ(fs::read_symlink(link), elsewhere);
+        EXPECT_EQ(file_bytes(elsewhere), "theirs");
+        EXPECT_EQ(file_bytes(folder / "inside.txt"), "in a folder");
+        holder = UniqueFd();
+        for (const auto& [file, bytes] : beside) fs::remove(file);
+        fs::remove(link);
+        fs::remove_all(folder);
         fs::remove(outside.path() / name);
         EXPECT_EQ(listing(outside.path()), std::vector<std::string>{"elsewhere.txt"});
     }
@@ -323,9 +350,9 @@ TEST_F(ChosenFiles, two_writers_to_one_name_both_answer_and_one_whole_file_resul
     };
     // The second begins while the first lies written under its temporary name.
     auto one = write(first);
-    faults.wait_until_stopped(1);
+    ASSERT_TRUE(faults.wait_until_stopped(1));
     auto two = write(second);
-    faults.wait_until_stopped(2);
+    ASSERT_TRUE(faults.wait_until_stopped(2));
     faults.release();
     EXPECT_EQ(one.get(), nullptr);
     EXPECT_EQ(two.get(), nullptr);
@@ -335,7 +362,8 @@ TEST_F(ChosenFiles, two_writers_to_one_name_both_answer_and_one_whole_file_resul
 }
 
 // Every file the program writes whole goes through the one replacement: a rename that fails
-// fails the command and leaves what was there.
+// fails the command and leaves what was there, and one that succeeds comes after the file is
+// flushed and before its folder is.
 TEST_F(ChosenFiles, every_whole_file_write_of_the_program_takes_the_one_route) {
     const std::string id = create("Cup");
     const fs::path tournaments = data.path() / "tournaments";
@@ -411,16 +439,22 @@ TEST_F(ChosenFiles, every_whole_file_write_of_the_program_takes_the_one_route) {
         const bool existed = fs::exists(c.target);
         const std::string before = existed ? file_bytes(c.target) : "";
         const auto folders_before = std::make_pair(listing(tournaments), listing(outside.path()));
-        FaultyReplacements faults;
-        faults.fail_rename(EIO);
-        EXPECT_EQ(c.run(), c.failure);
-        EXPECT_FALSE(faults.renamed_to().empty());
-        EXPECT_EQ(fs::exists(c.target), existed);
-        if (existed) {
-            EXPECT_EQ(file_bytes(c.target), before);
+        {
+            FaultyReplacements faults;
+            faults.fail_rename(EIO);
+            EXPECT_EQ(c.run(), c.failure);
+            EXPECT_FALSE(faults.renamed_to().empty());
+            EXPECT_EQ(fs::exists(c.target), existed);
+            if (existed) {
+                EXPECT_EQ(file_bytes(c.target), before);
+            }
+            EXPECT_EQ(std::make_pair(listing(tournaments), listing(outside.path())), folders_before)
+                << "nothing is left beside the target";
         }
-        EXPECT_EQ(std::make_pair(listing(tournaments), listing(outside.path())), folders_before)
-            << "nothing is left beside the target";
+        // A rename is on disk only once its folder is.
+        FaultyReplacements faults;
+        EXPECT_NE(c.run(), c.failure);
+        EXPECT_EQ(faults.steps(), (std::vector<std::string>{"flush file", "rename", "flush folder"}));
     }
 }
 

@@ -149,9 +149,9 @@ Outcome<fs::path> file_to_read(std::string_view path) {
     return fs::path(std::string(path));
 }
 
-Outcome<void> WriteTarget::replace(std::string_view bytes) const {
+Outcome<void> WriteTarget::replace(std::string_view bytes, mode_t mode) const {
     if (!folder_) return folder_.failure();
-    return folder_->replace(name_, bytes);
+    return folder_->replace(name_, bytes, mode);
 }
 
 Outcome<WriteTarget> file_to_write(const Host& host, std::string_view path) {

@@ -33,9 +33,9 @@ class WriteTarget {
     // The path as the user named it.
     const std::filesystem::path& path() const { return path_; }
 
-    // Replaces the file whole with the bytes (OpenFolder::replace). A folder that could not be
-    // opened fails here, with the system's text, like every other failure to write.
-    Outcome<void> replace(std::string_view bytes) const;
+    // Replaces the file whole with the bytes (OpenFolder::replace, with its `mode`). A folder that
+    // could not be opened fails here, with the system's text, like every other failure to write.
+    Outcome<void> replace(std::string_view bytes, mode_t mode = 0666) const;
 
   private:
     friend Outcome<WriteTarget> file_to_write(const Host& host, std::string_view path);

@@ -97,7 +97,10 @@ Outcome<void> backup_database(Host& host, std::string tournament_id, std::string
     if (!image) return image.failure();
     // The copy replaces the target whole in one rename, so a crash, or an end of the program
     // that does not wait for a share that does not answer, leaves the previous backup as it was.
-    if (auto written = chosen->replace(image->bytes()); !written) return fail(write_failure_text(written.failure()));
+    // It holds what the tournament's file holds (phone and ID numbers, medical notes) and is, as
+    // that file, for its owner alone, also where it replaces a file that others could read.
+    if (auto written = chosen->replace(image->bytes(), 0600); !written)
+        return fail(write_failure_text(written.failure()));
     return {};
 }
 

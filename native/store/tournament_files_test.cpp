@@ -1,11 +1,13 @@
 #include "store/tournament_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <sstream>
 #include <thread>
 
 #include "core/app_state.h"
@@ -81,6 +83,30 @@ TEST_F(TournamentFiles, delete_backup_restore_round_trip_keeps_the_content) {
         EXPECT_EQ(entry.path().filename(), id + ".db") << "no temporary file is left";
     for (const auto& entry : fs::directory_iterator(outside.path()))
         EXPECT_EQ(entry.path().filename(), "cup backup.db") << "no temporary file is left";
+}
+
+// A backup holds what the tournament's file holds (phone and ID numbers, medical notes): like that
+// file it is its owner's alone, also in place of a file that others could read.
+TEST_F(TournamentFiles, a_backup_is_for_its_owner_alone) {
+    const mode_t umask_before = ::umask(022);
+    std::string id = create("Cup");
+    // The permission bits in octal, as "600".
+    auto mode_of = [](const fs::path& p) {
+        std::ostringstream octal;
+        octal << std::oct << static_cast<unsigned>(fs::status(p).permissions() & fs::perms::all);
+        return octal.str();
+    };
+    const fs::path fresh = outside.path() / "new backup.db";
+    const fs::path earlier = outside.path() / "earlier backup.db";
+    std::ofstream(earlier) << "a backup of a version that wrote it for everyone to read";
+    fs::permissions(earlier, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                 fs::perms::group_write | fs::perms::others_read);
+    for (const auto& backup : {fresh, earlier}) {
+        SCOPED_TRACE(backup.filename().string());
+        EXPECT_EQ(call("backup_database", {{"tournamentId", id}, {"destPath", backup.string()}}), nullptr);
+        EXPECT_EQ(mode_of(backup), "600");
+    }
+    ::umask(umask_before);
 }
 
 // A crash in the middle of an import leaves uncommitted rows in the tournament file and the hot
@@ -273,7 +299,7 @@ TEST_F(TournamentFiles, a_backup_reads_its_tournament_under_the_lock_and_writes_
     auto backing_up = std::async(std::launch::async, [&] {
         return call("backup_database", {{"tournamentId", id}, {"destPath", backup.string()}});
     });
-    faults.wait_until_stopped();
+    ASSERT_TRUE(faults.wait_until_stopped());
     auto listed = std::async(std::launch::async, [&] { return call("list_tournaments", json::object()); });
     const bool answered = listed.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
     faults.release();

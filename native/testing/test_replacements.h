@@ -6,9 +6,12 @@
 // replacement still running when the object goes must have been released first.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -45,13 +48,21 @@ class FaultyReplacements final : public ReplacementCalls {
         set([&] { removals_ = count; });
     }
     // Every replacement stops once it has written its bytes, before it flushes and renames them,
-    // until release(); wait_until_stopped() answers once `count` of them have stopped.
+    // until release(); wait_until_stopped() answers once `count` of them have stopped. A wait
+    // that lasts kStopWait fails, saying what it waited for, and lets every replacement go on
+    // from then on, so that the test can end.
     void stop_before_rename() {
         set([&] { stopping_ = true; });
     }
-    void wait_until_stopped(int count = 1) {
+    static constexpr std::chrono::seconds kStopWait{60};
+    [[nodiscard]] ::testing::AssertionResult wait_until_stopped(int count = 1) {
         std::unique_lock hold(mutex_);
-        changed_.wait(hold, [&] { return stopped_ >= count; });
+        if (changed_.wait_for(hold, kStopWait, [&] { return stopped_ >= count; })) return ::testing::AssertionSuccess();
+        stopping_ = false;
+        changed_.notify_all();
+        return ::testing::AssertionFailure()
+               << "waited " << kStopWait.count() << " s for " << count
+               << " replacement(s) to stop before flushing their file; " << stopped_ << " stopped";
     }
     void release() {
         set([&] { stopping_ = false; });
@@ -70,6 +81,11 @@ class FaultyReplacements final : public ReplacementCalls {
     std::vector<bool> removed() const {
         std::lock_guard hold(mutex_);
         return removed_;
+    }
+    // The flushes and renames, in the order they came: "flush file", "flush folder", "rename".
+    std::vector<std::string> steps() const {
+        std::lock_guard hold(mutex_);
+        return steps_;
     }
 
     int open(int dir, const char* name, int flags, mode_t mode) override {
@@ -98,8 +114,11 @@ class FaultyReplacements final : public ReplacementCalls {
         return ReplacementCalls::write(fd, bytes, most);
     }
     int fsync(int fd) override {
+        struct stat st {};
+        const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
         std::unique_lock hold(mutex_);
-        if (stopping_) {
+        steps_.emplace_back(folder ? "flush folder" : "flush file");
+        if (stopping_ && !folder) {
             ++stopped_;
             changed_.notify_all();
             changed_.wait(hold, [&] { return !stopping_; });
@@ -115,6 +134,7 @@ class FaultyReplacements final : public ReplacementCalls {
         {
             std::lock_guard hold(mutex_);
             renamed_to_.emplace_back(to);
+            steps_.emplace_back("rename");
             if (rename_error_ != 0) {
                 errno = rename_error_;
                 return -1;
@@ -143,6 +163,7 @@ class FaultyReplacements final : public ReplacementCalls {
     int stopped_ = 0;
     std::vector<std::size_t> writes_;
     std::vector<std::string> renamed_to_;
+    std::vector<std::string> steps_;
 };
 
 }  // namespace tallyrook::testing

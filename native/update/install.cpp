@@ -59,8 +59,9 @@ Outcome<void> swap_program_file(const fs::path& program, std::span<const std::ui
     // The old program kept as "exe.old" (an earlier one is replaced), on disk too.
     (void)remove_file(old);
     if (auto ec = copy_program_file(program, old)) return give_up(kStepSwapProgram, ec);
-    (void)sync_folder(folder);
-    // One rename replaces the program: a power cut leaves the old or the new one in place.
+    // One rename replaces the program: a power cut leaves the old or the new one in place, the
+    // new one whole, as it is on disk before the rename. The folder is flushed once, after the
+    // rename, which takes the names made before it ("exe.old") to disk as well.
     if (auto ec = put_in_place(fresh, program)) return give_up(kStepSwapProgram, ec);
     (void)sync_folder(folder);
     return {};

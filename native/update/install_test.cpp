@@ -18,6 +18,7 @@
 #include <fstream>
 #include <thread>
 
+#include "testing/test_replacements.h"
 #include "testing/test_support.h"
 #include "update/crypto.h"
 #include "update/program_file.h"
@@ -167,6 +168,18 @@ TEST_F(SwapTest, the_new_program_takes_the_name_the_old_one_is_kept_and_this_one
     EXPECT_EQ(read_file(old), old_bytes);
     EXPECT_FALSE(fs::exists(fresh));
     EXPECT_EQ(run(program), 0);
+}
+
+TEST_F(SwapTest, the_folder_is_flushed_once_after_the_rename_that_puts_the_new_program_in_place) {
+    testing::FaultyReplacements faults;
+    std::vector<std::string> before_rename;
+    auto put = [&](const fs::path& from, const fs::path& to) {
+        before_rename = faults.steps();
+        return rename_file(from, to);
+    };
+    ASSERT_TRUE(swap_program_file(program, span_of(new_bytes), put).ok());
+    EXPECT_EQ(before_rename, std::vector<std::string>{});
+    EXPECT_EQ(faults.steps(), std::vector<std::string>{"flush folder"});
 }
 
 TEST_F(SwapTest, a_new_program_that_cannot_start_stays_in_place_with_the_old_files_bits) {

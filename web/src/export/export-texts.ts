@@ -1,6 +1,7 @@
 // The texts of the export toolkit: messages, menu entries, title lines, dates and file names.
 
 import { todayThaiLong } from "../domain/dates";
+import { byteLength, FILE_NAME_BYTES, fileNamePart, headWithin, shortenedWithin } from "../domain/file-names";
 
 export const NOTHING_TO_EXPORT = "ไม่มีข้อมูลให้ส่งออก";
 export const SAVED_PREFIX = "บันทึกแล้ว: ";
@@ -89,34 +90,6 @@ export function documentTitle({ tournament, kind }: DocumentName): string {
   return present([tournament, ...kind]).join(" - ");
 }
 
-/** The longest file name the file systems take, in bytes of UTF-8. */
-export const FILE_NAME_BYTES = 255;
-const ELLIPSIS = "…";
-const utf8 = new TextEncoder();
-const byteLength = (text: string) => utf8.encode(text).length;
-// Whole characters as the reader sees them: a Thai letter keeps the marks above and below it.
-const graphemes = new Intl.Segmenter("th", { granularity: "grapheme" });
-
-/** The longest run of whole characters from the start of `text` that fits `bytes`. */
-function headWithin(text: string, bytes: number): string {
-  let end = 0;
-  let used = 0;
-  for (const { segment } of graphemes.segment(text)) {
-    used += byteLength(segment);
-    if (used > bytes) break;
-    end += segment.length;
-  }
-  return text.slice(0, end);
-}
-
-/** A part as a file name can hold it: no control characters, no slashes, no blanks at its ends. */
-function fileNamePart(text: string | null | undefined): string {
-  return (text ?? "")
-    .replace(/[\u0000-\u001f\u007f]/g, "")
-    .replace(/[/\\]/g, "-")
-    .trim();
-}
-
 /**
  * The file name, without `extension`, that a document proposes: its title made safe for a file
  * name and, with the extension, at most 255 bytes. A name too long is shortened in the
@@ -130,8 +103,8 @@ export function fileBaseName(name: DocumentName, extension: string): string {
   let fitted = present([tournament, kind]).join(" - ");
   if (byteLength(fitted) > room) {
     const tail = kind === "" ? "" : " - " + kind;
-    const head = headWithin(tournament, room - byteLength(tail) - byteLength(ELLIPSIS)).trimEnd();
-    fitted = head !== "" ? head + ELLIPSIS + tail : headWithin(kind, room).trimEnd();
+    const head = shortenedWithin(tournament, room - byteLength(tail));
+    fitted = head !== "" ? head + tail : headWithin(kind, room).trimEnd();
   }
   // A name that starts with a dot is a hidden file.
   return fitted.replace(/^[.\s]+/, "");

@@ -38,9 +38,22 @@ describe("labels", () => {
     expect(formatHint("hat")).toMatch(/^เปิดหมวก: /);
   });
 
-  it("the backup name takes the name unchanged and today's date in UTC", () => {
+  it("the backup name takes the name as a file name holds it and today's date in UTC", () => {
     // 00:30 on 2 March in Bangkok is still 1 March in UTC.
-    expect(backupFileName("ทัวร์ A/B", new Date("2025-03-01T17:30:00Z"))).toBe("tallyrook-ทัวร์ A/B-2025-03-01.db");
+    expect(backupFileName("ทัวร์ A/B", new Date("2025-03-01T17:30:00Z"))).toBe("tallyrook-ทัวร์ A-B-2025-03-01.db");
+  });
+
+  it("the backup name of a long Thai name fits the file systems, shortened between whole characters", () => {
+    const bytes = (text: string) => new TextEncoder().encode(text).length;
+    const day = new Date("2025-03-01T05:00:00Z");
+    // 90 characters, 268 bytes: with "tallyrook-", the date and ".db", 292.
+    const name = "การแข่งขันวู้ดบอลชิงแชมป์ประเทศไทยประจำปีสองพันห้าร้อยหกสิบเก้าชิงถ้วยพระราชทาน รอบชนะเลิศ";
+    expect(name.length).toBe(90);
+    const proposed = backupFileName(name, day);
+    expect(bytes(proposed)).toBeLessThanOrEqual(255);
+    expect(proposed).toMatch(/^tallyrook-การแข่งขัน.*…-2025-03-01\.db$/);
+    // A cluster of three characters in nine bytes is kept whole or left out whole.
+    expect(backupFileName("ที่".repeat(30), day)).toBe(`tallyrook-${"ที่".repeat(25)}…-2025-03-01.db`);
   });
 
   it.each([

@@ -1,6 +1,7 @@
 // Texts of the tournament bar and what each of its actions sends.
 
 import { formatLabels } from "../domain/config";
+import { byteLength, FILE_NAME_BYTES, fileNamePart, shortenedWithin } from "../domain/file-names";
 import type { Tournament } from "../domain/records";
 
 /** The format choices, in the order they are offered. */
@@ -55,9 +56,16 @@ export function rowDetail(t: Tournament): string | null {
   return parts.length > 0 ? parts.join(" · ") : null;
 }
 
-/** The proposed backup file name: "tallyrook-", the name unchanged, "-", today (UTC) and ".db". */
+/**
+ * The proposed backup file name: "tallyrook-", the tournament's name as a file name can hold it,
+ * "-", today (UTC) and ".db". A name that would make it longer than the file systems take is
+ * shortened at its end between whole characters, marked with "…"; the date and ".db" stay whole.
+ */
 export function backupFileName(tournamentName: string, now: Date): string {
-  return `tallyrook-${tournamentName}-${now.toISOString().slice(0, 10)}.db`;
+  const head = "tallyrook-";
+  const tail = `-${now.toISOString().slice(0, 10)}.db`;
+  const room = FILE_NAME_BYTES - byteLength(head) - byteLength(tail);
+  return head + shortenedWithin(fileNamePart(tournamentName), room) + tail;
 }
 
 /** The one path of an open-dialog answer; a cancel or a list of paths gives null. */

@@ -247,7 +247,7 @@ test("backup and restore through the native dialogs; a restore reloads the page"
   assert.deepEqual(await dialogCalls(), [
     {
       kind: "save",
-      options: { defaultPath: `tallyrook-สำรอง/ทดสอบ-${today}.db`, filters: [{ name: "Tallyrook Database", extensions: ["db"] }] },
+      options: { defaultPath: `tallyrook-สำรอง-ทดสอบ-${today}.db`, filters: [{ name: "Tallyrook Database", extensions: ["db"] }] },
     },
   ]);
   assert.equal(sent(commands, "backup_database").length, 0);

@@ -12,8 +12,9 @@
 // closed window waits for it, saying so (the manage popover where it was started gives way to
 // the line), and goes once it is written; one that does not finish keeps the window, saying so,
 // and a second close ends the program, which leaves no temporary file of it. Told to end (SIGTERM)
-// meanwhile, the program ends within its bound, abandoning the backup and saying so, and leaves
-// nothing of it. An export to such a share whose page was left for another keeps the closed
+// during a backup whose write the share holds, the program ends within its bound, abandoning the
+// backup and saying so: it leaves nothing of it where the share answers late, and says which file
+// it left where the share does not answer. An export to such a share whose page was left for another keeps the closed
 // window, saying so above the page, until the file is whole. The cases on a share are skipped, saying why, where no FUSE file system can be
 // mounted. The desktop test driver runs the program with drive-close.js or drive-backup.js in its
 // pages; the digit is typed with the X keyboard (xdotool), and the file is held by a sqlite3
@@ -52,11 +53,11 @@ const BUSY_WAIT_MS = 5000;
 // or of the end's wait for one (12 s) in place of a shorter one.
 const MARGIN_MS = 5000;
 // How long the ended program waits for a command that changes nothing, and for one that changes
-// something, and then for the removal of the temporary files of writes it ends without
+// something, and then for the removal of the temporary files of writes it ends without, as long
 // (native/app/gtk.desktop.cpp).
 const END_MS = 1000;
 const END_CHANGES_MS = 12000;
-const END_REMOVAL_MS = 2000;
+const END_REMOVAL_MS = END_CHANGES_MS;
 // How long a window waits for a backup or an export of its page (web/src/widgets/close-wait.ts).
 const CLOSE_WAIT_MS = JSON.parse(readFileSync(resolve(import.meta.dirname, "../../src/platform/window-close.json"), "utf8")).pageWaitsForWriteMs;
 // The line the score board adds to a failed save that kept the window open.
@@ -420,9 +421,10 @@ test("a backup that does not finish keeps the closed window, saying so; a second
     assert.ok(outcome.line.startsWith(BACKUP_UNFINISHED), outcome.line);
     assert.ok(outcome.stayedAfter >= CLOSE_WAIT_MS, `the window gave up after ${outcome.stayedAfter} ms`);
     assert.equal(outcome.stayed, true, "the window stayed");
-    // The write under way when the program ends holds it for one more write of the share.
+    // The removal of the unfinished copy waits for the write under way when the program ends: one
+    // more write of the share.
     assert.ok(
-      outcome.endedAfter < END_CHANGES_MS + END_REMOVAL_MS + WRITE_S * 1000 + MARGIN_MS,
+      outcome.endedAfter < END_CHANGES_MS + WRITE_S * 1000 + MARGIN_MS,
       `the program ended ${outcome.endedAfter} ms after the second close`,
     );
     // The backup was abandoned: its temporary file is gone, and no file took its name.
@@ -432,33 +434,56 @@ test("a backup that does not finish keeps the closed window, saying so; a second
   }
 });
 
-test("told to end during a backup to a share whose writes are slow, the program ends within its bound and leaves nothing of the backup", async (t) => {
-  // About 45 writes of 0.5 s for the tournament's file: more than the end waits, and well within
-  // the end's wait for the removal of the unfinished copy.
-  const WRITE_S = 0.5;
-  const share = await mountHungShare(t, null, ["--slow-writes", String(WRITE_S)]);
-  if (!share) return;
-  try {
-    const destination = join(share.folder, "backup.db");
-    const { outcome, code, stderr } = await backupThen(destination, async ({ end, ended }) => {
-      await share.said("write");
-      const told = Date.now();
-      end();
-      await ended;
-      return { endedAfter: Date.now() - told };
-    });
-    assert.equal(code, 0, stderr);
-    t.diagnostic(`the program ended ${outcome.endedAfter} ms after it was told to`);
-    // The write under way when the program ends holds it for one more write of the share.
-    const bound = END_CHANGES_MS + END_REMOVAL_MS + WRITE_S * 1000 + MARGIN_MS;
-    assert.ok(outcome.endedAfter < bound, `the program ended ${outcome.endedAfter} ms after it was told to`);
-    // The backup was abandoned, saying so: its temporary file is gone, and no file took its name.
-    assert.deepEqual(readdirSync(share.folder), []);
-    assert.ok(stderr.includes(`tallyrook: ended before ${destination} was written`), stderr);
-  } finally {
-    await share.unmount();
-  }
-});
+// Told to end during a backup whose write the share holds: the end waits for the backup, then
+// abandons it and removes its temporary file, which waits for the share's answer to the write
+// under way. A share that answers late, after the end's wait for the backup and within its wait
+// for the removal, is left with nothing of the backup; one that does not answer keeps the file,
+// and holds the end no longer than those two waits.
+for (const [how, answersAfter] of [
+  ["answers late", END_CHANGES_MS + END_REMOVAL_MS / 2],
+  ["does not answer", null],
+]) {
+  test(`told to end during a backup to a share that ${how}, the program ends within its bound, saying what it left`, async (t) => {
+    // Once they are let go, the about 45 writes of the tournament's file take 0.1 s each.
+    const share = await mountHungShare(t, null, ["--slow-writes", "0.1", "--held"]);
+    if (!share) return;
+    try {
+      const destination = join(share.folder, "backup.db");
+      const { outcome, code, stderr } = await backupThen(destination, async ({ end, ended }) => {
+        await share.said("write");
+        const told = Date.now();
+        end();
+        if (answersAfter !== null) {
+          await sleep(answersAfter);
+          share.release();
+        }
+        const bound = END_CHANGES_MS + END_REMOVAL_MS + MARGIN_MS;
+        const inTime = await Promise.race([ended.then(() => true), sleep(bound - (Date.now() - told)).then(() => false)]);
+        const endedAfter = Date.now() - told;
+        // The program's thread in the write ends, and with it the process, only once the share
+        // answers.
+        share.release();
+        assert.ok(inTime, `the program was still running ${bound} ms after it was told to end`);
+        return { endedAfter };
+      });
+      assert.equal(code, 0, stderr);
+      t.diagnostic(`the program ended ${outcome.endedAfter} ms after it was told to`);
+      // The backup was abandoned, saying so, and no file took its name.
+      assert.ok(stderr.includes(`tallyrook: ended before ${destination} was written`), stderr);
+      const left = readdirSync(share.folder);
+      if (answersAfter !== null) {
+        assert.deepEqual(left, [], "the temporary file of the backup stayed");
+        assert.ok(stderr.includes("the unfinished copy was removed"), stderr);
+      } else {
+        assert.equal(left.length, 1, String(left));
+        assert.match(left[0], /^\.tallyrook-[0-9a-f]{16}\.tmp$/);
+        assert.ok(stderr.includes(`its unfinished copy ${join(share.folder, left[0])} could not be removed`), stderr);
+      }
+    } finally {
+      await share.unmount();
+    }
+  });
+}
 
 test("an export whose page was left keeps the closed window until its file is written, saying so", async (t) => {
   // The share holds the export's writes until it is told to let them go; then each takes 0.5 s,
