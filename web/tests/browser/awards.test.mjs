@@ -221,8 +221,10 @@ test("the awards: a list from a built-in formula, the winners of the day with a 
   });
   const before = await page.title();
   await page.getByRole("button", { name: "🖨️ พิมพ์ประกาศผล" }).click();
-  assert.equal(await page.evaluate(() => window.__printedTitle), `ชิงถ้วยรางวัล - ประกาศผล ${SINGLE} - ${DAY}`);
-  assert.equal(await page.title(), before);
+  // The print waits for the page to settle first.
+  const printedTitle = await (await page.waitForFunction(() => window.__printedTitle)).jsonValue();
+  assert.equal(printedTitle, `ชิงถ้วยรางวัล - ประกาศผล ${SINGLE} - ${DAY}`);
+  await page.waitForFunction((title) => document.title === title, before);
 
   await page.emulateMedia({ media: "print" });
   const announcement = page.locator('table[data-export-title="ประกาศผล อันดับรวมทุกรุ่น — ชาย"]');
