@@ -30,8 +30,9 @@ interface ListOptions {
   keep: readonly (string | null)[];
   /** The height of each, in pixels, until it is measured (or always, when it is not). */
   estimate: (index: number) => number;
-  overscan: number;
-  reach: number;
+  /** Drawn beyond the screen on each side, and around the focused one: a table's rows by default. */
+  overscan?: number;
+  reach?: number;
   /**
    * True while every row is drawn for paper or the export: the rows' sizes then are not their
    * sizes on screen (paper mode lays them out across the paper), and the sizes measured on
@@ -48,7 +49,10 @@ type ListStart = { element: HTMLElement | null; edge: "top" | "bottom" };
  * where that is inside the scrolling content is read after every drawing, and whenever the page
  * changes its height without drawing the list (a form opening above it).
  */
-function useListInMain(start: () => ListStart, { keys, keep, estimate, overscan, reach, keepSizes = false }: ListOptions) {
+function useListInMain(
+  start: () => ListStart,
+  { keys, keep, estimate, overscan = OVERSCAN, reach = FOCUS_REACH, keepSizes = false }: ListOptions,
+) {
   const indexOf = useMemo(() => new Map(keys.map((key, i) => [key, i])), [keys]);
   const [margin, setMargin] = useState(0);
   const measure = useCallback(() => {
@@ -160,14 +164,7 @@ export function useDrawnRows({ keys, rowRem, borderPx = 1, keep = [], ready = tr
   const size = useMemo(() => rowRem * remPixels() + borderPx, [rowRem, borderPx]);
   const estimate = useCallback(() => size, [size]);
   const start = useCallback((): ListStart => ({ element: bodyRef.current, edge: "top" }), []);
-  const { virtualizer, onFocus } = useListInMain(start, {
-    keys,
-    keep,
-    estimate,
-    overscan: OVERSCAN,
-    reach: FOCUS_REACH,
-    keepSizes: everyRow,
-  });
+  const { virtualizer, onFocus } = useListInMain(start, { keys, keep, estimate, keepSizes: everyRow });
   const drawn = everyRow ? keys.map((_, i) => i) : ready ? virtualizer.getVirtualItems().map((item) => item.index) : [];
   const { rows, gapAfter } = rowsWithGaps(drawn, keys.length, everyRow ? 0 : size);
   return { bodyRef, rows, gapAfter, onFocus, everyRow };
@@ -209,14 +206,7 @@ export function useMeasuredRows({ keys, estimate, keep = [], ready = true }: Mea
     (): ListStart => (headRef.current ? { element: headRef.current, edge: "bottom" } : { element: bodyRef.current, edge: "top" }),
     [],
   );
-  const { virtualizer, margin, onFocus } = useListInMain(start, {
-    keys,
-    keep,
-    estimate,
-    overscan: OVERSCAN,
-    reach: FOCUS_REACH,
-    keepSizes: everyRow,
-  });
+  const { virtualizer, margin, onFocus } = useListInMain(start, { keys, keep, estimate, keepSizes: everyRow });
   // Rows drawn for paper are not measured: their height there is not their height here.
   if (everyRow) {
     return { bodyRef, headRef, ...rowsWithGaps(keys.map((_, i) => i), keys.length, 0), onFocus, measure: measureNothing, everyRow };
