@@ -56,16 +56,6 @@ try {
 const fault = reports.find((r) => r.kind === "fault");
 if (fault) throw new Error(`bench-prints: ${fault.value.message}`);
 
-// Each print's time and the highest memory sampled while it ran.
-const runs = new Map();
-for (const start of reports.filter((r) => r.kind === "start")) {
-  const { print, side, at } = start.value;
-  const end = reports.find((r) => r.kind === "end" && r.value.print === print && r.value.side === side).value.at;
-  const during = samples.filter(([t]) => t >= at && t <= end).map(([, mb]) => mb);
-  const before = samples.filter(([t]) => t < at).at(-1)?.[1] ?? NaN;
-  runs.set(`${print}:${side}`, { seconds: (end - at) / 1000, peak: Math.max(...during), before, afterPdf: cpuAfterPdf(at) });
-}
-
 // The processor time the web process spent from the first PDF written after `at` until it was
 // idle: the first second in which it used less than 20 ms (its timers alone).
 const IDLE_MS = 20;
@@ -79,6 +69,16 @@ function cpuAfterPdf(at) {
     if (later && later[2] - after[i][2] < IDLE_MS) return (after[i][2] - startMs) / 1000;
   }
   return NaN;
+}
+
+// Each print's time and the highest memory sampled while it ran.
+const runs = new Map();
+for (const start of reports.filter((r) => r.kind === "start")) {
+  const { print, side, at } = start.value;
+  const end = reports.find((r) => r.kind === "end" && r.value.print === print && r.value.side === side).value.at;
+  const during = samples.filter(([t]) => t >= at && t <= end).map(([, mb]) => mb);
+  const before = samples.filter(([t]) => t < at).at(-1)?.[1] ?? NaN;
+  runs.set(`${print}:${side}`, { seconds: (end - at) / 1000, peak: Math.max(...during), before, afterPdf: cpuAfterPdf(at) });
 }
 
 const load = readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ");
