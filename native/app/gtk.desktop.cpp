@@ -13,6 +13,7 @@
 #include "app/desktop.h"
 #include "app/setup.h"
 #include "model/file_io.h"
+#include "model/own_files.h"
 #include "shell/gtk.shell.h"
 
 namespace tallyrook {
@@ -60,6 +61,13 @@ int run(DesktopTestParts test) {
     parts.setup = [](Host& h) -> Outcome<void> {         // 3. the setup hook
         if (auto setup = setup_app(h); !setup) return fail(setup_failure_text(setup.error()));
         return {};
+    };
+    // How a file the user chose is written for a print to a file: whole, never over one of the
+    // program's own, as a command writes one.
+    parts.write_chosen_file = [&host](const std::string& path, std::string_view bytes) -> Outcome<void> {
+        auto target = file_to_write(host, path);
+        if (!target) return target.failure();
+        return target->replace(bytes);
     };
     parts.print_folder = std::move(test.print_folder);
     parts.page_script = std::move(test.page_script);

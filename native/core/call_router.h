@@ -50,6 +50,8 @@ class CallRouter {
     // for it (Dispatcher::changes_something).
     bool changes_something(std::string_view name) const { return dispatcher_.changes_something(name); }
 
+    // Runs work of the host that the end waits for as for a change (Dispatcher::run_change).
+    void run_change(std::function<void()> work) { dispatcher_.run_change(std::move(work)); }
     // Waits for the commands still running as the process ends (Dispatcher::wait_at_end).
     bool wait_at_end(Dispatcher::EndBounds bounds) { return dispatcher_.wait_at_end(bounds); }
 

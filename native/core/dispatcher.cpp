@@ -80,33 +80,41 @@ bool Dispatcher::dispatch(Call&& call, ReplyFn&& reply) {
     auto it = by_name_.find(call.name);
     if (it == by_name_.end()) return false;
     const Command* command = it->second;
-    const bool changes = command->changes == Changes::Something;
+    start(command->own_thread, command->changes == Changes::Something,
+          [&app = app_, command, call = std::move(call), reply = std::move(reply)]() {
+              reply(run_command(app, *command, call));
+          });
+    return true;
+}
+
+void Dispatcher::run_change(std::function<void()> work) { start(true, true, std::move(work)); }
+
+void Dispatcher::start(bool own_thread, bool changes, std::function<void()> work) {
     {
         std::lock_guard hold(tasks_->mutex);
         ++tasks_->running;
         if (changes) ++tasks_->changing;
     }
-    auto task = [&app = app_, tasks = tasks_, command, changes, call = std::move(call), reply = std::move(reply)]() {
+    auto task = [tasks = tasks_, changes, work = std::move(work)]() {
         RunningTask running{tasks->mutex, tasks->changing, changes};
         t_task = &running;
-        reply(run_command(app, *command, call));
+        work();
         t_task = nullptr;
         std::lock_guard hold(tasks->mutex);
         --tasks->running;
         if (running.changes) --tasks->changing;
         tasks->ended.notify_all();
     };
-    if (command->own_thread) {
+    if (own_thread) {
         try {
             // A copy, so that the task is still whole when no thread could be started.
             std::thread(task).detach();
-            return true;
+            return;
         } catch (const std::system_error&) {
             // No thread to be had: the pool runs it as it runs the others.
         }
     }
     asio::post(worker_pool(), std::move(task));
-    return true;
 }
 
 bool Dispatcher::changes_something(std::string_view name) const {

@@ -48,12 +48,21 @@ class Dispatcher {
         std::chrono::milliseconds changes;
     };
 
+    // Runs `work` of the host on a thread of its own, counted as a command that changes
+    // something: the end of the process waits for it as for such a command (wait_at_end). The
+    // desktop shell writes the file of a print to a file so, away from its event loop.
+    void run_change(std::function<void()> work);
+
     // Waits, as the process ends, for the commands dispatched so far, within `bounds`. Answers
     // whether every command has run to its end; when not, the rest are reads that do not end (a
     // file that never answers) or changes past their bound, and the process ends without them.
     bool wait_at_end(EndBounds bounds);
 
   private:
+    // Runs `work` as one task, counted until it has ended (and as a change when `changes`), on a
+    // thread of its own when `own_thread`, else on the worker pool.
+    void start(bool own_thread, bool changes, std::function<void()> work);
+
     Host& app_;
     std::vector<Command> table_;
     std::unordered_map<std::string_view, const Command*> by_name_;

@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 #include "core/call_texts.h"
 #include "testing/test_support.h"
@@ -287,14 +289,24 @@ TEST_F(DispatcherTest, the_end_waits_for_changes_but_not_for_a_read_that_never_e
 }
 
 TEST_F(DispatcherTest, the_end_waits_for_a_change_that_gets_no_answer_until_its_bound) {
-    ASSERT_TRUE(dispatcher.dispatch(Call{"stuck_save", json::object(), "main"}, [](Reply) {}));
-    constexpr Dispatcher::EndBounds bounds{.reads = 0ms, .changes = 500ms};
-    auto end = wait_at_end(dispatcher, bounds);
-    EXPECT_FALSE(end.all_ended);
-    EXPECT_GE(end.took, bounds.changes);
-    EXPECT_LT(end.took, kBounds.changes);
-    stuck_save_answers.open();
-    EXPECT_TRUE(wait_at_end(dispatcher, kBounds).all_ended);
+    // A command's save, and a write the host runs itself (a print to a file), held alike.
+    Gate own_write_answers;
+    const std::tuple<const char*, Gate*, std::function<void()>> changes[] = {
+        {"a command's save", &stuck_save_answers,
+         [&] { ASSERT_TRUE(dispatcher.dispatch(Call{"stuck_save", json::object(), "main"}, [](Reply) {})); }},
+        {"the host's own write", &own_write_answers,
+         [&] { dispatcher.run_change([&] { own_write_answers.wait(); }); }},
+    };
+    for (const auto& [what, answers, start] : changes) {
+        start();
+        constexpr Dispatcher::EndBounds bounds{.reads = 0ms, .changes = 500ms};
+        auto end = wait_at_end(dispatcher, bounds);
+        EXPECT_FALSE(end.all_ended) << what;
+        EXPECT_GE(end.took, bounds.changes) << what;
+        EXPECT_LT(end.took, kBounds.changes) << what;
+        answers->open();
+        EXPECT_TRUE(wait_at_end(dispatcher, kBounds).all_ended) << what;
+    }
 }
 
 TEST_F(DispatcherTest, a_command_that_reads_first_is_waited_for_once_it_changes) {

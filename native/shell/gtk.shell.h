@@ -10,9 +10,11 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/call_router.h"
 #include "core/host.h"
+#include "core/outcome.h"
 #include "shell/plugin_calls.h"
 #include "shell/shell_config.h"
 
@@ -65,6 +67,10 @@ struct ShellParts {
     SetupHook setup;
     // Answers every call of a page; the shell adds its shell operations to it.
     CallRouter* router = nullptr;
+    // Writes the bytes whole to a file the user chose, as the program writes every such file,
+    // on the calling thread; a print to a file is written through it (Shell::print).
+    using WriteChosenFile = std::function<Outcome<void>(const std::string& path, std::string_view bytes)>;
+    WriteChosenFile write_chosen_file;
 
     // Set by test drivers only; the program leaves them unset. The print dialog of every print
     // that a page asks for comes up with "Print to File" to "<file name from its title>.pdf" in

@@ -5,12 +5,15 @@
 #include <gtk/gtkunixprint.h>
 
 #include <iostream>
+#include <system_error>
 
 #include "shell/wkg.shell.h"
 
 namespace tallyrook {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // The printer that a test driver's folder preselects.
 constexpr const char* kTestPrinter = "Print to File";
@@ -48,9 +51,41 @@ GObjectPtr<GtkPrintSettings> print_settings(const PrintPage& page, const std::fi
     return settings;
 }
 
+// A print to a file made first in a folder of its own on the local disk, and the file the user
+// chose for it.
+struct LocalCopy {
+    fs::path folder;
+    fs::path file;
+    std::string target;
+};
+
+// Takes over a print to a file once it has been made in its local copy: writes it to its file
+// and then answers the page through `reply`.
+using HandOver = std::function<void(LocalCopy copy, ReplyFn reply)>;
+
+// Writes the local copy of a print to its file with `write`, then removes the copy. On the
+// thread that writes; the failure is the reason the file could not be written.
+Outcome<void> write_from_local_copy(const LocalCopy& copy, const ShellParts::WriteChosenFile& write) {
+    Outcome<void> written;
+    gchar* bytes = nullptr;
+    gsize size = 0;
+    GError* error = nullptr;
+    if (g_file_get_contents(copy.file.c_str(), &bytes, &size, &error)) {
+        written = write(copy.target, std::string_view(bytes, size));
+        g_free(bytes);
+    } else {
+        ErrorPtr owned(error);
+        written = fail(owned->message);
+    }
+    std::error_code ignored;
+    fs::remove_all(copy.folder, ignored);
+    return written;
+}
+
 // A print that a page asked for: the print dialog, then WebKit's print operation with what was
 // chosen in it. The page's reply goes out when the dialog has been cancelled, or the print has
-// failed or been handed over whole; until then the page keeps what it prints.
+// failed or been handed over whole (a print to a file: written to its file); until then the
+// page keeps what it prints.
 //
 // The dialog is the shell's own rather than WebKit's: from WebKit's dialog, "Print to File"
 // writes blank landscape pages. The settings that dialog hands back name no file format, and a
@@ -59,13 +94,14 @@ GObjectPtr<GtkPrintSettings> print_settings(const PrintPage& page, const std::fi
 class PrintJob {
   public:
     PrintJob(WebKitWebView* web_view, GtkWindow* window, const PrintPage& page, const std::filesystem::path& folder,
-             ReplyFn done)
+             ReplyFn done, HandOver hand_over)
         : operation_(adopt(webkit_print_operation_new(web_view))),
           setup_(page_setup(page)),
           settings_(print_settings(page, folder)),
           parent_(window),
           driven_(!folder.empty()),
-          reply_(std::move(done)) {
+          reply_(std::move(done)),
+          hand_over_(std::move(hand_over)) {
         g_object_add_weak_pointer(G_OBJECT(parent_), reinterpret_cast<gpointer*>(&parent_));
         g_signal_connect(operation_.get(), "failed",
                          G_CALLBACK(+[](WebKitPrintOperation*, GError* error, gpointer self) {
@@ -138,17 +174,62 @@ class PrintJob {
         if (gtk_print_settings_get(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI) &&
             !gtk_print_settings_get(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT))
             gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+        print_to_local_copy(printer, settings.get());
         webkit_print_operation_set_print_settings(operation_.get(), settings.get());
         webkit_print_operation_set_page_setup(operation_.get(), gtk_print_unix_dialog_get_page_setup(dialog));
         gtk_widget_destroy(GTK_WIDGET(dialog));
         webkit_print_operation_print(operation_.get());
     }
 
-    // Answers the page and ends the job.
+    // GTK's "Print to File" writes its file on the main thread, a piece at a time as the pages
+    // come: to a file on a share that answers slowly (a USB stick, a network folder) no window
+    // would draw or take input until the share had taken the whole file. So the print goes to a
+    // folder of its own on the local disk, and the file is written from there to the one chosen
+    // on a thread of its own (Shell::print). Where no such folder can be made, the print goes
+    // to the chosen file itself.
+    void print_to_local_copy(GtkPrinter* printer, GtkPrintSettings* settings) {
+        GtkPrintBackend* backend = gtk_printer_get_backend(printer);
+        const char* uri = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI);
+        if (!hand_over_ || backend == nullptr || uri == nullptr ||
+            std::string_view(G_OBJECT_TYPE_NAME(backend)) != kFileBackend)
+            return;
+        gchar* target = g_filename_from_uri(uri, nullptr, nullptr);
+        if (target == nullptr) return;
+        LocalCopy copy{{}, {}, take_string(target)};
+        GError* error = nullptr;
+        gchar* folder = g_dir_make_tmp("tallyrook-print-XXXXXX", &error);
+        if (folder == nullptr) {
+            g_error_free(error);
+            return;
+        }
+        copy.folder = take_string(folder);
+        copy.file = copy.folder / fs::path(copy.target).filename();
+        gchar* local_uri = g_filename_to_uri(copy.file.c_str(), nullptr, nullptr);
+        if (local_uri == nullptr) return remove_local_copy(copy);
+        gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, local_uri);
+        g_free(local_uri);
+        copy_ = std::move(copy);
+    }
+
+    static void remove_local_copy(const LocalCopy& copy) {
+        std::error_code ignored;
+        fs::remove_all(copy.folder, ignored);
+    }
+
+    // Answers the page, or hands a print made in its local copy over to be written to its file,
+    // and ends the job.
     void finish() {
-        reply_(failure_ ? failure_reply(*failure_) : value_reply(nullptr));
+        if (copy_ && !failure_) {
+            hand_over_(std::move(*copy_), std::move(reply_));
+        } else {
+            if (copy_) remove_local_copy(*copy_);
+            reply_(failure_ ? failure_reply(*failure_) : value_reply(nullptr));
+        }
         delete this;
     }
+
+    // The type of GTK's backend of "Print to File".
+    static constexpr std::string_view kFileBackend = "GtkPrintBackendFile";
 
     GObjectPtr<WebKitPrintOperation> operation_;
     GObjectPtr<GtkPageSetup> setup_;
@@ -157,6 +238,8 @@ class PrintJob {
     bool driven_;
     bool responded_ = false;
     ReplyFn reply_;
+    HandOver hand_over_;
+    std::optional<LocalCopy> copy_;
     std::optional<std::string> failure_;
 };
 
@@ -169,10 +252,31 @@ gboolean Shell::on_print(WebKitWebView*, WebKitPrintOperation* operation, gpoint
     return FALSE;
 }
 
-// The dialog opens from the event loop, after this call has returned.
+// The dialog opens from the event loop, after this call has returned. A print to a file is
+// written to its file on a thread of its own, which the end of the program waits for as for a
+// command that changes something, and so does a close of its window meanwhile.
 void Shell::print(View& view, const PrintPage& page, ReplyFn reply) {
     if (page.paper_fault) std::cerr << paper_fault_line(*page.paper_fault) << std::flush;
-    auto* job = new PrintJob(view.web_view, view.window, page, parts_.print_folder, std::move(reply));
+    std::weak_ptr<View> counted;
+    for (const auto& v : views_)
+        if (v.get() == &view) counted = v;
+    HandOver hand_over;
+    if (parts_.write_chosen_file)
+        hand_over = [this, counted, write = parts_.write_chosen_file](LocalCopy copy, ReplyFn reply) {
+            if (auto v = counted.lock(); v && v->changes_in_flight++ == 0) restart_closing_bound(*v);
+            parts_.router->run_change([this, counted, write, copy = std::move(copy), reply = std::move(reply)] {
+                auto written = write_from_local_copy(copy, write);
+                on_main_thread([this, counted, reply, written = std::move(written)] {
+                    reply(written ? value_reply(nullptr) : failure_reply(print_failed_text(written.error())));
+                    if (auto v = counted.lock()) {
+                        --v->changes_in_flight;
+                        restart_closing_bound(*v);
+                    }
+                });
+            });
+        };
+    auto* job = new PrintJob(view.web_view, view.window, page, parts_.print_folder, std::move(reply),
+                             std::move(hand_over));
     g_idle_add_full(
         G_PRIORITY_DEFAULT_IDLE,
         [](gpointer data) -> gboolean {

@@ -14,9 +14,12 @@
 // and a second close ends the program, which leaves no temporary file of it. Told to end (SIGTERM)
 // during a backup whose write the share holds, the program ends within its bound, abandoning the
 // backup and saying so: it leaves nothing of it where the share answers late, and says which file
-// it left where the share does not answer. An export to such a share whose page was left for another keeps the closed
-// window, saying so above the page, until the file is whole. The cases on a share are skipped, saying why, where no FUSE file system can be
-// mounted. The desktop test driver runs the program with drive-close.js or drive-backup.js in its
+// it left where the share does not answer. An export to such a share whose page was left for
+// another keeps the closed window, saying so above the page, until the file is whole. While an
+// export, a backup or a print to a file on such a share is held there, another page chosen in the
+// sidebar shows at once with its rows, and the file is whole once the share lets the write go.
+// The cases on a share are skipped, saying why, where no FUSE file system can be mounted. The
+// desktop test driver runs the program with drive-close.js or drive-backup.js in its
 // pages; the digit is typed with the X keyboard (xdotool), and the file is held by a sqlite3
 // process (BEGIN EXCLUSIVE). Needs an X display (scripts/desktop-close runs it under Xvfb) and,
 // for the shares, /dev/fuse. Screenshots of what the official sees are kept in
@@ -37,6 +40,7 @@ import {
   programEnded,
   storedCards,
   timeUntilGone,
+  WAIT_MS,
   whileRunning,
   windowShown,
 } from "./driver.mjs";
@@ -151,31 +155,52 @@ function backupContent(file) {
 }
 
 /**
- * Runs the program with drive-backup.js and the constants `defines` (EXPORT, KEEP_POPOVER), starts
- * a backup of the tournament through the tournament bar (or an export, leaving its page for the
- * score board once `leave()` has settled) and types `destination` into its save dialog, then hands
- * `body` the session: { window, said(kind), the next
- * report of that kind from the page; typeStroke(digit), which types it into the first score cell
- * and leaves the cell with Tab; close(), the window's close request; end(), which tells the program
- * to end (SIGTERM); ended, which settles when the program has ended (programEnded) }. Answers what `body`
- * answered, the exit code, standard error and the stored strokes.
+ * Runs the program with drive-backup.js and the constants `defines` (WRITE, LEAVE, KEEP_POPOVER),
+ * which start a write of a file the user chooses (by default a backup of the tournament through
+ * the tournament bar) and, for a backup or an export, types `destination` into its save dialog.
+ * With LEAVE the official then goes from the registration page, where the write was started, to
+ * the score board through the sidebar, once `leave()` has settled, and the board must show with its
+ * first score cell within `shownWithin` ms of that click. The program gets the further arguments
+ * `args`. Then it hands `body` the session: { window, said(kind), the next report of that kind from
+ * the page; typeStroke(digit), which types it into the first score cell and leaves the cell with
+ * Tab; close(), the window's close request; end(), which tells the program to end (SIGTERM);
+ * ended, which settles when the program has ended (programEnded) }. A failure first runs
+ * `onFailure()` (which lets go of what may keep the program from ending, a write held by a
+ * share), then ends the program and is thrown. Answers what `body` answered,
+ * how long after the click the board showed (shownAfter, with LEAVE), the exit code, standard
+ * error and the stored strokes.
  */
-async function backupThen(destination, body, defines = {}, leave = async () => {}) {
-  const driver = await prepareDriver("backup", seed, "drive-backup.js", { EXPORT: false, KEEP_POPOVER: false, ...defines });
+async function backupThen(
+  destination,
+  body,
+  { defines = {}, leave = async () => {}, shownWithin = WAIT_MS, args = [], onFailure = async () => {} } = {},
+) {
+  const driver = await prepareDriver("backup", seed, "drive-backup.js", { WRITE: "backup", LEAVE: false, KEEP_POPOVER: false, ...defines });
   try {
-    const child = driver.start();
+    const child = driver.start(args);
     const ended = programEnded(child);
     const { said, stderr } = pageReports(child, "drive-backup");
-    const { outcome, code } = await whileRunning(child, async () => {
+    const { outcome, code } = await whileRunning(child, () => session().catch(async (failure) => {
+      await onFailure();
+      throw failure;
+    }));
+    return { ...outcome, code, stderr: stderr(), strokes: await storedStrokes(driver.data) };
+
+    async function session() {
       await said("dialog");
-      await answerSaveDialog(destination);
-      if (defines.EXPORT) {
-        // The official goes to another page while the export is being written.
+      // A print's dialog is answered by the test driver.
+      if (defines.WRITE !== "pdf") await answerSaveDialog(destination);
+      let clicked;
+      if (defines.LEAVE) {
+        // The official goes to another page while the file is being written.
         const [linkX, linkY] = (await said("link")).split(" ");
         await leave();
         execFileSync("xdotool", ["mousemove", "--window", mainWindow(), linkX, linkY, "click", "1"]);
+        clicked = Date.now();
       }
-      const [x, y] = (await said("cell")).split(" ");
+      const cell = clicked ? within(said("cell"), shownWithin, `the score board did not show within ${shownWithin / 1000} s of the click`) : said("cell");
+      const [x, y] = (await cell).split(" ");
+      const shownAfter = clicked && Date.now() - clicked;
       const window = mainWindow();
       assert.ok(window, "the main window is on the screen");
       const typeStroke = async (digit) => {
@@ -186,12 +211,23 @@ async function backupThen(destination, body, defines = {}, leave = async () => {
         execFileSync("xdotool", ["type", digit]);
         execFileSync("xdotool", ["key", "Tab"]);
       };
-      return body({ window, said, typeStroke, close: () => closeWindow(window), end: () => child.kill("SIGTERM"), ended });
-    });
-    return { outcome, code, stderr: stderr(), strokes: await storedStrokes(driver.data) };
+      const outcome = await body({ window, said, typeStroke, close: () => closeWindow(window), end: () => child.kill("SIGTERM"), ended });
+      return { outcome, shownAfter };
+    }
   } finally {
     driver.remove();
   }
+}
+
+/** What `promise` answers, or a failure saying `what` when it has not settled within `ms`. */
+function within(promise, ms, what) {
+  let timer;
+  const bound = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(what)), ms);
+  });
+  // A promise that settles after the bound settles unheard.
+  promise.catch(() => {});
+  return Promise.race([promise, bound]).finally(() => clearTimeout(timer));
 }
 
 /**
@@ -414,7 +450,7 @@ test("a backup that does not finish keeps the closed window, saying so; a second
       const gone = await timeUntilGone(BOUND_MS + MARGIN_MS, again);
       await ended;
       return { line, popover, stayedAfter, stayed, gone, endedAfter: Date.now() - again };
-    }, { KEEP_POPOVER: true });
+    }, { defines: { KEEP_POPOVER: true } });
     assert.equal(code, 0, stderr);
     t.diagnostic(`the window said why it stayed ${outcome.stayedAfter} ms after its close; closed again, it went after ${outcome.gone} ms and the program ended after ${outcome.endedAfter} ms`);
     assert.equal(outcome.popover, "closed", "the manage popover closed when the line showed");
@@ -507,8 +543,7 @@ test("an export whose page was left keeps the closed window until its file is wr
         const gone = await timeUntilGone(CLOSE_WAIT_MS, closed);
         return { line, waited, gone };
       },
-      { EXPORT: true },
-      () => share.said("write"),
+      { defines: { WRITE: "excel", LEAVE: true }, leave: () => share.said("write") },
     );
     assert.equal(code, 0, stderr);
     t.diagnostic(`the window went ${outcome.gone} ms after its close`);
@@ -521,3 +556,53 @@ test("an export whose page was left keeps the closed window until its file is wr
     await share.unmount();
   }
 });
+
+// How long after the click on another page's link that page must show, while the write stays
+// held: it shows in a second or two, and a page kept behind the write never shows before the write
+// ends, which the share holds for good until the page has shown. A bound for a loaded machine.
+const SHOWN_WITHIN_MS = 30_000;
+
+for (const [what, write, name, checkWhole] of [
+  ["an export", "excel", "players.xlsx", (file) => assert.match(execFileSync("unzip", ["-t", file], { encoding: "utf8" }), /No errors detected/)],
+  ["a backup", "backup", "backup.db", (file) => assert.deepEqual(backupContent(file), { check: "ok", name: "ชิงถ้วยปิดหน้าต่าง" })],
+  // The test driver names the print's file after the page and writes it into the share.
+  ["a print to a file", "pdf", null, (file) => assert.match(execFileSync("pdfinfo", [file], { encoding: "utf8" }), /^Pages:\s+[1-9]/m)],
+]) {
+  test(`another page chosen while ${what} to a share is held shows at once with its rows, and the file is whole`, async (t) => {
+    // The share holds every write until it is told to let them go, then takes each in 0.05 s.
+    const share = await mountHungShare(t, null, ["--slow-writes", "0.05", "--held"]);
+    if (!share) return;
+    try {
+      const { outcome, shownAfter, code, stderr } = await backupThen(
+        name && join(share.folder, name),
+        async ({ end, ended }) => {
+          // The score board showed with its first score cell while the write was held: no file
+          // has its name yet, only the program's unfinished copy.
+          const unfinished = readdirSync(share.folder);
+          share.release();
+          await share.said("wrote");
+          end();
+          await ended;
+          return { unfinished };
+        },
+        {
+          defines: { WRITE: write, LEAVE: true },
+          leave: () => share.said("write"),
+          shownWithin: SHOWN_WITHIN_MS,
+          args: write === "pdf" ? ["--print-to", share.folder] : [],
+          // A program held in a write of the share ends only once the share has gone.
+          onFailure: () => share.unmount(),
+        },
+      );
+      assert.equal(code, 0, stderr);
+      t.diagnostic(`the score board showed ${shownAfter} ms after the click`);
+      assert.ok(outcome.unfinished.every((entry) => entry.startsWith(".tallyrook-")), `${outcome.unfinished}`);
+      const files = readdirSync(share.folder);
+      assert.equal(files.length, 1, `${files}`);
+      if (name) assert.equal(files[0], name);
+      checkWhole(join(share.folder, files[0]));
+    } finally {
+      await share.unmount();
+    }
+  });
+}

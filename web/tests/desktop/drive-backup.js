@@ -1,20 +1,23 @@
-// The desktop close test's part inside the program for a backup or an export: added to every
-// page of the desktop test driver before the page's own scripts, after first lines that define
-// TOURNAMENT_ID, EXPORT, KEEP_POPOVER and the helpers of page-helpers.js. It makes that tournament
-// current. Without EXPORT it opens the score board and says on the console (standard error) where
-// the first score cell is on the screen ("drive-backup: cell <x> <y>"); then it presses
-// "สำรองข้อมูล" in the tournament bar's manage popover, which opens the save dialog, closes the
-// popover unless KEEP_POPOVER, and says so ("drive-backup: dialog"). With EXPORT it opens the
-// registration page and chooses Excel in its Export menu, which opens the save dialog, and says so
-// ("drive-backup: dialog"), with where the sidebar link to the score board is ("drive-backup: link
-// <x> <y>"); once the score board is open (the test clicks that link) it reports its first cell as
-// above. It says whenever that cell takes the focus ("drive-backup: focused"). From the dialog on
-// it says each time the board reports a stroke saved ("drive-backup: saved <its line>"), every
-// line the frame above the page (the tournament bar and what stands under it) shows about a close
-// of the window ("drive-backup: line <text>"), every error the bar shows ("drive-backup: error
-// <text>"), and whether the manage popover is open when such a line first shows ("drive-backup:
-// popover <open|closed>"). A fault is written as a line starting "drive-backup: fault".
-/* global TOURNAMENT_ID, EXPORT, KEEP_POPOVER, until, openSidebarPage, painted */
+// The desktop close test's part inside the program for a write of a file the user chose: added to
+// every page of the desktop test driver before the page's own scripts, after first lines that
+// define TOURNAMENT_ID, WRITE, LEAVE, KEEP_POPOVER and the helpers of page-helpers.js. It makes
+// that tournament current. WRITE names the write: "backup" presses "สำรองข้อมูล" in the tournament
+// bar's manage popover, which opens the save dialog, and closes the popover unless KEEP_POPOVER;
+// "excel" chooses Excel in the registration page's Export menu, which opens the save dialog; "pdf"
+// chooses PDF there, which prints (the test driver answers the print dialog). Without LEAVE it
+// opens the score board first and says on the console (standard error) where the first score cell
+// is on the screen ("drive-backup: cell <x> <y>"), then starts the write and says so
+// ("drive-backup: dialog"). With LEAVE it starts the write on the registration page, says so, and
+// says where the sidebar link to the score board is once the official can click it ("drive-backup:
+// link <x> <y>"; for a print, once the page has printed and is back on screen as it was); once the
+// score board is open (the test clicks that link) it reports its first cell as above. It says
+// whenever that cell takes the focus ("drive-backup: focused"). From the write on it says each time
+// the board reports a stroke saved ("drive-backup: saved <its line>"), every line the frame above
+// the page (the tournament bar and what stands under it) shows about a close of the window
+// ("drive-backup: line <text>"), every error the bar shows ("drive-backup: error <text>"), and
+// whether the manage popover is open when such a line first shows ("drive-backup: popover
+// <open|closed>"). A fault is written as a line starting "drive-backup: fault".
+/* global TOURNAMENT_ID, WRITE, LEAVE, KEEP_POPOVER, until, openSidebarPage, painted */
 (() => {
   if (window.top !== window) return;
   localStorage.setItem("tallyrook.currentTournamentId", TOURNAMENT_ID);
@@ -53,31 +56,48 @@
     );
   }
 
-  async function backup() {
-    const input = await scoreBoard();
+  // Presses "สำรองข้อมูล" in the tournament bar's manage popover, which opens the save dialog.
+  async function startBackup() {
     button("จัดการ").click();
     const backup = await until("the backup button", () => button("สำรองข้อมูล"));
     backup.click();
     await until("the bar busy", () => backup.disabled);
     if (!KEEP_POPOVER) document.querySelector('[aria-label="ปิด"]').click();
-    say("dialog");
-    watchTheFrame();
-    return input;
   }
 
-  async function exportThenLeave() {
-    await openSidebarPage("ลงทะเบียน");
+  // Chooses the entry of the page's Export menu whose label holds `label`.
+  async function startExport(label) {
     const menu = await until("the Export menu", () => button("Export ▾"));
     await painted();
     menu.click();
-    const excel = await until("the Excel entry", () =>
-      [...document.querySelectorAll("[role=menuitem]")].find((item) => item.textContent.includes("Excel")),
+    const entry = await until(`the ${label} entry`, () =>
+      [...document.querySelectorAll("[role=menuitem]")].find((item) => item.textContent.includes(label)),
     );
-    excel.click();
+    entry.click();
+  }
+
+  async function startWrite() {
+    const printed = new Promise((resolve) => window.addEventListener("afterprint", resolve, { once: true }));
+    if (WRITE === "backup") await startBackup();
+    else await startExport(WRITE === "pdf" ? "PDF" : "Excel");
     say("dialog");
     watchTheFrame();
+    // A print lays the page out as it prints until it has printed and the page is put back.
+    if (WRITE === "pdf") await printed;
+  }
+
+  async function writeThenBoard() {
+    if (!LEAVE) {
+      const input = await scoreBoard();
+      await startWrite();
+      return input;
+    }
+    await openSidebarPage("ลงทะเบียน");
+    await until("the registration page", () => button("Export ▾"));
+    await startWrite();
     // The official leaves the page through the sidebar while the file is being written.
     const link = [...document.querySelectorAll("aside nav a")].find((a) => a.textContent.trim() === "กระดานคะแนน");
+    await until("the sidebar link on screen", () => link.getClientRects().length > 0);
     const box = link.getBoundingClientRect();
     say(`link ${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)}`);
     const input = await until("score cell", () => document.querySelector("input[data-score-cell]"));
@@ -86,7 +106,7 @@
   }
 
   async function drive() {
-    const input = await (EXPORT ? exportThenLeave() : backup());
+    const input = await writeThenBoard();
     input.addEventListener("focus", () => say("focused"));
     const box = input.getBoundingClientRect();
     say(`cell ${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)}`);
