@@ -4,36 +4,6 @@
 import { printPage, type PageLayout } from "../platform/platform";
 import { layOutForPaper } from "./paper";
 
-/**
- * After the page has printed (its afterprint event), how long the shell's own answer is waited
- * for before the print counts as done: the page leaves its print layout even when the engine
- * never reports the end of the print.
- */
-const ANSWER_AFTER_PRINT_MS = 5000;
-
-/** Settles with `print`, or a moment after the page has printed if `print` has not settled. */
-function untilPrinted(print: Promise<void>): Promise<void> {
-  return new Promise((resolve, reject) => {
-    let timer: ReturnType<typeof setTimeout> | undefined;
-    const stop = () => {
-      window.removeEventListener("afterprint", printed);
-      clearTimeout(timer);
-    };
-    const done = () => {
-      stop();
-      resolve();
-    };
-    const printed = () => {
-      timer ??= setTimeout(done, ANSWER_AFTER_PRINT_MS);
-    };
-    window.addEventListener("afterprint", printed);
-    print.then(done, (failure: unknown) => {
-      stop();
-      reject(failure);
-    });
-  });
-}
-
 let printing: Promise<void> | null = null;
 
 /**
@@ -53,13 +23,24 @@ async function printOnce(title: string, fileName: string, layout?: PageLayout): 
   const previous = document.title;
   document.title = title;
   let leavePaper = () => {};
+  let back = false;
+  const putBack = () => {
+    if (back) return;
+    back = true;
+    leavePaper();
+    document.title = previous;
+  };
   try {
     const paper = await layOutForPaper(layout);
     leavePaper = paper.restore;
+    // Once the engine has printed the page (its afterprint event), the page is put back at once,
+    // though the file it printed to may still be being written (to a slow share): the print ends
+    // with the shell's answer, which says whether the file was written.
+    window.addEventListener("afterprint", putBack);
     // A page that could not be laid out for paper prints as it is, and the shell says why.
-    await untilPrinted(printPage(layout, fileName, paper.fault ?? undefined));
+    await printPage(layout, fileName, paper.fault ?? undefined);
   } finally {
-    leavePaper();
-    document.title = previous;
+    window.removeEventListener("afterprint", putBack);
+    putBack();
   }
 }

@@ -8,8 +8,9 @@ import { EVERY_ROW, everyRowHeld } from "./every-row";
 export function usePrinting(): boolean {
   const [printing, setPrinting] = useState(false);
   useEffect(() => {
+    // Both at once, as the holds (see below): a print puts its page back as the engine is done.
     const before = () => flushSync(() => setPrinting(true));
-    const after = () => setPrinting(false);
+    const after = () => flushSync(() => setPrinting(false));
     window.addEventListener("beforeprint", before);
     window.addEventListener("afterprint", after);
     return () => {
