@@ -73,7 +73,8 @@
       await print.print();
       say("end", { print: print.name, side: "ours" });
       floors.push({ ...print, kept });
-      await sleep(3000);
+      // Room for the page to be put back and fall idle before the next print.
+      await sleep(15000);
     }
     // The floor: the same markup printed by the engine alone, the page's scripts out of the way.
     for (const { name, layout, kept: markup } of floors) {
@@ -90,7 +91,7 @@
       const printed = new Promise((resolve) => window.addEventListener("afterprint", () => setTimeout(resolve, 5000), { once: true }));
       await Promise.race([window.__TALLYROOK__.invoke("plugin:webview|print", { fileName: `floor ${name}`, ...layout }), printed]);
       say("end", { print: name, side: "floor" });
-      await sleep(3000);
+      await sleep(15000);
     }
     say("done", {});
   }

@@ -57,11 +57,13 @@ const fault = reports.find((r) => r.kind === "fault");
 if (fault) throw new Error(`bench-prints: ${fault.value.message}`);
 
 // The processor time the web process spent from the first PDF written after `at` until it was
-// idle: the first second in which it used less than 20 ms (its timers alone).
+// idle: the first second in which it used less than 20 ms (its timers alone), before the next
+// print started (or the run ended); NaN when it was not idle by then.
 const IDLE_MS = 20;
 function cpuAfterPdf(at) {
   const pdfAt = Math.min(...[...written.values()].filter((t) => t >= at));
-  const after = samples.filter(([t]) => t >= pdfAt);
+  const next = Math.min(...reports.filter((r) => r.kind === "start" && r.value.at > at).map((r) => r.value.at));
+  const after = samples.filter(([t]) => t >= pdfAt && t <= next);
   if (after.length === 0) return NaN;
   const [, , startMs] = after[0];
   for (let i = 0; i < after.length; i++) {
