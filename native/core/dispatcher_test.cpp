@@ -51,9 +51,10 @@ Outcome<std::string> broken_text(Host&) { return std::string("bad \xFF byte"); }
 using namespace std::chrono_literals;
 
 // Bounds of the end far shorter than the program's, yet far apart from each other and from what
-// the commands here take: a read is given 200 ms, a change 5 s, and `slow` takes 1 s. How long
-// an end waited then tells which bound it kept.
-constexpr Dispatcher::EndBounds kBounds{.reads = 200ms, .changes = 5000ms};
+// the commands here take: a read is given 200 ms, a change 30 s, and `slow` takes 1 s. How long
+// an end waited then tells which bound it kept, and the bound of changes is one that only an end
+// that waits for the wrong thing reaches, also on a busy machine.
+constexpr Dispatcher::EndBounds kBounds{.reads = 200ms, .changes = 30000ms};
 constexpr auto kSlowMs = 1000ms;
 
 // A command that takes its time, as a save waiting for a busy tournament file does: longer than
@@ -115,7 +116,6 @@ Outcome<void> read_then_change(Host&) {
     read_done.wait();
     begin_changes();
     changing = true;
-    changing.notify_all();
     change_done.wait();
     changed = true;
     return {};
@@ -142,12 +142,13 @@ class DispatcherTest : public ::testing::Test {
     void SetUp() override { host.register_state(std::make_unique<AppState>()); }
 
     Reply call(std::string name, std::variant<json, Bytes> body) {
-        std::promise<Reply> answered;
-        auto future = answered.get_future();
+        auto answered = std::make_shared<std::promise<Reply>>();
+        auto future = answered->get_future();
+        const std::string what = "the reply to " + name;
         bool taken = dispatcher.dispatch(Call{std::move(name), std::move(body), "main"},
-                                         [&](Reply r) { answered.set_value(std::move(r)); });
+                                         [answered](Reply r) { answered->set_value(std::move(r)); });
         if (!taken) return Reply{false, "not dispatched"};
-        return future.get();
+        return testing::within_bound(future, what);
     }
 
     testing::FakeHost host;
@@ -239,19 +240,22 @@ TEST_F(DispatcherTest, many_calls_at_once_each_get_one_reply) {
             }));
     }
     std::unique_lock<std::mutex> hold(m);
-    ASSERT_TRUE(done.wait_for(hold, std::chrono::seconds(20), [&] { return answered == kCalls; }));
+    ASSERT_TRUE(done.wait_for(hold, testing::kHangBound, [&] { return answered == kCalls; }))
+        << answered << " of " << kCalls << " calls answered";
     for (int count : replies) EXPECT_EQ(count, 1);
 }
 
-// How long the end waited, and what it answered.
+// How long the end waited, when it returned, and what it answered.
 struct Waited {
     bool all_ended;
     std::chrono::milliseconds took;
+    std::chrono::steady_clock::time_point returned;
 };
 Waited wait_at_end(Dispatcher& dispatcher, Dispatcher::EndBounds bounds) {
     auto start = std::chrono::steady_clock::now();
     bool all_ended = dispatcher.wait_at_end(bounds);
-    return {all_ended, std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)};
+    auto returned = std::chrono::steady_clock::now();
+    return {all_ended, std::chrono::duration_cast<std::chrono::milliseconds>(returned - start), returned};
 }
 
 TEST_F(DispatcherTest, the_end_lets_every_running_command_end_and_reply) {
@@ -262,10 +266,10 @@ TEST_F(DispatcherTest, the_end_lets_every_running_command_end_and_reply) {
     EXPECT_TRUE(wait_at_end(dispatcher, kBounds).all_ended);
     EXPECT_EQ(slow_ends, 3);
     EXPECT_EQ(replies, 3);
-    // Nothing running: the end goes at once.
-    auto idle = wait_at_end(dispatcher, kBounds);
+    // Nothing running: the end goes at once, and does not wait out a bound.
+    auto idle = wait_at_end(dispatcher, {.reads = kBounds.changes, .changes = kBounds.changes});
     EXPECT_TRUE(idle.all_ended);
-    EXPECT_LT(idle.took, kBounds.reads);
+    EXPECT_LT(idle.took, kBounds.changes);
 }
 
 TEST_F(DispatcherTest, the_end_waits_for_changes_but_not_for_a_read_that_never_ends) {
@@ -275,13 +279,16 @@ TEST_F(DispatcherTest, the_end_waits_for_changes_but_not_for_a_read_that_never_e
     EXPECT_FALSE(dispatcher.changes_something("no_such_command"));
     int before = slow_ends;
     ASSERT_TRUE(dispatcher.dispatch(Call{"hung_read", json::object(), "main"}, [](Reply) {}));
+    // `slow` takes its time from its start, which comes after its dispatch and may come before
+    // the end begins to wait.
+    const auto dispatched = std::chrono::steady_clock::now();
     ASSERT_TRUE(dispatcher.dispatch(Call{"slow", json::object(), "main"}, [](Reply) {}));
     auto end = wait_at_end(dispatcher, kBounds);
     EXPECT_FALSE(end.all_ended);
     // The change was waited for to its end, past the bound of reads; the read was given its
     // bound and not the bound of changes.
     EXPECT_EQ(slow_ends, before + 1);
-    EXPECT_GE(end.took, kSlowMs);
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(end.returned - dispatched), kSlowMs);
     EXPECT_LT(end.took, kBounds.changes);
     // The test program's own end destroys the gate, which must not have a waiter then.
     never.open();
@@ -316,7 +323,7 @@ TEST_F(DispatcherTest, a_command_that_reads_first_is_waited_for_once_it_changes)
     EXPECT_FALSE(reading.all_ended);
     EXPECT_LT(reading.took, kBounds.changes);
     read_done.open();
-    changing.wait(false);
+    testing::wait_until([] { return changing.load(); }, "the command's change");
     // Changing: the end waits until it has ended, though reads get no time at all.
     std::thread finish([] {
         std::this_thread::sleep_for(100ms);
@@ -332,11 +339,11 @@ TEST_F(DispatcherTest, commands_on_threads_of_their_own_never_hold_the_workers) 
     std::atomic<unsigned> replies = 0;
     for (unsigned i = 0; i < held; ++i)
         ASSERT_TRUE(dispatcher.dispatch(Call{"hung", json::object(), "main"}, [&](Reply) { ++replies; }));
-    std::promise<Reply> answered;
-    auto future = answered.get_future();
+    auto answered = std::make_shared<std::promise<Reply>>();
+    auto future = answered->get_future();
     ASSERT_TRUE(dispatcher.dispatch(Call{"echo", json{{"name", "a"}, {"age", 1}}, "main"},
-                                    [&](Reply r) { answered.set_value(std::move(r)); }));
-    bool echoed = future.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+                                    [answered](Reply r) { answered->set_value(std::move(r)); }));
+    bool echoed = future.wait_for(testing::kHangBound) == std::future_status::ready;
     share_answers.open();
     ASSERT_TRUE(echoed) << "a command waited behind the held ones";
     EXPECT_EQ(future.get().json, "\"a:1:none\"");

@@ -8,6 +8,7 @@
 #include "core/call_router.h"
 #include "core/call_texts.h"
 #include "core/identity.h"
+#include "testing/test_support.h"
 
 namespace tallyrook {
 namespace {
@@ -40,14 +41,15 @@ Route route_call(const PermissionSet&, std::string_view name, std::string_view l
         r.set_shell_operations(std::move(operations));
         return r;
     }();
-    std::promise<Reply> answered;
+    auto answered = std::make_shared<std::promise<Reply>>();
+    auto future = answered->get_future();
     Call call{std::string(name),
               nlohmann::json::object(),
               std::string(label),
               own_origin ? std::string(kAppOrigin) + "/register" : "http://evil.example",
               {}};
-    router.answer(std::move(call), [&](Reply r) { answered.set_value(std::move(r)); });
-    Reply reply = answered.get_future().get();
+    router.answer(std::move(call), [answered](Reply r) { answered->set_value(std::move(r)); });
+    Reply reply = testing::within_bound(future, "the reply to " + std::string(name));
     if (reply.ok && reply.json == R"("shell")") return Route::Shell;
     if ((reply.ok && reply.json == R"("command")") || reply.json == failure_reply(not_found_text(name)).json)
         return Route::Dispatcher;

@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <charconv>
+#include <csignal>
 #include <cstring>
 #include <ostream>
 
@@ -33,6 +34,35 @@ Outcome<SemanticVersion> parse_version(std::string_view text) {
     return version;
 }
 
+namespace {
+
+DesktopSettings desktop_settings() {
+    return DesktopSettings{
+        // Each time the engine gives memory back, the page pauses, so the conservative share lies
+        // above what the pages keep in use: drawn without compositing, the web process keeps 150
+        // to 200 MB after every page has been shown ten times at 2,500 athletes, and 200 to 300
+        // MB at 5,000; composited in software, 450 to 650 MB. Above 900 MB it is released at once.
+        .web_memory = {.limit_mb = 1200, .strict_share = 0.75, .conservative_share = 0.5, .poll_seconds = 10},
+        // Scrollbars that stay, as in a browser on the desktop: the overlay indicators fade in and
+        // out after every change of a page and every scroll, and the web process paints each step
+        // of that fade (a page stayed busy for 3 to 10 s after its first rows; with these
+        // scrollbars it is idle once they are drawn).
+        .overlay_scrollbars = false,
+        // The system asks the program to end: the session ends or the machine shuts down
+        // (SIGTERM), Ctrl+C in its terminal (SIGINT), its terminal closes (SIGHUP).
+        .ending_signals = {SIGTERM, SIGINT, SIGHUP},
+    };
+}
+
+}  // namespace
+
+// Without a GPU, WebKit composites with Mesa's software renderer (llvmpipe), which spreads every
+// frame over several cores: a display window's moving rows cost about five cores, and the score
+// board, which changes nothing once its first rows are drawn, kept the renderer busy for 6 to 30 s
+// after them (13 to 16 s of processor time, where the board drawn without compositing took 1 to
+// 3 s) and its web process at 400 to 500 MB instead of 150 to 200 MB.
+bool draws_composited(bool has_render_node, bool forced) { return has_render_node || forced; }
+
 Outcome<ShellConfig> make_shell_config(AssetTable assets) {
     auto main_page = app_url("index.html");
     if (!main_page) return fail("the main window's page is not on the application origin");
@@ -57,6 +87,7 @@ Outcome<ShellConfig> make_shell_config(AssetTable assets) {
         .icon = WindowIcon{.rgba = kWindowIconRgba, .width = 32, .height = 32},
         .assets = assets,
         .permissions = window_permissions(),
+        .desktop = desktop_settings(),
     };
 }
 

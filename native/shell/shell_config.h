@@ -41,6 +41,28 @@ struct WindowIcon {
     int width = 0, height = 0;
 };
 
+// The desktop shell's settings beyond its windows, as plain values that the shell applies to GTK,
+// the web engine and the process as it starts. A member left at its default is the toolkit's
+// own behaviour.
+struct DesktopSettings {
+    // What a web process may keep: above `conservative_share` of `limit_mb`, and more so above
+    // `strict_share` of it, the engine gives back what it can, measured every `poll_seconds`.
+    struct WebMemory {
+        unsigned limit_mb = 0;
+        double strict_share = 0;
+        double conservative_share = 0;
+        double poll_seconds = 0;
+    } web_memory;
+    // Whether GTK shows its overlay scrollbars, which fade in and out.
+    bool overlay_scrollbars = true;
+    // The signals on which the program ends as when its windows are closed.
+    std::vector<int> ending_signals;
+};
+
+// Whether a window draws with compositing: where the machine has a GPU that renders (a render
+// node), or where a test driver forces it on.
+bool draws_composited(bool has_render_node, bool forced);
+
 // The immutable value the shell runs with, built once at start.
 struct ShellConfig {
     std::string product_name;
@@ -51,6 +73,7 @@ struct ShellConfig {
     WindowIcon icon;
     AssetTable assets;
     PermissionSet permissions;
+    DesktopSettings desktop;
 };
 
 // Parses "MAJOR.MINOR.PATCH" (no pre-release or build part).

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <csignal>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -26,6 +28,33 @@ TEST(ShellConfig, holds_the_main_window_identity_and_icon) {
     EXPECT_EQ(config->icon.rgba.size(), 4096u);
     EXPECT_EQ(std::tie(config->icon.width, config->icon.height), std::make_tuple(32, 32));
     EXPECT_TRUE(config->permissions.allows("plugin:app|version", "main"));
+}
+
+// What the shell applies to GTK, the web engine and the process: web processes that give memory
+// back before they hold more than a page keeps in use, scrollbars that stay, and an end as by
+// closing the windows on every signal of a session that ends.
+TEST(ShellConfig, the_desktop_settings_give_memory_back_keep_scrollbars_and_end_on_the_session_signals) {
+    auto config = make_shell_config({});
+    ASSERT_TRUE(config) << config.error();
+    const auto& desktop = config->desktop;
+    const auto& memory = desktop.web_memory;
+    EXPECT_GT(memory.poll_seconds, 0);
+    EXPECT_LT(memory.conservative_share, memory.strict_share);
+    EXPECT_LE(memory.strict_share, 1.0);
+    // Above the 300 MB that a page drawn without compositing keeps at 5,000 athletes.
+    EXPECT_GE(memory.limit_mb * memory.conservative_share, 300);
+    EXPECT_FALSE(desktop.overlay_scrollbars);
+    EXPECT_EQ(std::set<int>(desktop.ending_signals.begin(), desktop.ending_signals.end()),
+              (std::set<int>{SIGTERM, SIGINT, SIGHUP}));
+}
+
+TEST(ShellConfig, windows_draw_with_compositing_only_where_a_gpu_renders_or_a_test_driver_asks) {
+    struct Case {
+        bool render_node, forced, composited;
+    };
+    for (auto c : {Case{false, false, false}, Case{true, false, true}, Case{false, true, true}, Case{true, true, true}})
+        EXPECT_EQ(draws_composited(c.render_node, c.forced), c.composited)
+            << "render node " << c.render_node << ", forced " << c.forced;
 }
 
 TEST(ShellConfig, versions_parse_only_as_plain_semantic_versions) {

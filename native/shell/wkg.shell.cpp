@@ -3,7 +3,6 @@
 
 #include <glib-unix.h>
 
-#include <csignal>
 #include <iostream>
 
 namespace tallyrook {
@@ -14,27 +13,16 @@ namespace {
 
 constexpr const char* kScheme = "tallyrook";
 
-// What a web process may keep. WebKit measures each one every poll and, above a share of the
-// limit, gives back what it can (its caches, compiled code, what a full garbage collection frees):
-// more above the strict share than above the conservative one. Each time it does, the page
-// pauses, so the conservative share lies above what the pages keep in use: drawn without
-// compositing, the web process keeps 150 to 200 MB after every page has been shown ten times at
-// 2,500 athletes, and 200 to 300 MB at 5,000; composited in software, 450 to 650 MB.
-constexpr guint kWebMemoryLimitMb = 1200;
-constexpr double kStrictShare = 0.75;       // 900 MB: released at once
-constexpr double kConservativeShare = 0.5;  // 600 MB
-constexpr double kMemoryPollSeconds = 10;
-
 using PressureSettingsPtr =
     std::unique_ptr<WebKitMemoryPressureSettings, ReleaseWith<webkit_memory_pressure_settings_free>>;
 
-PressureSettingsPtr web_memory_settings() {
+PressureSettingsPtr web_memory_settings(const DesktopSettings::WebMemory& memory) {
     PressureSettingsPtr settings(webkit_memory_pressure_settings_new());
-    webkit_memory_pressure_settings_set_memory_limit(settings.get(), kWebMemoryLimitMb);
+    webkit_memory_pressure_settings_set_memory_limit(settings.get(), memory.limit_mb);
     // The strict share first: the conservative share must stay below it.
-    webkit_memory_pressure_settings_set_strict_threshold(settings.get(), kStrictShare);
-    webkit_memory_pressure_settings_set_conservative_threshold(settings.get(), kConservativeShare);
-    webkit_memory_pressure_settings_set_poll_interval(settings.get(), kMemoryPollSeconds);
+    webkit_memory_pressure_settings_set_strict_threshold(settings.get(), memory.strict_share);
+    webkit_memory_pressure_settings_set_conservative_threshold(settings.get(), memory.conservative_share);
+    webkit_memory_pressure_settings_set_poll_interval(settings.get(), memory.poll_seconds);
     return settings;
 }
 
@@ -62,11 +50,9 @@ int Shell::run() {
         std::cerr << "error while running shell application: cannot open display: " << (display ? display : "") << "\n";
         return kFatalExitCode;
     }
-    // Scrollbars that stay, as in a browser on the desktop: the overlay indicators that GTK shows
-    // by default fade in and out after every change of a page and every scroll, and the web
-    // process paints each step of that fade (a page stayed busy for 3 to 10 s after its first
-    // rows; with these scrollbars it is idle once they are drawn).
-    g_object_set(gtk_settings_get_default(), "gtk-overlay-scrolling", FALSE, nullptr);
+    const DesktopSettings& desktop = config_.desktop;
+    g_object_set(gtk_settings_get_default(), "gtk-overlay-scrolling", desktop.overlay_scrollbars ? TRUE : FALSE,
+                 nullptr);
     auto gtk_app = adopt(gtk_application_new(config_.identifier.c_str(), G_APPLICATION_NON_UNIQUE));
     gtk_app_ = gtk_app.get();
     g_signal_connect(gtk_app_, "activate",
@@ -82,11 +68,10 @@ int Shell::run() {
             },
             request, [](gpointer data) { delete static_cast<std::pair<Shell*, int>*>(data); });
     };
-    // The system asks the program to end (the session ends, a shutdown, a terminal's Ctrl+C):
-    // it ends as when its windows are closed, the pages finishing their edits first, but within
-    // its bounds whatever is under way (end).
+    // The system asks the program to end: it ends as when its windows are closed, the pages
+    // finishing their edits first, but within its bounds whatever is under way (end).
     std::vector<guint> signal_sources;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+    for (int signal : desktop.ending_signals)
         signal_sources.push_back(g_unix_signal_add(
             signal,
             [](gpointer self) -> gboolean {
@@ -183,9 +168,9 @@ Outcome<void> Shell::make_web_context() {
     fs::path cache = fs::path(g_get_user_cache_dir()) / config_.identifier / "webview";
     auto manager = adopt(webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory",
                                                          cache.c_str(), nullptr));
-    web_context_ =
-        adopt(WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager.get(),
-                                              "memory-pressure-settings", web_memory_settings().get(), nullptr)));
+    web_context_ = adopt(WEBKIT_WEB_CONTEXT(
+        g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager.get(), "memory-pressure-settings",
+                     web_memory_settings(config_.desktop.web_memory).get(), nullptr)));
     webkit_web_context_register_uri_scheme(
         web_context_.get(), kScheme,
         [](WebKitURISchemeRequest* request, gpointer self) { static_cast<Shell*>(self)->on_scheme_request(request); },

@@ -13,12 +13,7 @@ namespace {
 
 constexpr const char* kMessageHandler = "tallyrook";
 
-// Whether the machine has a GPU that renders: a DRM render node. Without one, WebKit composites
-// with Mesa's software renderer (llvmpipe), which spreads every frame over several cores: a
-// display window's moving rows cost about five cores, and the score board, which changes nothing
-// once its first rows are drawn, kept the renderer busy for 6 to 30 s after them (13 to 16 s of
-// processor time, where the board drawn without compositing took 1 to 3 s) and its web process
-// at 400 to 500 MB instead of 150 to 200 MB.
+// Whether the machine has a GPU that renders: a DRM render node.
 bool has_render_node() {
     static const bool found = [] {
         std::error_code error;
@@ -110,7 +105,7 @@ Outcome<View*> Shell::create_window(const WindowOptions& options, int min_width,
     // Every window is drawn without compositing where the machine has no GPU, unless a test
     // driver forces it on; its page is told (a display window moves its rows in fewer,
     // whole-pixel steps then).
-    bool composited = has_render_node() || parts_.composite;
+    bool composited = draws_composited(has_render_node(), parts_.composite);
     UserScriptPtr script(webkit_user_script_new(bridge_script(options.label, composited).c_str(),
                                                 WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));

@@ -186,11 +186,6 @@ void serve_asset(AssetCache& assets, const std::string& origin, const httplib::R
 
 using Clock = std::chrono::steady_clock;
 
-// The whole head of a request (request line and headers) has to arrive within this time:
-// counted from the connection's acceptance for its first request, from the first byte of each
-// later one. A client that sends its head slowly, a byte now and then, holds a thread no longer.
-constexpr auto kRequestHeadTime = std::chrono::seconds(5);
-
 // How long a connection stays open between two requests of its client: as long as a client
 // waits for an answer. A client that sends its next request on a connection in the moment the
 // host closes it loses that request (it is reset unread), and a busy machine leaves a page idle
@@ -308,10 +303,6 @@ class ConnectionStream final : public httplib::Stream {
     bool is_writable() const override { return wait_for(fd_, POLLOUT, write_timeout_); }
 
     ssize_t read(char* ptr, std::size_t size) override {
-        if (head_deadline_ && Clock::now() >= *head_deadline_) {
-            head_late_ = true;
-            return -1;
-        }
         if (begin_ == end_) {
             if (!wait_for(fd_, POLLIN, read_wait())) {
                 head_late_ = head_deadline_ && Clock::now() >= *head_deadline_;
@@ -408,12 +399,12 @@ class LoopbackServer final : public httplib::Server {
     }
 
     // Waits for the first byte of the connection's next request until `until`, and only while
-    // the server runs.
+    // the server runs. A byte that has arrived by then counts, however late this looks.
     bool next_request_begins(const ConnectionStream& stream, Clock::time_point until) const {
         while (svr_sock_ != INVALID_SOCKET) {
-            auto left = until - Clock::now();
-            if (left <= Clock::duration::zero()) return false;
+            auto left = std::max(until - Clock::now(), Clock::duration::zero());
             if (stream.has_input(std::min<Clock::duration>(left, std::chrono::milliseconds(50)))) return true;
+            if (left == Clock::duration::zero()) return false;
         }
         return false;
     }

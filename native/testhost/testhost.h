@@ -30,6 +30,14 @@ inline constexpr const char* kPortVariable = "TALLYROOK_TESTHOST_PORT";
 // The largest request body taken: well above the largest real one (an update's program file).
 inline constexpr std::size_t kMaxBodyBytes = 128u * 1024 * 1024;
 
+// The whole head of a request (request line and headers) has to arrive within this time:
+// counted from the connection's acceptance for its first request, from the first byte of each
+// later one. A client that sends its head slowly, a byte now and then, holds a thread no longer.
+// The deadline ends only a wait for bytes still to come: what has arrived by then is read,
+// however late the host gets to it (a busy machine may leave the thread that serves the
+// connection unscheduled for seconds after the client sent its whole request).
+inline constexpr std::chrono::seconds kRequestHeadTime{5};
+
 // A request whose Host header names another host than 127.0.0.1:<port>.
 inline std::string foreign_host_text(std::string_view host) {
     return "request refused: Host " + std::string(host) + " is not this test host";

@@ -7,6 +7,7 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -33,6 +34,9 @@ class RawConnection {
         address.sin_port = htons(static_cast<std::uint16_t>(port));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         if (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ADD_FAILURE() << "connect";
+        // A host that never answers fails the read of its answer, not the whole run.
+        timeval bound{.tv_sec = testing::kHangBound.count(), .tv_usec = 0};
+        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
     }
     ~RawConnection() { close(fd_); }
     RawConnection(const RawConnection&) = delete;
@@ -80,7 +84,8 @@ class SlowClients {
             clients_.push_back(std::make_unique<RawConnection>(host.port()));
             clients_.back()->send(start);
             // Taken in: the host holds its socket, or has already closed it.
-            while (sockets_of(host.pid()) + closed() < before + i + 1) std::this_thread::sleep_for(1ms);
+            testing::wait_until([&] { return sockets_of(host.pid()) + closed() >= before + i + 1; },
+                                "the host taking in slow client " + std::to_string(i));
         }
     }
     // One more byte from each client whose connection is still open; answers how many are.
@@ -313,7 +318,8 @@ TEST_F(TestHostTest, slow_bodies_do_not_hold_up_other_requests) {
                          "\r\nContent-Length: 100000\r\n\r\n");
     OrdinaryCall other(host.port());
     int open = 80;
-    while (!other.done() && open == 80) {
+    for (auto give_up = std::chrono::steady_clock::now() + testing::kHangBound;
+         !other.done() && open == 80 && std::chrono::steady_clock::now() < give_up;) {
         open = slow.trickle(' ');
         std::this_thread::sleep_for(200ms);
     }
@@ -336,6 +342,21 @@ TEST_F(TestHostTest, slow_request_heads_are_cut_off_and_other_requests_answered)
     }
     EXPECT_EQ(open, 0) << "slow heads still held connections";
     EXPECT_TRUE(other.answered());
+}
+
+// A busy machine leaves the host unscheduled for a while after it has taken a connection in, and
+// the client sends its whole request meanwhile: the request is answered, though the host reads
+// its head only after the head's deadline.
+TEST_F(TestHostTest, a_request_that_arrived_whole_is_answered_however_late_the_host_reads_it) {
+    const int before = sockets_of(host.pid());
+    RawConnection raw(host.port());
+    testing::wait_until([&] { return sockets_of(host.pid()) > before; }, "the host taking the connection in");
+    ::kill(host.pid(), SIGSTOP);
+    raw.send("POST /invoke/initialize_database HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(host.port()) +
+             "\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}");
+    std::this_thread::sleep_for(kRequestHeadTime + 1s);
+    ::kill(host.pid(), SIGCONT);
+    EXPECT_TRUE(raw.receive_head().starts_with("HTTP/1.1 200 ")) << "the request was dropped";
 }
 
 TEST_F(TestHostTest, a_deeply_nested_argument_is_refused_and_the_host_stays_up) {

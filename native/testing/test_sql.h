@@ -4,7 +4,6 @@
 // going through the code under test.
 
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +12,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "testing/test_support.h"
 
 namespace tallyrook::testing {
 
@@ -77,9 +78,7 @@ inline void leave_hot_journal(const std::filesystem::path& path, const std::stri
         std::string batch = "PRAGMA cache_size = 1; BEGIN; " + sql;
         _exit(sqlite3_exec(db, batch.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : 1);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("the crashed write did not run");
+    if (exit_code_of_child(child, "the crashed write") != 0) throw std::runtime_error("the crashed write did not run");
     std::filesystem::path journal = path;
     journal += "-journal";
     if (!std::filesystem::exists(journal)) throw std::runtime_error("no hot journal was left");

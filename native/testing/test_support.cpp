@@ -1,5 +1,7 @@
 #include "testing/test_support.h"
 
+#include <gtest/gtest.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -24,6 +26,14 @@ namespace tallyrook::testing {
 
 namespace fs = std::filesystem;
 
+void wait_until(const std::function<bool()>& done, const std::string& what) {
+    const auto give_up = std::chrono::steady_clock::now() + kHangBound;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > give_up) throw hung(what);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 TempDir::TempDir() {
     std::random_device rd;
     path_ = fs::temp_directory_path() / ("tallyrook-test-" + std::to_string(rd()) + std::to_string(rd()));
@@ -41,10 +51,12 @@ Caller::Caller(Host& host) : router_(host, all_commands(), window_permissions(),
 namespace {
 
 Reply answer_of(CallRouter& router, Call call) {
-    std::promise<Reply> answered;
-    auto reply = answered.get_future();
-    router.answer(std::move(call), [&answered](Reply r) { answered.set_value(std::move(r)); });
-    return reply.get();
+    // Shared with the reply, which may still come after the test has stopped waiting for it.
+    auto answered = std::make_shared<std::promise<Reply>>();
+    auto reply = answered->get_future();
+    const std::string what = "the reply to " + call.name;
+    router.answer(std::move(call), [answered](Reply r) { answered->set_value(std::move(r)); });
+    return within_bound(reply, what);
 }
 
 }  // namespace
@@ -133,21 +145,36 @@ TestHost::TestHost(const fs::path& data_dir, const Launch& launch) {
     close(out[1]);
     std::string line;
     char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
+    const auto give_up = std::chrono::steady_clock::now() + kHangBound;
+    for (pollfd p{out[0], POLLIN, 0}; std::chrono::steady_clock::now() < give_up;) {
+        if (::poll(&p, 1, 100) == 0) continue;
+        if (read(out[0], &c, 1) != 1 || c == '\n') break;
+        line.push_back(c);
+    }
     close(out[0]);
     auto colon = line.rfind(':');
     if (!line.starts_with("listening on http://127.0.0.1:") || colon == std::string::npos) {
+        ::kill(pid_, SIGKILL);
         wait();
         throw std::runtime_error("test host did not start: " + line);
     }
     port_ = std::stoi(line.substr(colon + 1));
 }
 
-namespace {
-
-int exit_code_of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
-
-}  // namespace
+int exit_code_of_child(int pid, const std::string& what) {
+    const auto give_up = std::chrono::steady_clock::now() + kHangBound;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > give_up) {
+            ADD_FAILURE() << what << " still ran after " << kHangBound.count() << " s: killed";
+            ::kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 int TestHost::stop() {
     if (pid_ <= 0) return -1;
@@ -157,10 +184,9 @@ int TestHost::stop() {
 
 int TestHost::wait() {
     if (pid_ <= 0) return -1;
-    int status = 0;
-    waitpid(pid_, &status, 0);
+    int code = exit_code_of_child(pid_, "the test host " + std::to_string(pid_));
     pid_ = -1;
-    return exit_code_of(status);
+    return code;
 }
 
 void TestHost::kill() {

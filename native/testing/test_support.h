@@ -1,11 +1,14 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,27 @@
 #include "core/identity.h"
 
 namespace tallyrook::testing {
+
+// How long a test waits for what the program does by itself (a reply, the end of a process, a
+// step another thread takes) before it fails, saying what it waited for: only a hang takes that
+// long, also on a loaded machine of two cores.
+inline constexpr std::chrono::seconds kHangBound{120};
+
+// Thrown when a wait has reached kHangBound: the test fails there, with what it waited for.
+inline std::runtime_error hung(const std::string& what) {
+    return std::runtime_error(what + ": still waited for after " + std::to_string(kHangBound.count()) + " s");
+}
+
+// The value of `future` once it is ready; throws hung(what) when it is not within kHangBound.
+template <class T>
+T within_bound(std::future<T>& future, const std::string& what) {
+    if (future.wait_for(kHangBound) != std::future_status::ready) throw hung(what);
+    return future.get();
+}
+
+// Returns once `done` answers true, looked at every millisecond; throws hung(what) when it
+// still answers false after kHangBound.
+void wait_until(const std::function<bool()>& done, const std::string& what);
 
 // A fresh folder under the system's temporary folder, removed with the object.
 class TempDir {
@@ -122,7 +146,12 @@ struct Launch {
     std::vector<std::string> environment = {};
 };
 
-// The loopback test host as a child process on a free port, stopped with SIGTERM.
+// The exit code of the child process `pid` once it has ended (128 + the signal that ended it). A
+// child still running after kHangBound fails the test, named by `what`, and is killed.
+int exit_code_of_child(int pid, const std::string& what);
+
+// The loopback test host as a child process on a free port, stopped with SIGTERM. Its start (the
+// line with its port) is waited for kHangBound at most.
 class TestHost {
   public:
     explicit TestHost(const std::filesystem::path& data_dir, const Launch& launch = {});
@@ -133,7 +162,8 @@ class TestHost {
     int pid() const { return pid_; }
     // Stops the host with SIGTERM and answers its exit code.
     int stop();
-    // Waits for the host to end by itself and answers its exit code.
+    // Waits for the host to end by itself and answers its exit code. A host still running after
+    // kHangBound fails the test and is killed (the code is then that of SIGKILL).
     int wait();
     // Kills the host at once (SIGKILL), as a crash or a power cut would end it.
     void kill();

@@ -53,9 +53,8 @@ int run(const fs::path& program) {
     char* argv[] = {path.data(), nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    int code = testing::exit_code_of_child(pid, path);
+    return code < 128 ? code : -1;
 }
 
 fs::perms perms_of(const fs::path& path) { return fs::status(path).permissions(); }

@@ -113,9 +113,7 @@ TEST(ReplacedProcesses, the_started_program_waits_for_its_starter_and_the_starte
         bool ok = posix_spawn(&helper, program, nullptr, nullptr, argv, environ) == 0 && !start_detached(report);
         _exit(ok ? 0 : 1);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(starter, &status, 0), starter);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(testing::exit_code_of_child(starter, "the program being replaced"), 0);
 
     // The started program writes what it was given as soon as it runs.
     std::string value;

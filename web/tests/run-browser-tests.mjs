@@ -11,5 +11,10 @@ const files = readdirSync(dir)
 // In a UTF-8 locale of their own, whatever the machine's: the tests match Thai page text and file
 // names, through a browser and a test host that take theirs from it.
 const env = { ...process.env, LC_ALL: "C.UTF-8" };
-const result = spawnSync(process.execPath, ["--test", "--test-concurrency=2", ...files], { stdio: "inherit", env });
+// Each test's waits have bounds of their own (the browser's, the test host's); a test that still
+// runs after 15 minutes hangs somewhere else, and fails under its name.
+const result = spawnSync(process.execPath, ["--test", "--test-concurrency=2", "--test-timeout=900000", ...files], {
+  stdio: "inherit",
+  env,
+});
 process.exit(result.status ?? 1);

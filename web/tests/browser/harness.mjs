@@ -14,24 +14,48 @@ export const chromiumPath = process.env.TALLYROOK_CHROMIUM ?? "/usr/bin/chromium
 // Where the page keeps the current tournament's id.
 export const CURRENT_TOURNAMENT_KEY = "tallyrook.currentTournamentId";
 
+// How long a test waits for the test host to start or to end: only a hang takes that long, also
+// on a loaded machine.
+const HOST_WAIT_MS = 120_000;
+
+// Settles as `promise` does, or fails saying `what` was waited for when it has not settled within
+// HOST_WAIT_MS.
+function withinHostWait(promise, what) {
+  let timer;
+  const late = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what}: still waited for after ${HOST_WAIT_MS / 1000} s`)), HOST_WAIT_MS);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
 // Starts the test host with further arguments after its data folder; resolves with
-// { url, dataDir, stop }.
+// { url, dataDir, stop }. A host that has not started or ended within HOST_WAIT_MS is killed,
+// and that fails.
 export async function startTestHost(dataDir = mkdtempSync(join(tmpdir(), "tallyrook-web-")), args = []) {
   const child = spawn(testhostPath, ["--data-dir", dataDir, ...args], { stdio: ["ignore", "pipe", "inherit"] });
   const lines = createInterface({ input: child.stdout });
-  const url = await new Promise((resolveUrl, reject) => {
-    child.once("exit", (code) => reject(new Error(`test host exited with ${code}`)));
-    lines.once("line", (line) => {
-      const m = /^listening on (http:\/\/127\.0\.0\.1:\d+)$/.exec(line);
-      if (m) resolveUrl(m[1]);
-      else reject(new Error(`unexpected first line: ${line}`));
-    });
+  const exited = new Promise((r) => child.once("exit", r));
+  const url = await withinHostWait(
+    new Promise((resolveUrl, reject) => {
+      void exited.then((code) => reject(new Error(`test host exited with ${code}`)));
+      lines.once("line", (line) => {
+        const m = /^listening on (http:\/\/127\.0\.0\.1:\d+)$/.exec(line);
+        if (m) resolveUrl(m[1]);
+        else reject(new Error(`unexpected first line: ${line}`));
+      });
+    }),
+    "the test host's start",
+  ).catch((error) => {
+    child.kill("SIGKILL");
+    throw error;
   });
   const stop = async () => {
-    if (child.exitCode === null) {
-      const exited = new Promise((r) => child.once("exit", r));
+    if (child.exitCode === null && child.signalCode === null) {
       child.kill("SIGTERM");
-      await exited;
+      await withinHostWait(exited, "the test host's end after SIGTERM").catch((error) => {
+        child.kill("SIGKILL");
+        throw error;
+      });
     }
   };
   return { url, dataDir, stop, removeData: () => rmSync(dataDir, { recursive: true, force: true }) };

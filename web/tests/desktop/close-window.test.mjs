@@ -43,6 +43,7 @@ import {
   WAIT_MS,
   whileRunning,
   windowShown,
+  within,
 } from "./driver.mjs";
 
 const artefacts = resolve(import.meta.dirname, "../../test-results/desktop");
@@ -115,14 +116,17 @@ async function holdFile(data, tournamentId) {
   const holder = spawn("sqlite3", [join(data, "tournaments", `${tournamentId}.db`)], { stdio: ["pipe", "pipe", "inherit"] });
   const exited = new Promise((resolveExit) => holder.once("exit", resolveExit));
   holder.stdin.write("BEGIN EXCLUSIVE;\n.print held\n");
-  await new Promise((resolveHeld, reject) => {
-    createInterface({ input: holder.stdout }).once("line", (line) => (line === "held" ? resolveHeld() : reject(new Error(line))));
-    void exited.then(() => reject(new Error("sqlite3 ended before it held the file")));
-  });
+  await within(
+    new Promise((resolveHeld, reject) => {
+      createInterface({ input: holder.stdout }).once("line", (line) => (line === "held" ? resolveHeld() : reject(new Error(line))));
+      void exited.then(() => reject(new Error("sqlite3 ended before it held the file")));
+    }),
+    "sqlite3 holding the tournament file",
+  );
   return {
     release: async () => {
       holder.stdin.end("COMMIT;\n");
-      await exited;
+      await within(exited, "the end of sqlite3 after its commit");
     },
   };
 }

@@ -89,6 +89,27 @@ async function redrawn(what, area, before) {
     assert.ok(Date.now() < end, what);
 }
 
+// The windows shown on the X screen over `area`, other than the program's window `own` (an X
+// window id): a tooltip is a window of its own over the program's. Each is described by its
+// id, name and place.
+function windowsOver(area, own) {
+  const children = execFileSync("xwininfo", ["-root", "-children"], { encoding: "utf8" });
+  const over = [];
+  for (const [line, id, w, h, x, y] of children.matchAll(/^\s+(0x[0-9a-f]+) .*?(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\S+$/gm)) {
+    const [left, top, width, height] = [x, y, w, h].map(Number);
+    const apart =
+      left >= area.x + area.width || top >= area.y + area.height || left + width <= area.x || top + height <= area.y;
+    if (apart || Number(id) === Number(own)) continue;
+    try {
+      if (/Map State: IsViewable/.test(execFileSync("xwininfo", ["-id", id], { encoding: "utf8", stdio: "pipe" })))
+        over.push(line.trim());
+    } catch {
+      // Gone meanwhile: over nothing.
+    }
+  }
+  return over;
+}
+
 const key = (...keys) => xdotool("key", ...keys);
 const screenshot = (name) => execFileSync("import", ["-window", "root", join(artefacts, name)]);
 
@@ -208,13 +229,21 @@ test("from 800 × 600 up the manage popover and its calendar lie whole inside th
     // Its right edge is on the screen too: the next-month arrow, beyond the popover's edge.
     await painted(`the calendar's next-month arrow is not drawn at ${width} × ${height}`, within(calendar.calendar.next), (level) => level < 128);
     // The pointer moves a little on the calendar button and rests: a tooltip of the button
-    // would come up over the calendar's month within half a second.
-    const top = { ...calendar.calendar.at, height: 60 };
-    const shown = grey(SCREEN);
+    // would come up over the calendar's month within half a second, as a window of its own over
+    // the program's, and stay while the pointer rests. On a busy machine the tooltip of the
+    // pointer's rest before the click can come up late, after the calendar; it goes as soon as
+    // the engine has seen the pointer move on a button without a tooltip.
     const [x, y] = centre(open.popover.calendarButton);
+    mark = reports.length;
     xdotool("mousemove", x + 1, y);
+    await reported("the pointer's move", (r) => r.kind === "pointer" && r.value[0] === x + 1 && r.value[1] === y, mark);
     await new Promise((r) => setTimeout(r, 1000));
-    assert.ok(crop(grey(SCREEN), top).equals(crop(shown, top)), `something came over the calendar at ${width} × ${height}`);
+    const month = { ...latestState().calendar.at, height: 60 };
+    const window = await windowShown("^Tallyrook$");
+    let over = windowsOver(month, window);
+    for (const end = Date.now() + WAIT_MS / 4; over.length > 0 && Date.now() < end; await new Promise((r) => setTimeout(r, 100)))
+      over = windowsOver(month, window);
+    assert.deepEqual(over, [], `something came over the calendar at ${width} × ${height}`);
     screenshot(`popover-calendar-${width}.png`);
     mark = reports.length;
     key("Escape");

@@ -91,6 +91,22 @@ export const PAPER_FAULT = "tallyrook: the page could not be laid out for paper"
 // first page of a program alone can take most of a minute.
 export const WAIT_MS = 120_000;
 
+/**
+ * What `promise` settles with, or a failure that names `what` when it has not settled within
+ * `ms` (by default WAIT_MS).
+ */
+export async function within(promise, what, ms = WAIT_MS) {
+  let timer;
+  const late = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what}: still waited for after ${ms / 1000} s`)), ms);
+  });
+  try {
+    return await Promise.race([promise, late]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
 /** The text of a file (one of /proc), or "" once it is gone. */
 export function readProc(file) {
   try {
@@ -293,12 +309,21 @@ export function jsonReports(child, prefix, waitMs) {
   return { reports, reported };
 }
 
-/** Ends `program` with SIGTERM when it still runs, and waits until it has. */
+/**
+ * Ends `program` with SIGTERM when it still runs, and waits until it has. A program that has not
+ * ended WAIT_MS after SIGTERM is killed, and that fails.
+ */
 export async function stopProgram(program) {
   if (program && program.exitCode === null && program.signalCode === null) {
     const exited = new Promise((r) => program.once("exit", r));
     program.kill("SIGTERM");
-    await exited;
+    try {
+      await within(exited, "the program's end after SIGTERM");
+    } catch (error) {
+      program.kill("SIGKILL");
+      await exited;
+      throw error;
+    }
   }
 }
 
@@ -407,10 +432,19 @@ export async function mountHungShare(t, name, args = []) {
       // Still mounted after all: scripts/desktop-close unmounts it.
     }
   };
-  const first = await new Promise((resolveLine) => {
-    lines.once("line", resolveLine);
-    void exited.then(() => resolveLine(""));
-  });
+  let first;
+  try {
+    first = await within(
+      new Promise((resolveLine) => {
+        lines.once("line", resolveLine);
+        void exited.then(() => resolveLine(""));
+      }),
+      "the first line of scripts/hung-share.py",
+    );
+  } catch (error) {
+    await unmount();
+    throw error;
+  }
   if (first.startsWith("unavailable ")) {
     await unmount();
     skipTest(t, `no FUSE file system can be mounted here: ${first.slice("unavailable ".length)}`);
@@ -428,10 +462,14 @@ export async function mountHungShare(t, name, args = []) {
     wake();
   });
   const said = async (kind) => {
-    for (;;) {
+    for (const end = Date.now() + WAIT_MS; ; ) {
       const i = reported.findIndex((line) => line.startsWith(`${kind} `));
       if (i >= 0) return join(folder, reported.splice(i, 1)[0].split(" ")[1]);
-      await new Promise((resolveLine) => (wake = resolveLine));
+      if (Date.now() > end) throw new Error(`no "${kind}" from the share within ${WAIT_MS / 1000} s`);
+      await new Promise((resolveLine) => {
+        wake = resolveLine;
+        setTimeout(resolveLine, 100);
+      });
     }
   };
   // A share that has ended meanwhile has nothing held to let go.
