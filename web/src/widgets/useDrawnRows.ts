@@ -5,14 +5,35 @@
 // scrolled: the row or card holding the focus with its neighbours (the focus is never taken
 // away, and Tab always finds the next one), and those the page asks to keep (a row being edited,
 // a card being renamed). While the page prints or the export reads it, every row is drawn.
-import { defaultRangeExtractor, useVirtualizer, type Range, type Virtualizer } from "@tanstack/react-virtual";
+import {
+  defaultRangeExtractor,
+  observeElementOffset,
+  observeElementRect,
+  useVirtualizer,
+  type Range,
+  type Virtualizer,
+} from "@tanstack/react-virtual";
 import { useCallback, useLayoutEffect, useMemo, useRef, useState, type FocusEvent, type RefObject } from "react";
 import { rowsWithGaps, withLinesAround, type DrawnRow } from "./drawn-rows";
+import { everyRowHeld } from "../paper/every-row";
 import { useEveryRowDrawn } from "../paper/useEveryRowDrawn";
 
 // Rows drawn beyond the screen's on each side, and around the focused row.
 const OVERSCAN = 6;
 const FOCUS_REACH = 2;
+
+// While every row is drawn for paper, the main area is laid out as it prints: as tall as the page
+// and not scrolled. A list keeps what it knew of the main area on screen meanwhile, so that the
+// moment the hold ends it draws the rows near the screen again, not every row of a main area as
+// tall as the page, nor those at its top.
+const observeScreenRect: typeof observeElementRect<HTMLElement> = (instance, cb) =>
+  observeElementRect(instance, (rect) => {
+    if (!everyRowHeld()) cb(rect);
+  });
+const observeScreenOffset: typeof observeElementOffset<HTMLElement> = (instance, cb) =>
+  observeElementOffset(instance, (offset, isScrolling) => {
+    if (!everyRowHeld()) cb(offset, isScrolling);
+  });
 
 /** The pixels of one rem, by which the rows' heights are set. */
 export function remPixels(): number {
@@ -101,6 +122,8 @@ function useListInMain(
     // The first drawing already fills a window's height; the scroller's own is read once it is there.
     initialRect: { width: 0, height: window.innerHeight },
     useCachedMeasurements: keepSizes,
+    observeElementRect: observeScreenRect,
+    observeElementOffset: observeScreenOffset,
   });
   useFocusFollowed(start, activeKey, active);
   return { virtualizer, margin, onFocus };
