@@ -113,6 +113,25 @@ describe.each(hooks)("a long table of $name", ({ use }) => {
     expect(drawn().rows).toContain(150);
   });
 
+  it("draws the rows near where the page stood once every row is no longer held, whatever paper mode did to the scroll", () => {
+    show();
+    const size = ROW_REM * remPixels();
+    scrollTo(120 * size);
+    let release = () => {};
+    act(() => {
+      release = drawEveryRow();
+    });
+    // Laid out as it prints, the main area does not scroll.
+    scrollTo(0);
+    act(() => {
+      release();
+      main.scrollTop = 120 * size;
+    });
+    const { rows } = drawn();
+    expect(rows).toContain(120);
+    expect(rows).not.toContain(0);
+  });
+
   it("draws every row while the page prints or is read for an export, and the rows near the screen after", () => {
     show();
     let release = () => {};
