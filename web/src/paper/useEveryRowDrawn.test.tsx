@@ -11,14 +11,14 @@ function List() {
 }
 
 // A print measures the rows the moment it has asked for them, and puts its page back the moment
-// the engine is done: the lists must have drawn by then, not at React's next turn, and only for
-// as long as the print holds them, whatever the engine's own print events say.
+// the engine is done: the lists must have drawn by then, not at React's next turn.
 describe("the lists drawing every row", () => {
-  it("draw them, and stop, at once, for as long as they are held", () => {
+  it("draw them, and stop, at once: around the engine's print and for a hold", () => {
     const { container } = render(<List />);
     window.dispatchEvent(new Event("beforeprint"));
-    expect(container.textContent).toBe("rows near the screen");
+    expect(container.textContent).toBe("every row");
     window.dispatchEvent(new Event("afterprint"));
+    expect(container.textContent).toBe("rows near the screen");
     const release = drawEveryRow();
     expect(container.textContent).toBe("every row");
     release();

@@ -1,5 +1,5 @@
 // The hooks of long lists that draw only the rows near the screen: every row is drawn for
-// paper and for the export (see every-row.ts); and whether the page is printing.
+// paper and for the export (see every-row.ts).
 import { useEffect, useState } from "react";
 import { flushSync } from "react-dom";
 import { EVERY_ROW, everyRowHeld } from "./every-row";
@@ -8,6 +8,7 @@ import { EVERY_ROW, everyRowHeld } from "./every-row";
 export function usePrinting(): boolean {
   const [printing, setPrinting] = useState(false);
   useEffect(() => {
+    // Both at once, as the holds (see below): a print puts its page back as the engine is done.
     const before = () => flushSync(() => setPrinting(true));
     const after = () => flushSync(() => setPrinting(false));
     window.addEventListener("beforeprint", before);
@@ -21,12 +22,12 @@ export function usePrinting(): boolean {
 }
 
 /**
- * True while the page is laid out for paper or its tables are read for an export: every row is
- * to be drawn. Every print of the program lays its page out for paper first (print.ts), which
- * holds every row from before the print until the page is put back; the engine's own print
- * events play no part, as the engine's answer may come before its afterprint event.
+ * True while the page prints or its tables are read for an export: every row is to be drawn. The
+ * program's own prints hold every row from before the print until the page is put back
+ * (print.ts); the engine's print events cover a print the page did not start.
  */
 export function useEveryRowDrawn(): boolean {
+  const printing = usePrinting();
   const [held, setHeld] = useState(everyRowHeld);
   useEffect(() => {
     const toggle = (event: Event) => {
@@ -38,5 +39,5 @@ export function useEveryRowDrawn(): boolean {
     window.addEventListener(EVERY_ROW, toggle);
     return () => window.removeEventListener(EVERY_ROW, toggle);
   }, []);
-  return held;
+  return printing || held;
 }

@@ -202,7 +202,7 @@ async function backupThen(
         execFileSync("xdotool", ["mousemove", "--window", mainWindow(), linkX, linkY, "click", "1"]);
         clicked = Date.now();
       }
-      const cell = clicked ? within(said("cell"), shownWithin, `the score board did not show within ${shownWithin / 1000} s of the click`) : said("cell");
+      const cell = clicked ? within(said("cell"), "the score board after the click on its link", shownWithin) : said("cell");
       const [x, y] = (await cell).split(" ");
       const shownAfter = clicked && Date.now() - clicked;
       const window = mainWindow();
@@ -221,17 +221,6 @@ async function backupThen(
   } finally {
     driver.remove();
   }
-}
-
-/** What `promise` answers, or a failure saying `what` when it has not settled within `ms`. */
-function within(promise, ms, what) {
-  let timer;
-  const bound = new Promise((_, reject) => {
-    timer = setTimeout(() => reject(new Error(what)), ms);
-  });
-  // A promise that settles after the bound settles unheard.
-  promise.catch(() => {});
-  return Promise.race([promise, bound]).finally(() => clearTimeout(timer));
 }
 
 /**

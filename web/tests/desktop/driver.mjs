@@ -100,6 +100,8 @@ export async function within(promise, what, ms = WAIT_MS) {
   const late = new Promise((_, reject) => {
     timer = setTimeout(() => reject(new Error(`${what}: still waited for after ${ms / 1000} s`)), ms);
   });
+  // A promise that settles after the bound settles unheard.
+  Promise.resolve(promise).catch(() => {});
   try {
     return await Promise.race([promise, late]);
   } finally {
