@@ -11,7 +11,9 @@ import { PAPER_ATTRIBUTE, PAPER_CUT_ATTRIBUTE, pageArea } from "./page-layout";
 import { layOutForPaper, type PaperLayout } from "./paper";
 import { useEveryRowDrawn } from "./useEveryRowDrawn";
 
-vi.mock("../platform/platform", () => ({ dataReadsUnderWay: () => 0 }));
+// The reads of the page's data under way.
+let reads = 0;
+vi.mock("../platform/platform", () => ({ dataReadsUnderWay: () => reads }));
 
 const PAGE = (pageArea().height * 96) / 25.4;
 const ROOM = PAGE - 16;
@@ -85,6 +87,7 @@ function boxes(): Map<Element, Box> {
 }
 
 beforeEach(() => {
+  reads = 0;
   laidOut = null;
   changes.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
   vi.spyOn(Element.prototype, "getBoundingClientRect").mockImplementation(function (this: Element) {
@@ -97,6 +100,7 @@ beforeEach(() => {
   });
 });
 afterEach(() => {
+  act(() => layouts.splice(0).forEach((paper) => paper.restore()));
   changes.disconnect();
   cleanup();
   document.body.innerHTML = "";
@@ -221,11 +225,14 @@ const rowKeys = (tables: HTMLTableElement[]) =>
   tables.flatMap((table) => [...table.tBodies].flatMap((body) => [...body.rows].map((row) => row.dataset.key)));
 const heightOf = (element: Element) => element.getBoundingClientRect().height;
 
+// The layouts of a test, put back after it also when it fails before it puts them back itself.
+const layouts: PaperLayout[] = [];
 async function lay(): Promise<PaperLayout> {
   let paper: PaperLayout | null = null;
   await act(async () => {
     paper = await layOutForPaper();
   });
+  layouts.push(paper!);
   return paper!;
 }
 
@@ -277,6 +284,34 @@ describe("a page laid out for paper", () => {
     const stack = document.querySelector<HTMLElement>(".stack")!;
     expect(stack.style.display).toBe("flow-root");
     expect(kept.style.marginTop).toBe("24px");
+    paper.restore();
+  });
+
+  it("waits for the page to settle: for the rows still being read as it starts, and for what it works out again on paper", async () => {
+    // A sheet, and a list whose rows are still being read: until they are in, no table is printed.
+    document.body.innerHTML =
+      '<main><div data-print-sheet data-h="100"></div><div id="place"><p data-h="30">กำลังโหลด</p></div></main>';
+    const row = (key: string) => `<tr data-h="40" data-key="${key}"><td data-col="0">${key}</td></tr>`;
+    const keys = Array.from({ length: LIST }, (_, i) => `a${i}`);
+    reads = 1;
+    setTimeout(() => {
+      const head = '<thead><tr data-h="30"><th data-col="0">ชื่อ</th></tr></thead>';
+      document.getElementById("place")!.innerHTML = `<table id="late">${head}<tbody>${keys.map(row).join("")}</tbody></table>`;
+      reads = 0;
+    }, 400);
+    // Laid out as it prints, the list reads again what it draws there, and draws a row more.
+    const relaid = new MutationObserver(() => {
+      reads = 1;
+      setTimeout(() => {
+        document.querySelector("#late tbody")?.insertAdjacentHTML("beforeend", row("paper"));
+        reads = 0;
+      }, 50);
+    });
+    relaid.observe(document.documentElement, { attributes: true, attributeFilter: [PAPER_ATTRIBUTE] });
+    const paper = await lay();
+    relaid.disconnect();
+    expect(paper.fault).toBeNull();
+    expect(rowKeys(partsOf("late"))).toEqual([...keys, "paper"]);
     paper.restore();
   });
 
