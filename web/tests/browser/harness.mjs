@@ -14,28 +14,35 @@ export const chromiumPath = process.env.TALLYROOK_CHROMIUM ?? "/usr/bin/chromium
 // Where the page keeps the current tournament's id.
 export const CURRENT_TOURNAMENT_KEY = "tallyrook.currentTournamentId";
 
-// How long a test waits for the test host to start or to end: only a hang takes that long, also
-// on a loaded machine.
-const HOST_WAIT_MS = 120_000;
+// How long a test waits for what runs beside it (the test host's start and end, a program, a
+// helper): only a hang takes that long, also on a loaded machine.
+export const WAIT_MS = 120_000;
 
-// Settles as `promise` does, or fails saying `what` was waited for when it has not settled within
-// HOST_WAIT_MS.
-function withinHostWait(promise, what) {
+/**
+ * What `promise` settles with, or a failure that names `what` when it has not settled within
+ * `ms` (by default WAIT_MS). A promise that settles after the bound settles unheard.
+ */
+export async function within(promise, what, ms = WAIT_MS) {
   let timer;
   const late = new Promise((_, reject) => {
-    timer = setTimeout(() => reject(new Error(`${what}: still waited for after ${HOST_WAIT_MS / 1000} s`)), HOST_WAIT_MS);
+    timer = setTimeout(() => reject(new Error(`${what}: still waited for after ${ms / 1000} s`)), ms);
   });
-  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+  Promise.resolve(promise).catch(() => {});
+  try {
+    return await Promise.race([promise, late]);
+  } finally {
+    clearTimeout(timer);
+  }
 }
 
 // Starts the test host with further arguments after its data folder; resolves with
-// { url, dataDir, stop }. A host that has not started or ended within HOST_WAIT_MS is killed,
+// { url, dataDir, stop }. A host that has not started or ended within WAIT_MS is killed,
 // and that fails.
 export async function startTestHost(dataDir = mkdtempSync(join(tmpdir(), "tallyrook-web-")), args = []) {
   const child = spawn(testhostPath, ["--data-dir", dataDir, ...args], { stdio: ["ignore", "pipe", "inherit"] });
   const lines = createInterface({ input: child.stdout });
   const exited = new Promise((r) => child.once("exit", r));
-  const url = await withinHostWait(
+  const url = await within(
     new Promise((resolveUrl, reject) => {
       void exited.then((code) => reject(new Error(`test host exited with ${code}`)));
       lines.once("line", (line) => {
@@ -52,7 +59,7 @@ export async function startTestHost(dataDir = mkdtempSync(join(tmpdir(), "tallyr
   const stop = async () => {
     if (child.exitCode === null && child.signalCode === null) {
       child.kill("SIGTERM");
-      await withinHostWait(exited, "the test host's end after SIGTERM").catch((error) => {
+      await within(exited, "the test host's end after SIGTERM").catch((error) => {
         child.kill("SIGKILL");
         throw error;
       });

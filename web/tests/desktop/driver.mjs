@@ -17,7 +17,7 @@ import {
 import { tmpdir } from "node:os";
 import { basename, join, resolve } from "node:path";
 import { createInterface } from "node:readline";
-import { commandRunner, startTestHost } from "../browser/harness.mjs";
+import { commandRunner, startTestHost, WAIT_MS, within } from "../browser/harness.mjs";
 
 const root = resolve(import.meta.dirname, "../../..");
 const driverPath = process.env.TALLYROOK_DESKTOP_DRIVER ?? join(root, "build/bin/tallyrook-desktop-driver");
@@ -87,27 +87,9 @@ export async function prepareDriver(name, seed, drive, defines = {}, prelude = "
 export const PAPER_FAULT = "tallyrook: the page could not be laid out for paper";
 
 // How long a test waits for the program to do what it waits for (its page to report, a window to
-// show or go), where the program promises no bound: generous for a loaded machine, where the
-// first page of a program alone can take most of a minute.
-export const WAIT_MS = 120_000;
-
-/**
- * What `promise` settles with, or a failure that names `what` when it has not settled within
- * `ms` (by default WAIT_MS).
- */
-export async function within(promise, what, ms = WAIT_MS) {
-  let timer;
-  const late = new Promise((_, reject) => {
-    timer = setTimeout(() => reject(new Error(`${what}: still waited for after ${ms / 1000} s`)), ms);
-  });
-  // A promise that settles after the bound settles unheard.
-  Promise.resolve(promise).catch(() => {});
-  try {
-    return await Promise.race([promise, late]);
-  } finally {
-    clearTimeout(timer);
-  }
-}
+// show or go), where the program promises no bound, and the wait bounded by it: the browser
+// tests' own (the first page of a program alone can take most of a minute on a loaded machine).
+export { WAIT_MS, within };
 
 /** The text of a file (one of /proc), or "" once it is gone. */
 export function readProc(file) {
