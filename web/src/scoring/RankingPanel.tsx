@@ -41,10 +41,15 @@ const SIZES: Record<"normal" | "compact", Sizes> = {
   },
 };
 
-/** The blinking Gate-in-One pill of the display. */
-function DisplayGateInOne({ text }: { text: string }) {
+/**
+ * The blinking Gate-in-One pill of the display. Several gates make a long text: on a full-size
+ * line it wraps within the name's column (a pill of one line, a rounded box of two), where on one
+ * line it would run over the next column; a compact line cuts it with the rest of its line.
+ */
+function DisplayGateInOne({ text, wrap }: { text: string; wrap: boolean }) {
+  const fit = wrap ? "max-w-full whitespace-normal [overflow-wrap:anywhere]" : "whitespace-nowrap";
   return (
-    <span className="gio-blink inline-block whitespace-nowrap rounded-full bg-white px-2 py-0.5 font-bold text-orange-700 shadow-md shadow-black/50">
+    <span className={`gio-blink inline-block rounded-2xl bg-white px-2 py-0.5 font-bold text-orange-700 shadow-md shadow-black/50 ${fit}`}>
       {text}
     </span>
   );
@@ -84,7 +89,7 @@ const PanelLine = memo(
           <div className={`truncate-x font-bold text-white ${sizes.name}`}>{name}</div>
           {(gio !== null || note !== null) && (
             <div className={`mt-0.5 ${sizes.note}`}>
-              {gio !== null && <DisplayGateInOne text={gio} />}
+              {gio !== null && <DisplayGateInOne text={gio} wrap={sizes === SIZES.normal} />}
               {gio !== null && note !== null && " · "}
               {note !== null && <span className="text-amber-300">{note}</span>}
             </div>

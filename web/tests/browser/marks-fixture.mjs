@@ -15,8 +15,8 @@ const course = (letter, changes = {}) =>
 
 /**
  * Fills a new tournament through `invoke` (a command runner) and answers its id: the names above
- * in the individual type with complete cards of the day (the first with a Gate in One at A3, the
- * second with course B unfinished), four of them also in a team of four with their team cards,
+ * in the individual type with complete cards of the day (the first with four Gates in One, at A1,
+ * A7, B1 and B7, the second with course B unfinished), four of them also in a team of four with their team cards,
  * and a sponsor.
  */
 export async function seedMarksTournament(invoke) {
@@ -46,7 +46,10 @@ export async function seedMarksTournament(invoke) {
   const members = [];
   for (const [i, name] of [...MARKS_NAMES, MARKS_LONG_NAME].entries()) {
     const id = await add(name, i % 2 ? "female" : "male", i < 4 ? `${SINGLE}, ${TEAM}` : SINGLE);
-    const gates = i === 1 ? course("A") : [...course("A", i === 0 ? { 3: 1 } : {}), ...course("B", { 5: 3 + i })];
+    const gates =
+      i === 1
+        ? course("A")
+        : [...course("A", i === 0 ? { 1: 1, 7: 1 } : {}), ...course("B", { 5: 3 + i, ...(i === 0 ? { 1: 1, 7: 1 } : {}) })];
     await card(id, "", gates);
     if (i < 4) {
       members.push(id);

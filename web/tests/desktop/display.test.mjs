@@ -1,5 +1,6 @@
 // The ranking display as the desktop program shows it in WebKitGTK, at 1366 x 768 and 1920 x 1080:
-// Thai marks stacked above an upper vowel (ั้ ี่ ิ์) are not cut off. The desktop test driver runs
+// Thai marks stacked above an upper vowel (ั้ ี่ ิ์) are not cut off, and a Gate-in-One chip of four
+// gates stays within the name's column. The desktop test driver runs
 // the program with drive-display.js in its pages; each display window is captured from the X
 // server as built and again after the page turned its elements' vertical clipping off, and the
 // bands above and below every clipping element must be equal (see ../browser/clipped-ink.mjs).
@@ -104,6 +105,9 @@ async function capture(id, width, height) {
 
 test("the display in the desktop program cuts off no mark at 1366 and 1920 wide", async () => {
   for (const window of WINDOWS) {
+    const chips = JSON.parse((await line(new RegExp(`display-check ${window.label} chips (\\{.*\\})$`), WAIT_MS))[1]);
+    assert.ok(chips.count > 0, `${window.width}: no Gate-in-One chip shown`);
+    assert.deepEqual(chips.past, [], `${window.width}: a Gate-in-One chip reaches into the next column`);
     const regions = JSON.parse((await line(new RegExp(`display-check ${window.label} built (\\[.*\\])$`), WAIT_MS))[1]);
     const id = await windowShown(`^${titleOf(window)}$`);
     // The pointer rests in a corner of the header, where nothing changes under it, from here on.

@@ -3,7 +3,8 @@
 // the page functions findClippingElements and unclipVertically of ../browser/clipped-ink.mjs. The
 // main window opens the display windows. A display window stands still (no animation frames, no
 // reload after its first load, no blinking); once its rows are shown it marks its clipping
-// elements and writes their areas to the console, and the first press of a mouse button over it
+// elements and writes their areas to the console, with the Gate-in-One chips that reach past their
+// column, and the first press of a mouse button over it
 // turns their vertical clipping off. Its console lines reach standard error, each with
 // "display-check <label> ".
 /* global TOURNAMENT_ID, DISPLAYS, DAY, EVENT, findClippingElements, unclipVertically, sleep, until */
@@ -27,6 +28,26 @@
   window.requestAnimationFrame = () => 0;
   window.setInterval = () => 0;
 
+  // How many Gate-in-One chips there are, and those whose drawn part (inside whatever clips them)
+  // reaches past the column of their line into the next one: their texts, with how far they reach.
+  function chipsPastTheirColumn() {
+    const chips = [...document.querySelectorAll(".gio-blink")];
+    const past = chips.flatMap((chip) => {
+      let column = chip.parentElement;
+      while (column.parentElement && getComputedStyle(column.parentElement).display !== "grid") column = column.parentElement;
+      let { left, right } = chip.getBoundingClientRect();
+      for (let clip = chip.parentElement; clip !== column.parentElement; clip = clip.parentElement) {
+        if (getComputedStyle(clip).overflowX === "visible") continue;
+        const box = clip.getBoundingClientRect();
+        [left, right] = [Math.max(left, box.left), Math.min(right, box.right)];
+      }
+      const box = column.getBoundingClientRect();
+      const by = Math.max(right - box.right, box.left - left);
+      return by > 0.5 ? [`${chip.textContent} (${Math.round(by)} px)`] : [];
+    });
+    return { count: chips.length, past };
+  }
+
   async function check() {
     const still = document.createElement("style");
     still.textContent = ".gio-blink { animation: none !important; }";
@@ -34,6 +55,7 @@
     await until("the first load", () => /อัปเดต \d/.test(document.body.textContent));
     await document.fonts.ready;
     await sleep(500);
+    say(`chips ${JSON.stringify(chipsPastTheirColumn())}`);
     say(`built ${JSON.stringify(findClippingElements())}`);
     await new Promise((resolve) => window.addEventListener("mousedown", resolve, { once: true }));
     unclipVertically();
