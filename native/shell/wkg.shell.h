@@ -188,8 +188,10 @@ class Shell {
     // wkg.printing.cpp
     static gboolean on_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer);
     // Prints the window's page as `page` says; `reply` gets null once the print has been
-    // handed over or cancelled, or the failure.
+    // printed (a print to a file: written to its file) or cancelled, or the failure.
     void print(View& view, const PrintPage& page, ReplyFn reply);
+    // Removes what earlier versions left in the temporary folder of prints to a file.
+    static void remove_old_print_copies();
 };
 
 }  // namespace tallyrook
