@@ -4,6 +4,8 @@
 #
 #   hung-share.py [--directory-answers] MOUNT_POINT NAME...
 #   hung-share.py --slow-writes SECONDS [--held] MOUNT_POINT
+#   hung-share.py --full MOUNT_POINT
+#   hung-share.py --read-only MOUNT_POINT
 #
 # By default its one folder holds the named files, and their reads never answer: listing the
 # folder, looking at a file and opening it work, and a read waits for good (until this program
@@ -19,6 +21,10 @@
 # under the path the file has then (it may have been renamed meanwhile). With --held, writes
 # first wait until a line (or the end of input) comes on its standard input, as a share that
 # answers nothing for as long as the one who drives it wants; from then on each takes SECONDS.
+#
+# With --full, its folder starts empty and takes files, but every write of a file answers that
+# there is no space left on the device (ENOSPC), as a full stick does. With --read-only, its empty
+# folder is mounted read-only (a write-protected stick): making a file there answers EROFS.
 #
 # Where no FUSE file system can be mounted (/dev/fuse is missing, as in a container or a chroot,
 # or cannot be opened), it says "unavailable <why>" instead and ends with exit code 77.
@@ -203,6 +209,16 @@ class SlowShare(Operations):
         return 0
 
 
+class FullShare(SlowShare):
+    """One folder that takes files, none of whose writes find room."""
+
+    def __init__(self):
+        super().__init__(0, False)
+
+    def write(self, path, data, offset, fh):
+        raise FuseOSError(errno.ENOSPC)
+
+
 def unavailable():
     """Why no FUSE file system can be mounted here, or None."""
     try:
@@ -222,7 +238,16 @@ if __name__ == "__main__":
         sys.exit(77)
     usage = (
         "usage: hung-share.py [--directory-answers] MOUNT_POINT NAME... | --slow-writes SECONDS [--held] MOUNT_POINT"
+        " | --full MOUNT_POINT | --read-only MOUNT_POINT"
     )
+    if args[:1] in (["--full"], ["--read-only"]):
+        if len(args) != 2:
+            sys.exit(usage)
+        if args[0] == "--full":
+            FUSE(FullShare(), args[1], foreground=True)
+        else:
+            FUSE(SlowShare(0, False), args[1], foreground=True, ro=True)
+        sys.exit(0)
     if args[:1] == ["--slow-writes"]:
         held = args[2:3] == ["--held"]
         if len(args) != (4 if held else 3):
