@@ -127,6 +127,19 @@ async function printEnds(reports, folder) {
   throw new Error(`the print neither wrote a PDF into ${folder} nor failed within ${WAIT_MS / 1000} s`);
 }
 
+/**
+ * The next line the page shows of the main window `window` (it was asked to close), or null when
+ * the window went without one; WAIT_MS at most.
+ */
+async function lineOrGone(reports, window) {
+  for (const end = performance.now() + WAIT_MS; performance.now() < end; await sleep(50)) {
+    const i = reports.findIndex((r) => r.kind === "note");
+    if (i >= 0) return reports.splice(i, 1)[0].text;
+    if (mainWindow() !== window) return null;
+  }
+  throw new Error(`the main window neither went nor said anything within ${WAIT_MS / 1000} s of its close`);
+}
+
 /** Tells the program to end (SIGTERM) and waits until it has. */
 async function endProgram(child, ended) {
   child.kill("SIGTERM");
@@ -143,27 +156,28 @@ test("closed once the page is back from a print to a slow share, the window wait
     const { outcome, code, stderr } = await run(
       share.folder,
       tmp,
-      async ({ said }) => {
+      async ({ said, reports }) => {
         // The page is back on screen and the print looks done; its file is still to be written.
         await said("printed");
         await share.said("write");
         const window = mainWindow();
         const closed = performance.now();
         closeWindow(window);
-        const line = await said("note");
+        const line = await lineOrGone(reports, window);
+        if (line === null) share.release();
+        assert.equal(line, EXPORT_WAITING, "the window went at once, saying nothing");
         await sleep(500);
         const waited = mainWindow() === window;
         screenshot("close-print-to-file-waits.png");
         share.release();
-        const written = await share.said("wrote");
+        await share.said("wrote");
         await timeUntilGone(CLOSE_WAIT_MS);
-        return { line, waited, written, gone: performance.now() - closed };
+        return { waited, gone: performance.now() - closed };
       },
       { onFailure: () => share.unmount() },
     );
     assert.equal(code, 0, stderr);
     t.diagnostic(`the window went ${Math.round(outcome.gone)} ms after its close`);
-    assert.equal(outcome.line, EXPORT_WAITING);
     assert.equal(outcome.waited, true, "the window waited for the print's file");
     // The PDF is whole under its name, nothing else of it is on the share or in the temporary folder.
     const files = readdirSync(share.folder);
