@@ -5,8 +5,9 @@
 // of scripts/hung-share.py where a case needs a stick that is slow, full, write-protected or that
 // never answers; those cases are skipped, saying why, where no FUSE file system can be mounted.
 //
-// - Closed once the page is back from a print to a slow share (the print looks done), the main
-//   window waits, saying so, and goes once the PDF is whole.
+// - Closed as the engine begins to print to a slow share, the main window waits, saying so, while
+//   the engine prints (its web process, busy, answers nothing meanwhile) and while the file is
+//   written, and goes once the PDF is whole.
 // - A print to a write-protected folder or a full one fails, saying so in the page with the file it
 //   could not write, and leaves nothing there.
 // - A temporary folder (TMPDIR) that is full or write-protected fails no print to a folder with
@@ -23,11 +24,27 @@ import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync,
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
-import { closeWindowTool, mainWindow, mountHungShare, pageReports, prepareDriver, programEnded, timeUntilGone, whileRunning, WAIT_MS } from "./driver.mjs";
+import {
+  closeWindowTool,
+  mainWindow,
+  mountHungShare,
+  pageReports,
+  prepareDriver,
+  programEnded,
+  timeUntilGone,
+  WAIT_MS,
+  webProcesses,
+  whileRunning,
+} from "./driver.mjs";
 
 const artefacts = resolve(import.meta.dirname, "../../test-results/desktop");
 // The athlete whose line the PDF must hold (pdftotext cuts Thai words apart, the code stays whole).
 const CODE = "P4417";
+// How long the engine is kept busy printing (its web process stopped) once the window is asked to
+// close: longer than a closing window waits for a page that answers nothing (5 s for the keys it
+// has taken, then 2 s), shorter than it waits while a command of the page that changes something,
+// or a print, is under way (20 s; native/shell/wkg.windows.cpp).
+const ENGINE_BUSY_MS = 10000;
 // How long a window waits for a write of its page (web/src/widgets/close-wait.ts).
 const CLOSE_WAIT_MS = JSON.parse(readFileSync(resolve(import.meta.dirname, "../../src/platform/window-close.json"), "utf8")).pageWaitsForWriteMs;
 // How long the ended program waits for a write it ends without, and then for the removal of its
@@ -114,17 +131,15 @@ function pdfText(file) {
 }
 
 /**
- * How the print of a session ends: { file }, once a PDF stands in `folder` (it takes its name
- * whole, in one step), or { failure }, the line the page shows of a failed print; WAIT_MS at most.
+ * How the print of a session ends, once the page's menu takes a choice again: { failure }, the
+ * line the page shows of a failed print, or { file }, the PDF in `folder`, or {} for neither.
  */
-async function printEnds(reports, folder) {
-  for (const end = performance.now() + WAIT_MS; performance.now() < end; await sleep(100)) {
-    const failure = reports.find((r) => r.kind === "note" && r.text.startsWith(EXPORT_FAILED));
-    if (failure) return { failure: failure.text };
-    const file = readdirSync(folder).find((name) => name.endsWith(".pdf"));
-    if (file) return { file: join(folder, file) };
-  }
-  throw new Error(`the print neither wrote a PDF into ${folder} nor failed within ${WAIT_MS / 1000} s`);
+async function printEnds(said, reports, folder) {
+  await said("done");
+  const failure = reports.find((r) => r.kind === "note" && r.text.startsWith(EXPORT_FAILED));
+  if (failure) return { failure: failure.text };
+  const file = readdirSync(folder).find((name) => name.endsWith(".pdf"));
+  return file ? { file: join(folder, file) } : {};
 }
 
 /**
@@ -146,9 +161,9 @@ async function endProgram(child, ended) {
   await ended;
 }
 
-test("closed once the page is back from a print to a slow share, the window waits, saying so, and goes once the PDF is whole", async (t) => {
+test("closed as the engine begins to print to a slow share, the window waits, saying so, and goes once the PDF is whole", async (t) => {
   // The share holds the print's writes until it is told to let them go; then it takes each 4 KiB
-  // in 0.05 s: the PDF, of about 200 KB, in a few seconds, well within the window's wait.
+  // in 0.05 s.
   const share = await mountHungShare(t, null, ["--slow-writes", "0.05", "--held"]);
   if (!share) return;
   const tmp = folder("tmp");
@@ -156,16 +171,26 @@ test("closed once the page is back from a print to a slow share, the window wait
     const { outcome, code, stderr } = await run(
       share.folder,
       tmp,
-      async ({ said, reports }) => {
-        // The page is back on screen and the print looks done; its file is still to be written.
-        await said("printed");
-        await share.said("write");
+      async ({ child, said, reports }) => {
+        await said("printing");
+        const [web] = webProcesses(child.pid);
         const window = mainWindow();
         const closed = performance.now();
-        closeWindow(window);
+        process.kill(Number(web), "SIGSTOP");
+        let stayed;
+        try {
+          closeWindow(window);
+          await sleep(ENGINE_BUSY_MS);
+          stayed = mainWindow() === window;
+        } finally {
+          process.kill(Number(web), "SIGCONT");
+        }
+        if (!stayed) share.release();
+        assert.ok(stayed, "the window went while the engine printed");
         const line = await lineOrGone(reports, window);
         if (line === null) share.release();
-        assert.equal(line, EXPORT_WAITING, "the window went at once, saying nothing");
+        assert.equal(line, EXPORT_WAITING, "the window went, saying nothing");
+        await share.said("write");
         await sleep(500);
         const waited = mainWindow() === window;
         screenshot("close-print-to-file-waits.png");
@@ -199,13 +224,13 @@ for (const [where, args, reason] of [
     if (!share) return;
     const tmp = folder("tmp");
     try {
-      const { outcome, code, stderr } = await run(share.folder, tmp, async ({ reports, ended, child }) => {
-        const end = await printEnds(reports, share.folder);
+      const { outcome, code, stderr } = await run(share.folder, tmp, async ({ said, reports, ended, child }) => {
+        const end = await printEnds(said, reports, share.folder);
         await endProgram(child, ended);
         return end;
       });
       assert.equal(code, 0, stderr);
-      assert.ok(outcome.failure, `the print did not fail: ${outcome.file}`);
+      assert.ok(outcome.failure, `the print said no failure, and wrote ${outcome.file ?? "no PDF"}`);
       const failed = `${EXPORT_FAILED}the page could not be printed to ${share.folder}/`;
       assert.ok(outcome.failure.startsWith(failed) && outcome.failure.endsWith(`.pdf: ${reason}`), outcome.failure);
       assert.deepEqual(readdirSync(share.folder), []);
@@ -225,13 +250,14 @@ for (const [what, args] of [
     if (!tmp) return;
     const printTo = folder("prints");
     try {
-      const { outcome, code, stderr } = await run(printTo, tmp.folder, async ({ reports, ended, child }) => {
-        const end = await printEnds(reports, printTo);
+      const { outcome, code, stderr } = await run(printTo, tmp.folder, async ({ said, reports, ended, child }) => {
+        const end = await printEnds(said, reports, printTo);
         await endProgram(child, ended);
         return end;
       });
       assert.equal(code, 0, stderr);
       assert.equal(outcome.failure, undefined, outcome.failure);
+      assert.ok(outcome.file, "the print wrote no PDF");
       assert.ok(pdfText(outcome.file).includes(CODE), "the PDF lists the athlete");
     } finally {
       await tmp.unmount();
