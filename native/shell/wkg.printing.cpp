@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
+#include <vector>
 
 #include "shell/gtk.memory_file.h"
 #include "shell/wkg.shell.h"
@@ -222,18 +224,22 @@ bool is_old_print_folder_name(std::string_view name) {
     return std::all_of(name.begin() + kPrefix.size(), name.end(), [](char c) { return g_ascii_isalnum(c); });
 }
 
-// Removes the files of the open folder `dir` and then the folder `name` of `parent`, unless it
-// holds anything but plain files.
-void remove_folder_of_files(int parent, const char* name, int dir) {
+// The names in the open folder `dir` when it holds nothing but plain files, else none.
+std::optional<std::vector<std::string>> only_files(int dir) {
     DIR* entries = ::fdopendir(::dup(dir));
-    if (entries == nullptr) return;
+    if (entries == nullptr) return std::nullopt;
+    std::vector<std::string> names;
+    bool only = true;
     while (dirent* entry = ::readdir(entries)) {
+        std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
         struct stat st {};
-        if (::fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-            ::unlinkat(dir, entry->d_name, 0);
+        only = only && ::fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+        names.emplace_back(name);
     }
     ::closedir(entries);
-    ::unlinkat(parent, name, AT_REMOVEDIR);
+    if (!only) return std::nullopt;
+    return names;
 }
 
 }  // namespace
@@ -252,7 +258,11 @@ void Shell::remove_old_print_copies() {
         int dir = ::openat(tmp, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (dir < 0) continue;
         struct stat st {};
-        if (::fstat(dir, &st) == 0 && st.st_uid == ::geteuid()) remove_folder_of_files(tmp, entry->d_name, dir);
+        if (::fstat(dir, &st) == 0 && st.st_uid == ::geteuid())
+            if (auto files = only_files(dir)) {
+                for (const auto& file : *files) ::unlinkat(dir, file.c_str(), 0);
+                ::unlinkat(tmp, entry->d_name, AT_REMOVEDIR);
+            }
         ::close(dir);
     }
     ::closedir(entries);
@@ -285,8 +295,10 @@ void Shell::print(View& view, const PrintPage& page, ReplyFn reply) {
     HandOver hand_over;
     if (parts_.write_chosen_file)
         hand_over = [this, write = parts_.write_chosen_file](std::string target, std::string bytes, ReplyFn answer) {
-            parts_.router->run_change([write, target = std::move(target), bytes = std::move(bytes), answer]() {
-                auto written = write(target, bytes);
+            // Held once, however often the work is copied on its way to its thread.
+            auto printed = std::make_shared<const std::string>(std::move(bytes));
+            parts_.router->run_change([write, target = std::move(target), printed, answer]() {
+                auto written = write(target, *printed);
                 Reply reply =
                     written ? value_reply(nullptr) : failure_reply(print_write_failed_text(target, written.error()));
                 on_main_thread([answer, reply = std::move(reply)] { answer(reply); });

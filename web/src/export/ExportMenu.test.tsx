@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, onTestFinished, vi } from "vitest";
 import { todayThaiLong } from "../domain/dates";
 import type { Tournament } from "../domain/records";
 import { tournamentRecord } from "../domain/test-fixtures";
@@ -12,6 +12,7 @@ import { printDocument } from "./export-flows";
 import { EXPORT_CLOSE_TEXTS, EXPORT_FAILED_PREFIX, MENU_BUSY_LABEL, todayUtcIso } from "./export-texts";
 import { ExportMenu, type ExportMenuProps } from "./ExportMenu";
 import { PrintHeader } from "./PrintHeader";
+import { usePrintDocument } from "./useExportFlows";
 
 vi.mock("../platform/platform", () => ({
   invoke: vi.fn(),
@@ -241,6 +242,8 @@ describe("ExportMenu", () => {
       vi.mocked(printPage).mockClear();
       const answer = deferred<void>();
       vi.mocked(printPage).mockReturnValue(answer.promise);
+      // One print at a time: this one ends, whatever becomes of the test.
+      onTestFinished(() => answer.resolve());
       const main = document.createElement("main");
       document.body.replaceChildren(main);
       render(
@@ -270,6 +273,43 @@ describe("ExportMenu", () => {
         expect(status()!.textContent).toBe(EXPORT_FAILED_PREFIX + failure);
       }
     }
+  });
+
+  it("keeps its window for a print of a page's own button too, saying so above the page where no menu stands", async () => {
+    const closeHandlers: ((request: CloseRequestInfo) => Promise<unknown>)[] = [];
+    vi.mocked(onCloseRequested).mockImplementation((handler) => {
+      closeHandlers.push(handler);
+      return () => {};
+    });
+    const answer = deferred<void>();
+    vi.mocked(printPage).mockReturnValue(answer.promise);
+    // One print at a time: this one ends, whatever becomes of the test.
+    onTestFinished(() => answer.resolve());
+    function PrintButton() {
+      const print = usePrintDocument();
+      return (
+        <button type="button" onClick={() => void print({ tournament: "ชิงแชมป์ลำปาง", kind: ["ใบบันทึกคะแนน"] })}>
+          🖨️
+        </button>
+      );
+    }
+    const main = document.createElement("main");
+    document.body.append(main);
+    render(
+      <PageWritesProvider>
+        <UnshownCloseWaitNotes />
+        <PrintButton />
+      </PageWritesProvider>,
+      { container: main },
+    );
+    await act(async () => screen.getByRole("button", { name: "🖨️" }).click());
+    await vi.waitFor(() => expect(printPage).toHaveBeenCalled());
+    let closed = "waits";
+    await act(async () => void closeHandlers[0]({ ending: false }).then(() => (closed = "goes")));
+    expect(closed).toBe("waits");
+    expect(screen.getByText(EXPORT_CLOSE_TEXTS.waiting)).toBeTruthy();
+    await act(async () => answer.resolve());
+    expect(closed).toBe("goes");
   });
 
   it("prints under a document title naming the export and puts the title back, also after a failure", async () => {

@@ -1,7 +1,7 @@
 import { useCallback } from "react";
 import type { PageLayout } from "../paper/page-layout";
 import { useTournaments } from "../tournaments/useTournaments";
-import { useCloseWait } from "../widgets/useCloseWait";
+import { useWriteTracking } from "../widgets/useCloseWait";
 import { printDocument, runCsvExport, runExcelExport, runPrintExport } from "./export-flows";
 import { EXPORT_CLOSE_TEXTS, type DocumentName, type ExportOutcome } from "./export-texts";
 import type { TableSheet } from "./table-collection";
@@ -51,9 +51,9 @@ export function usePrintExport({
 /**
  * Prints the page as the document `name` on the paper of `layout` (printDocument), for a page's
  * own print buttons: a close of the window waits for the print, its PDF written whole, and says
- * so, as for the Export menu's entries.
+ * so where the page's Export menu stands (else above the page), as for the menu's own entries.
  */
 export function usePrintDocument(): (name: DocumentName, layout?: PageLayout) => Promise<void> {
-  const { track } = useCloseWait(EXPORT_CLOSE_TEXTS);
+  const track = useWriteTracking(EXPORT_CLOSE_TEXTS);
   return useCallback((name: DocumentName, layout?: PageLayout) => printDocument(name, layout, track), [track]);
 }
