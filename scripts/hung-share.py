@@ -4,6 +4,8 @@
 #
 #   hung-share.py [--directory-answers] MOUNT_POINT NAME...
 #   hung-share.py --slow-writes SECONDS [--held] MOUNT_POINT
+#   hung-share.py --full MOUNT_POINT
+#   hung-share.py --read-only MOUNT_POINT
 #
 # By default its one folder holds the named files, and their reads never answer: listing the
 # folder, looking at a file and opening it work, and a read waits for good (until this program
@@ -12,13 +14,18 @@
 # its end is read as usual and whose parts are never read: the reader of a workbook then waits
 # inside the reading of a part.
 #
-# With --slow-writes, its folder starts empty and takes files as a folder does (made, written,
-# read, renamed, removed), kept in memory, but every write of a file takes SECONDS before it
-# answers; the system hands the share 4 KiB at a time. It says "write <path>" when the first
+# With --slow-writes, its folder starts empty and takes files and folders as a folder does
+# (made, written, read, renamed, removed), kept in memory, but every write of a file takes
+# SECONDS before it answers; the system hands the share 4 KiB at a time. It says "write <path>" when the first
 # write through an open file begins, and "wrote <path> <bytes>" when that open file is closed,
 # under the path the file has then (it may have been renamed meanwhile). With --held, writes
 # first wait until a line (or the end of input) comes on its standard input, as a share that
 # answers nothing for as long as the one who drives it wants; from then on each takes SECONDS.
+#
+# With --full, its folder starts empty and takes files and folders, but every write of a file
+# answers that there is no space left on the device (ENOSPC), as a full stick or a full tmpfs
+# (which makes folders and empty files without room for data) does. With --read-only, its empty
+# folder is mounted read-only (a write-protected stick): making a file there answers EROFS.
 #
 # Where no FUSE file system can be mounted (/dev/fuse is missing, as in a container or a chroot,
 # or cannot be opened), it says "unavailable <why>" instead and ends with exit code 77.
@@ -82,7 +89,7 @@ class HungShare(Operations):
 
 
 class SlowShare(Operations):
-    """One folder of files kept in memory, whose writes each take `delay` seconds."""
+    """A folder of files and folders kept in memory, whose writes each take `delay` seconds."""
 
     def __init__(self, delay, held):
         self.delay = delay
@@ -93,6 +100,7 @@ class SlowShare(Operations):
             self.released.set()
         self.files = {}
         self.modes = {}
+        self.folders = {"/"}
         # The open files that were written through, by handle.
         self.written = set()
         self.handles = itertools.count(1)
@@ -110,10 +118,14 @@ class SlowShare(Operations):
             raise FuseOSError(errno.ENOENT)
         return self.files[path]
 
+    def _in_folder(self, path):
+        if os.path.dirname(path) not in self.folders:
+            raise FuseOSError(errno.ENOENT)
+
     def getattr(self, path, fh=None):
-        if path == "/":
-            return {"st_mode": stat.S_IFDIR | 0o777, "st_nlink": 2, "st_uid": os.getuid(), "st_gid": os.getgid()}
         with self.guard:
+            if path in self.folders:
+                return {"st_mode": stat.S_IFDIR | 0o777, "st_nlink": 2, "st_uid": os.getuid(), "st_gid": os.getgid()}
             data = self._file(path)
             return {
                 "st_mode": stat.S_IFREG | self.modes[path],
@@ -125,10 +137,27 @@ class SlowShare(Operations):
 
     def readdir(self, path, fh):
         with self.guard:
-            return [".", "..", *sorted(name[1:] for name in self.files)]
+            inside = [os.path.basename(p) for p in [*self.files, *self.folders] if p != "/" and os.path.dirname(p) == path]
+            return [".", "..", *sorted(inside)]
+
+    def mkdir(self, path, mode):
+        with self.guard:
+            self._in_folder(path)
+            if path in self.folders or path in self.files:
+                raise FuseOSError(errno.EEXIST)
+            self.folders.add(path)
+
+    def rmdir(self, path):
+        with self.guard:
+            if path not in self.folders:
+                raise FuseOSError(errno.ENOENT)
+            if any(os.path.dirname(p) == path for p in [*self.files, *self.folders] if p != "/"):
+                raise FuseOSError(errno.ENOTEMPTY)
+            self.folders.discard(path)
 
     def create(self, path, mode, fi=None):
         with self.guard:
+            self._in_folder(path)
             self.files[path] = bytearray()
             self.modes[path] = mode & 0o7777
             return next(self.handles)
@@ -203,6 +232,16 @@ class SlowShare(Operations):
         return 0
 
 
+class FullShare(SlowShare):
+    """One folder that takes files, none of whose writes find room."""
+
+    def __init__(self):
+        super().__init__(0, False)
+
+    def write(self, path, data, offset, fh):
+        raise FuseOSError(errno.ENOSPC)
+
+
 def unavailable():
     """Why no FUSE file system can be mounted here, or None."""
     try:
@@ -222,7 +261,16 @@ if __name__ == "__main__":
         sys.exit(77)
     usage = (
         "usage: hung-share.py [--directory-answers] MOUNT_POINT NAME... | --slow-writes SECONDS [--held] MOUNT_POINT"
+        " | --full MOUNT_POINT | --read-only MOUNT_POINT"
     )
+    if args[:1] in (["--full"], ["--read-only"]):
+        if len(args) != 2:
+            sys.exit(usage)
+        if args[0] == "--full":
+            FUSE(FullShare(), args[1], foreground=True)
+        else:
+            FUSE(SlowShare(0, False), args[1], foreground=True, ro=True)
+        sys.exit(0)
     if args[:1] == ["--slow-writes"]:
         held = args[2:3] == ["--held"]
         if len(args) != (4 if held else 3):

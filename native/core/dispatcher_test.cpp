@@ -121,6 +121,15 @@ Outcome<void> read_then_change(Host&) {
     return {};
 }
 
+// A command on the worker pool that holds its worker until the test lets the workers go.
+Gate workers_free;
+std::atomic<unsigned> workers_held = 0;
+Outcome<void> hold_worker(Host&) {
+    ++workers_held;
+    workers_free.wait();
+    return {};
+}
+
 std::vector<Command> test_table() {
     return {
         command<&echo>("echo", {"name", "age", "note"}),
@@ -134,6 +143,7 @@ std::vector<Command> test_table() {
         reads_only(on_own_thread(command<&hung_read>("hung_read"))),
         on_own_thread(command<&stuck_save>("stuck_save")),
         reads_then_changes(on_own_thread(command<&read_then_change>("read_then_change"))),
+        command<&hold_worker>("hold_worker"),
     };
 }
 
@@ -300,9 +310,10 @@ TEST_F(DispatcherTest, the_end_waits_for_a_change_that_gets_no_answer_until_its_
     Gate own_write_answers;
     const std::tuple<const char*, Gate*, std::function<void()>> changes[] = {
         {"a command's save", &stuck_save_answers,
-         [&] { ASSERT_TRUE(dispatcher.dispatch(Call{"stuck_save", json::object(), "main"}, [](Reply) {})); }},
-        {"the host's own write", &own_write_answers,
-         [&] { dispatcher.run_change([&] { own_write_answers.wait(); }); }},
+         [&] {
+             ASSERT_TRUE(dispatcher.dispatch(Call{"stuck_save", json::object(), "main"}, [](Reply) {}));
+         }},
+        {"the host's own write", &own_write_answers, [&] { dispatcher.run_change([&] { own_write_answers.wait(); }); }},
     };
     for (const auto& [what, answers, start] : changes) {
         start();
@@ -349,6 +360,19 @@ TEST_F(DispatcherTest, commands_on_threads_of_their_own_never_hold_the_workers) 
     EXPECT_EQ(future.get().json, "\"a:1:none\"");
     EXPECT_TRUE(wait_at_end(dispatcher, kBounds).all_ended);
     EXPECT_EQ(replies, held);
+}
+
+TEST_F(DispatcherTest, the_hosts_change_runs_on_a_thread_of_its_own_while_every_worker_is_held) {
+    const unsigned workers = std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < workers; ++i)
+        ASSERT_TRUE(dispatcher.dispatch(Call{"hold_worker", json::object(), "main"}, [](Reply) {}));
+    testing::wait_until([&] { return workers_held.load() == workers; }, "every worker held");
+    // The change lets the workers go: queued on the pool, it would wait behind them to the end's bound.
+    dispatcher.run_change([] { workers_free.open(); });
+    bool ended = wait_at_end(dispatcher, kBounds).all_ended;
+    workers_free.open();
+    EXPECT_TRUE(ended) << "the host's change waited for a worker of the pool";
+    EXPECT_TRUE(wait_at_end(dispatcher, kBounds).all_ended);
 }
 
 TEST(DispatcherTable, a_table_that_names_a_command_twice_is_refused) {

@@ -72,6 +72,14 @@ inline std::string print_failed_text(std::string_view reason) {
     return "the page could not be printed: " + std::string(reason);
 }
 
+// Why a print to a file that the print system reported done was not: it printed nothing.
+inline constexpr std::string_view kNothingPrintedText = "nothing was printed";
+
+// The failure of a print to a file whose file could not be written: that file, and why.
+inline std::string print_write_failed_text(std::string_view file, std::string_view reason) {
+    return "the page could not be printed to " + std::string(file) + ": " + std::string(reason);
+}
+
 // The file name, without its extension, that a print suggests for the name a page proposed:
 // without control characters, slashes standing for "-", leading dots and blanks and trailing
 // blanks dropped, and short enough to take ".pdf" within 255 bytes. The page makes its names

@@ -2,18 +2,23 @@
 // but lays the pages onto paper by the GtkPageSetup it is given (paper, orientation, margins),
 // so the page setup must repeat what the rule says: a landscape rule printed on a portrait setup
 // comes out shrunk to fit the width, and margins other than the rule's scale every page.
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtk/gtkunixprint.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <iostream>
-#include <system_error>
+#include <optional>
+#include <vector>
 
+#include "shell/gtk.memory_file.h"
 #include "shell/wkg.shell.h"
 
 namespace tallyrook {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The printer that a test driver's folder preselects.
 constexpr const char* kTestPrinter = "Print to File";
@@ -51,36 +56,15 @@ GObjectPtr<GtkPrintSettings> print_settings(const PrintPage& page, const std::fi
     return settings;
 }
 
-// A print to a file made first in a folder of its own on the local disk, and the file the user
-// chose for it.
-struct LocalCopy {
-    fs::path folder;
-    fs::path file;
+// A print to a file, made in memory first, and the file the user chose for it.
+struct PrintToFile {
+    std::unique_ptr<MemoryFile> memory;
     std::string target;
 };
 
-// Takes over a print to a file once it has been made in its local copy: writes it to its file
-// and then answers the page through `reply`.
-using HandOver = std::function<void(LocalCopy copy, ReplyFn reply)>;
-
-// Writes the local copy of a print to its file with `write`, then removes the copy. On the
-// thread that writes; the failure is the reason the file could not be written.
-Outcome<void> write_from_local_copy(const LocalCopy& copy, const ShellParts::WriteChosenFile& write) {
-    Outcome<void> written;
-    gchar* bytes = nullptr;
-    gsize size = 0;
-    GError* error = nullptr;
-    if (g_file_get_contents(copy.file.c_str(), &bytes, &size, &error)) {
-        written = write(copy.target, std::string_view(bytes, size));
-        g_free(bytes);
-    } else {
-        ErrorPtr owned(error);
-        written = fail(owned->message);
-    }
-    std::error_code ignored;
-    fs::remove_all(copy.folder, ignored);
-    return written;
-}
+// Takes over a print to a file once it has been made: writes its bytes to its file and then
+// answers the page through `reply`.
+using HandOver = std::function<void(std::string target, std::string bytes, ReplyFn reply)>;
 
 // A print that a page asked for: the print dialog, then WebKit's print operation with what was
 // chosen in it. The page's reply goes out when the dialog has been cancelled, or the print has
@@ -174,7 +158,7 @@ class PrintJob {
         if (gtk_print_settings_get(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI) &&
             !gtk_print_settings_get(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT))
             gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
-        print_to_local_copy(printer, settings.get());
+        print_to_memory(printer, settings.get());
         webkit_print_operation_set_print_settings(operation_.get(), settings.get());
         webkit_print_operation_set_page_setup(operation_.get(), gtk_print_unix_dialog_get_page_setup(dialog));
         gtk_widget_destroy(GTK_WIDGET(dialog));
@@ -183,11 +167,12 @@ class PrintJob {
 
     // GTK's "Print to File" writes its file on the main thread, a piece at a time as the pages
     // come: to a file on a share that answers slowly (a USB stick, a network folder) no window
-    // would draw or take input until the share had taken the whole file. So the print goes to a
-    // folder of its own on the local disk, and the file is written from there to the one chosen
-    // on a thread of its own (Shell::print). Where no such folder can be made, the print goes
-    // to the chosen file itself.
-    void print_to_local_copy(GtkPrinter* printer, GtkPrintSettings* settings) {
+    // would draw or take input until the share had taken the whole file. So the print is made in
+    // memory, and written from there to the chosen file on a thread of its own (Shell::print), as
+    // the program writes every file the user chooses: whole, through a temporary file of its own
+    // beside it, and nowhere else. Where GIO takes no file in memory, the print goes to the chosen
+    // file itself.
+    void print_to_memory(GtkPrinter* printer, GtkPrintSettings* settings) {
         GtkPrintBackend* backend = gtk_printer_get_backend(printer);
         const char* uri = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI);
         if (!hand_over_ || backend == nullptr || uri == nullptr ||
@@ -195,34 +180,22 @@ class PrintJob {
             return;
         gchar* target = g_filename_from_uri(uri, nullptr, nullptr);
         if (target == nullptr) return;
-        LocalCopy copy{{}, {}, take_string(target)};
-        GError* error = nullptr;
-        gchar* folder = g_dir_make_tmp("tallyrook-print-XXXXXX", &error);
-        if (folder == nullptr) {
-            g_error_free(error);
-            return;
-        }
-        copy.folder = take_string(folder);
-        copy.file = copy.folder / fs::path(copy.target).filename();
-        gchar* local_uri = g_filename_to_uri(copy.file.c_str(), nullptr, nullptr);
-        if (local_uri == nullptr) return remove_local_copy(copy);
-        gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, local_uri);
-        g_free(local_uri);
-        copy_ = std::move(copy);
+        PrintToFile file{nullptr, take_string(target)};
+        file.memory = MemoryFile::create(file.target);
+        if (!file.memory) return;
+        gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, file.memory->uri().c_str());
+        to_file_ = std::move(file);
     }
 
-    static void remove_local_copy(const LocalCopy& copy) {
-        std::error_code ignored;
-        fs::remove_all(copy.folder, ignored);
-    }
-
-    // Answers the page, or hands a print made in its local copy over to be written to its file,
-    // and ends the job.
+    // Answers the page, or hands a print made in memory over to be written to its file, and ends
+    // the job.
     void finish() {
-        if (copy_ && !failure_) {
-            hand_over_(std::move(*copy_), std::move(reply_));
+        if (to_file_ && !failure_) {
+            if (auto bytes = to_file_->memory->take())
+                hand_over_(std::move(to_file_->target), std::move(*bytes), std::move(reply_));
+            else
+                reply_(failure_reply(print_failed_text(kNothingPrintedText)));
         } else {
-            if (copy_) remove_local_copy(*copy_);
             reply_(failure_ ? failure_reply(*failure_) : value_reply(nullptr));
         }
         delete this;
@@ -239,11 +212,61 @@ class PrintJob {
     bool responded_ = false;
     ReplyFn reply_;
     HandOver hand_over_;
-    std::optional<LocalCopy> copy_;
+    std::optional<PrintToFile> to_file_;
     std::optional<std::string> failure_;
 };
 
+// Whether a name is that of a folder in which an earlier version of the program made a print to a
+// file first: "tallyrook-print-" and six letters or digits (g_dir_make_tmp's).
+bool is_old_print_folder_name(std::string_view name) {
+    constexpr std::string_view kPrefix = "tallyrook-print-";
+    if (name.size() != kPrefix.size() + 6 || !name.starts_with(kPrefix)) return false;
+    return std::all_of(name.begin() + kPrefix.size(), name.end(), [](char c) { return g_ascii_isalnum(c); });
+}
+
+// The names in the open folder `dir` when it holds nothing but plain files, else none.
+std::optional<std::vector<std::string>> only_files(int dir) {
+    DIR* entries = ::fdopendir(::dup(dir));
+    if (entries == nullptr) return std::nullopt;
+    std::vector<std::string> names;
+    bool only = true;
+    while (dirent* entry = ::readdir(entries)) {
+        std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st {};
+        only = only && ::fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+        names.emplace_back(name);
+    }
+    ::closedir(entries);
+    if (!only) return std::nullopt;
+    return names;
+}
+
 }  // namespace
+
+// Earlier versions made a print to a file in a folder of its own in the temporary folder first,
+// and one that ended during the print (told to end, or killed) left it there for good, with the
+// printed page in it: athletes' names and phone numbers. Such folders of this user are removed,
+// each with its files; a link, or a folder that holds anything but plain files, is left alone.
+void Shell::remove_old_print_copies() {
+    int tmp = ::open(g_get_tmp_dir(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (tmp < 0) return;
+    DIR* entries = ::fdopendir(tmp);
+    if (entries == nullptr) return (void)::close(tmp);
+    while (dirent* entry = ::readdir(entries)) {
+        if (!is_old_print_folder_name(entry->d_name)) continue;
+        int dir = ::openat(tmp, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (dir < 0) continue;
+        struct stat st {};
+        if (::fstat(dir, &st) == 0 && st.st_uid == ::geteuid())
+            if (auto files = only_files(dir)) {
+                for (const auto& file : *files) ::unlinkat(dir, file.c_str(), 0);
+                ::unlinkat(tmp, entry->d_name, AT_REMOVEDIR);
+            }
+        ::close(dir);
+    }
+    ::closedir(entries);
+}
 
 // window.print() of a page that did not ask through the bridge: WebKit's print dialog on the
 // general print page.
@@ -252,31 +275,37 @@ gboolean Shell::on_print(WebKitWebView*, WebKitPrintOperation* operation, gpoint
     return FALSE;
 }
 
-// The dialog opens from the event loop, after this call has returned. A print to a file is
-// written to its file on a thread of its own, which the end of the program waits for as for a
-// command that changes something, and so does a close of its window meanwhile.
+// The dialog opens from the event loop, after this call has returned. From now until its answer
+// the print keeps its window as a command of the page that changes something does: a close of the
+// window meanwhile waits for it, and the page says so. A print to a file is written to its file on
+// a thread of its own, which the end of the program waits for as for such a command.
 void Shell::print(View& view, const PrintPage& page, ReplyFn reply) {
     if (page.paper_fault) std::cerr << paper_fault_line(*page.paper_fault) << std::flush;
     std::weak_ptr<View> counted;
     for (const auto& v : views_)
         if (v.get() == &view) counted = v;
+    if (auto v = counted.lock(); v && v->changes_in_flight++ == 0) restart_closing_bound(*v);
+    ReplyFn answer = [this, counted, reply = std::move(reply)](Reply answered) {
+        reply(std::move(answered));
+        if (auto v = counted.lock()) {
+            --v->changes_in_flight;
+            restart_closing_bound(*v);
+        }
+    };
     HandOver hand_over;
     if (parts_.write_chosen_file)
-        hand_over = [this, counted, write = parts_.write_chosen_file](LocalCopy copy, ReplyFn reply) {
-            if (auto v = counted.lock(); v && v->changes_in_flight++ == 0) restart_closing_bound(*v);
-            parts_.router->run_change([this, counted, write, copy = std::move(copy), reply = std::move(reply)] {
-                auto written = write_from_local_copy(copy, write);
-                on_main_thread([this, counted, reply, written = std::move(written)] {
-                    reply(written ? value_reply(nullptr) : failure_reply(print_failed_text(written.error())));
-                    if (auto v = counted.lock()) {
-                        --v->changes_in_flight;
-                        restart_closing_bound(*v);
-                    }
-                });
+        hand_over = [this, write = parts_.write_chosen_file](std::string target, std::string bytes, ReplyFn answer) {
+            // Held once, however often the work is copied on its way to its thread.
+            auto printed = std::make_shared<const std::string>(std::move(bytes));
+            parts_.router->run_change([write, target = std::move(target), printed, answer]() {
+                auto written = write(target, *printed);
+                Reply reply =
+                    written ? value_reply(nullptr) : failure_reply(print_write_failed_text(target, written.error()));
+                on_main_thread([answer, reply = std::move(reply)] { answer(reply); });
             });
         };
-    auto* job = new PrintJob(view.web_view, view.window, page, parts_.print_folder, std::move(reply),
-                             std::move(hand_over));
+    auto* job =
+        new PrintJob(view.web_view, view.window, page, parts_.print_folder, std::move(answer), std::move(hand_over));
     g_idle_add_full(
         G_PRIORITY_DEFAULT_IDLE,
         [](gpointer data) -> gboolean {

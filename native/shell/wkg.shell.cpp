@@ -117,6 +117,7 @@ void Shell::activate() {
         finish_edits_before_closing(**view);
     }
     if (auto setup = parts_.setup(host_); !setup) return fatal(setup.error());
+    remove_old_print_copies();
     serving_ = true;
     for (auto& request : std::exchange(held_, {})) request();
 }

@@ -89,7 +89,8 @@ struct View {
     // Key presses handed to the web view since its page began; a page asked to finish takes
     // every key typed before the request first.
     std::uint64_t keys = 0;
-    // Commands of its page that change something and that the program is still working on.
+    // Commands of its page that change something, and prints of its page, that the program is
+    // still working on.
     int changes_in_flight = 0;
     // While a close request waits for the page: the request to the page (cancelled if the
     // window goes some other way), its step, the keys typed before it and how many of them the
@@ -152,9 +153,9 @@ class Shell {
     // the keys typed before the request, then its waits settle. The window goes when they all
     // succeeded, and stays when one failed (the page shows why), unless the program ends. A page that takes none of
     // those keys for 5 s is asked to finish all the same, and one that answers nothing lets the
-    // window go after 2 s; while a command of the page that changes something is in flight, the
-    // window waits for it instead, until 20 s pass without an answer of one (a file that never
-    // answers). Commands that change nothing are not waited for.
+    // window go after 2 s; while a command of the page that changes something, or a print of the
+    // page, is in flight, the window waits for it instead, until 20 s pass without an answer of
+    // one (a file that never answers). Commands that change nothing are not waited for.
     void finish_edits_before_closing(View& view);
     void ask_page_to_finish(View& view);
     void ask_for_keys_taken(View& view);
@@ -188,8 +189,10 @@ class Shell {
     // wkg.printing.cpp
     static gboolean on_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer);
     // Prints the window's page as `page` says; `reply` gets null once the print has been
-    // handed over or cancelled, or the failure.
+    // printed (a print to a file: written to its file) or cancelled, or the failure.
     void print(View& view, const PrintPage& page, ReplyFn reply);
+    // Removes what earlier versions left in the temporary folder of prints to a file.
+    static void remove_old_print_copies();
 };
 
 }  // namespace tallyrook

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, onTestFinished, vi } from "vitest";
 import { todayThaiLong } from "../domain/dates";
 import type { Tournament } from "../domain/records";
 import { tournamentRecord } from "../domain/test-fixtures";
@@ -9,9 +9,10 @@ import { useTournaments } from "../tournaments/useTournaments";
 import { PageWritesProvider, UnshownCloseWaitNotes } from "../widgets/CloseWaitNote";
 import { deferred } from "../widgets/test-deferred";
 import { printDocument } from "./export-flows";
-import { EXPORT_CLOSE_TEXTS, MENU_BUSY_LABEL, todayUtcIso } from "./export-texts";
+import { EXPORT_CLOSE_TEXTS, EXPORT_FAILED_PREFIX, MENU_BUSY_LABEL, todayUtcIso } from "./export-texts";
 import { ExportMenu, type ExportMenuProps } from "./ExportMenu";
 import { PrintHeader } from "./PrintHeader";
+import { usePrintDocument } from "./useExportFlows";
 
 vi.mock("../platform/platform", () => ({
   invoke: vi.fn(),
@@ -87,6 +88,7 @@ async function choose(label: string) {
 }
 
 const status = () => screen.queryByRole("status");
+const untracked = (answer: Promise<void>) => answer;
 
 describe("ExportMenu", () => {
   it("offers PDF and Excel by default and the chosen formats always as PDF, Excel, CSV", () => {
@@ -224,6 +226,92 @@ describe("ExportMenu", () => {
     expect(screen.queryByText(EXPORT_CLOSE_TEXTS.waiting)).toBeNull();
   });
 
+  it("keeps its window while the shell prints to the file chosen, until the file is written or the print failed, saying so", async () => {
+    const closeHandlers: ((request: CloseRequestInfo) => Promise<unknown>)[] = [];
+    vi.mocked(onCloseRequested).mockImplementation((handler) => {
+      closeHandlers.push(handler);
+      return () => {};
+    });
+    const failure = "the page could not be printed to /media/usb/ผล.pdf: No space left on device (os error 28)";
+    for (const [how, settle] of [
+      ["written", (answer: ReturnType<typeof deferred<void>>) => answer.resolve()],
+      ["failed", (answer: ReturnType<typeof deferred<void>>) => answer.reject(failure)],
+    ] as const) {
+      cleanup();
+      closeHandlers.length = 0;
+      vi.mocked(printPage).mockClear();
+      const answer = deferred<void>();
+      vi.mocked(printPage).mockReturnValue(answer.promise);
+      // One print at a time: this one ends, whatever becomes of the test.
+      onTestFinished(() => answer.resolve());
+      const main = document.createElement("main");
+      document.body.replaceChildren(main);
+      render(
+        <PageWritesProvider>
+          <ExportMenu title="ผลการแข่งขัน" />
+        </PageWritesProvider>,
+        { container: main },
+      );
+      const close = () => closeHandlers[0]({ ending: false });
+      openMenu();
+      await act(async () => screen.getAllByRole("menuitem")[0].click());
+      // The page is still being laid out for paper: the print has not begun, and a close goes.
+      expect(printPage).not.toHaveBeenCalled();
+      await expect(close()).resolves.toBeUndefined();
+      await vi.waitFor(() => expect(printPage).toHaveBeenCalled());
+      let closed = "waits";
+      await act(async () => void close().then(() => (closed = "goes"), () => (closed = "stays")));
+      expect(closed, how).toBe("waits");
+      expect(screen.getByText(EXPORT_CLOSE_TEXTS.waiting)).toBeTruthy();
+      await act(async () => settle(answer));
+      if (how === "written") {
+        expect(closed).toBe("goes");
+        expect(screen.queryByText(EXPORT_CLOSE_TEXTS.waiting)).toBeNull();
+      } else {
+        expect(closed).toBe("stays");
+        expect(screen.getByRole("alert").textContent).toBe(EXPORT_CLOSE_TEXTS.failed);
+        expect(status()!.textContent).toBe(EXPORT_FAILED_PREFIX + failure);
+      }
+    }
+  });
+
+  it("keeps its window for a print of a page's own button too, saying so above the page where no menu stands", async () => {
+    const closeHandlers: ((request: CloseRequestInfo) => Promise<unknown>)[] = [];
+    vi.mocked(onCloseRequested).mockImplementation((handler) => {
+      closeHandlers.push(handler);
+      return () => {};
+    });
+    const answer = deferred<void>();
+    vi.mocked(printPage).mockReturnValue(answer.promise);
+    // One print at a time: this one ends, whatever becomes of the test.
+    onTestFinished(() => answer.resolve());
+    function PrintButton() {
+      const print = usePrintDocument();
+      return (
+        <button type="button" onClick={() => void print({ tournament: "ชิงแชมป์ลำปาง", kind: ["ใบบันทึกคะแนน"] })}>
+          🖨️
+        </button>
+      );
+    }
+    const main = document.createElement("main");
+    document.body.append(main);
+    render(
+      <PageWritesProvider>
+        <UnshownCloseWaitNotes />
+        <PrintButton />
+      </PageWritesProvider>,
+      { container: main },
+    );
+    await act(async () => screen.getByRole("button", { name: "🖨️" }).click());
+    await vi.waitFor(() => expect(printPage).toHaveBeenCalled());
+    let closed = "waits";
+    await act(async () => void closeHandlers[0]({ ending: false }).then(() => (closed = "goes")));
+    expect(closed).toBe("waits");
+    expect(screen.getByText(EXPORT_CLOSE_TEXTS.waiting)).toBeTruthy();
+    await act(async () => answer.resolve());
+    expect(closed).toBe("goes");
+  });
+
   it("prints under a document title naming the export and puts the title back, also after a failure", async () => {
     document.title = "Tallyrook";
     const titles: string[] = [];
@@ -246,15 +334,15 @@ describe("ExportMenu", () => {
     const answer = deferred<void>();
     const print = vi.mocked(printPage).mockReturnValue(answer.promise);
     const name = { tournament: "ชิงแชมป์ลำปาง", kind: ["ประกาศผล"] };
-    const first = printDocument(name);
-    const second = printDocument(name);
+    const first = printDocument(name, undefined, untracked);
+    const second = printDocument(name, undefined, untracked);
     await vi.waitFor(() => expect(print).toHaveBeenCalledTimes(1));
     answer.resolve();
     await Promise.all([first, second]);
     expect(print).toHaveBeenCalledTimes(1);
 
     print.mockResolvedValue(undefined);
-    await printDocument(name);
+    await printDocument(name, undefined, untracked);
     expect(print).toHaveBeenCalledTimes(2);
   });
 });

@@ -41,7 +41,7 @@ export function ExportMenu({ title, subtitle, extraSheets, formats = DEFAULT_FOR
   const [outcome, setOutcome] = useState<ExportOutcome>(null);
   const { line: closeLine, track } = useCloseWait(EXPORT_CLOSE_TEXTS);
   const flows: Record<ExportFormat, () => Promise<ExportOutcome>> = {
-    pdf: usePrintExport({ title }),
+    pdf: usePrintExport({ title, track }),
     excel: useExcelExport({ title, subtitle, extraSheets, track }),
     csv: useCsvExport({ title, extraSheets, track }),
   };

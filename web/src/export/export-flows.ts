@@ -3,7 +3,7 @@
 // A failed command rejects with its text; the menu turns that into its failure line.
 
 import type { PageLayout } from "../paper/page-layout";
-import { printOnPaper } from "../paper/print";
+import { printOnPaper, type TrackPrint } from "../paper/print";
 import { saveDialog } from "../platform/platform";
 import { exportCsv, exportXlsx } from "./api";
 import { csvText } from "./csv-text";
@@ -95,14 +95,16 @@ export async function runCsvExport({
 /**
  * Prints the page (the print dialog also saves it as PDF) as the document `name`, on the paper
  * of `layout` (the general print page without one): the document title names it while the
- * dialog is up, and the dialog proposes a file name made from the same parts.
+ * dialog is up, and the dialog proposes a file name made from the same parts. `track` marks the
+ * print as under way from the moment the shell has it, for a close of the window to wait for as
+ * for an export: its PDF may be being written to a slow share.
  */
-export function printDocument(name: DocumentName, layout?: PageLayout): Promise<void> {
-  return printOnPaper(documentTitle(name), fileBaseName(name, ".pdf"), layout);
+export function printDocument(name: DocumentName, layout: PageLayout | undefined, track: TrackPrint): Promise<void> {
+  return printOnPaper(documentTitle(name), fileBaseName(name, ".pdf"), layout, track);
 }
 
 /** Prints the page under the tournament's name, the title and the date. */
-export async function runPrintExport({ title, tournament }: ExportRequest): Promise<ExportOutcome> {
-  await printDocument(documentName(tournament, title));
+export async function runPrintExport({ title, tournament, track = untracked }: ExportRequest): Promise<ExportOutcome> {
+  await printDocument(documentName(tournament, title), undefined, track);
   return null;
 }

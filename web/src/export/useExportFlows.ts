@@ -1,7 +1,9 @@
 import { useCallback } from "react";
+import type { PageLayout } from "../paper/page-layout";
 import { useTournaments } from "../tournaments/useTournaments";
-import { runCsvExport, runExcelExport, runPrintExport } from "./export-flows";
-import type { ExportOutcome } from "./export-texts";
+import { useWriteTracking } from "../widgets/useCloseWait";
+import { printDocument, runCsvExport, runExcelExport, runPrintExport } from "./export-flows";
+import { EXPORT_CLOSE_TEXTS, type DocumentName, type ExportOutcome } from "./export-texts";
 import type { TableSheet } from "./table-collection";
 
 export interface ExcelExportProps {
@@ -34,8 +36,24 @@ export function useCsvExport({
   );
 }
 
-/** The print flow for the current tournament: resolves with null once the print dialog is done. */
-export function usePrintExport({ title }: { title: string }): () => Promise<ExportOutcome> {
+/**
+ * The print flow for the current tournament: resolves with null once the page has been printed,
+ * or written to the file chosen in the print dialog.
+ */
+export function usePrintExport({
+  title,
+  track,
+}: Pick<ExcelExportProps, "title" | "track">): () => Promise<ExportOutcome> {
   const tournament = useTournaments().current;
-  return useCallback(() => runPrintExport({ title, tournament }), [title, tournament]);
+  return useCallback(() => runPrintExport({ title, tournament, track }), [title, tournament, track]);
+}
+
+/**
+ * Prints the page as the document `name` on the paper of `layout` (printDocument), for a page's
+ * own print buttons: a close of the window waits for the print, its PDF written whole, and says
+ * so where the page's Export menu stands (else above the page), as for the menu's own entries.
+ */
+export function usePrintDocument(): (name: DocumentName, layout?: PageLayout) => Promise<void> {
+  const track = useWriteTracking(EXPORT_CLOSE_TEXTS);
+  return useCallback((name: DocumentName, layout?: PageLayout) => printDocument(name, layout, track), [track]);
 }

@@ -18,7 +18,7 @@ describe("a print", () => {
     document.title = "Tallyrook";
     const answer = deferred<void>();
     vi.mocked(printPage).mockReturnValue(answer.promise);
-    const print = printOnPaper("ชิงแชมป์ - รายชื่อ", "ชิงแชมป์ - รายชื่อ");
+    const print = printOnPaper("ชิงแชมป์ - รายชื่อ", "ชิงแชมป์ - รายชื่อ", undefined, (answer) => answer);
     let outcome: unknown = null;
     print.catch((failure: unknown) => (outcome = failure));
     await vi.waitFor(() => expect(printPage).toHaveBeenCalled());

@@ -6,20 +6,35 @@ import { layOutForPaper } from "./paper";
 
 let printing: Promise<void> | null = null;
 
+/** Marks a print as under way from the moment the shell has it until its answer (CloseWait.track). */
+export type TrackPrint = (answer: Promise<void>) => Promise<void>;
+
 /**
  * Prints the page under the document title `title`, the dialog proposing `fileName` (without its
  * extension) for a PDF, on the paper of `layout` (the general print page without one), its
  * tables cut into pages. One print at a time: a print asked for while one is under way (a second
  * click on a print button) is that print, instead of a second layout for paper over the first.
+ * Once the page is laid out, the print goes to the shell, which answers when it has been printed,
+ * or written whole to the file chosen in its dialog; `track` marks it meanwhile.
  */
-export function printOnPaper(title: string, fileName: string, layout?: PageLayout): Promise<void> {
-  printing ??= printOnce(title, fileName, layout).finally(() => {
+export function printOnPaper(
+  title: string,
+  fileName: string,
+  layout: PageLayout | undefined,
+  track: TrackPrint,
+): Promise<void> {
+  printing ??= printOnce(title, fileName, layout, track).finally(() => {
     printing = null;
   });
   return printing;
 }
 
-async function printOnce(title: string, fileName: string, layout?: PageLayout): Promise<void> {
+async function printOnce(
+  title: string,
+  fileName: string,
+  layout: PageLayout | undefined,
+  track: TrackPrint,
+): Promise<void> {
   const previous = document.title;
   document.title = title;
   let leavePaper = () => {};
@@ -38,7 +53,7 @@ async function printOnce(title: string, fileName: string, layout?: PageLayout): 
     // with the shell's answer, which says whether the file was written.
     window.addEventListener("afterprint", putBack);
     // A page that could not be laid out for paper prints as it is, and the shell says why.
-    await printPage(layout, fileName, paper.fault ?? undefined);
+    await track(printPage(layout, fileName, paper.fault ?? undefined));
   } finally {
     window.removeEventListener("afterprint", putBack);
     putBack();

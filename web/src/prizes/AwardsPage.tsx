@@ -1,8 +1,8 @@
 import { useCallback, useEffect, useMemo } from "react";
 import { uiConfig } from "../domain/config";
-import { printDocument } from "../export/export-flows";
 import type { DocumentName } from "../export/export-texts";
 import { ExportMenu } from "../export/ExportMenu";
+import { usePrintDocument } from "../export/useExportFlows";
 import { PrintHeader } from "../export/PrintHeader";
 import { errorText } from "../platform/error-text";
 import { useTournaments } from "../tournaments/useTournaments";
@@ -34,6 +34,7 @@ export function AwardsPage() {
   const tournamentId = current?.id ?? null;
   const page = useAwardsData(tournamentId);
   const formulas = usePrizeFormulas();
+  const printDocument = usePrintDocument();
   const key = (name: string) => (tournamentId ? `awards:${tournamentId}:${name}` : null);
   const [storedDate, setDate] = usePersistedState<string>(key("date"), "", isText);
   const [storedCategory, setCategory] = usePersistedState<string>(key("type"), uiConfig.matchTypes[0] ?? "", isCategory);
@@ -173,9 +174,10 @@ export function AwardsPage() {
                 setPrintDivisions={setPrintDivisions}
                 onShowGateInOne={() => setView("gio")}
                 onPrint={() =>
-                  void printAnnouncement({ tournament: current.name, kind: [`ประกาศผล ${category}`, date] }).then(
-                    (failure) => failure !== null && page.setError(failure),
-                  )
+                  void printAnnouncement(printDocument, {
+                    tournament: current.name,
+                    kind: [`ประกาศผล ${category}`, date],
+                  }).then((failure) => failure !== null && page.setError(failure))
                 }
               />
             )}
@@ -187,10 +189,13 @@ export function AwardsPage() {
   );
 }
 
-/** Prints the page as the document `name`; answers the failure text, if any. */
-async function printAnnouncement(name: DocumentName): Promise<string | null> {
+/** Prints the page as the document `name` with `print`; answers the failure text, if any. */
+async function printAnnouncement(
+  print: (name: DocumentName) => Promise<void>,
+  name: DocumentName,
+): Promise<string | null> {
   try {
-    await printDocument(name);
+    await print(name);
     return null;
   } catch (failure) {
     return errorText(failure);

@@ -4,8 +4,8 @@ import { startCourseOf } from "../domain/course";
 import { thaiLongDate } from "../domain/dates";
 import { allMatchTypes, scoringKindOf } from "../domain/match-types";
 import type { GroupEntry } from "../domain/records";
-import { printDocument } from "../export/export-flows";
 import { ExportMenu } from "../export/ExportMenu";
+import { usePrintDocument } from "../export/useExportFlows";
 import { errorText } from "../platform/error-text";
 import { pageRule } from "../paper/page-layout";
 import { messageDialog } from "../platform/platform";
@@ -67,6 +67,7 @@ export function GroupsPage() {
   const [renaming, setRenaming] = useState<RenameState | null>(null);
   const [printMode, setPrintMode] = useState<PrintMode>(null);
   const endPrint = useRef<(() => void) | null>(null);
+  const printDocument = usePrintDocument();
   useEffect(() => () => endPrint.current?.(), []);
 
   const types = allMatchTypes(data.athletes);

@@ -43,6 +43,16 @@ export function useCloseWait(texts: CloseWaitTexts): CloseWaitControl {
   return { line: writes.line(texts), track };
 }
 
+/**
+ * Marks writes of the kind `texts` as under way (PageWrites.track), for a control that shows no
+ * line of its own (a page's print button): a close of the window waits for them, and the line
+ * stands where a control of that kind is on screen, else above the page.
+ */
+export function useWriteTracking(texts: CloseWaitTexts): <T>(write: Promise<T>) => Promise<T> {
+  const writes = useContext(PageWritesContext);
+  return useCallback(<T,>(write: Promise<T>) => writes.track(texts, write), [writes, texts]);
+}
+
 /** The close lines of the page's writes whose control is not on screen (its page was left). */
 export function useUnshownCloseWaitLines(): CloseWaitLine[] {
   return usePageWrites().unshownLines();
