@@ -1,0 +1,81 @@
+// A print is of the page that was pressed, and leaves its page where it stood, as WebKitGTK's own
+// print operation writes it: the desktop test driver (build/bin/tallyrook-desktop-driver) runs
+// the program with drive-print-page.js in its pages on the tournament of paper-fixture.mjs
+// (1,000 athletes, 200 groups), and the dialog of every print is answered at once. The program
+// runs twice on the same data, each run printing into a folder of its own (a print to a file
+// already there would stop at the question whether to replace it):
+//   - "top": the registration list printed through Export ▾ → 📄 with the ranking chosen in the
+//     sidebar right after: the PDF of the list's name is the list, and the ranking opens once it
+//     is printed; then the grouping page's three prints from its top;
+//   - "half": the grouping page's three prints from half-way down.
+// After each of the grouping page's prints (the sign-in sheet, the score cards, the group list)
+// the same row of cards stands at the top of the page, within a row. Needs an X display
+// (scripts/desktop-print runs it under Xvfb). The PDFs are kept in web/test-results/desktop/print-page.
+import assert from "node:assert/strict";
+import { mkdirSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { join, resolve } from "node:path";
+import { after, before, test } from "node:test";
+import { jsonReports, prepareDriver, whileRunning } from "./driver.mjs";
+import { ATHLETES, seedPaperTournament } from "./paper-fixture.mjs";
+import { assertRowsWhole } from "./printed-pages.mjs";
+
+const printed = resolve(import.meta.dirname, "../../test-results/desktop/print-page");
+const ROUNDS = ["top", "half"];
+const PRINTS = ["sign-in", "cards", "list"];
+
+let driver;
+const runs = {};
+
+before(async () => {
+  rmSync(printed, { recursive: true, force: true });
+  driver = await prepareDriver("print-page", seedPaperTournament, "drive-print-page.js");
+  for (const round of ROUNDS) {
+    const folder = join(printed, round);
+    mkdirSync(folder, { recursive: true });
+    const child = driver.start(["--print-to", folder]);
+    const { reports } = jsonReports(child, "drive-print-page", 0);
+    let stderr = "";
+    child.stderr.on("data", (chunk) => (stderr += chunk));
+    const { code } = await whileRunning(child, () => undefined, 1_200_000);
+    runs[round] = { code, stderr, folder, reports, said: (kind) => reports.filter((r) => r.kind === kind).map((r) => r.value) };
+  }
+});
+after(() => driver?.remove());
+
+test("the program printed in both runs and ended", () => {
+  for (const round of ROUNDS) {
+    const run = runs[round];
+    assert.equal(run.code, 0, run.stderr);
+    assert.deepEqual(run.said("fault"), [], run.stderr);
+    assert.deepEqual(run.said("round"), [round], run.stderr);
+  }
+});
+
+test("the registration list printed with another page chosen at once is the list, and that page opens afterwards", () => {
+  const run = runs.top;
+  const [chose] = run.said("chose");
+  assert.ok(chose, run.stderr);
+  // The print was under way when the page was chosen, and the page stayed, its link saying so.
+  assert.equal(chose.path, "/register");
+  assert.ok(chose.menus.includes("กำลังส่งออก..."), `the menus showed ${JSON.stringify(chose.menus)}`);
+  assert.equal(chose.busy, "true");
+  assert.deepEqual(run.said("followed"), [{ path: "/ranking", busy: null }]);
+  const file = readdirSync(run.folder).find((f) => f.includes(" - รายชื่อนักกีฬา บุคคล - "));
+  assert.ok(file, `no print of the registration list among ${JSON.stringify(readdirSync(run.folder))}`);
+  assertRowsWhole(readFileSync(join(run.folder, file)), ATHLETES, "the registration list");
+});
+
+for (const round of ROUNDS) {
+  test(`the grouping page printed from ${round === "top" ? "its top" : "half-way down"} stands where it stood after each of its prints`, (t) => {
+    const run = runs[round];
+    const places = run.said("place");
+    t.diagnostic(JSON.stringify(places));
+    assert.deepEqual(places.map((p) => p.print), PRINTS, run.stderr);
+    for (const { print, before: shown, after: back } of places) {
+      assert.ok(shown && back, `${print}: no row of cards at the top of the page`);
+      if (round === "half") assert.ok(shown.index > 10, `${print}: row ${shown.index} at the top, not half-way down`);
+      assert.equal(back.index, shown.index, `${print}: row ${shown.index} stood at the top before the print, row ${back.index} after it`);
+      assert.ok(Math.abs(back.above - shown.above) < shown.height, `${print}: the top row moved from ${shown.above} to ${back.above} px`);
+    }
+  });
+}
