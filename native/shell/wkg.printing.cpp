@@ -63,6 +63,9 @@ struct LocalCopy {
 // and then answers the page through `reply`.
 using HandOver = std::function<void(LocalCopy copy, ReplyFn reply)>;
 
+// Told true when the engine starts printing the page, and false once it is done.
+using EnginePrints = std::function<void(bool printing)>;
+
 // Writes the local copy of a print to its file with `write`, then removes the copy. On the
 // thread that writes; the failure is the reason the file could not be written.
 Outcome<void> write_from_local_copy(const LocalCopy& copy, const ShellParts::WriteChosenFile& write) {
@@ -94,14 +97,15 @@ Outcome<void> write_from_local_copy(const LocalCopy& copy, const ShellParts::Wri
 class PrintJob {
   public:
     PrintJob(WebKitWebView* web_view, GtkWindow* window, const PrintPage& page, const std::filesystem::path& folder,
-             ReplyFn done, HandOver hand_over)
+             ReplyFn done, HandOver hand_over, EnginePrints engine_prints)
         : operation_(adopt(webkit_print_operation_new(web_view))),
           setup_(page_setup(page)),
           settings_(print_settings(page, folder)),
           parent_(window),
           driven_(!folder.empty()),
           reply_(std::move(done)),
-          hand_over_(std::move(hand_over)) {
+          hand_over_(std::move(hand_over)),
+          engine_prints_(std::move(engine_prints)) {
         g_object_add_weak_pointer(G_OBJECT(parent_), reinterpret_cast<gpointer*>(&parent_));
         g_signal_connect(operation_.get(), "failed",
                          G_CALLBACK(+[](WebKitPrintOperation*, GError* error, gpointer self) {
@@ -178,6 +182,8 @@ class PrintJob {
         webkit_print_operation_set_print_settings(operation_.get(), settings.get());
         webkit_print_operation_set_page_setup(operation_.get(), gtk_print_unix_dialog_get_page_setup(dialog));
         gtk_widget_destroy(GTK_WIDGET(dialog));
+        engine_printing_ = true;
+        engine_prints_(true);
         webkit_print_operation_print(operation_.get());
     }
 
@@ -219,6 +225,7 @@ class PrintJob {
     // Answers the page, or hands a print made in its local copy over to be written to its file,
     // and ends the job.
     void finish() {
+        if (engine_printing_) engine_prints_(false);
         if (copy_ && !failure_) {
             hand_over_(std::move(*copy_), std::move(reply_));
         } else {
@@ -239,6 +246,8 @@ class PrintJob {
     bool responded_ = false;
     ReplyFn reply_;
     HandOver hand_over_;
+    EnginePrints engine_prints_;
+    bool engine_printing_ = false;
     std::optional<LocalCopy> copy_;
     std::optional<std::string> failure_;
 };
@@ -275,8 +284,12 @@ void Shell::print(View& view, const PrintPage& page, ReplyFn reply) {
                 });
             });
         };
+    // Input that comes while the engine prints the page waits until it is done (wkg.input.cpp).
+    EnginePrints engine_prints = [this, counted](bool printing) {
+        if (auto v = counted.lock()) printing ? hold_input(*v) : release_input(*v);
+    };
     auto* job = new PrintJob(view.web_view, view.window, page, parts_.print_folder, std::move(reply),
-                             std::move(hand_over));
+                             std::move(hand_over), std::move(engine_prints));
     g_idle_add_full(
         G_PRIORITY_DEFAULT_IDLE,
         [](gpointer data) -> gboolean {

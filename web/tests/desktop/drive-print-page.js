@@ -8,16 +8,20 @@
 //   2. on the grouping page at its top, prints the sign-in sheet, the score cards and the group
 //      list (Export ▾ → 📄), and says which row of cards stood at the top of the page before
 //      each print and after it ("place").
-// In the second run ("half") it does 2. with the page scrolled half-way down. Each run names its
-// round first ("round"), then closes the window, which ends the program. A fault is reported as
-// kind "fault". Reports are console lines "drive-print-page: <kind> <JSON>" (standard error).
+// In the second run ("half") it does 2. with the page scrolled half-way down. In the third
+// ("input") it says where the score cards' button and the first group's box for a new player
+// are ("ready"), when the engine starts printing ("printing"), and what the box holds once the
+// page is back, with the presses the page saw ("typed"). Each run names its round first
+// ("round"), then closes the window, which ends the program. A fault is reported as kind
+// "fault". Reports are console lines "drive-print-page: <kind> <JSON>" (standard error).
 /* global TOURNAMENT_ID, openSidebarPage, painted, until */
 (() => {
   if (window.top !== window || sessionStorage.getItem("drive-print-page")) return;
   sessionStorage.setItem("drive-print-page", "started");
   localStorage.setItem("tallyrook.currentTournamentId", TOURNAMENT_ID);
-  // The first run of the program prints at the top of the grouping page, the second half-way.
-  const round = localStorage.getItem("drive-print-page:round") === "top" ? "half" : "top";
+  // The runs of the program, one after the other on the same data.
+  const ROUNDS = ["top", "half", "input"];
+  const round = ROUNDS[ROUNDS.indexOf(localStorage.getItem("drive-print-page:round")) + 1] ?? ROUNDS[0];
   localStorage.setItem("drive-print-page:round", round);
   const say = (kind, value) => console.error(`drive-print-page: ${kind} ${JSON.stringify(value)}`);
 
@@ -105,8 +109,35 @@
     }
   }
 
+  const centre = (element) => {
+    const box = element.getBoundingClientRect();
+    return { x: Math.round(box.left + box.width / 2), y: Math.round(box.top + box.height / 2) };
+  };
+
+  // The score cards printed by a press of the X pointer, and a click into the first group's box
+  // for adding a player and four keys sent while the engine prints them (by the test, with the X
+  // pointer and keyboard): once the page is back, the box holds the four keys.
+  async function inputWhilePrinting() {
+    await openSidebarPage("จัดกลุ่ม");
+    await until("the group cards", () => main().querySelector("[data-row-key]"), 120000);
+    await still();
+    const box = main().querySelector('[data-row-key] input[placeholder^="+ พิมพ์ชื่อ"]');
+    const cards = enabled("🖨️ ใบบันทึกคะแนน");
+    const seen = [];
+    const seenAs = (event) => `${event.type} ${event.key ?? ""} ${event.target === box ? "box" : event.target.tagName?.toLowerCase()}`.trim();
+    for (const type of ["mousedown", "keydown"]) window.addEventListener(type, (event) => seen.push(seenAs(event)), true);
+    window.addEventListener("beforeprint", () => say("printing", {}));
+    say("ready", { cards: centre(cards), box: centre(box) });
+    await until("the print of the score cards under way", printMode);
+    await until("the end of the print of the score cards", () => !printMode(), 600000);
+    await until("the four keys", () => box.value.length >= 4, 120000).catch(() => {});
+    await still();
+    say("typed", { value: box.value, focused: document.activeElement === box, seen });
+  }
+
   async function drive() {
     say("round", round);
+    if (round === "input") return inputWhilePrinting();
     if (round === "top") await registrationThenRanking();
     await groupsPrints();
   }

@@ -1,30 +1,54 @@
-// A print is of the page that was pressed, and leaves its page where it stood, as WebKitGTK's own
-// print operation writes it: the desktop test driver (build/bin/tallyrook-desktop-driver) runs
-// the program with drive-print-page.js in its pages on the tournament of paper-fixture.mjs
-// (1,000 athletes, 200 groups), and the dialog of every print is answered at once. The program
-// runs twice on the same data, each run printing into a folder of its own (a print to a file
-// already there would stop at the question whether to replace it):
+// A print is of the page that was pressed, leaves its page where it stood, and loses no input
+// that comes while the engine prints, as WebKitGTK's own print operation writes it: the desktop
+// test driver (build/bin/tallyrook-desktop-driver) runs the program with drive-print-page.js in
+// its pages on the tournament of paper-fixture.mjs (1,000 athletes, 200 groups), and the dialog
+// of every print is answered at once. The program runs three times on the same data, each run
+// printing into a folder of its own (a print to a file already there would stop at the question
+// whether to replace it):
 //   - "top": the registration list printed through Export ▾ → 📄 with the ranking chosen in the
 //     sidebar right after: the PDF of the list's name is the list, and the ranking opens once it
 //     is printed; then the grouping page's three prints from its top;
-//   - "half": the grouping page's three prints from half-way down.
+//   - "half": the grouping page's three prints from half-way down;
+//   - "input": the score cards of 200 groups pressed with the X pointer, and while the engine
+//     prints them a click into a text box of the page and four keys: once the page is back, the
+//     box holds the four keys (the engine takes keys while it prints, but clicks only after).
 // After each of the grouping page's prints (the sign-in sheet, the score cards, the group list)
-// the same row of cards stands at the top of the page, within a row. Needs an X display
-// (scripts/desktop-print runs it under Xvfb). The PDFs are kept in web/test-results/desktop/print-page.
+// the same row of cards stands at the top of the page, within a row. Needs an X display without
+// key repeat (scripts/desktop-print runs it under Xvfb). The PDFs are kept in
+// web/test-results/desktop/print-page.
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
-import { jsonReports, prepareDriver, whileRunning } from "./driver.mjs";
+import { WAIT_MS, jsonReports, prepareDriver, whileRunning, windowShown } from "./driver.mjs";
 import { ATHLETES, seedPaperTournament } from "./paper-fixture.mjs";
 import { assertRowsWhole } from "./printed-pages.mjs";
 
 const printed = resolve(import.meta.dirname, "../../test-results/desktop/print-page");
-const ROUNDS = ["top", "half"];
+const ROUNDS = ["top", "half", "input"];
 const PRINTS = ["sign-in", "cards", "list"];
+const KEYS = ["a", "b", "c", "d"];
 
 let driver;
 const runs = {};
+
+const xdotool = (...args) => execFileSync("xdotool", args.map(String));
+
+/**
+ * The "input" run's part with the X pointer and keyboard: the score cards' button pressed, and
+ * once the engine prints them, a click into the first group's box and four keys. The page takes
+ * none of them before the engine is done, so they are sent without waiting for it: that is what
+ * is tested.
+ */
+async function inputWhilePrinting(reported) {
+  const window = await windowShown("^Tallyrook$");
+  const ready = await reported("the page ready to print", (r) => r.kind === "ready");
+  xdotool("mousemove", "--window", window, ready.cards.x, ready.cards.y, "click", 1);
+  await reported("the engine printing", (r) => r.kind === "printing");
+  xdotool("mousemove", "--window", window, ready.box.x, ready.box.y, "click", 1);
+  for (const key of KEYS) xdotool("key", key);
+}
 
 before(async () => {
   rmSync(printed, { recursive: true, force: true });
@@ -33,16 +57,16 @@ before(async () => {
     const folder = join(printed, round);
     mkdirSync(folder, { recursive: true });
     const child = driver.start(["--print-to", folder]);
-    const { reports } = jsonReports(child, "drive-print-page", 0);
+    const { reports, reported } = jsonReports(child, "drive-print-page", WAIT_MS);
     let stderr = "";
     child.stderr.on("data", (chunk) => (stderr += chunk));
-    const { code } = await whileRunning(child, () => undefined, 1_200_000);
+    const { code } = await whileRunning(child, () => (round === "input" ? inputWhilePrinting(reported) : undefined), 1_200_000);
     runs[round] = { code, stderr, folder, reports, said: (kind) => reports.filter((r) => r.kind === kind).map((r) => r.value) };
   }
 });
 after(() => driver?.remove());
 
-test("the program printed in both runs and ended", () => {
+test("the program printed in every run and ended", () => {
   for (const round of ROUNDS) {
     const run = runs[round];
     assert.equal(run.code, 0, run.stderr);
@@ -65,7 +89,7 @@ test("the registration list printed with another page chosen at once is the list
   assertRowsWhole(readFileSync(join(run.folder, file)), ATHLETES, "the registration list");
 });
 
-for (const round of ROUNDS) {
+for (const round of ["top", "half"]) {
   test(`the grouping page printed from ${round === "top" ? "its top" : "half-way down"} stands where it stood after each of its prints`, (t) => {
     const run = runs[round];
     const places = run.said("place");
@@ -79,3 +103,12 @@ for (const round of ROUNDS) {
     }
   });
 }
+
+test("a click and keys sent while the engine prints are taken afterwards, in the order they came", (t) => {
+  const run = runs.input;
+  const [typed] = run.said("typed");
+  assert.ok(typed, run.stderr);
+  t.diagnostic(JSON.stringify(typed.seen));
+  assert.equal(typed.value, KEYS.join(""));
+  assert.ok(typed.focused, "the box lost the focus");
+});
