@@ -3,9 +3,10 @@
 // click into a text box followed by keys would have the keys go to whatever held the focus when
 // the print began (the print button), and the box would stay empty. Key presses taken then also
 // change the page in the middle of its print. So from the moment the engine starts until it is
-// done, the window's input is held, and then handed to the web view in the order it came, each
-// event once the page has taken the one before (a script's answer comes after every event sent
-// before it): a key typed after a click goes where the click put the focus.
+// done, the window's input is held; once the page has put itself back from its print, it is
+// handed to the web view in the order it came, each event once the page has taken the one before
+// (a script's answer comes after every event sent before it): a key typed after a click goes
+// where the click put the focus.
 #include "shell/wkg.shell.h"
 
 namespace tallyrook {
@@ -73,8 +74,18 @@ void Shell::hold_input(View& view) {
 
 void Shell::release_input(View& view) {
     view.printing = false;
-    // What is handed over already waits for the page's answer, which hands over the next.
-    if (!view.handing_over) hand_over_next(view);
+    // First the page puts itself back from its print, which it does as the engine is done;
+    // input that comes meanwhile waits too. Then what was held goes to the page in order.
+    if (!view.handing_over) await_page(view);
+}
+
+void Shell::await_page(View& view) {
+    view.handing_over = true;
+    std::weak_ptr<View> handed;
+    for (const auto& v : views_)
+        if (v.get() == &view) handed = v;
+    webkit_web_view_evaluate_javascript(view.web_view, kTaken, -1, nullptr, nullptr, nullptr, &Shell::on_input_taken,
+                                        new std::weak_ptr<View>(std::move(handed)));
 }
 
 void Shell::hand_over_next(View& view) {
@@ -83,12 +94,7 @@ void Shell::hand_over_next(View& view) {
     EventPtr event = std::move(view.held_input.front());
     view.held_input.pop_front();
     deliver(event.get());
-    view.handing_over = true;
-    std::weak_ptr<View> handed;
-    for (const auto& v : views_)
-        if (v.get() == &view) handed = v;
-    webkit_web_view_evaluate_javascript(view.web_view, kTaken, -1, nullptr, nullptr, nullptr, &Shell::on_input_taken,
-                                        new std::weak_ptr<View>(std::move(handed)));
+    await_page(view);
 }
 
 void Shell::on_input_taken(GObject* web_view, GAsyncResult* result, gpointer data) {

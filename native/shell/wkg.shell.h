@@ -204,6 +204,8 @@ class Shell {
     // From the engine's start of a print of the view's page until it is done.
     void hold_input(View& view);
     void release_input(View& view);
+    // Asks the page for an answer, which comes once it has taken what was handed to it.
+    void await_page(View& view);
     void hand_over_next(View& view);
     static void on_input_taken(GObject* web_view, GAsyncResult* result, gpointer data);
 
