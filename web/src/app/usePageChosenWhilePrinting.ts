@@ -21,6 +21,11 @@ function addressOf(event: MouseEvent): string | null {
  */
 export function usePageChosenWhilePrinting(): string | null {
   const navigate = useNavigate();
+  // The listener stays for the page's life: the page chosen opens with the router as it is then.
+  const navigateNow = useRef(navigate);
+  useEffect(() => {
+    navigateNow.current = navigate;
+  }, [navigate]);
   const [chosen, setChosen] = useState<string | null>(null);
   const latest = useRef<string | null>(null);
   useEffect(() => {
@@ -30,7 +35,7 @@ export function usePageChosenWhilePrinting(): string | null {
       latest.current = null;
       if (!mounted || to === null) return;
       setChosen(null);
-      navigate(to);
+      navigateNow.current(to);
     };
     // Before the link's own handler, which leaves a click whose default is prevented alone.
     const onClick = (event: MouseEvent) => {
@@ -47,6 +52,6 @@ export function usePageChosenWhilePrinting(): string | null {
       mounted = false;
       document.removeEventListener("click", onClick, true);
     };
-  }, [navigate]);
+  }, []);
   return chosen;
 }
