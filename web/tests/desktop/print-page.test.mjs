@@ -41,13 +41,15 @@ const xdotool = (...args) => execFileSync("xdotool", args.map(String));
  * none of them before the engine is done, so they are sent without waiting for it: that is what
  * is tested.
  */
-async function inputWhilePrinting(reported) {
+async function inputWhilePrinting(reported, folder) {
   const window = await windowShown("^Tallyrook$");
   const ready = await reported("the page ready to print", (r) => r.kind === "ready");
   xdotool("mousemove", "--window", window, ready.cards.x, ready.cards.y, "click", 1);
   await reported("the engine printing", (r) => r.kind === "printing");
   xdotool("mousemove", "--window", window, ready.box.x, ready.box.y, "click", 1);
   for (const key of KEYS) xdotool("key", key);
+  // The cards' PDF is written once the engine is done: not yet, or the input came too late.
+  return { beforePdf: readdirSync(folder).length === 0 };
 }
 
 before(async () => {
@@ -60,8 +62,8 @@ before(async () => {
     const { reports, reported } = jsonReports(child, "drive-print-page", WAIT_MS);
     let stderr = "";
     child.stderr.on("data", (chunk) => (stderr += chunk));
-    const { code } = await whileRunning(child, () => (round === "input" ? inputWhilePrinting(reported) : undefined), 1_200_000);
-    runs[round] = { code, stderr, folder, reports, said: (kind) => reports.filter((r) => r.kind === kind).map((r) => r.value) };
+    const { code, outcome } = await whileRunning(child, () => (round === "input" ? inputWhilePrinting(reported, folder) : undefined), 1_200_000);
+    runs[round] = { code, stderr, folder, outcome, reports, said: (kind) => reports.filter((r) => r.kind === kind).map((r) => r.value) };
   }
 });
 after(() => driver?.remove());
@@ -109,6 +111,7 @@ test("a click and keys sent while the engine prints are taken afterwards, in the
   const [typed] = run.said("typed");
   assert.ok(typed, run.stderr);
   t.diagnostic(JSON.stringify(typed.seen));
+  assert.ok(run.outcome.beforePdf, "the cards' PDF was written before the click and the keys were sent");
   assert.equal(typed.value, KEYS.join(""));
   assert.ok(typed.focused, "the box lost the focus");
 });
