@@ -68,9 +68,7 @@ bool Shell::held(GdkEvent* event) {
     return true;
 }
 
-void Shell::hold_input(View& view) {
-    view.printing = true;
-}
+void Shell::hold_input(View& view) { view.printing = true; }
 
 void Shell::release_input(View& view) {
     view.printing = false;
