@@ -66,6 +66,9 @@ struct PrintToFile {
 // answers the page through `reply`.
 using HandOver = std::function<void(std::string target, std::string bytes, ReplyFn reply)>;
 
+// Told true when the engine starts printing the page, and false once it is done.
+using EnginePrints = std::function<void(bool printing)>;
+
 // A print that a page asked for: the print dialog, then WebKit's print operation with what was
 // chosen in it. The page's reply goes out when the dialog has been cancelled, or the print has
 // failed or been handed over whole (a print to a file: written to its file); until then the
@@ -78,14 +81,15 @@ using HandOver = std::function<void(std::string target, std::string bytes, Reply
 class PrintJob {
   public:
     PrintJob(WebKitWebView* web_view, GtkWindow* window, const PrintPage& page, const std::filesystem::path& folder,
-             ReplyFn done, HandOver hand_over)
+             ReplyFn done, HandOver hand_over, EnginePrints engine_prints)
         : operation_(adopt(webkit_print_operation_new(web_view))),
           setup_(page_setup(page)),
           settings_(print_settings(page, folder)),
           parent_(window),
           driven_(!folder.empty()),
           reply_(std::move(done)),
-          hand_over_(std::move(hand_over)) {
+          hand_over_(std::move(hand_over)),
+          engine_prints_(std::move(engine_prints)) {
         g_object_add_weak_pointer(G_OBJECT(parent_), reinterpret_cast<gpointer*>(&parent_));
         g_signal_connect(operation_.get(), "failed",
                          G_CALLBACK(+[](WebKitPrintOperation*, GError* error, gpointer self) {
@@ -162,6 +166,8 @@ class PrintJob {
         webkit_print_operation_set_print_settings(operation_.get(), settings.get());
         webkit_print_operation_set_page_setup(operation_.get(), gtk_print_unix_dialog_get_page_setup(dialog));
         gtk_widget_destroy(GTK_WIDGET(dialog));
+        engine_printing_ = true;
+        engine_prints_(true);
         webkit_print_operation_print(operation_.get());
     }
 
@@ -190,6 +196,7 @@ class PrintJob {
     // Answers the page, or hands a print made in memory over to be written to its file, and ends
     // the job.
     void finish() {
+        if (engine_printing_) engine_prints_(false);
         if (to_file_ && !failure_) {
             if (auto bytes = to_file_->memory->take())
                 hand_over_(std::move(to_file_->target), std::move(*bytes), std::move(reply_));
@@ -212,6 +219,8 @@ class PrintJob {
     bool responded_ = false;
     ReplyFn reply_;
     HandOver hand_over_;
+    EnginePrints engine_prints_;
+    bool engine_printing_ = false;
     std::optional<PrintToFile> to_file_;
     std::optional<std::string> failure_;
 };
@@ -304,8 +313,12 @@ void Shell::print(View& view, const PrintPage& page, ReplyFn reply) {
                 on_main_thread([answer, reply = std::move(reply)] { answer(reply); });
             });
         };
-    auto* job =
-        new PrintJob(view.web_view, view.window, page, parts_.print_folder, std::move(answer), std::move(hand_over));
+    // Input that comes while the engine prints the page waits until it is done (wkg.input.cpp).
+    EnginePrints engine_prints = [this, counted](bool printing) {
+        if (auto v = counted.lock()) printing ? hold_input(*v) : release_input(*v);
+    };
+    auto* job = new PrintJob(view.web_view, view.window, page, parts_.print_folder, std::move(answer),
+                             std::move(hand_over), std::move(engine_prints));
     g_idle_add_full(
         G_PRIORITY_DEFAULT_IDLE,
         [](gpointer data) -> gboolean {

@@ -92,14 +92,11 @@ int Shell::run() {
 
 // Every event of the display passes here once, as it comes, before GTK delivers it. The web
 // view hands a key press its page leaves alone back to GTK, which delivers it a second time
-// without passing here: so a window's key presses are counted here, once each.
+// without passing here: so a window's key presses are counted here, once each, as they are
+// delivered. Input for a window whose page the engine prints waits first (wkg.input.cpp).
 void Shell::on_display_event(GdkEvent* event, gpointer self) {
-    if (event->type == GDK_KEY_PRESS && event->key.window != nullptr) {
-        GdkWindow* toplevel = gdk_window_get_toplevel(event->key.window);
-        for (const auto& view : static_cast<Shell*>(self)->views_)
-            if (gtk_widget_get_window(GTK_WIDGET(view->window)) == toplevel) ++view->keys;
-    }
-    gtk_main_do_event(event);
+    auto* shell = static_cast<Shell*>(self);
+    if (!shell->held(event)) shell->deliver(event);
 }
 
 // The event loop is ready: create the configured windows, run the setup hook, then serve.

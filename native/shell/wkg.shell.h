@@ -8,11 +8,13 @@
 //   wkg.operations.cpp      the shell operations that pages call, as one table
 //   wkg.script_dialogs.cpp  window.alert and window.confirm
 //   wkg.printing.cpp        printing on A4 as the page asks, through the print dialog
+//   wkg.input.cpp           input held while the engine prints a page, then handed over in order
 
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -62,6 +64,7 @@ using ScriptDialogPtr = std::unique_ptr<WebKitScriptDialog, ReleaseWith<webkit_s
 using UserScriptPtr = std::unique_ptr<WebKitUserScript, ReleaseWith<webkit_user_script_unref>>;
 using BytesPtr = std::unique_ptr<GBytes, ReleaseWith<g_bytes_unref>>;
 using ErrorPtr = std::unique_ptr<GError, ReleaseWith<g_error_free>>;
+using EventPtr = std::unique_ptr<GdkEvent, ReleaseWith<gdk_event_free>>;
 
 // Runs `fn` on the main thread: at once when called there, otherwise from the main loop.
 void on_main_thread(std::function<void()> fn);
@@ -105,6 +108,12 @@ struct View {
     std::uint64_t keys_to_take = 0;
     std::uint64_t keys_taken = 0;
     guint closing_bound = 0;
+    // While the engine prints the page, the window's input is held, in the order it came; then
+    // it is handed to the web view one event at a time, each once the page has taken the one
+    // before (see wkg.input.cpp). Input that comes meanwhile waits behind it.
+    bool printing = false;
+    bool handing_over = false;
+    std::deque<EventPtr> held_input;
 };
 
 class Shell {
@@ -185,6 +194,21 @@ class Shell {
 
     // wkg.script_dialogs.cpp
     static gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data);
+
+    // wkg.input.cpp
+    // The window an event of the display is for, if it is one of the views'.
+    View* view_of(const GdkEvent* event) const;
+    // Hands an event of the display to GTK, counting a key press for its window.
+    void deliver(GdkEvent* event);
+    // Keeps `event` when it is input for a window that holds its input now (and says so).
+    bool held(GdkEvent* event);
+    // From the engine's start of a print of the view's page until it is done.
+    void hold_input(View& view);
+    void release_input(View& view);
+    // Asks the page for an answer, which comes once it has taken what was handed to it.
+    void await_page(View& view);
+    void hand_over_next(View& view);
+    static void on_input_taken(GObject* web_view, GAsyncResult* result, gpointer data);
 
     // wkg.printing.cpp
     static gboolean on_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer);

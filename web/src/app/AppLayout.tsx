@@ -6,6 +6,7 @@ import { PageWritesProvider, UnshownCloseWaitNotes } from "../widgets/CloseWaitN
 import { useScrollKeys } from "../widgets/useScrollKeys";
 import { sidebarLinks } from "./routes";
 import { SidebarFooter } from "./SidebarFooter";
+import { usePageChosenWhilePrinting } from "./usePageChosenWhilePrinting";
 
 /**
  * The frame of every page of the main window: the sidebar on the left, and the main area with
@@ -24,6 +25,8 @@ export function AppLayout({ children }: { children: ReactNode }) {
   }, [pathname]);
   // Home, End and the page keys land where they go at once, also in lists that measure what they draw.
   useScrollKeys(main);
+  // A page chosen while a print holds this one opens once it is printed; its link shows it is taken.
+  const chosen = usePageChosenWhilePrinting();
 
   return (
     <PageWritesProvider>
@@ -39,7 +42,10 @@ export function AppLayout({ children }: { children: ReactNode }) {
               <Link
                 key={link.to}
                 to={link.to}
-                className="block rounded px-4 py-2 transition-colors hover:bg-secondary/80"
+                aria-busy={chosen === link.to || undefined}
+                className={`block rounded px-4 py-2 transition-colors hover:bg-secondary/80 ${
+                  chosen === link.to ? "cursor-progress bg-secondary/80" : ""
+                }`}
               >
                 {link.label}
               </Link>

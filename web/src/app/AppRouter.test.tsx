@@ -1,7 +1,8 @@
 // @vitest-environment jsdom
-import { cleanup, render, screen, waitFor } from "@testing-library/react";
+import { act, cleanup, render, screen, waitFor } from "@testing-library/react";
 import { matchRoutes } from "react-router-dom";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { holdPageForPrint } from "../paper/print";
 import { AppRouter } from "./AppRouter";
 import { appRoutes, sidebarLinks } from "./routes";
 
@@ -68,6 +69,24 @@ describe("AppRouter", () => {
     screen.getByText("ลงทะเบียน").click();
     await waitFor(() => expect(window.location.pathname).toBe("/register"));
     expect(main.lastElementChild!.firstElementChild?.textContent).toContain("(ตอนนี้ใช้ค่าเริ่มต้นแทน)");
+  });
+
+  it("opens a page chosen while a print holds the page once the print lets go, the last one chosen", async () => {
+    window.history.replaceState(null, "", "/nowhere");
+    render(<AppRouter configWarning={null} />);
+    const link = (label: string) => screen.getByText(label).closest("a")!;
+    const letGo = holdPageForPrint();
+    act(() => link("วิธีใช้").click());
+    act(() => link("ลงทะเบียน").click());
+    expect(window.location.pathname).toBe("/nowhere");
+    expect(link("วิธีใช้").getAttribute("aria-busy")).toBeNull();
+    expect(link("ลงทะเบียน").getAttribute("aria-busy")).toBe("true");
+    act(() => letGo());
+    await waitFor(() => expect(window.location.pathname).toBe("/register"));
+    expect(link("ลงทะเบียน").getAttribute("aria-busy")).toBeNull();
+    // With no print, a link opens its page at once.
+    act(() => link("แดชบอร์ด").click());
+    expect(window.location.pathname).toBe("/");
   });
 
   it("shows no warning line without a warning", () => {

@@ -213,6 +213,23 @@ function showPage() {
   filler.dataset.h = String(ROOM - 260 + 1);
 }
 
+/** A page of a score card sheet, with a table of its own. */
+function showSheets() {
+  render(
+    <main>
+      <div data-print-sheet="" data-h="700">
+        <table>
+          <tbody>
+            <tr data-h="40">
+              <td data-col="0">ใบบันทึกคะแนน</td>
+            </tr>
+          </tbody>
+        </table>
+      </div>
+    </main>,
+  );
+}
+
 /** The parts printed in place of the table `id`: the tables without an id that follow it. */
 function partsOf(id: string): HTMLTableElement[] {
   const parts: HTMLTableElement[] = [];
@@ -315,17 +332,26 @@ describe("a page laid out for paper", () => {
     paper.restore();
   });
 
-  it("puts the page back exactly as it was after the print", async () => {
-    showPage();
-    document.querySelector("main")!.scrollTop = 0;
+  // A page of tables and its long list, and one of sheets alone (score cards), which is not laid
+  // out on screen first.
+  it.each([
+    { page: "of tables", show: showPage, near: 8, every: LIST },
+    { page: "of sheets alone", show: showSheets, near: 0, every: 0 },
+  ])("puts a page $page back exactly as it was after the print, where it stood", async ({ show, near, every }) => {
+    show();
+    const main = document.querySelector("main")!;
+    main.scrollTop = 300;
     const listRows = () => document.querySelectorAll("#list tbody tr").length;
-    expect(listRows()).toBe(8);
+    expect(listRows()).toBe(near);
     const before = document.body.innerHTML;
     const paper = await lay();
-    expect(document.body.innerHTML).not.toBe(before);
+    expect(listRows()).toBe(every);
+    // The print moves the page meanwhile: on paper it is not scrolled.
+    main.scrollTop = 0;
     act(() => paper.restore());
     expect(document.body.innerHTML).toBe(before);
-    expect(listRows()).toBe(8);
+    expect(listRows()).toBe(near);
+    expect(main.scrollTop).toBe(300);
     expect(document.documentElement.hasAttribute(PAPER_ATTRIBUTE)).toBe(false);
     expect(document.documentElement.hasAttribute(PAPER_CUT_ATTRIBUTE)).toBe(false);
   });

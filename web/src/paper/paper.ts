@@ -74,11 +74,16 @@ export async function layOutForPaper(layout?: PageLayout): Promise<PaperLayout> 
   // Where the page stands now, before every row is drawn.
   const scrolled = scroller?.scrollTop ?? 0;
   const releaseRows = drawEveryRow();
+  // The lists back to the rows near the screen, and the page where it stood.
+  const release = () => {
+    releaseRows();
+    if (scroller) scroller.scrollTop = scrolled;
+  };
   const faults: string[] = [];
   if (!(await pageSettled(SETTLE_BOUND_MS))) faults.push(unsettledText());
   const fault = () => (faults.length > 0 ? paperFaultText(faults.join("; ")) : null);
   // Sheets alone are not laid out on screen first: each is a page of fixed size already.
-  if (printedTables().length === 0 && document.querySelector(`[${PRINT_SHEET}]`)) return { restore: releaseRows, fault: fault() };
+  if (printedTables().length === 0 && document.querySelector(`[${PRINT_SHEET}]`)) return { restore: release, fault: fault() };
 
   const area = pageArea(layout);
   root.setAttribute(PAPER_ATTRIBUTE, "");
@@ -99,8 +104,7 @@ export async function layOutForPaper(layout?: PageLayout): Promise<PaperLayout> 
       undo = () => {};
       root.removeAttribute(PAPER_ATTRIBUTE);
       root.style.removeProperty(PAPER_WIDTH);
-      releaseRows();
-      if (scroller) scroller.scrollTop = scrolled;
+      release();
     },
     fault: fault(),
   };

@@ -3,18 +3,34 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { printPage } from "../platform/platform";
 import { deferred } from "../widgets/test-deferred";
 import { PAPER_ATTRIBUTE } from "./page-layout";
-import { printOnPaper } from "./print";
+import { holdPageForPrint, pageHeldForPrint, printOnPaper, whenPageFree } from "./print";
 
 vi.mock("../platform/platform", () => ({ printPage: vi.fn(), dataReadsUnderWay: () => 0 }));
 
+// What the page's layout for paper says went wrong, as it lays the page out (none by default).
+let layoutFault: string | null = null;
+vi.mock("./paper", async (original) => {
+  const paper = await original<typeof import("./paper")>();
+  return {
+    ...paper,
+    layOutForPaper: async (...args: Parameters<typeof paper.layOutForPaper>) => ({
+      ...(await paper.layOutForPaper(...args)),
+      ...(layoutFault === null ? {} : { fault: layoutFault }),
+    }),
+  };
+});
+
 afterEach(() => {
   document.body.innerHTML = "";
+  layoutFault = null;
   vi.mocked(printPage).mockReset();
 });
 
+const LIST = "<main><table><tbody><tr><td>1</td></tr></tbody></table></main>";
+
 describe("a print", () => {
   it("puts the page back as soon as the engine has printed it, and ends with the shell's answer", async () => {
-    document.body.innerHTML = "<main><table><tbody><tr><td>1</td></tr></tbody></table></main>";
+    document.body.innerHTML = LIST;
     document.title = "Tallyrook";
     const answer = deferred<void>();
     vi.mocked(printPage).mockReturnValue(answer.promise);
@@ -35,5 +51,59 @@ describe("a print", () => {
     await expect(print).rejects.toBe("the page could not be printed: no space left on device");
     expect(outcome).toBe("the page could not be printed: no space left on device");
     expect(document.title).toBe("Tallyrook");
+  });
+
+  it("sends why the page could not be laid out for paper with the print, which prints it as it is", async () => {
+    document.body.innerHTML = LIST;
+    layoutFault = "the page could not be laid out for paper: the page was still changing after 60 s";
+    vi.mocked(printPage).mockResolvedValue(undefined);
+    await printOnPaper("ชิงแชมป์ - รายชื่อ", "ชิงแชมป์ - รายชื่อ", { orientation: "landscape", margin: 6 });
+    expect(printPage).toHaveBeenCalledWith(
+      { orientation: "landscape", margin: 6 },
+      "ชิงแชมป์ - รายชื่อ",
+      "the page could not be laid out for paper: the page was still changing after 60 s",
+    );
+  });
+
+  // The page chosen meanwhile (another page, another tournament) waits for the print to let go.
+  it.each([
+    { end: "the engine has printed it", answer: undefined, afterprint: true },
+    { end: "its dialog was cancelled", answer: undefined, afterprint: false },
+    { end: "it failed", answer: "the page could not be printed: no printer", afterprint: false },
+  ])("holds the page from the press until $end", async ({ answer, afterprint }) => {
+    document.body.innerHTML = LIST;
+    const shell = deferred<void>();
+    vi.mocked(printPage).mockReturnValue(shell.promise);
+    const print = printOnPaper("ชิงแชมป์ - รายชื่อ", "ชิงแชมป์ - รายชื่อ").catch(() => undefined);
+    expect(pageHeldForPrint()).toBe(true);
+    const chosen: string[] = [];
+    whenPageFree(() => chosen.push("/ranking"));
+    await vi.waitFor(() => expect(printPage).toHaveBeenCalled());
+    expect(chosen).toEqual([]);
+
+    if (afterprint) window.dispatchEvent(new Event("afterprint"));
+    else if (answer === undefined) shell.resolve();
+    else shell.reject(answer);
+    await vi.waitFor(() => expect(chosen).toEqual(["/ranking"]));
+    // Whatever puts the page back first, it lets go once.
+    shell.resolve();
+    await print;
+    expect(pageHeldForPrint()).toBe(false);
+    whenPageFree(() => chosen.push("/budget"));
+    expect(chosen).toEqual(["/ranking", "/budget"]);
+  });
+
+  it("holds the page for a page that draws what it prints first, until its print holds it itself", async () => {
+    document.body.innerHTML = LIST;
+    vi.mocked(printPage).mockResolvedValue(undefined);
+    const letGo = holdPageForPrint();
+    const chosen: string[] = [];
+    whenPageFree(() => chosen.push("/ranking"));
+    const print = printOnPaper("ชิงแชมป์ - ใบลงทะเบียน", "ชิงแชมป์ - ใบลงทะเบียน");
+    letGo();
+    letGo();
+    expect(chosen).toEqual([]);
+    await print;
+    expect(chosen).toEqual(["/ranking"]);
   });
 });

@@ -1,6 +1,11 @@
 // A print of the page (or a PDF, which the print dialog also saves): the page laid out for paper
 // first (paper.ts), its document title naming it while the dialog is up, and everything put back
 // afterwards, also when the print fails.
+//
+// From the press until the engine has printed it, a print holds the page: what it prints, and
+// the name it prints it under, are the page's at the press. Another page chosen meanwhile (a
+// link, another tournament) waits until the print lets the page go (whenPageFree), instead of
+// being printed under this page's name.
 import { printPage, type PageLayout } from "../platform/platform";
 import { layOutForPaper } from "./paper";
 
@@ -8,6 +13,35 @@ let printing: Promise<void> | null = null;
 
 /** Marks a print as under way from the moment the shell has it until its answer (CloseWait.track). */
 export type TrackPrint = (answer: Promise<void>) => Promise<void>;
+// The holds on the page now, and what waits for the last of them to go.
+let holds = 0;
+let waiting: (() => void)[] = [];
+
+/**
+ * Holds the page as it is for a print about to start (a page that first draws what it prints
+ * takes it at the press) until the function it answers is called.
+ */
+export function holdPageForPrint(): () => void {
+  holds++;
+  let released = false;
+  return () => {
+    if (released) return;
+    released = true;
+    if (--holds > 0) return;
+    for (const then of waiting.splice(0)) then();
+  };
+}
+
+/** Whether a print holds the page now. */
+export function pageHeldForPrint(): boolean {
+  return holds > 0;
+}
+
+/** Runs `then` once no print holds the page: at once when none does. */
+export function whenPageFree(then: () => void): void {
+  if (holds === 0) then();
+  else waiting.push(then);
+}
 
 /**
  * Prints the page under the document title `title`, the dialog proposing `fileName` (without its
@@ -35,6 +69,7 @@ async function printOnce(
   layout: PageLayout | undefined,
   track: TrackPrint,
 ): Promise<void> {
+  const letGo = holdPageForPrint();
   const previous = document.title;
   document.title = title;
   let leavePaper = () => {};
@@ -44,6 +79,7 @@ async function printOnce(
     back = true;
     leavePaper();
     document.title = previous;
+    letGo();
   };
   try {
     const paper = await layOutForPaper(layout);

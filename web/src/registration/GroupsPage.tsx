@@ -8,6 +8,7 @@ import { ExportMenu } from "../export/ExportMenu";
 import { usePrintDocument } from "../export/useExportFlows";
 import { errorText } from "../platform/error-text";
 import { pageRule } from "../paper/page-layout";
+import { holdPageForPrint } from "../paper/print";
 import { messageDialog } from "../platform/platform";
 import { useTournaments } from "../tournaments/useTournaments";
 import { DropdownMenu, type DropdownMenuItem } from "../widgets/DropdownMenu";
@@ -119,6 +120,8 @@ export function GroupsPage() {
       endPrint.current = null;
       setPrintMode(null);
     };
+    // The page stays as it is from the press: while its sheets are drawn, and then for the print.
+    const letGo = holdPageForPrint();
     setPrintMode(mode);
     await nextFrame();
     await nextFrame();
@@ -139,10 +142,13 @@ export function GroupsPage() {
     window.addEventListener("mousedown", onPress, true);
     window.addEventListener("keydown", onPress, true);
     try {
-      await printDocument({ tournament: current.name, kind: [what] }, mode === "cards" ? CARDS_PAGE : undefined);
+      const printed = printDocument({ tournament: current.name, kind: [what] }, mode === "cards" ? CARDS_PAGE : undefined);
+      letGo();
+      await printed;
     } catch (cause) {
       void messageDialog(errorText(cause));
     } finally {
+      letGo();
       returnedAt = performance.now();
     }
   };

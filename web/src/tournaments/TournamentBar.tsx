@@ -1,5 +1,6 @@
 import { useLayoutEffect, useRef, useState, type FormEvent } from "react";
 import type { Tournament } from "../domain/records";
+import { whenPageFree } from "../paper/print";
 import { errorText } from "../platform/error-text";
 import { CloseWaitNote } from "../widgets/CloseWaitNote";
 import { DateInput } from "../widgets/DateInput";
@@ -157,7 +158,11 @@ export function TournamentBar() {
           aria-label="ทัวร์นาเมนต์ปัจจุบัน"
           className="min-w-[16rem] max-w-md rounded border border-gray-300 bg-white px-3 py-1.5 text-sm focus:outline-none focus:ring-2 focus:ring-primary"
           value={current?.id ?? ""}
-          onChange={(e) => setCurrentId(e.target.value === "" ? null : e.target.value)}
+          onChange={(e) => {
+            // Another tournament chosen while a print holds the page is taken once it is printed.
+            const id = e.target.value === "" ? null : e.target.value;
+            whenPageFree(() => setCurrentId(id));
+          }}
         >
           {current === null && <option value="" />}
           {tournaments.map((t) => (

@@ -267,7 +267,10 @@ export function useDrawnItems({ keys, estimateRem, keep = [] }: { keys: readonly
     return () => size;
   }, [estimateRem]);
   const start = useCallback((): ListStart => ({ element: listRef.current, edge: "top" }), []);
-  const { virtualizer, margin, onFocus } = useListInMain(start, { keys, keep, estimate, overscan: 2, reach: 1 });
+  // The cards do not print: while the page prints (laid out for paper, where they are not shown)
+  // they keep the sizes they have on screen, so that the page stands where it stood afterwards.
+  const keepSizes = useEveryRowDrawn();
+  const { virtualizer, margin, onFocus } = useListInMain(start, { keys, keep, estimate, overscan: 2, reach: 1, keepSizes });
   const items = virtualizer.getVirtualItems().map((item) => ({ index: item.index, top: item.start - margin }));
   return { listRef, height: virtualizer.getTotalSize(), items, measure: virtualizer.measureElement, onFocus };
 }

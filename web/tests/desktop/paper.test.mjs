@@ -60,10 +60,13 @@ before(async () => {
       await reported("the cards' print", (r) => r.kind === "cards");
       // The page leaves its print mode by itself; from the PDF on, it has the bound to answer.
       while (cardsAt === null) await new Promise((r) => setTimeout(r, 250));
+      // The bound's timer is cleared once the page answers: a timer left running would hold the
+      // test's process, and with it every later test file, until it ran out.
+      let bound;
       const free = await Promise.race([
         reported("the page answering after the cards' print", (r) => r.kind === "free"),
-        new Promise((r) => setTimeout(() => r(null), FREE_WITHIN_MS)),
-      ]);
+        new Promise((r) => (bound = setTimeout(() => r(null), FREE_WITHIN_MS))),
+      ]).finally(() => clearTimeout(bound));
       if (!free) child.kill("SIGKILL");
       return { free, pdfAt: cardsAt };
     },

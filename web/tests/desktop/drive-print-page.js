@@ -1,0 +1,150 @@
+// The print-page test's part inside the program (print-page.test.mjs): added to every page of the
+// desktop test driver before the page's own scripts, after lines that define TOURNAMENT_ID and the
+// helpers of page-helpers.js. It makes that tournament current and, in the first run of the
+// program ("top"):
+//   1. presses Export ▾ → 📄 on the registration list the moment the page offers it, and another
+//      page in the sidebar (the ranking) right after, and says what the menu and the link showed
+//      then ("chose") and once the ranking has opened ("followed");
+//   2. on the grouping page at its top, prints the sign-in sheet, the score cards and the group
+//      list (Export ▾ → 📄), and says which row of cards stood at the top of the page before
+//      each print and after it ("place").
+// In the second run ("half") it does 2. with the page scrolled half-way down. In the third
+// ("input") it says where the score cards' button and the first group's box for a new player
+// are ("ready"), when the engine starts printing ("printing"), and what the box holds once the
+// page is back, with the presses the page saw ("typed"). Each run names its round first
+// ("round"), then closes the window, which ends the program. A fault is reported as kind
+// "fault". Reports are console lines "drive-print-page: <kind> <JSON>" (standard error).
+/* global TOURNAMENT_ID, openSidebarPage, painted, until */
+(() => {
+  if (window.top !== window || sessionStorage.getItem("drive-print-page")) return;
+  sessionStorage.setItem("drive-print-page", "started");
+  localStorage.setItem("tallyrook.currentTournamentId", TOURNAMENT_ID);
+  // The runs of the program, one after the other on the same data.
+  const ROUNDS = ["top", "half", "input"];
+  const round = ROUNDS[ROUNDS.indexOf(localStorage.getItem("drive-print-page:round")) + 1] ?? ROUNDS[0];
+  localStorage.setItem("drive-print-page:round", round);
+  const say = (kind, value) => console.error(`drive-print-page: ${kind} ${JSON.stringify(value)}`);
+
+  const enabled = (text) =>
+    [...document.querySelectorAll("button, a")].find((e) => e.textContent.trim().startsWith(text) && !e.disabled);
+  const click = async (text, ms) => (await until(`"${text}"`, () => enabled(text), ms)).click();
+  const main = () => document.querySelector("main");
+  const sidebarLink = (label) => [...document.querySelectorAll("aside nav a")].find((a) => a.textContent.trim() === label);
+  const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+
+  // The row of cards standing at the top of the main area (the first whose bottom is below its
+  // top), and how far its top lies above the main area's.
+  function topRow() {
+    const view = main().getBoundingClientRect();
+    const row = [...main().querySelectorAll("[data-row-key]")].find((r) => r.getBoundingClientRect().bottom > view.top + 1);
+    if (!row) return null;
+    const box = row.getBoundingClientRect();
+    return { index: Number(row.dataset.index), above: view.top - box.top, height: box.height, scrollTop: main().scrollTop };
+  }
+
+  // Once the fonts are in and the row at the top has stood still for five frames.
+  async function still() {
+    await painted();
+    let last = JSON.stringify(topRow());
+    for (let same = 0, frames = 0; same < 5; frames++) {
+      if (frames > 6000) throw new Error(`the page did not stand still: ${last}`);
+      await frame();
+      const now = JSON.stringify(topRow());
+      same = now === last ? same + 1 : 0;
+      last = now;
+    }
+  }
+
+  async function registrationThenRanking() {
+    await openSidebarPage("ลงทะเบียน");
+    await until("the Export menu", () => enabled("Export ▾"));
+    await click("Export ▾");
+    await click("📄");
+    // At once, as an official who changes their mind: the print is still waiting for the list.
+    const ranking = sidebarLink("ผลการแข่งขัน/อันดับ");
+    ranking.click();
+    await painted();
+    say("chose", {
+      path: location.pathname,
+      menus: [...document.querySelectorAll("button[aria-haspopup=menu]")].map((menu) => menu.textContent.trim()),
+      busy: ranking.getAttribute("aria-busy"),
+    });
+    await until("the ranking page", () => [...main().querySelectorAll("h1")].some((h) => h.textContent === "การจัดอันดับ"), 300000);
+    await painted();
+    say("followed", { path: location.pathname, busy: ranking.getAttribute("aria-busy") });
+  }
+
+  // Each print of the grouping page: how it is pressed, and how the page shows it under way and
+  // over (the print mode of its sheets; the Export menu busy).
+  const printMode = () => document.querySelector("[data-print-mode]") !== null;
+  const exportBusy = () => !enabled("Export ▾");
+  const prints = [
+    { print: "sign-in", press: () => click("🖨️ ใบลงทะเบียนผู้มาแข่งขัน"), underWay: printMode },
+    { print: "cards", press: () => click("🖨️ ใบบันทึกคะแนน"), underWay: printMode },
+    {
+      print: "list",
+      press: async () => {
+        await click("Export ▾");
+        await click("📄");
+      },
+      underWay: exportBusy,
+    },
+  ];
+
+  async function groupsPrints() {
+    await openSidebarPage("จัดกลุ่ม");
+    await until("the group cards", () => main().querySelector("[data-row-key]"), 120000);
+    await still();
+    if (round === "half") {
+      main().scrollTop = Math.round((main().scrollHeight - main().clientHeight) / 2);
+      await still();
+    }
+    for (const { print, press, underWay } of prints) {
+      const before = topRow();
+      await press();
+      await until(`the print of ${print} under way`, underWay);
+      await until(`the end of the print of ${print}`, () => !underWay(), 600000);
+      await still();
+      say("place", { print, before, after: topRow(), height: main().scrollHeight });
+    }
+  }
+
+  const centre = (element) => {
+    const box = element.getBoundingClientRect();
+    return { x: Math.round(box.left + box.width / 2), y: Math.round(box.top + box.height / 2) };
+  };
+
+  // The score cards printed by a press of the X pointer, and a click into the first group's box
+  // for adding a player and four keys sent while the engine prints them (by the test, with the X
+  // pointer and keyboard): once the page is back, the box holds the four keys.
+  async function inputWhilePrinting() {
+    await openSidebarPage("จัดกลุ่ม");
+    await until("the group cards", () => main().querySelector("[data-row-key]"), 120000);
+    await still();
+    const box = main().querySelector('[data-row-key] input[placeholder^="+ พิมพ์ชื่อ"]');
+    const cards = enabled("🖨️ ใบบันทึกคะแนน");
+    const seen = [];
+    const seenAs = (event) => `${event.type} ${event.key ?? ""} ${event.target === box ? "box" : event.target.tagName?.toLowerCase()}`.trim();
+    for (const type of ["mousedown", "keydown"]) window.addEventListener(type, (event) => seen.push(seenAs(event)), true);
+    window.addEventListener("beforeprint", () => say("printing", {}));
+    say("ready", { cards: centre(cards), box: centre(box) });
+    await until("the print of the score cards under way", printMode);
+    await until("the end of the print of the score cards", () => !printMode(), 600000);
+    await until("the four keys", () => box.value.length >= 4, 120000).catch(() => {});
+    await still();
+    say("typed", { value: box.value, focused: document.activeElement === box, seen });
+  }
+
+  async function drive() {
+    say("round", round);
+    if (round === "input") return inputWhilePrinting();
+    if (round === "top") await registrationThenRanking();
+    await groupsPrints();
+  }
+
+  window.addEventListener("DOMContentLoaded", () => {
+    drive()
+      .catch((e) => say("fault", e && e.message ? e.message : String(e)))
+      .finally(() => window.__TALLYROOK__.invoke("plugin:window|close", {}));
+  });
+})();

@@ -1,0 +1,117 @@
+// A print is of the page that was pressed, leaves its page where it stood, and loses no input
+// that comes while the engine prints, as WebKitGTK's own print operation writes it: the desktop
+// test driver (build/bin/tallyrook-desktop-driver) runs the program with drive-print-page.js in
+// its pages on the tournament of paper-fixture.mjs (1,000 athletes, 200 groups), and the dialog
+// of every print is answered at once. The program runs three times on the same data, each run
+// printing into a folder of its own (a print to a file already there would stop at the question
+// whether to replace it):
+//   - "top": the registration list printed through Export ▾ → 📄 with the ranking chosen in the
+//     sidebar right after: the PDF of the list's name is the list, and the ranking opens once it
+//     is printed; then the grouping page's three prints from its top;
+//   - "half": the grouping page's three prints from half-way down;
+//   - "input": the score cards of 200 groups pressed with the X pointer, and while the engine
+//     prints them a click into a text box of the page and four keys: once the page is back, the
+//     box holds the four keys (the engine takes keys while it prints, but clicks only after).
+// After each of the grouping page's prints (the sign-in sheet, the score cards, the group list)
+// the same row of cards stands at the top of the page, within a row. Needs an X display without
+// key repeat (scripts/desktop-print runs it under Xvfb). The PDFs are kept in
+// web/test-results/desktop/print-page.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdirSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { join, resolve } from "node:path";
+import { after, before, test } from "node:test";
+import { WAIT_MS, jsonReports, prepareDriver, whileRunning, windowShown } from "./driver.mjs";
+import { ATHLETES, seedPaperTournament } from "./paper-fixture.mjs";
+import { assertRowsWhole } from "./printed-pages.mjs";
+
+const printed = resolve(import.meta.dirname, "../../test-results/desktop/print-page");
+const ROUNDS = ["top", "half", "input"];
+const PRINTS = ["sign-in", "cards", "list"];
+const KEYS = ["a", "b", "c", "d"];
+
+let driver;
+const runs = {};
+
+const xdotool = (...args) => execFileSync("xdotool", args.map(String));
+
+/**
+ * The "input" run's part with the X pointer and keyboard: the score cards' button pressed, and
+ * once the engine prints them, a click into the first group's box and four keys. The page takes
+ * none of them before the engine is done, so they are sent without waiting for it: that is what
+ * is tested.
+ */
+async function inputWhilePrinting(reported, folder) {
+  const window = await windowShown("^Tallyrook$");
+  const ready = await reported("the page ready to print", (r) => r.kind === "ready");
+  xdotool("mousemove", "--window", window, ready.cards.x, ready.cards.y, "click", 1);
+  await reported("the engine printing", (r) => r.kind === "printing");
+  xdotool("mousemove", "--window", window, ready.box.x, ready.box.y, "click", 1);
+  for (const key of KEYS) xdotool("key", key);
+  // The cards' PDF is written once the engine is done: not yet, or the input came too late.
+  return { beforePdf: readdirSync(folder).length === 0 };
+}
+
+before(async () => {
+  rmSync(printed, { recursive: true, force: true });
+  driver = await prepareDriver("print-page", seedPaperTournament, "drive-print-page.js");
+  for (const round of ROUNDS) {
+    const folder = join(printed, round);
+    mkdirSync(folder, { recursive: true });
+    const child = driver.start(["--print-to", folder]);
+    const { reports, reported } = jsonReports(child, "drive-print-page", WAIT_MS);
+    let stderr = "";
+    child.stderr.on("data", (chunk) => (stderr += chunk));
+    const { code, outcome } = await whileRunning(child, () => (round === "input" ? inputWhilePrinting(reported, folder) : undefined), 1_200_000);
+    runs[round] = { code, stderr, folder, outcome, reports, said: (kind) => reports.filter((r) => r.kind === kind).map((r) => r.value) };
+  }
+});
+after(() => driver?.remove());
+
+test("the program printed in every run and ended", () => {
+  for (const round of ROUNDS) {
+    const run = runs[round];
+    assert.equal(run.code, 0, run.stderr);
+    assert.deepEqual(run.said("fault"), [], run.stderr);
+    assert.deepEqual(run.said("round"), [round], run.stderr);
+  }
+});
+
+test("the registration list printed with another page chosen at once is the list, and that page opens afterwards", () => {
+  const run = runs.top;
+  const [chose] = run.said("chose");
+  assert.ok(chose, run.stderr);
+  // The print was under way when the page was chosen, and the page stayed, its link saying so.
+  assert.equal(chose.path, "/register");
+  assert.ok(chose.menus.includes("กำลังส่งออก..."), `the menus showed ${JSON.stringify(chose.menus)}`);
+  assert.equal(chose.busy, "true");
+  assert.deepEqual(run.said("followed"), [{ path: "/ranking", busy: null }]);
+  const file = readdirSync(run.folder).find((f) => f.includes(" - รายชื่อนักกีฬา บุคคล - "));
+  assert.ok(file, `no print of the registration list among ${JSON.stringify(readdirSync(run.folder))}`);
+  assertRowsWhole(readFileSync(join(run.folder, file)), ATHLETES, "the registration list");
+});
+
+for (const round of ["top", "half"]) {
+  test(`the grouping page printed from ${round === "top" ? "its top" : "half-way down"} stands where it stood after each of its prints`, (t) => {
+    const run = runs[round];
+    const places = run.said("place");
+    t.diagnostic(JSON.stringify(places));
+    assert.deepEqual(places.map((p) => p.print), PRINTS, run.stderr);
+    for (const { print, before: shown, after: back } of places) {
+      assert.ok(shown && back, `${print}: no row of cards at the top of the page`);
+      if (round === "half") assert.ok(shown.index > 10, `${print}: row ${shown.index} at the top, not half-way down`);
+      assert.equal(back.index, shown.index, `${print}: row ${shown.index} stood at the top before the print, row ${back.index} after it`);
+      assert.ok(Math.abs(back.above - shown.above) < shown.height, `${print}: the top row moved from ${shown.above} to ${back.above} px`);
+    }
+  });
+}
+
+test("a click and keys sent while the engine prints are taken afterwards, in the order they came", (t) => {
+  const run = runs.input;
+  const [typed] = run.said("typed");
+  assert.ok(typed, run.stderr);
+  t.diagnostic(JSON.stringify(typed.seen));
+  assert.ok(run.outcome.beforePdf, "the cards' PDF was written before the click and the keys were sent");
+  assert.equal(typed.value, KEYS.join(""));
+  assert.ok(typed.focused, "the box lost the focus");
+});
