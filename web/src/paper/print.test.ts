@@ -27,6 +27,8 @@ afterEach(() => {
 });
 
 const LIST = "<main><table><tbody><tr><td>1</td></tr></tbody></table></main>";
+// The shell's answer, as it comes, for the prints whose close of the window is not looked at here.
+const untracked = (answer: Promise<void>) => answer;
 
 describe("a print", () => {
   it("puts the page back as soon as the engine has printed it, and ends with the shell's answer", async () => {
@@ -34,7 +36,7 @@ describe("a print", () => {
     document.title = "Tallyrook";
     const answer = deferred<void>();
     vi.mocked(printPage).mockReturnValue(answer.promise);
-    const print = printOnPaper("ชิงแชมป์ - รายชื่อ", "ชิงแชมป์ - รายชื่อ", undefined, (answer) => answer);
+    const print = printOnPaper("ชิงแชมป์ - รายชื่อ", "ชิงแชมป์ - รายชื่อ", undefined, untracked);
     let outcome: unknown = null;
     print.catch((failure: unknown) => (outcome = failure));
     await vi.waitFor(() => expect(printPage).toHaveBeenCalled());
@@ -57,7 +59,7 @@ describe("a print", () => {
     document.body.innerHTML = LIST;
     layoutFault = "the page could not be laid out for paper: the page was still changing after 60 s";
     vi.mocked(printPage).mockResolvedValue(undefined);
-    await printOnPaper("ชิงแชมป์ - รายชื่อ", "ชิงแชมป์ - รายชื่อ", { orientation: "landscape", margin: 6 });
+    await printOnPaper("ชิงแชมป์ - รายชื่อ", "ชิงแชมป์ - รายชื่อ", { orientation: "landscape", margin: 6 }, untracked);
     expect(printPage).toHaveBeenCalledWith(
       { orientation: "landscape", margin: 6 },
       "ชิงแชมป์ - รายชื่อ",
@@ -74,7 +76,7 @@ describe("a print", () => {
     document.body.innerHTML = LIST;
     const shell = deferred<void>();
     vi.mocked(printPage).mockReturnValue(shell.promise);
-    const print = printOnPaper("ชิงแชมป์ - รายชื่อ", "ชิงแชมป์ - รายชื่อ").catch(() => undefined);
+    const print = printOnPaper("ชิงแชมป์ - รายชื่อ", "ชิงแชมป์ - รายชื่อ", undefined, untracked).catch(() => undefined);
     expect(pageHeldForPrint()).toBe(true);
     const chosen: string[] = [];
     whenPageFree(() => chosen.push("/ranking"));
@@ -99,7 +101,7 @@ describe("a print", () => {
     const letGo = holdPageForPrint();
     const chosen: string[] = [];
     whenPageFree(() => chosen.push("/ranking"));
-    const print = printOnPaper("ชิงแชมป์ - ใบลงทะเบียน", "ชิงแชมป์ - ใบลงทะเบียน");
+    const print = printOnPaper("ชิงแชมป์ - ใบลงทะเบียน", "ชิงแชมป์ - ใบลงทะเบียน", undefined, untracked);
     letGo();
     letGo();
     expect(chosen).toEqual([]);
