@@ -13,6 +13,15 @@ export const keptWhole = (element: Element) => {
   return style.breakInside.startsWith("avoid") || style.pageBreakInside === "avoid";
 };
 
+/**
+ * The attribute of a part, or of a row group of a part, copied from a table or row group kept
+ * whole: once the tables are cut, the engine is told to keep nothing inside them whole
+ * (PAPER_CUT_ATTRIBUTE), and a part laid out then is read by this instead.
+ */
+const PART_WHOLE = "data-paper-whole";
+
+const wholeInPart = (element: Element) => element.hasAttribute(PART_WHOLE) || keptWhole(element);
+
 interface SpanningCell {
   cell: Cell;
   /** The body rows it covers: from `first` to before `end`. */
@@ -23,6 +32,9 @@ interface SpanningCell {
 
 export interface MeasuredTable {
   measures: TableMeasures;
+  /** Whether the table is kept whole, and its row groups that are. */
+  whole: boolean;
+  wholeSections: ReadonlySet<Element>;
   /** The body rows shown, in page order (tfoot last). */
   rows: HTMLTableRowElement[];
   /** The cells of the body rows that span more than one row. */
@@ -36,14 +48,16 @@ export interface MeasuredTable {
 /** A table's rows as they lie on paper, their blocks, its head and foot, and its columns. */
 export function measureTable(table: HTMLTableElement, tableTop: number): MeasuredTable | null {
   const sections = [...table.tBodies, ...(table.tFoot ? [table.tFoot] : [])];
-  const tableWhole = keptWhole(table);
+  const tableWhole = wholeInPart(table);
+  const wholeSections = new Set<Element>();
   const rows: HTMLTableRowElement[] = [];
   const blockStarts: boolean[] = [];
   const spanning: SpanningCell[] = [];
   for (const section of sections) {
     const sectionRows = [...section.rows].filter(shown);
     const first = rows.length;
-    const whole = sectionRows.length > 0 && keptWhole(section);
+    const whole = sectionRows.length > 0 && wholeInPart(section);
+    if (whole) wholeSections.add(section);
     sectionRows.forEach((row, i) => {
       blockStarts.push(rows.length === 0 || (!tableWhole && (!whole || i === 0)));
       rows.push(row);
@@ -69,6 +83,8 @@ export function measureTable(table: HTMLTableElement, tableTop: number): Measure
   for (const span of spanning) span.column = columns.get(span.cell) ?? 0;
   return {
     measures: { head: extents[0].top, foot: tableBottom - extents[extents.length - 1].bottom, rows: extents, blockStarts },
+    whole: tableWhole,
+    wholeSections,
     rows,
     spanning,
     columns,
@@ -142,6 +158,7 @@ export function printInParts({ table, measured, cuts }: PartsPlan): { parts: HTM
 function partOf(table: HTMLTableElement, measured: MeasuredTable, from: number, to: number): HTMLTableElement {
   const part = table.cloneNode(false) as HTMLTableElement;
   part.removeAttribute("id");
+  if (measured.whole) part.setAttribute(PART_WHOLE, "");
   if (table.caption) part.append(copyOf(table.caption));
   if (measured.widths) {
     // The columns as they were measured, whatever rows the part holds.
@@ -163,6 +180,7 @@ function partOf(table: HTMLTableElement, measured: MeasuredTable, from: number, 
     if (!section || row.parentElement !== original) {
       original = row.parentElement;
       section = original!.cloneNode(false) as HTMLTableSectionElement;
+      if (measured.wholeSections.has(original!)) section.setAttribute(PART_WHOLE, "");
       part.append(section);
     }
     section.append(rowCopy(measured, index, from, to));
