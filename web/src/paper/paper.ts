@@ -199,7 +199,10 @@ function planPages(tables: HTMLTableElement[], pageHeight: number, page: number)
     previous = table;
 
     // A block kept whole around the table starts a page when it does not fit (and fits a page),
-    // also when only its heading stands on the page before the table's.
+    // also when only its heading stands on the page before the table's. One taller than a page
+    // that would begin in the lower half of a page starts the next one all the same, its table
+    // cut from there: its heading and the table's first rows at the top of a page, not a heading
+    // and a row or two at the foot of one.
     const whole = wholeBlockAround(table);
     const block = whole && marginBox(whole, top);
     if (whole && block && block.bottom - block.top <= page) {
@@ -207,6 +210,13 @@ function planPages(tables: HTMLTableElement[], pageHeight: number, page: number)
       if (placed.newPage) moved.push(whole);
       pageStart = placed.pageStart;
       continue;
+    }
+    if (whole && block) {
+      while (block.top - pageStart >= pageHeight) pageStart += pageHeight;
+      if (block.top - pageStart > pageHeight / 2) {
+        moved.push(whole);
+        pageStart = block.top;
+      }
     }
     while (tableTop - pageStart >= pageHeight) pageStart += pageHeight;
 
