@@ -258,7 +258,8 @@ describe("a page laid out for paper", () => {
     showPage();
     const paper = await lay();
     expect(paper.fault).toBeNull();
-    expect(document.documentElement.hasAttribute(PAPER_CUT_ATTRIBUTE)).toBe(true);
+    // Every part, and every table printed as it stands, keeps nothing whole on its own.
+    expect(document.getElementById("small")!.hasAttribute(PAPER_CUT_ATTRIBUTE)).toBe(true);
 
     const list = document.getElementById("list") as HTMLTableElement;
     const parts = partsOf("list");
@@ -267,6 +268,7 @@ describe("a page laid out for paper", () => {
     // Every row once, in order: every row was drawn for the print.
     expect(rowKeys(parts)).toEqual(Array.from({ length: LIST }, (_, i) => `a${i}`));
     parts.forEach((part, i) => {
+      expect(part.hasAttribute(PAPER_CUT_ATTRIBUTE)).toBe(true);
       expect(part.tHead?.textContent).toBe("ลำดับชื่อ");
       expect([...part.querySelectorAll("col")].map((col) => col.style.width)).toEqual([`${COLUMN}px`, `${COLUMN}px`]);
       // The first part fills what is left of its page; every other starts a page and fits it.
@@ -344,7 +346,7 @@ describe("a page laid out for paper", () => {
     expect(document.body.innerHTML).toBe(before);
     expect(listRows()).toBe(8);
     expect(document.documentElement.hasAttribute(PAPER_ATTRIBUTE)).toBe(false);
-    expect(document.documentElement.hasAttribute(PAPER_CUT_ATTRIBUTE)).toBe(false);
+    expect(document.querySelector(`[${PAPER_CUT_ATTRIBUTE}]`)).toBeNull();
   });
 
   it("when a cut fails half way, prints the page as it is, says why, and puts it back as it was", async () => {
@@ -363,7 +365,7 @@ describe("a page laid out for paper", () => {
     expect([...document.querySelectorAll("table")].some((table) => table.hidden)).toBe(false);
     expect(document.getElementById("kept")!.style.breakBefore).toBe("");
     expect(document.querySelector<HTMLElement>(".stack")!.style.display).toBe("");
-    expect(document.documentElement.hasAttribute(PAPER_CUT_ATTRIBUTE)).toBe(false);
+    expect(document.querySelector(`[${PAPER_CUT_ATTRIBUTE}]`)).toBeNull();
     act(() => paper.restore());
     expect(document.body.innerHTML).toBe(before);
   });
@@ -382,7 +384,7 @@ describe("a page laid out for paper, where its pages begin", () => {
     // With the rule by which the engine keeps nothing inside a table whole once the tables are cut.
     style.textContent =
       "* { margin: 0 } .whole { break-inside: avoid } .new-page { break-before: page } .flex { display: flex } " +
-      ":root[data-paper-cut] table, :root[data-paper-cut] table * { break-inside: auto !important }";
+      "table[data-paper-cut], table[data-paper-cut] * { break-inside: auto !important }";
     document.body.innerHTML = `<main>${html}</main>`;
   };
 

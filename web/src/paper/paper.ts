@@ -162,7 +162,8 @@ function cutIntoPages(tables: HTMLTableElement[], pageHeight: number): () => voi
   try {
     undos.push(stackAsBlocks(tables));
     const page = pageHeight - FOOT_SLACK_PX;
-    const { plans, moved } = planPages(tables.filter(shown), pageHeight, page);
+    const shownTables = tables.filter(shown);
+    const { plans, moved } = planPages(shownTables, pageHeight, page);
     const placed: PlacedPart[] = [];
     for (const plan of plans) {
       // A table's heading that goes to the next page with its first rows starts that page itself.
@@ -173,9 +174,12 @@ function cutIntoPages(tables: HTMLTableElement[], pageHeight: number): () => voi
       parts.forEach((part, i) => placed.push({ part, room: i === 0 && (heading || !cuts.newPage) ? plan.firstRoom : page }));
     }
     for (const block of moved) undos.push(startPageAt(block));
-    // Set before the parts are laid out, so that they are laid out once with it.
-    document.documentElement.setAttribute(PAPER_CUT_ATTRIBUTE, "");
-    undos.push(() => document.documentElement.removeAttribute(PAPER_CUT_ATTRIBUTE));
+    // The tables printed as they stand are marked as the parts are.
+    for (const table of shownTables) {
+      if (plans.some((plan) => plan.table === table)) continue;
+      table.setAttribute(PAPER_CUT_ATTRIBUTE, "");
+      undos.push(() => table.removeAttribute(PAPER_CUT_ATTRIBUTE));
+    }
     fitParts(placed, page, undos);
   } catch (failure) {
     undo();

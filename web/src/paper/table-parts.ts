@@ -1,6 +1,7 @@
 // A printed table as measured on paper, and its parts: copies of the table, each with its head,
 // the columns' measured widths and some of its body rows (paper.ts decides which).
 import { startPageAt } from "./block-flow";
+import { PAPER_CUT_ATTRIBUTE } from "./page-layout";
 import type { TableCuts, TableMeasures } from "./page-cuts";
 
 type Cell = HTMLTableCellElement;
@@ -15,8 +16,8 @@ export const keptWhole = (element: Element) => {
 
 /**
  * The attribute of a part, or of a row group of a part, copied from a table or row group kept
- * whole: once the tables are cut, the engine is told to keep nothing inside them whole
- * (PAPER_CUT_ATTRIBUTE), and a part laid out then is read by this instead.
+ * whole: the engine is told to keep nothing inside a part whole (PAPER_CUT_ATTRIBUTE), and a part
+ * is read by this instead.
  */
 const PART_WHOLE = "data-paper-whole";
 
@@ -158,6 +159,7 @@ export function printInParts({ table, measured, cuts }: PartsPlan): { parts: HTM
 function partOf(table: HTMLTableElement, measured: MeasuredTable, from: number, to: number): HTMLTableElement {
   const part = table.cloneNode(false) as HTMLTableElement;
   part.removeAttribute("id");
+  part.setAttribute(PAPER_CUT_ATTRIBUTE, "");
   if (measured.whole) part.setAttribute(PART_WHOLE, "");
   if (table.caption) part.append(copyOf(table.caption));
   if (measured.widths) {
