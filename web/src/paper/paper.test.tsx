@@ -58,7 +58,7 @@ function layOut(): Map<Element, Box> {
           y += own(row);
         }
         rows.forEach((row, i) => {
-          for (const cell of row.cells) {
+          for (const cell of [...row.cells].filter(displayed)) {
             const last = Math.min(rows.length, i + Math.max(1, cell.rowSpan)) - 1;
             boxes.set(cell, across(cell, tops[i], tops[last] + own(rows[last])));
           }
@@ -149,6 +149,9 @@ function LongList() {
           <tr key={i} data-h="40" data-key={`a${i}`}>
             <td data-col="0">{i + 1}</td>
             <td data-col="1">นักกีฬา {i + 1}</td>
+            <td className="print:hidden" hidden>
+              <button type="button">แก้ไข</button>
+            </td>
           </tr>
         ))}
       </tbody>
@@ -265,8 +268,10 @@ describe("a page laid out for paper", () => {
     const parts = partsOf("list");
     expect(list.hidden).toBe(true);
     expect(parts.length).toBeGreaterThan(2);
-    // Every row once, in order: every row was drawn for the print.
+    // Every row once, in order: every row was drawn for the print. What does not print is not copied.
     expect(rowKeys(parts)).toEqual(Array.from({ length: LIST }, (_, i) => `a${i}`));
+    expect(parts.some((part) => part.querySelector(".print\\:hidden"))).toBe(false);
+    expect(parts.map((part) => part.tBodies[0].rows[0].cells.length)).toEqual(parts.map(() => 2));
     parts.forEach((part, i) => {
       expect(part.hasAttribute(PAPER_CUT_ATTRIBUTE)).toBe(true);
       expect(part.tHead?.textContent).toBe("ลำดับชื่อ");

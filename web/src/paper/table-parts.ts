@@ -38,8 +38,9 @@ export interface MeasuredTable {
   wholeSections: ReadonlySet<Element>;
   /** The body rows shown, in page order (tfoot last). */
   rows: HTMLTableRowElement[];
-  /** The cells of the body rows that span more than one row. */
+  /** The cells of the body rows that span more than one row, and those by the row they start in. */
   spanning: SpanningCell[];
+  spanningFrom: ReadonlyMap<number, SpanningCell[]>;
   /** Each shown cell's column. */
   columns: Map<Cell, number>;
   /** The columns' widths in pixels; null when not every column could be measured. */
@@ -81,13 +82,18 @@ export function measureTable(table: HTMLTableElement, tableTop: number): Measure
   });
   const tableBottom = table.getBoundingClientRect().bottom - tableTop;
   const { columns, widths } = measureColumns(table);
-  for (const span of spanning) span.column = columns.get(span.cell) ?? 0;
+  const spanningFrom = new Map<number, SpanningCell[]>();
+  for (const span of spanning) {
+    span.column = columns.get(span.cell) ?? 0;
+    spanningFrom.set(span.first, [...(spanningFrom.get(span.first) ?? []), span]);
+  }
   return {
     measures: { head: extents[0].top, foot: tableBottom - extents[extents.length - 1].bottom, rows: extents, blockStarts },
     whole: tableWhole,
     wholeSections,
     rows,
     spanning,
+    spanningFrom,
     columns,
     widths,
   };
@@ -161,7 +167,7 @@ function partOf(table: HTMLTableElement, measured: MeasuredTable, from: number, 
   part.removeAttribute("id");
   part.setAttribute(PAPER_CUT_ATTRIBUTE, "");
   if (measured.whole) part.setAttribute(PART_WHOLE, "");
-  if (table.caption) part.append(copyOf(table.caption));
+  if (table.caption) part.append(printedCopy(table.caption));
   if (measured.widths) {
     // The columns as they were measured, whatever rows the part holds.
     part.style.setProperty("table-layout", "fixed", "important");
@@ -174,7 +180,7 @@ function partOf(table: HTMLTableElement, measured: MeasuredTable, from: number, 
     }
     part.append(colgroup);
   }
-  if (table.tHead) part.append(copyOf(table.tHead));
+  if (table.tHead) part.append(printedCopy(table.tHead));
   let original: Element | null = null;
   let section: HTMLTableSectionElement | null = null;
   for (let index = from; index < to; index++) {
@@ -200,16 +206,35 @@ function rowCopy(measured: MeasuredTable, index: number, from: number, to: numbe
   const copy = copyOf(row);
   const originals = [...row.cells];
   const copies = [...copy.cells];
-  for (const span of measured.spanning) {
-    if (span.first === index && span.end > to) copies[originals.indexOf(span.cell)].rowSpan = to - index;
-    if (index !== from || span.first >= index || span.end <= index) continue;
-    const carried = copyOf(span.cell);
-    carried.rowSpan = Math.min(span.end, to) - index;
-    const next = originals.findIndex((cell) => (measured.columns.get(cell) ?? -1) > span.column);
-    copy.insertBefore(carried, next < 0 ? null : copies[next]);
+  for (const span of measured.spanningFrom.get(index) ?? []) {
+    if (span.end > to) copies[originals.indexOf(span.cell)].rowSpan = to - index;
   }
+  if (index === from) {
+    for (const span of measured.spanning) {
+      if (span.first >= index || span.end <= index) continue;
+      const carried = copyOf(span.cell);
+      carried.rowSpan = Math.min(span.end, to) - index;
+      const next = originals.findIndex((cell) => (measured.columns.get(cell) ?? -1) > span.column);
+      copy.insertBefore(carried, next < 0 ? null : copies[next]);
+    }
+  }
+  return withoutUnprinted(copy);
+}
+
+/** The class of what the page leaves out of print (Tailwind's print variant of `hidden`). */
+const UNPRINTED = ".print\\:hidden";
+
+/**
+ * A copy without what does not print (row actions, the screen's own texts): the engine has
+ * nothing to do with it, where a long list holds thousands of such elements that it would style
+ * as it lays the parts out, and again as it prints them.
+ */
+function withoutUnprinted<T extends Element>(copy: T): T {
+  copy.querySelectorAll(UNPRINTED).forEach((element) => element.remove());
   return copy;
 }
+
+const printedCopy = <T extends Element>(element: T): T => withoutUnprinted(copyOf(element));
 
 /** A deep copy of an element, with what its form fields show (a copy keeps a select's choice). */
 function copyOf<T extends Element>(element: T): T {
