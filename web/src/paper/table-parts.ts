@@ -85,7 +85,9 @@ export function measureTable(table: HTMLTableElement, tableTop: number): Measure
   const spanningFrom = new Map<number, SpanningCell[]>();
   for (const span of spanning) {
     span.column = columns.get(span.cell) ?? 0;
-    spanningFrom.set(span.first, [...(spanningFrom.get(span.first) ?? []), span]);
+    const starting = spanningFrom.get(span.first);
+    if (starting) starting.push(span);
+    else spanningFrom.set(span.first, [span]);
   }
   return {
     measures: { head: extents[0].top, foot: tableBottom - extents[extents.length - 1].bottom, rows: extents, blockStarts },
