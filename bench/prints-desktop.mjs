@@ -118,15 +118,17 @@ for (const athletes of SIZES.length > 0 ? SIZES : [1000, 5000]) {
   results.set(athletes, runs);
   const load = readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ");
   console.log(`\n=== prints of the desktop program, ${athletes.toLocaleString("en")} athletes (load ${load})`);
-  console.log(`${"".padEnd(18)} ${"press to PDF".padEnd(33)} ${"PDF to idle (web process CPU)".padEnd(33)} press to page back; peak web process MB`);
-  console.log(`${"print".padEnd(18)} ${"ours".padStart(8)} ${"floor".padStart(8)} ${"ratio".padStart(6)}      ${"ours".padStart(8)} ${"floor".padStart(8)} ${"ratio".padStart(6)}      ours, floor (before the print)`);
+  const heads = `${"ours".padStart(8)} ${"floor".padStart(8)} ${"ratio".padStart(6)}     `;
+  console.log(`${"".padEnd(18)} ${"press to PDF".padEnd(33)} ${"PDF to idle (web process CPU)".padEnd(33)} press to page back; peak web MB`);
+  console.log(`${"print".padEnd(18)} ${heads} ${heads} ours, floor (before the print)`);
   for (const print of PRINTS) {
     const ours = runs.get(`${print}:ours`);
     const floor = runs.get(`${print}:floor`);
     console.log(
       `${print.padEnd(18)} ${seconds(ours.toPdf)} ${seconds(floor.toPdf)} ${ratio(ours.toPdf, floor.toPdf, BOUND)} ` +
         `${seconds(ours.afterPdf)} ${seconds(floor.afterPdf)} ${ratio(ours.afterPdf, floor.afterPdf, BOUND)} ` +
-        `${ours.back.toFixed(1)} s, ${floor.back.toFixed(1)} s; ${ours.peak.toFixed(0)} (${ours.before.toFixed(0)}), ${floor.peak.toFixed(0)} (${floor.before.toFixed(0)})`,
+        `${ours.back.toFixed(1)} s, ${floor.back.toFixed(1)} s; ` +
+        `${ours.peak.toFixed(0)} (${ours.before.toFixed(0)}), ${floor.peak.toFixed(0)} (${floor.before.toFixed(0)})`,
     );
   }
   console.log(`web process peak over the run: ${peak.toFixed(0)} MB`);

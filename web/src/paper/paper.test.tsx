@@ -405,7 +405,8 @@ describe("a page laid out for paper, where its pages begin", () => {
 
   it("cuts a part again between the row groups kept whole, as the table was", async () => {
     const group = (t: number) => `<tbody class="whole">${rows(5, `g${t}-`, 'data-part-h="60"')}</tbody>`;
-    show(`<table id="groups"><thead><tr data-h="30"><th data-col="0">ทีม</th></tr></thead>${Array.from({ length: 12 }, (_, t) => group(t)).join("")}</table>`);
+    const groups = Array.from({ length: 12 }, (_, t) => group(t)).join("");
+    show(`<table id="groups"><thead><tr data-h="30"><th data-col="0">ทีม</th></tr></thead>${groups}</table>`);
     const paper = await lay();
     const parts = partsOf("groups");
     for (const part of parts) expect(heightOf(part)).toBeLessThanOrEqual(ROOM);
@@ -426,14 +427,15 @@ describe("a page laid out for paper, where its pages begin", () => {
 
   it("takes the heading just above a table along to the page the table starts on", async () => {
     // Below the heading, the table's head fits the page and its first row does not.
-    show(`<div data-h="${ROOM - 30 - 50}"></div><section><h2 data-h="30">นักกีฬาที่ลง ทีม</h2><div>${table("moved", 30)}</div></section>`);
+    const heading = '<h2 data-h="30">นักกีฬาที่ลง ทีม</h2>';
+    show(`<div data-h="${ROOM - 30 - 50}"></div><section>${heading}<div>${table("moved", 30)}</div></section>`);
     const paper = await lay();
-    const heading = document.querySelector<HTMLElement>("h2")!;
-    expect(heading.style.breakBefore).toBe("page");
+    const moved = document.querySelector<HTMLElement>("h2")!;
+    expect(moved.style.breakBefore).toBe("page");
     expect(partsOf("moved")[0].style.breakBefore).toBe("");
     expect(firstPartBottom("moved") - top("h2")).toBeLessThanOrEqual(ROOM);
     paper.restore();
-    expect(heading.getAttribute("style")).toBeNull();
+    expect(moved.getAttribute("style")).toBeNull();
   });
 
   it.each([
