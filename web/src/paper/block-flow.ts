@@ -8,7 +8,8 @@
 
 const STACKS = new Set(["flex", "inline-flex", "grid", "inline-grid"]);
 
-const inFlow = (element: Element) => {
+/** Whether the element is shown and laid out in the flow (not taken out of it by its position). */
+export const inFlow = (element: Element) => {
   if (element.getClientRects().length === 0) return false;
   const { position } = getComputedStyle(element);
   return position !== "absolute" && position !== "fixed";

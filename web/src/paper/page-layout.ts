@@ -13,8 +13,8 @@ export type { PageLayout };
 export const PAPER_ATTRIBUTE = "data-paper";
 
 /**
- * The attribute of the root element once the print has cut the page's tables into pages: the
- * engine then keeps no part of them whole on its own (index.css).
+ * The attribute of each printed table, and of each part of one, once the print has cut the page's
+ * tables into pages: the engine then keeps nothing inside them whole on its own (index.css).
  */
 export const PAPER_CUT_ATTRIBUTE = "data-paper-cut";
 

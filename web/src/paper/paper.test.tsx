@@ -1,14 +1,15 @@
 // @vitest-environment jsdom
 // A page laid out for paper, in a layout of measured boxes: jsdom lays nothing out, so every box
 // stands where a small block layout puts it (each element below the one before, as tall as its
-// children or as its `data-h`; a table's rows one below the other, its cells 100 px wide by
-// their `data-col`; hidden elements take no room). The page holds a long list drawn near the
-// screen until every row is drawn, a table kept whole with its heading, a table of row groups
-// kept whole and one of cells spanning rows, all in a grid of one column.
+// children or as its `data-h`, or beside the one before with `data-beside`; a table's rows one
+// below the other, its cells 100 px wide by their `data-col`, a row `data-part-h` high in a part
+// of a table when it has that; hidden elements take no room). The page holds a long list drawn
+// near the screen until every row is drawn, a table kept whole with its heading, a table of row
+// groups kept whole and one of cells spanning rows, all in a grid of one column.
 import { act, cleanup, render } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { PAPER_ATTRIBUTE, PAPER_CUT_ATTRIBUTE, pageArea } from "./page-layout";
-import { layOutForPaper, type PaperLayout } from "./paper";
+import { FOOT_SLACK_PX, layOutForPaper, type PaperLayout } from "./paper";
 import { useEveryRowDrawn } from "./useEveryRowDrawn";
 
 // The reads of the page's data under way.
@@ -16,7 +17,7 @@ let reads = 0;
 vi.mock("../platform/platform", () => ({ dataReadsUnderWay: () => reads }));
 
 const PAGE = (pageArea().height * 96) / 25.4;
-const ROOM = PAGE - 16;
+const ROOM = PAGE - FOOT_SLACK_PX;
 const COLUMN = 100;
 
 interface Box {
@@ -28,7 +29,11 @@ interface Box {
 
 // Only the hidden attribute hides (jsdom works out styles slowly).
 const displayed = (element: Element) => !(element as HTMLElement).hidden;
-const own = (element: Element) => Number((element as HTMLElement).dataset?.h ?? NaN);
+const own = (element: Element) => {
+  const { h, partH } = (element as HTMLElement).dataset ?? {};
+  // A part of a table is a copy without the table's id.
+  return Number(partH !== undefined && element.closest("table")?.id === "" ? partH : (h ?? NaN));
+};
 
 /** Every displayed element's box, by the block layout above. */
 function layOut(): Map<Element, Box> {
@@ -53,7 +58,7 @@ function layOut(): Map<Element, Box> {
           y += own(row);
         }
         rows.forEach((row, i) => {
-          for (const cell of row.cells) {
+          for (const cell of [...row.cells].filter(displayed)) {
             const last = Math.min(rows.length, i + Math.max(1, cell.rowSpan)) - 1;
             boxes.set(cell, across(cell, tops[i], tops[last] + own(rows[last])));
           }
@@ -65,7 +70,18 @@ function layOut(): Map<Element, Box> {
     }
     let y = top;
     if (Number.isFinite(own(element))) y += own(element);
-    else for (const child of element.children) y = place(child, y);
+    else {
+      let above = top;
+      for (const child of element.children) {
+        const beside = (child as HTMLElement).dataset?.beside !== undefined;
+        const bottom = place(child, beside ? above : y);
+        if (beside) {
+          const box = boxes.get(child);
+          if (box) boxes.set(child, { ...box, left: 5 * COLUMN, right: 10 * COLUMN });
+        } else above = y;
+        y = Math.max(y, bottom);
+      }
+    }
     boxes.set(element, { top, bottom: y, left: 0, right: 10 * COLUMN });
     return y;
   };
@@ -78,9 +94,10 @@ function rect(box: Box | undefined): DOMRect {
   return { top, bottom, left, right, x: left, y: top, width: right - left, height: bottom - top, toJSON: () => ({}) } as DOMRect;
 }
 
-// The layout, laid out again once the document has changed.
+// The layout, laid out again once the document has changed (the changes read as they come, and
+// those taken by the observer's own callback after a wait).
 let laidOut: Map<Element, Box> | null = null;
-const changes = new MutationObserver(() => undefined);
+const changes = new MutationObserver(() => (laidOut = null));
 function boxes(): Map<Element, Box> {
   if (changes.takeRecords().length > 0) laidOut = null;
   return (laidOut ??= layOut());
@@ -132,6 +149,9 @@ function LongList() {
           <tr key={i} data-h="40" data-key={`a${i}`}>
             <td data-col="0">{i + 1}</td>
             <td data-col="1">นักกีฬา {i + 1}</td>
+            <td className="print:hidden" hidden>
+              <button type="button">แก้ไข</button>
+            </td>
           </tr>
         ))}
       </tbody>
@@ -230,11 +250,11 @@ function showSheets() {
   );
 }
 
-/** The parts printed in place of the table `id`: the tables without an id that follow it. */
+/** The parts printed in place of the table `id`: the tables without an id that follow it, but those cut again. */
 function partsOf(id: string): HTMLTableElement[] {
   const parts: HTMLTableElement[] = [];
   for (let next = document.getElementById(id)?.nextElementSibling; next instanceof HTMLTableElement && next.id === ""; next = next.nextElementSibling) {
-    parts.push(next);
+    if (!next.hidden) parts.push(next);
   }
   return parts;
 }
@@ -258,15 +278,19 @@ describe("a page laid out for paper", () => {
     showPage();
     const paper = await lay();
     expect(paper.fault).toBeNull();
-    expect(document.documentElement.hasAttribute(PAPER_CUT_ATTRIBUTE)).toBe(true);
+    // Every part, and every table printed as it stands, keeps nothing whole on its own.
+    expect(document.getElementById("small")!.hasAttribute(PAPER_CUT_ATTRIBUTE)).toBe(true);
 
     const list = document.getElementById("list") as HTMLTableElement;
     const parts = partsOf("list");
     expect(list.hidden).toBe(true);
     expect(parts.length).toBeGreaterThan(2);
-    // Every row once, in order: every row was drawn for the print.
+    // Every row once, in order: every row was drawn for the print. What does not print is not copied.
     expect(rowKeys(parts)).toEqual(Array.from({ length: LIST }, (_, i) => `a${i}`));
+    expect(parts.some((part) => part.querySelector(".print\\:hidden"))).toBe(false);
+    expect(parts.map((part) => part.tBodies[0].rows[0].cells.length)).toEqual(parts.map(() => 2));
     parts.forEach((part, i) => {
+      expect(part.hasAttribute(PAPER_CUT_ATTRIBUTE)).toBe(true);
       expect(part.tHead?.textContent).toBe("ลำดับชื่อ");
       expect([...part.querySelectorAll("col")].map((col) => col.style.width)).toEqual([`${COLUMN}px`, `${COLUMN}px`]);
       // The first part fills what is left of its page; every other starts a page and fits it.
@@ -353,7 +377,7 @@ describe("a page laid out for paper", () => {
     expect(listRows()).toBe(near);
     expect(main.scrollTop).toBe(300);
     expect(document.documentElement.hasAttribute(PAPER_ATTRIBUTE)).toBe(false);
-    expect(document.documentElement.hasAttribute(PAPER_CUT_ATTRIBUTE)).toBe(false);
+    expect(document.querySelector(`[${PAPER_CUT_ATTRIBUTE}]`)).toBeNull();
   });
 
   it("when a cut fails half way, prints the page as it is, says why, and puts it back as it was", async () => {
@@ -372,8 +396,95 @@ describe("a page laid out for paper", () => {
     expect([...document.querySelectorAll("table")].some((table) => table.hidden)).toBe(false);
     expect(document.getElementById("kept")!.style.breakBefore).toBe("");
     expect(document.querySelector<HTMLElement>(".stack")!.style.display).toBe("");
-    expect(document.documentElement.hasAttribute(PAPER_CUT_ATTRIBUTE)).toBe(false);
+    expect(document.querySelector(`[${PAPER_CUT_ATTRIBUTE}]`)).toBeNull();
     act(() => paper.restore());
     expect(document.body.innerHTML).toBe(before);
+  });
+});
+
+describe("a page laid out for paper, where its pages begin", () => {
+  const rows = (n: number, key: string, extra = "") =>
+    Array.from({ length: n }, (_, i) => `<tr data-h="40" ${extra} data-key="${key}${i}"><td data-col="0">${key}${i}</td></tr>`).join("");
+  const table = (id: string, n: number, extra = "") =>
+    `<table id="${id}"><thead><tr data-h="30"><th data-col="0">ชื่อ</th></tr></thead><tbody>${rows(n, id, extra)}</tbody></table>`;
+  /** The top of the element, and the bottom of the first part of table `id`. */
+  const top = (selector: string) => document.querySelector(selector)!.getBoundingClientRect().top;
+  const firstPartBottom = (id: string) => partsOf(id)[0].getBoundingClientRect().bottom;
+  const show = (html: string) => {
+    const style = document.head.appendChild(document.createElement("style"));
+    // With the rule by which the engine keeps nothing inside a table whole once the tables are cut.
+    style.textContent =
+      "* { margin: 0 } .whole { break-inside: avoid } .new-page { break-before: page } .flex { display: flex } " +
+      "table[data-paper-cut], table[data-paper-cut] * { break-inside: auto !important }";
+    document.body.innerHTML = `<main>${html}</main>`;
+  };
+
+  it("cuts a part again that turns out taller than its room once laid out", async () => {
+    // Each row is half as tall again in a part (as the columns' fixed widths can make it).
+    show(table("tall", 60, 'data-part-h="60"'));
+    const paper = await lay();
+    const parts = partsOf("tall");
+    expect(rowKeys(parts)).toEqual(Array.from({ length: 60 }, (_, i) => `tall${i}`));
+    for (const part of parts) expect(heightOf(part)).toBeLessThanOrEqual(ROOM);
+    paper.restore();
+  });
+
+  it("cuts a part again between the row groups kept whole, as the table was", async () => {
+    const group = (t: number) => `<tbody class="whole">${rows(5, `g${t}-`, 'data-part-h="60"')}</tbody>`;
+    const groups = Array.from({ length: 12 }, (_, t) => group(t)).join("");
+    show(`<table id="groups"><thead><tr data-h="30"><th data-col="0">ทีม</th></tr></thead>${groups}</table>`);
+    const paper = await lay();
+    const parts = partsOf("groups");
+    for (const part of parts) expect(heightOf(part)).toBeLessThanOrEqual(ROOM);
+    const groupsIn = parts.map((part) => new Set(rowKeys([part]).map((key) => key!.split("-")[0])));
+    for (let t = 0; t < 12; t++) expect(groupsIn.filter((groups) => groups.has(`g${t}`))).toHaveLength(1);
+    paper.restore();
+  });
+
+  it("begins the page where a forced page break stands before a table it cuts", async () => {
+    show(`<div data-h="${ROOM - 300}"></div><div class="new-page" data-h="20"></div>${table("forced", 60)}`);
+    const paper = await lay();
+    // The first part fills the page that the break begins, not what is left of the page before.
+    const fromBreak = firstPartBottom("forced") - top(".new-page");
+    expect(fromBreak).toBeLessThanOrEqual(ROOM);
+    expect(fromBreak).toBeGreaterThan(ROOM - 40);
+    paper.restore();
+  });
+
+  it("takes the heading just above a table along to the page the table starts on", async () => {
+    // Below the heading, the table's head fits the page and its first row does not.
+    const heading = '<h2 data-h="30">นักกีฬาที่ลง ทีม</h2>';
+    show(`<div data-h="${ROOM - 30 - 50}"></div><section>${heading}<div>${table("moved", 30)}</div></section>`);
+    const paper = await lay();
+    const moved = document.querySelector<HTMLElement>("h2")!;
+    expect(moved.style.breakBefore).toBe("page");
+    expect(partsOf("moved")[0].style.breakBefore).toBe("");
+    expect(firstPartBottom("moved") - top("h2")).toBeLessThanOrEqual(ROOM);
+    paper.restore();
+    expect(moved.getAttribute("style")).toBeNull();
+  });
+
+  it.each([
+    { where: "in the lower half of a page starts the next", filler: 0.6, moved: true },
+    { where: "in the upper half of a page starts there", filler: 0.3, moved: false },
+  ])("a block kept whole and taller than a page that begins $where", async ({ filler, moved }) => {
+    show(`<div data-h="${Math.round(filler * PAGE)}"></div><section class="whole"><h2 data-h="30">Gate in One</h2>${table("kept", 40)}</section>`);
+    const paper = await lay();
+    expect(document.querySelector<HTMLElement>("section")!.style.breakBefore).toBe(moved ? "page" : "");
+    const start = moved ? top("section") : 0;
+    expect(firstPartBottom("kept") - start).toBeLessThanOrEqual(ROOM);
+    paper.restore();
+  });
+
+  it("leaves as they are a flex container that places its children beside each other, and one that holds text", async () => {
+    show(
+      `<div id="beside" class="flex"><div data-h="50"></div><div data-beside>${table("right", 40)}</div></div>` +
+        `<div id="text" class="flex">หมายเหตุ<div>${table("after", 40)}</div></div>` +
+        `<div id="stacked" class="flex"><div data-h="50"></div><div>${table("below", 40)}</div></div>`,
+    );
+    const paper = await lay();
+    const display = (id: string) => document.getElementById(id)!.style.display;
+    expect([display("beside"), display("text"), display("stacked")]).toEqual(["", "", "flow-root"]);
+    paper.restore();
   });
 });

@@ -17,6 +17,8 @@ async function after(wait: { settled: boolean | null }, ms: number) {
   return wait.settled;
 }
 
+const words = new Text();
+
 function watch(boundMs: number) {
   const wait = { settled: null as boolean | null };
   void pageSettled(boundMs).then((settled) => (wait.settled = settled));
@@ -38,10 +40,20 @@ describe("a page settling before it prints", () => {
     expect(await after(wait, 300)).toBe(true);
   });
 
-  it("waits while the page keeps changing", async () => {
+  it.each([
+    { change: "elements added", make: () => document.body.append(document.createElement("tr")) },
+    { change: "a style changed alone", make: (i: number) => document.body.style.setProperty("--width", `${i}px`) },
+    {
+      change: "a text changed alone",
+      make: (i: number) => {
+        if (!words.parentNode) document.body.append(words);
+        words.data = String(i);
+      },
+    },
+  ])("waits while the page keeps changing: $change", async ({ make }) => {
     const wait = watch(60_000);
     for (let i = 0; i < 20; i++) {
-      document.body.append(document.createElement("tr"));
+      make(i);
       expect(await after(wait, 100)).toBeNull();
     }
     expect(await after(wait, 300)).toBe(true);

@@ -1,6 +1,7 @@
 // A printed table as measured on paper, and its parts: copies of the table, each with its head,
 // the columns' measured widths and some of its body rows (paper.ts decides which).
 import { startPageAt } from "./block-flow";
+import { PAPER_CUT_ATTRIBUTE } from "./page-layout";
 import type { TableCuts, TableMeasures } from "./page-cuts";
 
 type Cell = HTMLTableCellElement;
@@ -13,6 +14,15 @@ export const keptWhole = (element: Element) => {
   return style.breakInside.startsWith("avoid") || style.pageBreakInside === "avoid";
 };
 
+/**
+ * The attribute of a part, or of a row group of a part, copied from a table or row group kept
+ * whole: the engine is told to keep nothing inside a part whole (PAPER_CUT_ATTRIBUTE), and a part
+ * is read by this instead.
+ */
+const PART_WHOLE = "data-paper-whole";
+
+const wholeInPart = (element: Element) => element.hasAttribute(PART_WHOLE) || keptWhole(element);
+
 interface SpanningCell {
   cell: Cell;
   /** The body rows it covers: from `first` to before `end`. */
@@ -23,10 +33,14 @@ interface SpanningCell {
 
 export interface MeasuredTable {
   measures: TableMeasures;
+  /** Whether the table is kept whole, and its row groups that are. */
+  whole: boolean;
+  wholeSections: ReadonlySet<Element>;
   /** The body rows shown, in page order (tfoot last). */
   rows: HTMLTableRowElement[];
-  /** The cells of the body rows that span more than one row. */
+  /** The cells of the body rows that span more than one row, and those by the row they start in. */
   spanning: SpanningCell[];
+  spanningFrom: ReadonlyMap<number, SpanningCell[]>;
   /** Each shown cell's column. */
   columns: Map<Cell, number>;
   /** The columns' widths in pixels; null when not every column could be measured. */
@@ -36,14 +50,16 @@ export interface MeasuredTable {
 /** A table's rows as they lie on paper, their blocks, its head and foot, and its columns. */
 export function measureTable(table: HTMLTableElement, tableTop: number): MeasuredTable | null {
   const sections = [...table.tBodies, ...(table.tFoot ? [table.tFoot] : [])];
-  const tableWhole = keptWhole(table);
+  const tableWhole = wholeInPart(table);
+  const wholeSections = new Set<Element>();
   const rows: HTMLTableRowElement[] = [];
   const blockStarts: boolean[] = [];
   const spanning: SpanningCell[] = [];
   for (const section of sections) {
     const sectionRows = [...section.rows].filter(shown);
     const first = rows.length;
-    const whole = sectionRows.length > 0 && keptWhole(section);
+    const whole = sectionRows.length > 0 && wholeInPart(section);
+    if (whole) wholeSections.add(section);
     sectionRows.forEach((row, i) => {
       blockStarts.push(rows.length === 0 || (!tableWhole && (!whole || i === 0)));
       rows.push(row);
@@ -66,11 +82,20 @@ export function measureTable(table: HTMLTableElement, tableTop: number): Measure
   });
   const tableBottom = table.getBoundingClientRect().bottom - tableTop;
   const { columns, widths } = measureColumns(table);
-  for (const span of spanning) span.column = columns.get(span.cell) ?? 0;
+  const spanningFrom = new Map<number, SpanningCell[]>();
+  for (const span of spanning) {
+    span.column = columns.get(span.cell) ?? 0;
+    const starting = spanningFrom.get(span.first);
+    if (starting) starting.push(span);
+    else spanningFrom.set(span.first, [span]);
+  }
   return {
     measures: { head: extents[0].top, foot: tableBottom - extents[extents.length - 1].bottom, rows: extents, blockStarts },
+    whole: tableWhole,
+    wholeSections,
     rows,
     spanning,
+    spanningFrom,
     columns,
     widths,
   };
@@ -142,7 +167,9 @@ export function printInParts({ table, measured, cuts }: PartsPlan): { parts: HTM
 function partOf(table: HTMLTableElement, measured: MeasuredTable, from: number, to: number): HTMLTableElement {
   const part = table.cloneNode(false) as HTMLTableElement;
   part.removeAttribute("id");
-  if (table.caption) part.append(copyOf(table.caption));
+  part.setAttribute(PAPER_CUT_ATTRIBUTE, "");
+  if (measured.whole) part.setAttribute(PART_WHOLE, "");
+  if (table.caption) part.append(printedCopy(table.caption));
   if (measured.widths) {
     // The columns as they were measured, whatever rows the part holds.
     part.style.setProperty("table-layout", "fixed", "important");
@@ -155,7 +182,7 @@ function partOf(table: HTMLTableElement, measured: MeasuredTable, from: number, 
     }
     part.append(colgroup);
   }
-  if (table.tHead) part.append(copyOf(table.tHead));
+  if (table.tHead) part.append(printedCopy(table.tHead));
   let original: Element | null = null;
   let section: HTMLTableSectionElement | null = null;
   for (let index = from; index < to; index++) {
@@ -163,6 +190,7 @@ function partOf(table: HTMLTableElement, measured: MeasuredTable, from: number, 
     if (!section || row.parentElement !== original) {
       original = row.parentElement;
       section = original!.cloneNode(false) as HTMLTableSectionElement;
+      if (measured.wholeSections.has(original!)) section.setAttribute(PART_WHOLE, "");
       part.append(section);
     }
     section.append(rowCopy(measured, index, from, to));
@@ -180,16 +208,35 @@ function rowCopy(measured: MeasuredTable, index: number, from: number, to: numbe
   const copy = copyOf(row);
   const originals = [...row.cells];
   const copies = [...copy.cells];
-  for (const span of measured.spanning) {
-    if (span.first === index && span.end > to) copies[originals.indexOf(span.cell)].rowSpan = to - index;
-    if (index !== from || span.first >= index || span.end <= index) continue;
-    const carried = copyOf(span.cell);
-    carried.rowSpan = Math.min(span.end, to) - index;
-    const next = originals.findIndex((cell) => (measured.columns.get(cell) ?? -1) > span.column);
-    copy.insertBefore(carried, next < 0 ? null : copies[next]);
+  for (const span of measured.spanningFrom.get(index) ?? []) {
+    if (span.end > to) copies[originals.indexOf(span.cell)].rowSpan = to - index;
   }
+  if (index === from) {
+    for (const span of measured.spanning) {
+      if (span.first >= index || span.end <= index) continue;
+      const carried = copyOf(span.cell);
+      carried.rowSpan = Math.min(span.end, to) - index;
+      const next = originals.findIndex((cell) => (measured.columns.get(cell) ?? -1) > span.column);
+      copy.insertBefore(carried, next < 0 ? null : copies[next]);
+    }
+  }
+  return withoutUnprinted(copy);
+}
+
+/** The class of what the page leaves out of print (Tailwind's print variant of `hidden`). */
+const UNPRINTED = ".print\\:hidden";
+
+/**
+ * A copy without what does not print (row actions, the screen's own texts): the engine has
+ * nothing to do with it, where a long list holds thousands of such elements that it would style
+ * as it lays the parts out, and again as it prints them.
+ */
+function withoutUnprinted<T extends Element>(copy: T): T {
+  copy.querySelectorAll(UNPRINTED).forEach((element) => element.remove());
   return copy;
 }
+
+const printedCopy = <T extends Element>(element: T): T => withoutUnprinted(copyOf(element));
 
 /** A deep copy of an element, with what its form fields show (a copy keeps a select's choice). */
 function copyOf<T extends Element>(element: T): T {

@@ -24,4 +24,15 @@ describe("the lists drawing every row", () => {
     release();
     expect(container.textContent).toBe("rows near the screen");
   });
+
+  it("stop when the page's own print lets them go, though the engine has yet to say it has printed", () => {
+    const { container } = render(<List />);
+    const release = drawEveryRow();
+    window.dispatchEvent(new Event("beforeprint"));
+    // The page is put back once the shell answers, which can come before the engine's afterprint.
+    release();
+    expect(container.textContent).toBe("rows near the screen");
+    window.dispatchEvent(new Event("afterprint"));
+    expect(container.textContent).toBe("rows near the screen");
+  });
 });

@@ -4,12 +4,18 @@ import { useEffect, useState } from "react";
 import { flushSync } from "react-dom";
 import { EVERY_ROW, everyRowHeld } from "./every-row";
 
-/** True from the moment the page is about to print until it has printed. */
+/**
+ * True from the moment the engine is about to print the page until it has printed, for a print
+ * that the page did not start itself: one that it did holds every row already (see below), and
+ * may put the page back before the engine says it has printed.
+ */
 export function usePrinting(): boolean {
   const [printing, setPrinting] = useState(false);
   useEffect(() => {
-    // Both at once, as the holds (see below): a print puts its page back as the engine is done.
-    const before = () => flushSync(() => setPrinting(true));
+    // Both at once, as the holds (see below).
+    const before = () => {
+      if (!everyRowHeld()) flushSync(() => setPrinting(true));
+    };
     const after = () => flushSync(() => setPrinting(false));
     window.addEventListener("beforeprint", before);
     window.addEventListener("afterprint", after);

@@ -132,6 +132,51 @@ describe.each(hooks)("a long table of $name", ({ use }) => {
     expect(rows).not.toContain(0);
   });
 
+  it("keeps the screen's viewport while every row is held, and draws the rows near the screen at once after", () => {
+    // The main area, as paper mode makes it while every row is held: as tall as the page.
+    const resized: (() => void)[] = [];
+    vi.stubGlobal(
+      "ResizeObserver",
+      class {
+        constructor(callback: () => void) {
+          resized.push(() => callback());
+        }
+        observe() {}
+        unobserve() {}
+        disconnect() {}
+      },
+    );
+    let height = SHOWN;
+    Object.defineProperty(main, "clientHeight", { configurable: true, get: () => height });
+    try {
+      show();
+      let release = () => {};
+      act(() => {
+        release = drawEveryRow();
+      });
+      height = 50 * SHOWN;
+      act(() => resized.forEach((resize) => resize()));
+      // Back on screen; the engine tells of the main area's size again only later.
+      height = SHOWN;
+      act(release);
+      expect(drawn().rows.length).toBeLessThan(40);
+    } finally {
+      vi.unstubAllGlobals();
+    }
+  });
+
+  it("reads nothing of the page's layout while every row is drawn, however often it draws", () => {
+    const view = show();
+    let release = () => {};
+    act(() => {
+      release = drawEveryRow();
+    });
+    const reads = vi.mocked(Element.prototype.getBoundingClientRect).mock.calls.length;
+    for (const keep of [["r5"], ["r6"], []]) view.rerender(<List use={use} keep={keep} />);
+    expect(vi.mocked(Element.prototype.getBoundingClientRect).mock.calls.length).toBe(reads);
+    act(release);
+  });
+
   it("draws every row while the page prints or is read for an export, and the rows near the screen after", () => {
     show();
     let release = () => {};

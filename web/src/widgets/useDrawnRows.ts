@@ -76,7 +76,12 @@ function useListInMain(
 ) {
   const indexOf = useMemo(() => new Map(keys.map((key, i) => [key, i])), [keys]);
   const [margin, setMargin] = useState(0);
+  // Not while every row is drawn: the list keeps where it starts on screen (as its viewport), and
+  // a read of the page laid out with every row takes seconds, at every drawing.
+  const everyRow = useRef(keepSizes);
+  everyRow.current = keepSizes;
   const measure = useCallback(() => {
+    if (everyRow.current || everyRowHeld()) return;
     const { element, edge } = start();
     const scroller = scrollerOf(element);
     if (!element || !scroller) return;
@@ -138,6 +143,8 @@ function useListInMain(
 function useFocusFollowed(start: () => ListStart, activeKey: string | null, active: number) {
   const last = useRef<{ key: string | null; index: number; at: number | null }>({ key: null, index: -1, at: null });
   useLayoutEffect(() => {
+    // Not while every row is held (see useListInMain): the list's order does not change then.
+    if (everyRowHeld()) return;
     const scroller = scrollerOf(start().element);
     const row =
       activeKey === null || !scroller

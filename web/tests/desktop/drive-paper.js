@@ -1,13 +1,15 @@
 // The paper test's part inside the program (paper.test.mjs): added to every page of the desktop
-// test driver before the page's own scripts, after lines that define TOURNAMENT_ID, TEAM_TYPE
-// and the helpers of page-helpers.js. It makes that tournament current, prints the team ranking
-// through the Export menu, then presses the grouping page's score-card button and presses
+// test driver before the page's own scripts, after lines that define TOURNAMENT_ID, TEAM_TYPE,
+// PAIRS and the helpers of page-helpers.js. It makes that tournament current, prints the team ranking
+// and the pair list of the registration page through the Export menu, then presses the grouping
+// page's score-card button and presses
 // nothing more: once the page has left its print mode by itself, it opens the registration page
 // and says when that has shown. It reports, as console lines "drive-paper: <kind> <JSON>"
-// (standard error): "ranking" once the ranking's print is done; "cards" when the cards' print
+// (standard error): "ranking" once the ranking's print is done, "pairs" once the pair list's
+// is; "cards" when the cards' print
 // starts; "free" with the time (Date.now()) when the page answered the press after it; then it
 // closes the window, which ends the program. A fault is reported as kind "fault".
-/* global TOURNAMENT_ID, TEAM_TYPE, openSidebarPage, sleep, until */
+/* global TOURNAMENT_ID, TEAM_TYPE, PAIRS, openSidebarPage, sleep, until */
 (() => {
   if (window.top !== window || sessionStorage.getItem("drive-paper")) return;
   sessionStorage.setItem("drive-paper", "started");
@@ -17,6 +19,12 @@
   const enabled = (text) =>
     [...document.querySelectorAll("button, a")].find((e) => e.textContent.trim().startsWith(text) && !e.disabled);
   const click = async (text, ms) => (await until(`"${text}"`, () => enabled(text), ms)).click();
+  const printPdf = async (what) => {
+    await click("Export ▾");
+    await click("📄");
+    await sleep(100);
+    await until(`the end of the print of ${what}`, () => enabled("Export ▾"), 120000);
+  };
 
   async function drive() {
     await openSidebarPage("ผลการแข่งขัน/อันดับ");
@@ -29,11 +37,21 @@
       },
       60000,
     );
-    await click("Export ▾");
-    await click("📄");
-    await sleep(100);
-    await until("the end of the ranking's print", () => enabled("Export ▾"), 120000);
+    await printPdf("the ranking");
     say("ranking", {});
+
+    await openSidebarPage("ลงทะเบียน");
+    // The tab takes a press only once the tournament is there: pressed until the pairs show.
+    await until(
+      "the pairs",
+      () => {
+        enabled("แบบคู่")?.click();
+        return document.querySelector("main")?.textContent.includes(`P${PAIRS}`);
+      },
+      60000,
+    );
+    await printPdf("the pair list");
+    say("pairs", {});
 
     await openSidebarPage("จัดกลุ่ม");
     await click("จัดกลุ่มแข่ง", 60000);

@@ -2,8 +2,8 @@
 // through a command runner of the test host: 1,000 athletes with Thai names and provinces of
 // every length (half of them women), each known by a code K0000-K0999 at the end of the name;
 // the first 200 also in team play, as 40 teams of 5 (T01-T40), every member with a team card of
-// the day but two members of every fifth team; the first 400 men and 400 women placed in 200
-// groups of 4.
+// the day but two members of every fifth team; the next 80 as 40 mixed pairs (a man and a woman,
+// each pair known by P01-P40); the first 400 men and 400 women placed in 200 groups of 4.
 
 export const PAPER_TOURNAMENT = "ชิงถ้วยรวมทุกรายการ";
 export const DAY = "2026-03-01";
@@ -12,6 +12,8 @@ export const TEAMS = 40;
 export const TEAM_SIZE = 5;
 export const TEAM_TYPE = "ทีม";
 export const GROUPS = 200;
+export const PAIRS = 40;
+export const PAIR_TYPE = "คู่ผสม";
 
 const FIRST = ["สมชาย", "ประเสริฐ", "วิไลวรรณ", "ศักดิ์สิทธิ์", "ปิ่นปั้น", "บุญเรือน", "กิตติศักดิ์", "อรุณี"];
 const LAST = ["ใจดี", "เจริญรุ่งเรืองกิจ", "ศรีสุวรรณวงศ์ไพบูลย์", "มั่นคง", "ธนสารสมบัติ", "แก้วประเสริฐ"];
@@ -19,8 +21,12 @@ const PROVINCES = ["ตาก", "ชลบุรี", "พระนครศร�
 
 export const athleteCode = (i) => `K${String(i).padStart(4, "0")}`;
 export const teamCode = (t) => `T${String(t + 1).padStart(2, "0")}`;
+export const pairCode = (p) => `P${String(p + 1).padStart(2, "0")}`;
 /** The athletes of team t, by their place in the import. */
 export const teamMembers = (t) => Array.from({ length: TEAM_SIZE }, (_, k) => t * TEAM_SIZE + k);
+/** The man and the woman of pair p, by their place in the import. */
+export const pairMembers = (p) => [TEAMS * TEAM_SIZE + 2 * p, TEAMS * TEAM_SIZE + 2 * p + 1];
+const PAIRED = TEAMS * TEAM_SIZE + 2 * PAIRS;
 
 /** The gates of a complete card of both courses, its strokes varied by `n`. */
 export const cardGates = (n) =>
@@ -35,9 +41,10 @@ export async function inBatches(items, work) {
 
 /**
  * Fills the tournament through `invoke` and answers its id; with `dayCards`, every athlete also
- * has a complete individual card of the day.
+ * has a complete individual card of the day; with `athletes`, that many athletes instead of
+ * ATHLETES (up to 10,000, the codes' room).
  */
-export async function seedPaperTournament(invoke, { dayCards = false } = {}) {
+export async function seedPaperTournament(invoke, { dayCards = false, athletes = ATHLETES } = {}) {
   const { id: tournamentId } = await invoke("create_tournament", {
     name: PAPER_TOURNAMENT,
     eventDate: DAY,
@@ -47,13 +54,13 @@ export async function seedPaperTournament(invoke, { dayCards = false } = {}) {
   await invoke("create_match_date", { tournamentId, matchDate: DAY });
   await invoke("import_athletes", {
     tournamentId,
-    athletes: Array.from({ length: ATHLETES }, (_, i) => ({
+    athletes: Array.from({ length: athletes }, (_, i) => ({
       name: `${FIRST[i % FIRST.length]} ${LAST[Math.floor(i / FIRST.length) % LAST.length]} ${athleteCode(i)}`,
       age: 20 + (i % 55),
       sex: i % 2 ? "female" : "male",
       province: PROVINCES[i % PROVINCES.length],
       phone: `08${String(10000000 + i)}`,
-      matchType: i < TEAMS * TEAM_SIZE ? `บุคคล, ${TEAM_TYPE}` : "บุคคล",
+      matchType: i < TEAMS * TEAM_SIZE ? `บุคคล, ${TEAM_TYPE}` : i < PAIRED ? `บุคคล, ${PAIR_TYPE}` : "บุคคล",
     })),
   });
   const stored = await invoke("get_athletes", { tournamentId });
@@ -69,6 +76,15 @@ export async function seedPaperTournament(invoke, { dayCards = false } = {}) {
       athleteIds: teamMembers(t).map((i) => athlete(i).id),
     });
   }
+  for (let p = 0; p < PAIRS; p++) {
+    await invoke("save_team", {
+      tournamentId,
+      id: null,
+      name: `คู่ที่ ${p + 1} ${FIRST[p % FIRST.length]} ${pairCode(p)}`,
+      matchType: PAIR_TYPE,
+      athleteIds: pairMembers(p).map((i) => athlete(i).id),
+    });
+  }
   const teamCards = Array.from({ length: TEAMS }, (_, t) => teamMembers(t).filter((_, k) => t % 5 !== 4 || k > 1)).flat();
   await inBatches(teamCards, (i) =>
     invoke("save_match_result", { tournamentId, athleteId: athlete(i).id, matchDate: DAY, event: TEAM_TYPE, teamId: null, gates: cardGates(i) }),
@@ -81,7 +97,7 @@ export async function seedPaperTournament(invoke, { dayCards = false } = {}) {
 
   const groups = [];
   for (const sex of ["male", "female"]) {
-    const ids = Array.from({ length: ATHLETES }, (_, i) => i)
+    const ids = Array.from({ length: athletes }, (_, i) => i)
       .filter((i) => (i % 2 ? "female" : "male") === sex)
       .slice(0, GROUPS * 2);
     for (let k = 0; k < ids.length; k += 4) {

@@ -14,7 +14,7 @@ import { after, before, test } from "node:test";
 import { pdfPages } from "../browser/print-fixture.mjs";
 import { jsonReports, prepareDriver, whileRunning } from "./driver.mjs";
 import { ATHLETES, PAIRS, SPONSORS, TEAM_SIZES, longCode, seedLongNames, teamCode, teamMembers } from "./long-names-fixture.mjs";
-import { assertHeadsAboveRows, assertRowsWhole, assertTeamBlocks, bare, pageLines } from "./printed-pages.mjs";
+import { assertHeadsAboveRows, assertPagesWithRows, assertRowsWhole, assertTeamBlocks, bare, pageLines } from "./printed-pages.mjs";
 
 const printed = resolve(import.meta.dirname, "../../test-results/desktop/paper-pages");
 /** How far down the ranking is scrolled before its print. */
@@ -66,9 +66,11 @@ test("the team ranking of teams of 4 to 9 with long names carries its head on ev
   assertTeamBlocks(readPrint("อันดับทีม"), teams, /L\d{3}/, "the team ranking");
 });
 
-test("the pair list carries its head on every page that goes on with a list", () => {
+test("the pair list carries its head on every page that goes on with a list, a row on every page, no heading alone at a page's foot", () => {
   const pdf = readPrint("รายชื่อนักกีฬา คู่ผสม");
-  const numbers = assertHeadsAboveRows(pdf, new RegExp(`^${bare("ลำดับชื่อ")}`), "the pair list").flat();
+  const head = new RegExp(`^${bare("ลำดับชื่อ")}`);
+  assertPagesWithRows(pdf, { headings: ["รายการคู่", "นักกีฬาที่ลง คู่ผสม"], head }, "the pair list");
+  const numbers = assertHeadsAboveRows(pdf, head, "the pair list").flat();
   // The 40 pairs, then their 80 athletes, each once.
   const count = (n) => Array.from({ length: n }, (_, i) => i + 1);
   assert.deepEqual(numbers, [...count(PAIRS), ...count(2 * PAIRS)]);

@@ -13,8 +13,8 @@ import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
 import { pdfPages } from "../browser/print-fixture.mjs";
 import { jsonReports, prepareDriver, webProcessMemory, whileRunning } from "./driver.mjs";
-import { GROUPS, PAPER_TOURNAMENT, TEAMS, TEAM_TYPE, athleteCode, seedPaperTournament, teamCode, teamMembers } from "./paper-fixture.mjs";
-import { assertTeamBlocks } from "./printed-pages.mjs";
+import { GROUPS, PAIRS, PAPER_TOURNAMENT, TEAMS, TEAM_TYPE, athleteCode, seedPaperTournament, teamCode, teamMembers } from "./paper-fixture.mjs";
+import { assertHeadsAboveRows, assertPagesWithRows, assertTeamBlocks, bare } from "./printed-pages.mjs";
 
 const printed = resolve(import.meta.dirname, "../../test-results/desktop/paper");
 const CARDS = `${PAPER_TOURNAMENT} - ใบบันทึกคะแนน บุคคล.pdf`;
@@ -43,7 +43,7 @@ function whenComplete(file) {
 before(async () => {
   rmSync(printed, { recursive: true, force: true });
   mkdirSync(printed, { recursive: true });
-  driver = await prepareDriver("paper", seedPaperTournament, "drive-paper.js", { TEAM_TYPE });
+  driver = await prepareDriver("paper", seedPaperTournament, "drive-paper.js", { TEAM_TYPE, PAIRS });
   const child = driver.start(["--print-to", printed]);
   const { reports, reported } = jsonReports(child, "drive-paper", 900_000);
   let stderr = "";
@@ -102,4 +102,16 @@ test("the score cards of 200 groups print as 400 landscape pages, and the page a
   assert.match(pages, /^Page size:\s+84[12](\.\d+)? x 595(\.\d+)? pts/m);
   assert.ok(run.free, `the page did not answer within ${FREE_WITHIN_MS / 1000} s of the PDF\n${run.stderr}`);
   t.diagnostic(`the page answered ${((run.free.at - run.pdfAt) / 1000).toFixed(1)} s after the PDF was written`);
+});
+
+test("the pair list of 40 pairs among 1,000 athletes: a row on every page, no heading alone at a page's foot, every row once", () => {
+  const file = readdirSync(printed).find((f) => f.includes(" - รายชื่อนักกีฬา คู่ผสม - "));
+  assert.ok(file, `no pair list among ${readdirSync(printed)}`);
+  const pdf = readFileSync(join(printed, file));
+  const head = new RegExp(`^${bare("ลำดับชื่อ")}`);
+  assertPagesWithRows(pdf, { headings: ["รายการคู่", "นักกีฬาที่ลง คู่ผสม"], head }, "the pair list");
+  const numbers = assertHeadsAboveRows(pdf, head, "the pair list").flat();
+  const count = (n) => Array.from({ length: n }, (_, i) => i + 1);
+  // The 40 pairs, then their 80 athletes, each once.
+  assert.deepEqual(numbers, [...count(PAIRS), ...count(2 * PAIRS)]);
 });

@@ -169,3 +169,23 @@ export function assertHeadsAboveRows(pdf, head, what) {
     return headAt < 0 ? [] : rows.filter((l) => l.y > lines[headAt].y).map((l) => Number(l.first));
   });
 }
+
+/**
+ * Printed lists whose rows start with their number, each under a heading: every page holds a row
+ * (none stands empty, or holds no more than the rule of a row carried over from the page before),
+ * and every heading that begins with one of `headings` stands above its list's head row (a line
+ * that `head` matches) and a row of the list on its page: not alone at the foot of a page.
+ */
+export function assertPagesWithRows(pdf, { headings, head }, what) {
+  const starts = headings.map((heading) => bare(heading.replaceAll(" ", "")));
+  for (const [n, page] of pdfPages(pdf).entries()) {
+    const lines = pageLines(page);
+    const rows = lines.filter((l) => /^\d+$/.test(l.first));
+    assert.ok(rows.length > 0, `${what} page ${n + 1}: no row, ${lines.length} lines of text`);
+    for (const heading of lines.filter((l) => starts.some((start) => l.text.startsWith(start)))) {
+      const headRow = lines.find((l) => l.y > heading.y && head.test(l.text));
+      const row = headRow && rows.find((l) => l.y > headRow.y);
+      assert.ok(row, `${what} page ${n + 1}: "${heading.text}" without its list's head and first row below it`);
+    }
+  }
+}
