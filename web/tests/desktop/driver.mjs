@@ -101,8 +101,7 @@ export { WAIT_MS, within };
 const INPUT_SAID = "tallyrook-input: ";
 // The real input of every program started here, by its process.
 const inputs = new WeakMap();
-// How long a move of the pointer may go unseen before it is made again: a window just mapped
-// can miss the first one.
+// How long a move of the pointer may go unseen before it is made again.
 const MOVE_AGAIN_MS = 3000;
 
 /**
@@ -115,8 +114,8 @@ const MOVE_AGAIN_MS = 3000;
  * took meanwhile.
  * - `pointAt(window, x, y, label)`: the pointer to (x, y) of the X window `window`, the window's
  *   page at (x, y) of its viewport; settles once that page (its window's label, "main" for the
- *   main window) has seen the pointer there. A move is harmless, so a move not seen is made
- *   again: a window just mapped can miss the first, which a click would not survive.
+ *   main window) has seen the pointer there. A move not seen for a while is made again, which
+ *   is harmless, where a click made again could land in a later step.
  * - `click(window, x, y, { label, count, delay })`: the pointer there, then the left button
  *   pressed `count` times (`delay` ms apart: 2 for a double click); settles once the page has
  *   taken every release, with { sent: when the press went out (performance.now()), events }.
