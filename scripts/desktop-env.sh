@@ -23,7 +23,10 @@ DESKTOP_WAIT_S=120 DESKTOP_WAIT_TENTHS=1200
 # key: it repeats a key held half a second or more, and a key injector (xdotool) that is
 # descheduled between a key's press and its release on a busy machine would otherwise double an
 # Enter or a digit. --key-repeat keeps the server's own repeat (after 660 ms, 25 a second), for a
-# test that holds a key down to get its repeats.
+# test that holds a key down to get its repeats. The server does not reset when its last client
+# leaves (-noreset): a reset drops the connections being opened meanwhile, and a test that looks
+# for a window (xdotool) as the program ends, or starts the next program, would get "Can't open
+# display".
 desktop_xvfb() {
   local repeat=(-ardelay 30000 -arinterval 30000)
   if [ "$1" = --key-repeat ]; then
@@ -41,7 +44,7 @@ desktop_xvfb() {
   touch "$dir/auth"
   xauth -q -f "$dir/auth" add :0 . "$cookie"
   # The server gets SIGTERM when the shell that started it ends, even by SIGKILL.
-  setpriv --pdeathsig TERM Xvfb -displayfd 3 -auth "$dir/auth" -screen 0 "$screen" -nolisten tcp "${repeat[@]}" \
+  setpriv --pdeathsig TERM Xvfb -displayfd 3 -auth "$dir/auth" -screen 0 "$screen" -nolisten tcp -noreset "${repeat[@]}" \
     3>"$dir/display" 2>"$dir/server.log" &
   xvfb=$!
   # Ends what the run left running (the group of `timeout`, which holds COMMAND and what it

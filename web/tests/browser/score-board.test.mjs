@@ -81,7 +81,7 @@ async function stored(name, day = DAYS[0]) {
 
 /** Waits until the host holds the strokes (a save sent as the page went settles on its own). */
 async function storedSoon(name, expected) {
-  for (const end = Date.now() + 10_000; Date.now() < end; await new Promise((r) => setTimeout(r, 50))) {
+  for (const end = performance.now() + 10_000; performance.now() < end; await new Promise((r) => setTimeout(r, 50))) {
     if ((await stored(name)).includes(expected)) return;
   }
   assert.fail(`${expected} of ${name} was not stored: ${await stored(name)}`);

@@ -38,6 +38,7 @@ import {
   pageReports,
   prepareDriver,
   programEnded,
+  realInput,
   storedCards,
   timeUntilGone,
   WAIT_MS,
@@ -195,25 +196,25 @@ async function backupThen(
       // A print's dialog is answered by the test driver.
       if (defines.WRITE !== "pdf") await answerSaveDialog(destination);
       let clicked;
+      const input = realInput(child);
       if (defines.LEAVE) {
         // The official goes to another page while the file is being written.
         const [linkX, linkY] = (await said("link")).split(" ");
         await leave();
-        execFileSync("xdotool", ["mousemove", "--window", mainWindow(), linkX, linkY, "click", "1"]);
-        clicked = Date.now();
+        clicked = (await input.click(mainWindow(), linkX, linkY)).sent;
       }
-      const cell = clicked ? within(said("cell"), "the score board after the click on its link", shownWithin) : said("cell");
+      const cell = clicked
+        ? within(said("cell"), "the score board after the click on its link", shownWithin - (performance.now() - clicked))
+        : said("cell");
       const [x, y] = (await cell).split(" ");
-      const shownAfter = clicked && Date.now() - clicked;
+      const shownAfter = clicked && Math.round(performance.now() - clicked);
       const window = mainWindow();
       assert.ok(window, "the main window is on the screen");
       const typeStroke = async (digit) => {
-        execFileSync("xdotool", ["mousemove", "--window", window, x, y, "click", "1"]);
-        // The web engine takes clicks and keys in queues of their own: a key can overtake the
-        // click, so the keys go once the cell has the focus.
+        await input.click(window, x, y);
         await said("focused");
-        execFileSync("xdotool", ["type", digit]);
-        execFileSync("xdotool", ["key", "Tab"]);
+        await input.type(digit);
+        await input.key("Tab");
       };
       const outcome = await body({ window, said, typeStroke, close: () => closeWindow(window), end: () => child.kill("SIGTERM"), ended });
       return { outcome, shownAfter };
@@ -245,10 +246,10 @@ async function typeThen(digit, defines, close) {
       const [x, y] = (await said("cell")).split(" ");
       const window = mainWindow();
       assert.ok(window, "the main window is on the screen");
-      execFileSync("xdotool", ["mousemove", "--window", window, x, y, "click", "1"]);
-      // A key can overtake the click: it goes once the cell has the focus.
+      const input = realInput(child);
+      await input.click(window, x, y);
       await said("focused");
-      execFileSync("xdotool", ["type", digit]);
+      await input.type(digit);
       assert.equal(await said("typed"), digit);
       return close({
         data: driver.data,
@@ -290,7 +291,7 @@ test("a stroke typed and not committed is stored when the program is told to end
 
 test("a page that never finishes lets the main window go within its bound", async (t) => {
   const { outcome: gone, code, stderr, strokes } = await typeThen("6", { HOLD_CLOSE: true }, async ({ close }) => {
-    const start = Date.now();
+    const start = performance.now();
     close();
     return timeUntilGone(undefined, start);
   });
@@ -307,7 +308,7 @@ test("the main window waits for a save while another process holds the tournamen
   const HELD_MS = BOUND_MS + 1500;
   const { outcome: gone, code, stderr, strokes } = await typeThen("5", { HOLD_CLOSE: false }, async ({ data, tournamentId, close }) => {
     const file = await holdFile(data, tournamentId);
-    const start = Date.now();
+    const start = performance.now();
     const released = sleep(HELD_MS).then(() => file.release());
     close();
     const gone = await timeUntilGone(undefined, start);
@@ -323,10 +324,10 @@ test("the main window waits for a save while another process holds the tournamen
 test("with the tournament file held past the busy wait the main window stays and shows the failure, and the next close stores the stroke", async () => {
   const { outcome, code, stderr, strokes } = await typeThen("4", { HOLD_CLOSE: false }, async ({ data, tournamentId, window, said, close }) => {
     const file = await holdFile(data, tournamentId);
-    const closed = Date.now();
+    const closed = performance.now();
     close();
     let alert = await said("alert");
-    const failedAfter = Date.now() - closed;
+    const failedAfter = Math.round(performance.now() - closed);
     // The failure, then why the window stays, which may come a moment later.
     while (!alert.includes(STAYED_OPEN)) alert = await said("alert");
     // Well past the bound, the window is still there.
@@ -358,13 +359,13 @@ for (const [what, args, how, stop] of [
       const { outcome: endedAfter, code, stderr, strokes } = await typeThen("3", { READ_FROM: share.file }, async (session) => {
         // The program's read of the workbook waits in the system.
         await share.reading();
-        const start = Date.now();
+        const start = performance.now();
         stop(session);
         const limit = END_MS + MARGIN_MS;
         const timer = new Promise((resolveTimer) => setTimeout(resolveTimer, limit, "running"));
         if ((await Promise.race([session.ended, timer])) === "running")
           throw new Error(`the program was still running ${limit / 1000} s after it was asked to end`);
-        return Date.now() - start;
+        return Math.round(performance.now() - start);
       });
       assert.equal(code, 0, stderr);
       // The stroke typed before was stored all the same.
@@ -386,11 +387,11 @@ test("a backup to a share whose writes are slow holds no save of a stroke, and a
     const { outcome, code, stderr, strokes } = await backupThen(destination, async ({ window, said, typeStroke, close }) => {
       await share.said("write");
       // A stroke typed while the backup's write is held is saved: the save does not wait for it.
-      const typed = Date.now();
+      const typed = performance.now();
       await typeStroke("6");
       await said("saved");
-      const savedAfter = Date.now() - typed;
-      const closed = Date.now();
+      const savedAfter = Math.round(performance.now() - typed);
+      const closed = performance.now();
       close();
       const line = await said("line");
       await sleep(500);
@@ -426,23 +427,23 @@ test("a backup that does not finish keeps the closed window, saying so; a second
     const destination = join(share.folder, "backup.db");
     const { outcome, code, stderr } = await backupThen(destination, async ({ window, said, close, ended }) => {
       await share.said("write");
-      const closed = Date.now();
+      const closed = performance.now();
       close();
       assert.equal(await said("line"), BACKUP_WAITING);
       // The manage popover, where the backup was started, gives way to the line.
       const popover = await said("popover");
       const line = await said("line");
-      const stayedAfter = Date.now() - closed;
+      const stayedAfter = Math.round(performance.now() - closed);
       await sleep(1000);
       const stayed = mainWindow() === window;
       screenshot("close-backup-unfinished.png");
       // Closed again, the window goes without waiting, and the program ends within its bound.
       share.release();
-      const again = Date.now();
+      const again = performance.now();
       close();
       const gone = await timeUntilGone(BOUND_MS + MARGIN_MS, again);
       await ended;
-      return { line, popover, stayedAfter, stayed, gone, endedAfter: Date.now() - again };
+      return { line, popover, stayedAfter, stayed, gone, endedAfter: Math.round(performance.now() - again) };
     }, { defines: { KEEP_POPOVER: true } });
     assert.equal(code, 0, stderr);
     t.diagnostic(`the window said why it stayed ${outcome.stayedAfter} ms after its close; closed again, it went after ${outcome.gone} ms and the program ended after ${outcome.endedAfter} ms`);
@@ -480,15 +481,15 @@ for (const [how, answersAfter] of [
       const destination = join(share.folder, "backup.db");
       const { outcome, code, stderr } = await backupThen(destination, async ({ end, ended }) => {
         await share.said("write");
-        const told = Date.now();
+        const told = performance.now();
         end();
         if (answersAfter !== null) {
           await sleep(answersAfter);
           share.release();
         }
         const bound = END_CHANGES_MS + END_REMOVAL_MS + MARGIN_MS;
-        const inTime = await Promise.race([ended.then(() => true), sleep(bound - (Date.now() - told)).then(() => false)]);
-        const endedAfter = Date.now() - told;
+        const inTime = await Promise.race([ended.then(() => true), sleep(bound - (performance.now() - told)).then(() => false)]);
+        const endedAfter = Math.round(performance.now() - told);
         // The program's thread in the write ends, and with it the process, only once the share
         // answers.
         share.release();
@@ -525,7 +526,7 @@ test("an export whose page was left keeps the closed window until its file is wr
       destination,
       async ({ window, said, close }) => {
         // The page that exports was left for the score board while the file is being written.
-        const closed = Date.now();
+        const closed = performance.now();
         close();
         const line = await said("line");
         await sleep(500);

@@ -19,7 +19,7 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
-import { WAIT_MS, jsonReports, prepareDriver, stopProgram, windowShown } from "./driver.mjs";
+import { WAIT_MS, jsonReports, prepareDriver, realInput, stopProgram, windowShown, xdotool } from "./driver.mjs";
 
 const artefacts = resolve(import.meta.dirname, "../../test-results/desktop");
 const LONG_NAME = "ชิงแชมป์วูดบอลจังหวัดเชียงใหม่ประจำปีสองพันห้าร้อยหกสิบแปด ครั้งที่ยี่สิบเอ็ด";
@@ -28,6 +28,7 @@ let driver;
 let program;
 let reports;
 let reported;
+let input;
 
 before(async () => {
   mkdirSync(artefacts, { recursive: true });
@@ -36,6 +37,7 @@ before(async () => {
   driver = await prepareDriver("dates", seed, "drive-dates.js");
   program = driver.start([], { LANG: "C.UTF-8", LC_ALL: "", LANGUAGE: "" });
   ({ reports, reported } = jsonReports(program, "drive-dates", WAIT_MS));
+  input = realInput(program);
 });
 after(async () => {
   await stopProgram(program);
@@ -45,12 +47,12 @@ after(async () => {
 const state = (what, match, from) => reported(what, (r) => r.kind === "state" && match(r.value), from);
 const latestState = () => reports.filter((r) => r.kind === "state").at(-1).value;
 
-const xdotool = (...args) => execFileSync("xdotool", args.map(String));
 const centre = (r) => [Math.round(r.x + r.width / 2), Math.round(r.y + r.height / 2)];
-function click([x, y]) {
-  xdotool("mousemove", x, y);
-  xdotool("click", 1);
-}
+// A click there, or keys, with the real pointer and keyboard, each once the page has taken the
+// last. The window lies at the top left corner of the screen: where it lies in the page is where
+// it lies on the screen.
+const click = async ([x, y]) => input.click(await windowShown("^Tallyrook$"), x, y);
+const key = (...keys) => input.key(...keys);
 
 // The screen's grey levels (0 black, 255 white) in a rectangle, row by row.
 function grey({ x, y, width, height }) {
@@ -67,8 +69,8 @@ const darkest = (area) => Math.min(...grey(area).pixels);
 // The engine paints a moment after the page has changed: waits until the darkest pixel of the
 // area passes `test`.
 async function painted(what, area, test) {
-  for (const end = Date.now() + WAIT_MS; !test(darkest(area)); await new Promise((r) => setTimeout(r, 50)))
-    assert.ok(Date.now() < end, what);
+  for (const end = performance.now() + WAIT_MS; !test(darkest(area)); await new Promise((r) => setTimeout(r, 50)))
+    assert.ok(performance.now() < end, what);
 }
 // The whole screen (scripts/desktop-dates makes it 1366 × 768), and the part of such a grab
 // that `area` covers.
@@ -85,8 +87,8 @@ function crop(shot, area) {
 // the change that the page reported has reached the screen.
 async function redrawn(what, area, before) {
   const then = crop(before, area);
-  for (const end = Date.now() + WAIT_MS; crop(grey(SCREEN), area).equals(then); await new Promise((r) => setTimeout(r, 50)))
-    assert.ok(Date.now() < end, what);
+  for (const end = performance.now() + WAIT_MS; crop(grey(SCREEN), area).equals(then); await new Promise((r) => setTimeout(r, 50)))
+    assert.ok(performance.now() < end, what);
 }
 
 // The windows shown on the X screen over `area`, other than the program's window `own` (an X
@@ -110,7 +112,6 @@ function windowsOver(area, own) {
   return over;
 }
 
-const key = (...keys) => xdotool("key", ...keys);
 const screenshot = (name) => execFileSync("import", ["-window", "root", join(artefacts, name)]);
 
 /** Gives the program's window that size (without a window manager it takes it as asked). */
@@ -142,45 +143,43 @@ test("in the C locale a date typed as digits, or picked by keyboard, goes in day
   assert.equal(first.text, "");
   assert.equal(first.addEnabled, false);
 
-  // The first press on a freshly mapped window can go astray: press the heading until one lands.
-  for (let tries = 0; !reports.some((r) => r.kind === "press"); tries++) {
-    assert.ok(tries < 20, "no press reached the page");
-    click(centre(first.at.heading));
-    await new Promise((r) => setTimeout(r, 250));
-  }
+  // One press on the heading, once the page has seen the pointer on it.
+  await click(centre(first.at.heading));
   await resize(1366, 768);
 
   // Digits alone, day first; leaving the box writes the date out.
   let mark = reports.length;
-  click(centre(latestState().at.box));
+  await click(centre(latestState().at.box));
   await state("the focus in the box", (s) => s.focus === "วันแข่งใหม่", mark);
   mark = reports.length;
-  xdotool("type", "21032568");
+  await input.type("21032568");
   const typed = await state("the typed date", (s) => s.text === "21032568" && s.addEnabled, mark);
   await painted("the typed date is not drawn", within(typed.at.box), (level) => level < 128);
   mark = reports.length;
-  key("Tab");
+  await key("Tab");
   await state("the date written out", (s) => s.text === "21/03/2568", mark);
   mark = reports.length;
-  click(centre(latestState().at.add));
+  await click(centre(latestState().at.add));
   await state("the typed day added", (s) => s.days.includes("2025-03-21") && s.text === "", mark);
 
   // ArrowDown opens the calendar on today; PageDown, ArrowRight and Enter pick a month and a day on.
   const today = new Date();
   const picked = monthAndDayAfter(today);
   mark = reports.length;
-  click(centre(latestState().at.box));
-  key("Down");
+  await click(centre(latestState().at.box));
+  await state("the focus in the box", (s) => s.focus === "วันแข่งใหม่", mark);
+  mark = reports.length;
+  await key("Down");
   await state("the calendar on today", (s) => s.calendar !== null && /^วันนี้, /.test(s.focus ?? ""), mark);
   mark = reports.length;
-  key("Next", "Right", "Return");
+  await key("Next", "Right", "Return");
   await state("the picked date", (s) => s.calendar === null && s.text === thai(picked) && s.focus === "วันแข่งใหม่", mark);
 
   // The pointer on the month arrow moves months and picks nothing, on the screen too; Escape closes.
   const { at } = latestState();
   const closed = grey(SCREEN);
   mark = reports.length;
-  click(centre(at.calendarButton));
+  await click(centre(at.calendarButton));
   const opened = await state("the calendar on the picked month", (s) => s.calendar?.next && s.calendar.month, mark);
   await redrawn("the calendar is not drawn", opened.calendar.at, closed);
   let month = opened.calendar.month;
@@ -188,7 +187,7 @@ test("in the C locale a date typed as digits, or picked by keyboard, goes in day
     const caption = { ...latestState().calendar.at, height: 40 };
     const shown = grey(SCREEN);
     mark = reports.length;
-    click(centre(latestState().calendar.next));
+    await click(centre(latestState().calendar.next));
     const moved = await state("the next month", (s) => s.calendar !== null && s.calendar.month !== month, mark);
     assert.equal(moved.text, thai(picked));
     await redrawn("the next month is not drawn", caption, shown);
@@ -197,11 +196,11 @@ test("in the C locale a date typed as digits, or picked by keyboard, goes in day
   assertInside(latestState().calendar.at, latestState().window, "the calendar");
   screenshot("date-calendar-1366.png");
   mark = reports.length;
-  key("Escape");
+  await key("Escape");
   await state("the calendar closed", (s) => s.calendar === null && s.focus === "วันแข่งใหม่" && s.text === thai(picked), mark);
 
   mark = reports.length;
-  click(centre(latestState().at.add));
+  await click(centre(latestState().at.add));
   await state("the picked day added", (s) => s.days.includes(iso(picked)) && s.text === "", mark);
   screenshot("date-boxes.png");
 });
@@ -215,14 +214,14 @@ test("from 800 × 600 up the manage popover and its calendar lie whole inside th
     const sized = await resize(width, height);
     let before = grey(SCREEN);
     let mark = reports.length;
-    click(centre(sized.at.manage));
+    await click(centre(sized.at.manage));
     const open = await state("the manage popover", (s) => s.popover !== null, mark);
     assertInside(open.popover.at, open.window, "the manage popover");
     await redrawn("the popover is not drawn", open.popover.at, before);
 
     before = grey(SCREEN);
     mark = reports.length;
-    click(centre(open.popover.calendarButton));
+    await click(centre(open.popover.calendarButton));
     const calendar = await state("the popover's calendar", (s) => s.calendar !== null, mark);
     assertInside(calendar.calendar.at, calendar.window, "the popover's calendar");
     await redrawn("the popover's calendar is not drawn", calendar.calendar.at, before);
@@ -234,19 +233,17 @@ test("from 800 × 600 up the manage popover and its calendar lie whole inside th
     // pointer's rest before the click can come up late, after the calendar; it goes as soon as
     // the engine has seen the pointer move on a button without a tooltip.
     const [x, y] = centre(open.popover.calendarButton);
-    mark = reports.length;
-    xdotool("mousemove", x + 1, y);
-    await reported("the pointer's move", (r) => r.kind === "pointer" && r.value[0] === x + 1 && r.value[1] === y, mark);
+    const window = await windowShown("^Tallyrook$");
+    await input.pointAt(window, x + 1, y);
     await new Promise((r) => setTimeout(r, 1000));
     const month = { ...latestState().calendar.at, height: 60 };
-    const window = await windowShown("^Tallyrook$");
     let over = windowsOver(month, window);
-    for (const end = Date.now() + WAIT_MS / 4; over.length > 0 && Date.now() < end; await new Promise((r) => setTimeout(r, 100)))
+    for (const end = performance.now() + WAIT_MS / 4; over.length > 0 && performance.now() < end; await new Promise((r) => setTimeout(r, 100)))
       over = windowsOver(month, window);
     assert.deepEqual(over, [], `something came over the calendar at ${width} × ${height}`);
     screenshot(`popover-calendar-${width}.png`);
     mark = reports.length;
-    key("Escape");
+    await key("Escape");
     await state("the calendar closed", (s) => s.calendar === null && s.focus === "วันที่แข่ง", mark);
 
     // From the date box on to the popover's last control, "นำเข้าไฟล์".
@@ -254,7 +251,7 @@ test("from 800 × 600 up the manage popover and its calendar lie whole inside th
       assert.ok(tabs < 20, `tabbing never reached "นำเข้าไฟล์" (at "${latestState().focus}")`);
       const before = latestState().focus;
       mark = reports.length;
-      key("Tab");
+      await key("Tab");
       const now = await state("the focus moving on", (s) => s.focus !== before, mark);
       assert.deepEqual(now.sideways, [0, 0], `the page scrolled sideways with "${now.focus}" focused`);
     }
@@ -262,7 +259,7 @@ test("from 800 × 600 up the manage popover and its calendar lie whole inside th
     await redrawn("the focus on the last control is not drawn", latestState().popover.at, before);
     screenshot(`popover-${width}.png`);
     mark = reports.length;
-    click(centre(latestState().at.manage));
+    await click(centre(latestState().at.manage));
     await state("the popover closed", (s) => s.popover === null, mark);
   }
 });

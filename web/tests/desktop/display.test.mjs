@@ -14,7 +14,7 @@ import { createInterface } from "node:readline";
 import { after, before, test } from "node:test";
 import { cutRegions, findClippingElements, unclipVertically } from "../browser/clipped-ink.mjs";
 import { MARKS_DAY, SINGLE, seedMarksTournament } from "../browser/marks-fixture.mjs";
-import { WAIT_MS, prepareDriver, stopProgram, windowShown } from "./driver.mjs";
+import { WAIT_MS, prepareDriver, realInput, stopProgram, windowShown } from "./driver.mjs";
 
 const artefacts = resolve(import.meta.dirname, "../../../build/test-artefacts");
 mkdirSync(artefacts, { recursive: true });
@@ -90,12 +90,12 @@ function painted(rgb) {
 async function capture(id, width, height) {
   const grab = () => execFileSync("import", ["-window", id, "-depth", "8", "rgb:-"], { maxBuffer: 64 << 20 });
   let rgb = grab();
-  let since = Date.now();
-  for (const end = Date.now() + WAIT_MS; Date.now() - since < 2000 || !painted(rgb); ) {
-    assert.ok(Date.now() < end, `the window's pixels did not settle within ${WAIT_MS / 1000} s`);
+  let since = performance.now();
+  for (const end = performance.now() + WAIT_MS; performance.now() - since < 2000 || !painted(rgb); ) {
+    assert.ok(performance.now() < end, `the window's pixels did not settle within ${WAIT_MS / 1000} s`);
     await new Promise((resolveWait) => setTimeout(resolveWait, 250));
     const again = grab();
-    if (!again.equals(rgb)) [rgb, since] = [again, Date.now()];
+    if (!again.equals(rgb)) [rgb, since] = [again, performance.now()];
   }
   assert.equal(rgb.length, width * height * 3, "the window is not the size it was opened with");
   const rgba = Buffer.alloc(width * height * 4, 0xff);
@@ -111,18 +111,13 @@ test("the display in the desktop program cuts off no mark at 1366 and 1920 wide"
     const regions = JSON.parse((await line(new RegExp(`display-check ${window.label} built (\\[.*\\])$`), WAIT_MS))[1]);
     const id = await windowShown(`^${titleOf(window)}$`);
     // The pointer rests in a corner of the header, where nothing changes under it, from here on.
-    execFileSync("xdotool", ["mousemove", "--window", id, "5", "5"]);
+    await realInput(program).pointAt(id, 5, 5, window.label);
     const asBuilt = await capture(id, window.width, window.height);
     execFileSync("import", ["-window", id, join(artefacts, `desktop-display-${window.width}.png`)]);
 
-    // The first press on a freshly mapped window can go astray: press until one lands.
-    const unclipped = line(new RegExp(`display-check ${window.label} unclipped`), WAIT_MS);
-    for (let tries = 0; !lines.some((l) => l.includes(`display-check ${window.label} unclipped`)); tries++) {
-      assert.ok(tries < 20, "no press reached the page");
-      execFileSync("xdotool", ["click", "1"]);
-      await new Promise((r) => setTimeout(r, 250));
-    }
-    await unclipped;
+    // One press, where the pointer rests, turns the clipping off.
+    await realInput(program).click(id, 5, 5, { label: window.label });
+    await line(new RegExp(`display-check ${window.label} unclipped`), WAIT_MS);
     const withoutClipping = await capture(id, window.width, window.height);
     const cut = cutRegions(asBuilt, withoutClipping, regions);
     for (const [image, name] of cut.length > 0 ? [[asBuilt, ""], [withoutClipping, "-unclipped"]] : []) {

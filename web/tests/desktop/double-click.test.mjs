@@ -10,7 +10,7 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
-import { WAIT_MS, jsonReports, mainWindow, prepareDriver, stopProgram } from "./driver.mjs";
+import { WAIT_MS, jsonReports, prepareDriver, realInput, stopProgram, windowShown, xdotool } from "./driver.mjs";
 
 const artefacts = resolve(import.meta.dirname, "../../test-results/desktop");
 
@@ -49,42 +49,32 @@ after(async () => {
 /** The report of that kind for that step. */
 const reported = (kind, step) => reportedWhere(`${kind} of ${step}`, (r) => r.kind === kind && r.value?.step === step);
 
-const xdotool = (...args) => execFileSync("xdotool", args.map(String), { encoding: "utf8" });
-
-/** The main window's id, once it is shown. */
-async function shownWindow() {
-  for (const end = Date.now() + WAIT_MS; ; await new Promise((r) => setTimeout(r, 100))) {
-    const window = mainWindow();
-    if (window !== null) return window;
-    assert.ok(Date.now() < end, `no main window within ${WAIT_MS / 1000} s`);
-  }
-}
-
 test("a double click on a save button, or Enter held down in its form, saves once and shows no error", async () => {
   // The page waits for this size before it fills the first form.
-  const window = await shownWindow();
+  const window = await windowShown("^Tallyrook$");
   xdotool("windowmove", window, 0, 0);
   xdotool("windowsize", window, 1024, 768);
 
+  // One press on the heading, once the page has seen the pointer on it.
+  const input = realInput(program);
   const heading = await reported("ready", "heading");
-  for (let tries = 0; !reports.some((r) => r.kind === "pressed"); tries++) {
-    assert.ok(tries < 20, "no press reached the page");
-    xdotool("mousemove", "--window", window, heading.x, heading.y, "click", 1);
-    await new Promise((r) => setTimeout(r, 250));
-  }
+  await input.click(window, heading.x, heading.y);
+  await reportedWhere("the press on the heading", (r) => r.kind === "pressed");
 
-  // Each kind of event the page saw, once, in the order it first came.
-  const events = (seen) => [...new Set(seen)];
+  // The events the page saw in order, a key's repeats as one: a press sent into an earlier step
+  // that lands in this one shows.
+  const events = (seen) => seen.filter((event, i) => event !== seen[i - 1]);
   for (const step of ["athlete", "enter", "team"]) {
     const at = await reported("ready", step);
     if (step === "enter") {
-      xdotool("mousemove", "--window", window, at.x, at.y, "click", 1);
-      xdotool("keydown", "Return");
+      // Enter goes down once the click into the box has ended, and stays down past the X server's
+      // wait before it repeats a key.
+      await input.click(window, at.x, at.y);
+      await input.keyDown("Return");
       await new Promise((r) => setTimeout(r, 1000));
-      xdotool("keyup", "Return");
+      await input.keyUp("Return");
     } else {
-      xdotool("mousemove", "--window", window, at.x, at.y);
-      xdotool("click", "--repeat", 2, "--delay", 80, 1);
+      await input.click(window, at.x, at.y, { count: 2 });
     }
     const result = await reported("result", step);
     execFileSync("import", ["-window", window, join(artefacts, `double-click-${step}.png`)]);

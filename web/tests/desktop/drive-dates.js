@@ -2,8 +2,7 @@
 // before the page's own scripts, after a first line that defines TOURNAMENT_ID and the helpers
 // of page-helpers.js. It makes that tournament current and opens the score board; the test itself
 // then clicks and types with the real pointer and keyboard. It reports on the console (standard
-// error), in lines starting "drive-dates: ", every press of a mouse button, every move of the
-// pointer (where it is in the window), and every change of what the test looks at: the new-date
+// error), in lines starting "drive-dates: ", every change of what the test looks at: the new-date
 // box's text, "+ เพิ่มวันแข่ง", the match days, what has the focus, the calendar and the manage
 // popover when open, how far the page has scrolled sideways, the window's size and where each of
 // these lies in the window.
@@ -26,8 +25,6 @@
     (await until('"กระดานคะแนน"', () => button("กระดานคะแนน"))).click();
     const input = await until("new-date box", () => document.querySelector('input[aria-label="วันแข่งใหม่"]'));
     const days = await until("match-day list", () => document.querySelector('select[aria-label="วันแข่ง"]'));
-    window.addEventListener("mousedown", () => report("press", null), true);
-    window.addEventListener("mousemove", (e) => report("pointer", [e.clientX, e.clientY]), true);
     let last = "";
     setInterval(() => {
       const calendar = dialog("ปฏิทิน");

@@ -2,7 +2,7 @@
 // driver before the page's own scripts, after a first line that defines TOURNAMENT_ID and the
 // helpers of page-helpers.js. It opens the registration page of that tournament in a window of
 // 1024 x 768 and says on the console (standard error) where its heading lies, for the test to
-// press until a press lands ("drive-double-click: pressed"). Then it fills the athlete form
+// press, and when the press has landed ("drive-double-click: pressed"). Then it fills the athlete form
 // twice and the team form once; before each save it says where the save button (or, for Enter,
 // the box) lies ("drive-double-click: ready {...}"), the test double-clicks it or holds Enter in
 // it, and the script then says what came of it ("drive-double-click: result {...}"): the clicks
@@ -69,8 +69,7 @@
     await openSidebarPage("ลงทะเบียน");
     await until("the athletes", () => document.querySelectorAll("tbody tr td:nth-child(2)").length >= 4);
     await document.fonts.ready;
-    // The first press on a freshly mapped window can go astray: the test presses the heading
-    // until one lands.
+    // The test presses the heading once, when the page has seen the pointer on it.
     const heading = document.querySelector("main h1").getBoundingClientRect();
     let landed = false;
     window.addEventListener("mousedown", () => (landed = true), { capture: true, once: true });

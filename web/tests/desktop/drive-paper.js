@@ -7,7 +7,7 @@
 // and says when that has shown. It reports, as console lines "drive-paper: <kind> <JSON>"
 // (standard error): "ranking" once the ranking's print is done, "pairs" once the pair list's
 // is; "cards" when the cards' print
-// starts; "free" with the time (Date.now()) when the page answered the press after it; then it
+// starts; "free" when the page answered the press after it; then it
 // closes the window, which ends the program. A fault is reported as kind "fault".
 /* global TOURNAMENT_ID, TEAM_TYPE, PAIRS, openSidebarPage, sleep, until */
 (() => {
@@ -61,7 +61,7 @@
     await until("the end of the print mode", () => !document.querySelector("[data-print-mode]"), 600000);
     await openSidebarPage("ลงทะเบียน");
     await until("the registration page", () => document.querySelector('table[data-export-title^="นักกีฬา"] tbody tr'), 300000);
-    say("free", { at: Date.now() });
+    say("free", {});
   }
 
   window.addEventListener("DOMContentLoaded", () => {

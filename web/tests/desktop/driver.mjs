@@ -6,6 +6,7 @@ import { execFileSync, spawn } from "node:child_process";
 import {
   appendFileSync,
   copyFileSync,
+  existsSync,
   mkdirSync,
   mkdtempSync,
   readdirSync,
@@ -27,8 +28,9 @@ const driverPath = process.env.TALLYROOK_DESKTOP_DRIVER ?? join(root, "build/bin
  * id, which the page script `drive` (a file beside this one, or a path) gets as TOURNAMENT_ID,
  * with the helpers of page-helpers.js, the constants of `defines` (name to value) and the code of
  * `prelude` before it. Answers `data`, the data folder, `start(args, env)`, which starts the
- * program with the script and further arguments, and `remove()`, which removes the folder and
- * fails when the program said it printed a page that it could not lay out for paper.
+ * program with the script and further arguments (its real input is then sent through
+ * `realInput(program)`), and `remove()`, which removes the folder and fails when the program said
+ * it printed a page that it could not lay out for paper.
  */
 export async function prepareDriver(name, seed, drive, defines = {}, prelude = "") {
   const work = mkdtempSync(join(tmpdir(), `tallyrook-desktop-${name}-`));
@@ -70,8 +72,11 @@ export async function prepareDriver(name, seed, drive, defines = {}, prelude = "
         env: { ...env, ...extraEnv },
         stdio: ["ignore", "ignore", "pipe"],
       });
+      const input = inputOf(child);
+      inputs.set(child, input);
       createInterface({ input: child.stderr }).on("line", (line) => {
         if (line.startsWith(PAPER_FAULT)) paperFaults.push(line);
+        else if (line.includes(INPUT_SAID)) input.took(line.slice(line.indexOf(INPUT_SAID) + INPUT_SAID.length));
       });
       return child;
     },
@@ -90,6 +95,171 @@ export const PAPER_FAULT = "tallyrook: the page could not be laid out for paper"
 // show or go), where the program promises no bound, and the wait bounded by it: the browser
 // tests' own (the first page of a program alone can take most of a minute on a loaded machine).
 export { WAIT_MS, within };
+
+// What comes before the JSON of a page's line about the real input it took (page-helpers.js),
+// after the engine's own words about the console.
+const INPUT_SAID = "tallyrook-input: ";
+// The real input of every program started here, by its process.
+const inputs = new WeakMap();
+// How long a move of the pointer may go unseen before it is made again.
+const MOVE_AGAIN_MS = 3000;
+
+/**
+ * The real input (the X server's pointer and keyboard, through xdotool) of the program `program`,
+ * started by a driver's `start()`. Each call sends one key or click and settles once the page
+ * has taken it, never sooner: the web engine takes a window's clicks and keys in queues of their
+ * own, so that a key sent right after a click can overtake it, and a page on a busy machine can
+ * take an input seconds after it was sent. What the page took is what page-helpers.js saw
+ * arrive; a wait has the bound WAIT_MS, on the monotonic clock, and fails saying what the page
+ * took meanwhile.
+ * - `pointAt(window, x, y, label)`: the pointer to (x, y) of the X window `window`, the window's
+ *   page at (x, y) of its viewport; settles once that page (its window's label, "main" for the
+ *   main window) has seen the pointer there. A move not seen for a while is made again, which
+ *   is harmless, where a click made again could land in a later step.
+ * - `click(window, x, y, { label, count, delay })`: the pointer there, then the left button
+ *   pressed `count` times (`delay` ms apart: 2 for a double click); settles once the page has
+ *   taken every release, with { sent: when the press went out (performance.now()), events }.
+ * - `key(...keys)`: each key (an X key name, or a chord such as "ctrl+a") pressed and released,
+ *   the next once the page has taken the release of the one before; settles once it has taken
+ *   the last.
+ * - `type(text)`: each character typed, the next once the page has taken the one before.
+ * - `keyDown(key)`, `keyUp(key)`: a key pressed, or released, once the page has taken it.
+ * - `seen`: every input event the program's pages took, in order ({ label, type, x, y, button,
+ *   count, key, repeat }).
+ * Input that no page of the program takes (a dialog of GTK's own) goes through `xdotool`.
+ */
+export function realInput(program) {
+  const input = inputs.get(program);
+  if (!input) throw new Error("realInput: the program was not started by a driver's start()");
+  return input;
+}
+
+function inputOf(child) {
+  const seen = [];
+  const waiters = new Set();
+  const wake = () => {
+    for (const waiter of waiters) waiter();
+  };
+  child.once("exit", wake);
+  const ended = () => child.exitCode !== null || child.signalCode !== null;
+  const described = (events) =>
+    events.length === 0 ? "nothing" : events.map(({ label, type, ...more }) => `${label} ${type} ${JSON.stringify(more)}`).join(", ");
+
+  // The events taken from index `from` on, once `done` accepts them; after `ms` (on the monotonic
+  // clock) null when `quietly`, else a failure that names `what`. The program's end fails at once.
+  const taken = (what, from, done, { ms = WAIT_MS, quietly = false } = {}) =>
+    new Promise((resolveTaken, reject) => {
+      const look = () => {
+        const since = seen.slice(from);
+        if (done(since)) finish(() => resolveTaken(since));
+        else if (ended()) finish(() => reject(new Error(`${what}: the program ended before its page took it; it took ${described(since)}`)));
+      };
+      const timer = setTimeout(
+        () =>
+          finish(() =>
+            quietly ? resolveTaken(null) : reject(new Error(`${what}: not taken by the page within ${ms / 1000} s; it took ${described(seen.slice(from))}`)),
+          ),
+        ms,
+      );
+      const finish = (settle) => {
+        clearTimeout(timer);
+        waiters.delete(look);
+        settle();
+      };
+      waiters.add(look);
+      look();
+    });
+  const count = (events, match) => events.filter(match).length;
+
+  async function pointAt(window, atX, atY, label = "main") {
+    const [x, y] = [Number(atX), Number(atY)];
+    const from = seen.length;
+    const there = (events) => events.some((e) => e.label === label && e.type === "mousemove" && e.x === x && e.y === y);
+    // A pixel aside first: a pointer already at (x, y) would not move, and the page see nothing.
+    const aside = x > 0 ? x - 1 : x + 1;
+    for (const start = performance.now(); ; ) {
+      xdotool("mousemove", "--window", window, aside, y);
+      xdotool("mousemove", "--window", window, x, y);
+      if (await taken(`the pointer at ${x}, ${y}`, from, there, { ms: MOVE_AGAIN_MS, quietly: true })) return;
+      if (performance.now() - start > WAIT_MS)
+        throw new Error(`the pointer at ${x}, ${y}: not seen by the page "${label}" within ${WAIT_MS / 1000} s; it took ${described(seen.slice(from))}`);
+    }
+  }
+
+  async function click(window, x, y, { label = "main", count: presses = 1, delay = 80 } = {}) {
+    await pointAt(window, x, y, label);
+    const from = seen.length;
+    const sent = performance.now();
+    xdotool("click", "--repeat", presses, "--delay", delay, 1);
+    const released = (e) => e.label === label && e.type === "mouseup" && e.button === 0;
+    const events = await taken(`${presses} click(s) at ${x}, ${y}`, from, (events) => count(events, released) >= presses);
+    return { sent, events };
+  }
+
+  async function key(...keys) {
+    for (const name of keys) {
+      const from = seen.length;
+      xdotool("key", name);
+      // A chord's every key is released.
+      const parts = name.split("+").length;
+      await taken(`the key ${name}`, from, (events) => count(events, (e) => e.type === "keyup") >= parts);
+    }
+  }
+
+  async function type(text) {
+    for (const character of text) {
+      const from = seen.length;
+      xdotool("type", character);
+      await taken(`the character ${JSON.stringify(character)}`, from, (events) => events.some((e) => e.type === "keyup"));
+    }
+  }
+
+  const sent = (action, type) => async (name) => {
+    const from = seen.length;
+    xdotool(action, name);
+    await taken(`${action} ${name}`, from, (events) => events.some((e) => e.type === type));
+  };
+
+  return {
+    seen,
+    took: (line) => {
+      seen.push(JSON.parse(line));
+      wake();
+    },
+    pointAt,
+    click,
+    key,
+    type,
+    keyDown: sent("keydown", "keydown"),
+    keyUp: sent("keyup", "keyup"),
+  };
+}
+
+/**
+ * Runs xdotool with `args` and answers what it wrote. A failure says which X display it was
+ * sent to and how that display stands.
+ */
+export function xdotool(...args) {
+  try {
+    return execFileSync("xdotool", args.map(String), { encoding: "utf8", stdio: ["ignore", "pipe", "pipe"] });
+  } catch (error) {
+    throw new Error(`xdotool ${args.join(" ")}: ${error.stderr?.trim() || error.message} ${displayStanding()}`);
+  }
+}
+
+/** Which X display this process's X calls go to, and whether its server's socket and cookie are there. */
+function displayStanding() {
+  const display = process.env.DISPLAY;
+  if (!display) return "(no DISPLAY is set)";
+  const number = /^:(\d+)/.exec(display)?.[1];
+  const socket = number === undefined ? null : `/tmp/.X11-unix/X${number}`;
+  const cookie = process.env.XAUTHORITY;
+  return (
+    `(DISPLAY=${display}` +
+    (socket ? `, its server's socket ${socket} ${existsSync(socket) ? "is there" : "is missing: the server has ended"}` : "") +
+    `, XAUTHORITY=${cookie ? `${cookie}${existsSync(cookie) ? "" : ", which is missing"}` : "unset"})`
+  );
+}
 
 /** The text of a file (one of /proc), or "" once it is gone. */
 export function readProc(file) {
@@ -234,6 +404,8 @@ export function pageReports(child, prefix) {
   let wake = () => {};
   const pattern = new RegExp(`${prefix}: (\\w+) ?(.*)$`);
   createInterface({ input: child.stderr }).on("line", (line) => {
+    // The lines about the real input the page took are realInput's.
+    if (line.includes(INPUT_SAID)) return;
     stderr += line + "\n";
     const said = pattern.exec(line);
     if (!said) return;
@@ -241,13 +413,13 @@ export function pageReports(child, prefix) {
     wake();
   });
   const said = async (kind) => {
-    const end = Date.now() + WAIT_MS;
+    const end = performance.now() + WAIT_MS;
     for (;;) {
       const fault = reports.find((r) => r.kind === "fault");
       if (fault) throw new Error(`${prefix}: fault ${fault.text}\n${stderr}`);
       const i = reports.findIndex((r) => r.kind === kind);
       if (i >= 0) return reports.splice(i, 1)[0].text;
-      if (Date.now() > end) throw new Error(`no "${kind}" from the page within ${WAIT_MS / 1000} s\n${stderr}`);
+      if (performance.now() > end) throw new Error(`no "${kind}" from the page within ${WAIT_MS / 1000} s\n${stderr}`);
       await new Promise((r) => {
         wake = r;
         setTimeout(r, 100);
@@ -329,7 +501,8 @@ export function shownWindow(title) {
     } catch (error) {
       // None shown: xdotool says nothing and ends with 1.
       if (error.status === 1 && error.stderr === "") return null;
-      if (!/X Error/.test(error.stderr) || tries === 100) throw new Error(`xdotool search ${title}: ${error.message}`);
+      if (!/X Error/.test(error.stderr) || tries === 100)
+        throw new Error(`xdotool search ${title}: ${error.stderr?.trim() || error.message} ${displayStanding()}`);
     }
   }
 }
@@ -341,23 +514,33 @@ export function mainWindow() {
 
 /** The id of the window shown whose title matches `title`, once it is shown, 2 minutes at the most. */
 export async function windowShown(title) {
-  for (const end = Date.now() + WAIT_MS; ; await new Promise((r) => setTimeout(r, 100))) {
+  for (const end = performance.now() + WAIT_MS; ; await new Promise((r) => setTimeout(r, 100))) {
     const window = shownWindow(title);
     if (window !== null) return window;
-    if (Date.now() > end) throw new Error(`no window "${title}" within ${WAIT_MS / 1000} s`);
+    if (performance.now() > end) throw new Error(`no window "${title}" within ${WAIT_MS / 1000} s`);
   }
 }
 
 /**
- * Milliseconds from `start` (a Date.now() value) until the main window is gone, looked for every
- * 50 ms, `limitMs` (by default 2 minutes) at the most.
+ * Milliseconds from `start` (a performance.now() value) until the main window is gone, looked for
+ * every 50 ms, `limitMs` (by default 2 minutes) at the most, on the monotonic clock.
  */
-export async function timeUntilGone(limitMs = WAIT_MS, start = Date.now()) {
+export async function timeUntilGone(limitMs = WAIT_MS, start = performance.now()) {
+  start = monotonic(start);
   while (mainWindow() !== null) {
-    if (Date.now() - start > limitMs) throw new Error(`the main window was still there ${limitMs / 1000} s after its close`);
+    if (performance.now() - start > limitMs) throw new Error(`the main window was still there ${limitMs / 1000} s after its close`);
     await new Promise((r) => setTimeout(r, 50));
   }
-  return Date.now() - start;
+  return Math.round(performance.now() - start);
+}
+
+/**
+ * `at` on the monotonic clock (performance.now()): a wall-clock time (Date.now(), which a test
+ * written before may still pass) is taken as that long ago.
+ */
+function monotonic(at) {
+  const WALL_CLOCK_FROM = 1e12; // 2001 as a wall-clock time; beyond any performance.now().
+  return at >= WALL_CLOCK_FROM ? performance.now() - (Date.now() - at) : at;
 }
 
 /**
@@ -446,10 +629,10 @@ export async function mountHungShare(t, name, args = []) {
     wake();
   });
   const said = async (kind) => {
-    for (const end = Date.now() + WAIT_MS; ; ) {
+    for (const end = performance.now() + WAIT_MS; ; ) {
       const i = reported.findIndex((line) => line.startsWith(`${kind} `));
       if (i >= 0) return join(folder, reported.splice(i, 1)[0].split(" ")[1]);
-      if (Date.now() > end) throw new Error(`no "${kind}" from the share within ${WAIT_MS / 1000} s`);
+      if (performance.now() > end) throw new Error(`no "${kind}" from the share within ${WAIT_MS / 1000} s`);
       await new Promise((resolveLine) => {
         wake = resolveLine;
         setTimeout(resolveLine, 100);

@@ -29,12 +29,12 @@ const FREE_WITHIN_MS = 300_000;
 let driver;
 let run;
 
-// The moment a file is complete: it exists and pdfinfo reads it.
+// The moment a file is complete (performance.now()): it exists and pdfinfo reads it.
 function whenComplete(file) {
   try {
     statSync(file);
     execFileSync("pdfinfo", [file], { stdio: "ignore" });
-    return Date.now();
+    return performance.now();
   } catch {
     return null;
   }
@@ -64,7 +64,8 @@ before(async () => {
       // test's process, and with it every later test file, until it ran out.
       let bound;
       const free = await Promise.race([
-        reported("the page answering after the cards' print", (r) => r.kind === "free"),
+        // When the page's word came, on this process's monotonic clock.
+        reported("the page answering after the cards' print", (r) => r.kind === "free").then(() => ({ at: performance.now() })),
         new Promise((r) => (bound = setTimeout(() => r(null), FREE_WITHIN_MS))),
       ]).finally(() => clearTimeout(bound));
       if (!free) child.kill("SIGKILL");

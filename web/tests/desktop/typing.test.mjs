@@ -9,13 +9,13 @@
 // program with drive-typing.js in its pages. Needs an X display without a window manager
 // (scripts/desktop-typing runs it under Xvfb at 1024 × 768, without key repeat).
 import assert from "node:assert/strict";
-import { execFile, execFileSync } from "node:child_process";
+import { execFile } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { promisify } from "node:util";
-import { closeWindowTool, mainWindow, pageReports, prepareDriver, storedCards, timeUntilGone, whileRunning } from "./driver.mjs";
+import { closeWindowTool, mainWindow, pageReports, prepareDriver, realInput, storedCards, timeUntilGone, whileRunning, xdotool } from "./driver.mjs";
 
 const DAY = "2026-04-04";
 const TEAM = "ทีม";
@@ -87,12 +87,12 @@ async function storedStrokes(data) {
  * `line` (`what` names the line in the failure), `LINE_WAIT_MS` at the most.
  */
 async function storedTotal(reports, line, what) {
-  for (const end = Date.now() + LINE_WAIT_MS; ; await new Promise((r) => setTimeout(r, 50))) {
+  for (const end = performance.now() + LINE_WAIT_MS; ; await new Promise((r) => setTimeout(r, 50))) {
     const fault = reports.find((r) => r.kind === "fault");
     if (fault) throw new Error(`drive-typing: fault ${fault.text}`);
     const stored = JSON.parse(reports.findLast((r) => r.kind === "stored")?.text ?? "{}")[line.athleteId];
     if (stored === line.total) return;
-    assert.ok(Date.now() < end, `${what}: the stored total is ${stored ?? "none"}, not ${line.total}, ${LINE_WAIT_MS / 1000} s after it was typed`);
+    assert.ok(performance.now() < end, `${what}: the stored total is ${stored ?? "none"}, not ${line.total}, ${LINE_WAIT_MS / 1000} s after it was typed`);
   }
 }
 
@@ -110,17 +110,17 @@ test("every stroke typed at 20 ms a key on the team board is stored, also when t
         if (window === null) await new Promise((r) => setTimeout(r, 50));
       }
       assert.ok(window, "the main window is on the screen");
-      execFileSync("xdotool", ["windowsize", window, WIDTH, HEIGHT]);
+      xdotool("windowsize", window, WIDTH, HEIGHT);
       const rows = JSON.parse(await said("rows"));
       assert.equal(rows.length, 16);
       const [x, y] = (await said("cell")).split(" ");
-      execFileSync("xdotool", ["mousemove", "--window", window, x, y, "click", "1"]);
-      // As a scorer does, typing begins once the cell shows it has the focus: the web engine
-      // takes clicks and keys in queues of their own, and a key can overtake the click.
+      const input = realInput(child);
+      await input.click(window, x, y);
+      // As a scorer does, typing begins once the cell shows it has the focus.
       assert.equal(await said("focused"), "A-1");
-      execFileSync("xdotool", ["keydown", HELD_KEY]);
+      await input.keyDown(HELD_KEY);
       await new Promise((r) => setTimeout(r, HOLD_MS));
-      execFileSync("xdotool", ["keyup", HELD_KEY]);
+      await input.keyUp(HELD_KEY);
 
       // A stroke from 1 to 5 for every cell, row by row, course A then B; Enter goes on.
       const lines = rows.map((row, r) => {
@@ -136,19 +136,21 @@ test("every stroke typed at 20 ms a key on the team board is stored, also when t
           }
         return { athleteId, keys, total };
       });
-      // Line by line; before the next, the line's total as the program stored it, so that a key
+      // Line by line, each line's keys as fast as a practised scorer types them, ahead of the page
+      // (what this test is about: the engine keeps a window's keys in order in a queue of their
+      // own); before the next line, the line's total as the program stored it, so that a key
       // lost or doubled shows at its line. The last line is not waited for: the window is closed
       // while the page is still taking its keys.
-      const typing = Date.now();
+      const typing = performance.now();
       let lastTyped = 0;
       for (const [r, line] of lines.entries()) {
-        const start = Date.now();
+        const start = performance.now();
         await promisify(execFile)("xdotool", ["key", "--delay", String(KEY_DELAY_MS), ...line.keys]);
-        lastTyped = Date.now() - start;
+        lastTyped = Math.round(performance.now() - start);
         if (r < lines.length - 1) await storedTotal(reports, line, `line ${r + 1}`);
       }
       closeWindow(window);
-      const typed = Date.now() - typing;
+      const typed = Math.round(performance.now() - typing);
       const taken = Number(reports.findLast((r) => r.kind === "taken")?.text ?? 0);
       const gone = await timeUntilGone(GONE_WITHIN_MS);
       const keys = lines.length * lines[0].keys.length;
