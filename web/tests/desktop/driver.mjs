@@ -526,21 +526,11 @@ export async function windowShown(title) {
  * every 50 ms, `limitMs` (by default 2 minutes) at the most, on the monotonic clock.
  */
 export async function timeUntilGone(limitMs = WAIT_MS, start = performance.now()) {
-  start = monotonic(start);
   while (mainWindow() !== null) {
     if (performance.now() - start > limitMs) throw new Error(`the main window was still there ${limitMs / 1000} s after its close`);
     await new Promise((r) => setTimeout(r, 50));
   }
   return Math.round(performance.now() - start);
-}
-
-/**
- * `at` on the monotonic clock (performance.now()): a wall-clock time (Date.now(), which a test
- * written before may still pass) is taken as that long ago.
- */
-function monotonic(at) {
-  const WALL_CLOCK_FROM = 1e12; // 2001 as a wall-clock time; beyond any performance.now().
-  return at >= WALL_CLOCK_FROM ? performance.now() - (Date.now() - at) : at;
 }
 
 /**
