@@ -332,20 +332,35 @@ export function closeWindowTool(folder) {
 
 /**
  * Runs `body` while the program `child` runs, then waits until it has ended. A failure of `body`
- * ends the program at once (SIGKILL), as does a run longer than `limitMs`, and is thrown once it
- * has ended. Answers { outcome: what `body` answered, code: the exit code or signal }.
+ * ends the program at once (SIGKILL), and is thrown once it has ended. A run longer than `limitMs`
+ * (a bound for a body or a program that hangs: no shorter than the bounds of the body's own
+ * steps together, and the program's end) ends the program too, and fails saying so at once: what
+ * the body would see next (a stroke not stored, a window gone) would only be what the kill did. Answers { outcome: what `body`
+ * answered, code: the exit code or signal }.
  */
 export async function whileRunning(child, body, limitMs = 240_000) {
   const exited = new Promise((resolveExit) => child.once("exit", (code, signal) => resolveExit(code ?? signal)));
-  const timer = setTimeout(() => child.kill("SIGKILL"), limitMs);
+  let timer;
+  const overrun = new Promise((_, reject) => {
+    timer = setTimeout(() => {
+      child.kill("SIGKILL");
+      reject(new Error(`the run took longer than its bound of ${limitMs / 1000} s, and the program was ended (SIGKILL)`));
+    }, limitMs);
+  });
+  const running = Promise.resolve().then(body);
+  // Whichever of the two settles last goes unheard.
+  running.catch(() => {});
+  overrun.catch(() => {});
   let outcome;
   let failure = null;
   try {
-    outcome = await body();
+    outcome = await Promise.race([running, overrun]);
   } catch (error) {
     failure = error;
     child.kill("SIGKILL");
   }
+  // The program's own end comes within the same bound.
+  if (!failure) await Promise.race([exited, overrun]).catch((error) => (failure = error));
   const code = await exited;
   clearTimeout(timer);
   if (failure) throw failure;

@@ -15,7 +15,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { promisify } from "node:util";
-import { closeWindowTool, mainWindow, pageReports, prepareDriver, realInput, storedCards, timeUntilGone, whileRunning, xdotool } from "./driver.mjs";
+import { closeWindowTool, mainWindow, pageReports, prepareDriver, realInput, storedCards, timeUntilGone, WAIT_MS, whileRunning, xdotool } from "./driver.mjs";
 
 const DAY = "2026-04-04";
 const TEAM = "ทีม";
@@ -30,6 +30,12 @@ const [WIDTH, HEIGHT] = [1024, 768];
 const GONE_WITHIN_MS = 180_000;
 // How long a typed line may take to be stored: far longer than the few seconds it takes.
 const LINE_WAIT_MS = 60_000;
+// The team board's lines: four teams of four.
+const LINES = 16;
+// The bound of the whole run: its steps' own bounds together (the page's first words and the
+// click taken, every line stored, the window gone). A busy machine takes each step several times
+// longer than a quiet one; a tighter bound ended the program in the middle of a line.
+const RUN_LIMIT_MS = 2 * WAIT_MS + LINES * LINE_WAIT_MS + GONE_WITHIN_MS;
 // A key the board does nothing with, held down longer than an X server waits before it repeats a
 // key (660 ms by default): the test's X server must repeat none, or a key typed while xdotool is
 // descheduled between its press and its release on a busy machine would come twice.
@@ -84,15 +90,20 @@ async function storedStrokes(data) {
 
 /**
  * Waits until the page says that the program stores the total `line.total` for the athlete of
- * `line` (`what` names the line in the failure), `LINE_WAIT_MS` at the most.
+ * `line` (`what` names the line in the failure, with how many of the `sent` keys the page had
+ * taken: a page behind its keys, or keys lost), `LINE_WAIT_MS` at the most.
  */
-async function storedTotal(reports, line, what) {
+async function storedTotal(reports, line, what, sent) {
   for (const end = performance.now() + LINE_WAIT_MS; ; await new Promise((r) => setTimeout(r, 50))) {
     const fault = reports.find((r) => r.kind === "fault");
     if (fault) throw new Error(`drive-typing: fault ${fault.text}`);
     const stored = JSON.parse(reports.findLast((r) => r.kind === "stored")?.text ?? "{}")[line.athleteId];
     if (stored === line.total) return;
-    assert.ok(performance.now() < end, `${what}: the stored total is ${stored ?? "none"}, not ${line.total}, ${LINE_WAIT_MS / 1000} s after it was typed`);
+    const taken = reports.findLast((r) => r.kind === "taken")?.text ?? 0;
+    assert.ok(
+      performance.now() < end,
+      `${what}: the stored total is ${stored ?? "none"}, not ${line.total}, ${LINE_WAIT_MS / 1000} s after it was typed; the page had taken ${taken} of the ${sent} keys sent`,
+    );
   }
 }
 
@@ -112,7 +123,7 @@ test("every stroke typed at 20 ms a key on the team board is stored, also when t
       assert.ok(window, "the main window is on the screen");
       xdotool("windowsize", window, WIDTH, HEIGHT);
       const rows = JSON.parse(await said("rows"));
-      assert.equal(rows.length, 16);
+      assert.equal(rows.length, LINES);
       const [x, y] = (await said("cell")).split(" ");
       const input = realInput(child);
       await input.click(window, x, y);
@@ -143,11 +154,14 @@ test("every stroke typed at 20 ms a key on the team board is stored, also when t
       // while the page is still taking its keys.
       const typing = performance.now();
       let lastTyped = 0;
+      // The keys sent so far, as the page counts what it takes: the held key's press too.
+      let sent = 1;
       for (const [r, line] of lines.entries()) {
         const start = performance.now();
         await promisify(execFile)("xdotool", ["key", "--delay", String(KEY_DELAY_MS), ...line.keys]);
         lastTyped = Math.round(performance.now() - start);
-        if (r < lines.length - 1) await storedTotal(reports, line, `line ${r + 1}`);
+        sent += line.keys.length;
+        if (r < lines.length - 1) await storedTotal(reports, line, `line ${r + 1}`, sent);
       }
       closeWindow(window);
       const typed = Math.round(performance.now() - typing);
@@ -157,7 +171,7 @@ test("every stroke typed at 20 ms a key on the team board is stored, also when t
       t.diagnostic(
         `${keys} keys sent in ${typed} ms, the last line's ${lines.at(-1).keys.length} in ${lastTyped} ms; the page had taken about ${taken} when the window was closed, which went ${gone} ms later`,
       );
-    });
+    }, RUN_LIMIT_MS);
     assert.equal(code, 0, stderr());
     assert.deepEqual(
       reports.filter((r) => r.kind === "held").map((r) => r.text),
