@@ -62,5 +62,6 @@ export default defineConfig({
     // time (the default 5 s cut one short beside stress-ng); a test that hangs still fails.
     testTimeout: 60_000,
     hookTimeout: 60_000,
+    setupFiles: ["src/test-setup.ts"],
   },
 });

@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, onTestFinished, vi } from 
 import { todayThaiLong } from "../domain/dates";
 import type { Tournament } from "../domain/records";
 import { tournamentRecord } from "../domain/test-fixtures";
-import { invoke, onCloseRequested, printPage, saveDialog, type CloseRequestInfo } from "../platform/platform";
+import { dataReadsUnderWay, invoke, onCloseRequested, printPage, saveDialog, type CloseRequestInfo } from "../platform/platform";
 import { useTournaments } from "../tournaments/useTournaments";
 import { PageWritesProvider, UnshownCloseWaitNotes } from "../widgets/CloseWaitNote";
 import { deferred } from "../widgets/test-deferred";
@@ -13,11 +13,12 @@ import { EXPORT_CLOSE_TEXTS, EXPORT_FAILED_PREFIX, MENU_BUSY_LABEL, todayUtcIso 
 import { ExportMenu, type ExportMenuProps } from "./ExportMenu";
 import { PrintHeader } from "./PrintHeader";
 import { usePrintDocument } from "./useExportFlows";
+import { WAIT } from "../test-setup";
 
 vi.mock("../platform/platform", () => ({
   invoke: vi.fn(),
   printPage: vi.fn(),
-  dataReadsUnderWay: () => 0,
+  dataReadsUnderWay: vi.fn(() => 0),
   saveDialog: vi.fn(),
   onCloseRequested: vi.fn(() => () => {}),
 }));
@@ -84,7 +85,7 @@ async function choose(label: string) {
   const item = screen.getAllByRole("menuitem").find((b) => b.textContent!.includes(label))!;
   await act(async () => item.click());
   // A print first waits for the page to settle.
-  if (label === "PDF") await vi.waitFor(() => expect(screen.queryByText(MENU_BUSY_LABEL)).toBeNull());
+  if (label === "PDF") await vi.waitFor(() => expect(screen.queryByText(MENU_BUSY_LABEL)).toBeNull(), WAIT);
 }
 
 const status = () => screen.queryByRole("status");
@@ -253,12 +254,17 @@ describe("ExportMenu", () => {
         { container: main },
       );
       const close = () => closeHandlers[0]({ ending: false });
+      // A read of the page's data under way keeps the page from settling, and so from printing,
+      // however long the click takes.
+      vi.mocked(dataReadsUnderWay).mockReturnValue(1);
+      onTestFinished(() => void vi.mocked(dataReadsUnderWay).mockReturnValue(0));
       openMenu();
       await act(async () => screen.getAllByRole("menuitem")[0].click());
       // The page is still being laid out for paper: the print has not begun, and a close goes.
       expect(printPage).not.toHaveBeenCalled();
       await expect(close()).resolves.toBeUndefined();
-      await vi.waitFor(() => expect(printPage).toHaveBeenCalled());
+      vi.mocked(dataReadsUnderWay).mockReturnValue(0);
+      await vi.waitFor(() => expect(printPage).toHaveBeenCalled(), WAIT);
       let closed = "waits";
       await act(async () => void close().then(() => (closed = "goes"), () => (closed = "stays")));
       expect(closed, how).toBe("waits");
@@ -303,7 +309,7 @@ describe("ExportMenu", () => {
       { container: main },
     );
     await act(async () => screen.getByRole("button", { name: "🖨️" }).click());
-    await vi.waitFor(() => expect(printPage).toHaveBeenCalled());
+    await vi.waitFor(() => expect(printPage).toHaveBeenCalled(), WAIT);
     let closed = "waits";
     await act(async () => void closeHandlers[0]({ ending: false }).then(() => (closed = "goes")));
     expect(closed).toBe("waits");
@@ -336,7 +342,7 @@ describe("ExportMenu", () => {
     const name = { tournament: "ชิงแชมป์ลำปาง", kind: ["ประกาศผล"] };
     const first = printDocument(name, undefined, untracked);
     const second = printDocument(name, undefined, untracked);
-    await vi.waitFor(() => expect(print).toHaveBeenCalledTimes(1));
+    await vi.waitFor(() => expect(print).toHaveBeenCalledTimes(1), WAIT);
     answer.resolve();
     await Promise.all([first, second]);
     expect(print).toHaveBeenCalledTimes(1);

@@ -4,6 +4,7 @@ import { printPage } from "../platform/platform";
 import { deferred } from "../widgets/test-deferred";
 import { PAPER_ATTRIBUTE } from "./page-layout";
 import { holdPageForPrint, pageHeldForPrint, printOnPaper, whenPageFree } from "./print";
+import { WAIT } from "../test-setup";
 
 vi.mock("../platform/platform", () => ({ printPage: vi.fn(), dataReadsUnderWay: () => 0 }));
 
@@ -39,7 +40,7 @@ describe("a print", () => {
     const print = printOnPaper("ชิงแชมป์ - รายชื่อ", "ชิงแชมป์ - รายชื่อ", undefined, untracked);
     let outcome: unknown = null;
     print.catch((failure: unknown) => (outcome = failure));
-    await vi.waitFor(() => expect(printPage).toHaveBeenCalled());
+    await vi.waitFor(() => expect(printPage).toHaveBeenCalled(), WAIT);
     expect(document.title).toBe("ชิงแชมป์ - รายชื่อ");
     expect(document.documentElement.hasAttribute(PAPER_ATTRIBUTE)).toBe(true);
 
@@ -80,13 +81,13 @@ describe("a print", () => {
     expect(pageHeldForPrint()).toBe(true);
     const chosen: string[] = [];
     whenPageFree(() => chosen.push("/ranking"));
-    await vi.waitFor(() => expect(printPage).toHaveBeenCalled());
+    await vi.waitFor(() => expect(printPage).toHaveBeenCalled(), WAIT);
     expect(chosen).toEqual([]);
 
     if (afterprint) window.dispatchEvent(new Event("afterprint"));
     else if (answer === undefined) shell.resolve();
     else shell.reject(answer);
-    await vi.waitFor(() => expect(chosen).toEqual(["/ranking"]));
+    await vi.waitFor(() => expect(chosen).toEqual(["/ranking"]), WAIT);
     // Whatever puts the page back first, it lets go once.
     shell.resolve();
     await print;
