@@ -9,7 +9,10 @@ beforeEach(() => {
   vi.useFakeTimers({ toFake: ["setTimeout", "performance"] });
   reads = 0;
 });
-afterEach(() => vi.useRealTimers());
+afterEach(() => {
+  vi.restoreAllMocks();
+  vi.useRealTimers();
+});
 
 /** Whether the wait has ended, and how, after `ms` more of the clock. */
 async function after(wait: { settled: boolean | null }, ms: number) {
@@ -56,6 +59,23 @@ describe("a page settling before it prints", () => {
       make(i);
       expect(await after(wait, 100)).toBeNull();
     }
+    expect(await after(wait, 300)).toBe(true);
+  });
+
+  it("is not settled by a look that comes late, while the page's own work waits for its turn", async () => {
+    // The web process gets no processor for 300 ms as a read ends: the first look after that
+    // finds the time gone by, and only later does the list draw what the read brought.
+    let stalled = 0;
+    const now = performance.now.bind(performance);
+    vi.spyOn(performance, "now").mockImplementation(() => now() + stalled);
+    reads = 1;
+    const wait = watch(60_000);
+    expect(await after(wait, 1_000)).toBeNull();
+    reads = 0;
+    stalled += 300;
+    expect(await after(wait, 25)).toBeNull();
+    document.body.append(document.createElement("tr"));
+    expect(await after(wait, 25)).toBeNull();
     expect(await after(wait, 300)).toBe(true);
   });
 

@@ -9,23 +9,39 @@ import { dataReadsUnderWay } from "../platform/platform";
 const QUIET_MS = 150;
 /** How often the page is looked at meanwhile. */
 const LOOK_MS = 25;
+/**
+ * How many looks in a row must find the page quiet, besides the time. Each look is a task of its
+ * own, so the page's own work waiting to run (a list drawing the rows a read has just brought)
+ * gets its turns between them: on a busy machine the web process can get no processor for longer
+ * than QUIET_MS, and the first look after that finds the time gone by with that work not yet done.
+ */
+const QUIET_LOOKS = QUIET_MS / LOOK_MS;
 
 const fontsLoading = () => typeof document.fonts !== "undefined" && document.fonts.status === "loading";
 
 /**
  * Resolves true once the page has had no read of its data under way, no font loading and no
- * change to its document for a moment; false when that has not happened within `boundMs`.
+ * change to its document for a moment and over several looks; false when that has not happened
+ * within `boundMs`.
  */
 export function pageSettled(boundMs: number): Promise<boolean> {
   return new Promise((resolve) => {
     const start = performance.now();
     let quietSince = start;
-    const observer = new MutationObserver(() => (quietSince = performance.now()));
+    let quietLooks = 0;
+    let changed = false;
+    const observer = new MutationObserver(() => (changed = true));
     observer.observe(document.documentElement, { subtree: true, childList: true, attributes: true, characterData: true });
     const look = () => {
       const now = performance.now();
-      if (dataReadsUnderWay() > 0 || fontsLoading()) quietSince = now;
-      const settled = now - quietSince >= QUIET_MS;
+      if (changed || dataReadsUnderWay() > 0 || fontsLoading()) {
+        changed = false;
+        quietSince = now;
+        quietLooks = 0;
+      } else {
+        quietLooks++;
+      }
+      const settled = quietLooks >= QUIET_LOOKS && now - quietSince >= QUIET_MS;
       if (settled || now - start >= boundMs) {
         observer.disconnect();
         resolve(settled);
