@@ -18,6 +18,14 @@ export const PAPER_ATTRIBUTE = "data-paper";
  */
 export const PAPER_CUT_ATTRIBUTE = "data-paper-cut";
 
+/**
+ * The attribute of a part of a table that prints but is not laid out on screen, and of the table
+ * it prints in place of, which stays on screen but does not print (index.css): the engine lays a
+ * part out for the first time as it prints, and nothing changes on screen.
+ */
+export const PAPER_PART_ATTRIBUTE = "data-paper-part";
+export const PAPER_PARTED_ATTRIBUTE = "data-paper-parted";
+
 /** The general print page of every page without a rule of its own (index.css): A4 portrait, 12 mm. */
 export const GENERAL_PAGE: PageLayout = { orientation: "portrait", margin: 12 };
 

@@ -2,13 +2,14 @@
 // A page laid out for paper, in a layout of measured boxes: jsdom lays nothing out, so every box
 // stands where a small block layout puts it (each element below the one before, as tall as its
 // children or as its `data-h`, or beside the one before with `data-beside`; a table's rows one
-// below the other, its cells 100 px wide by their `data-col`, a row `data-part-h` high in a part
-// of a table when it has that; hidden elements take no room). The page holds a long list drawn
+// below the other, its cells 100 px wide by their `data-col`, the last row a cell spans taller
+// where the rows it spans are less than the cell's text, its `data-content-h`; hidden elements
+// take no room, nor do the parts of a table on screen or the table in their place in print). The page holds a long list drawn
 // near the screen until every row is drawn, a table kept whole with its heading, a table of row
 // groups kept whole and one of cells spanning rows, all in a grid of one column.
 import { act, cleanup, render } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { PAPER_ATTRIBUTE, PAPER_CUT_ATTRIBUTE, pageArea } from "./page-layout";
+import { PAPER_ATTRIBUTE, PAPER_CUT_ATTRIBUTE, PAPER_PART_ATTRIBUTE, PAPER_PARTED_ATTRIBUTE, pageArea } from "./page-layout";
 import { FOOT_SLACK_PX, layOutForPaper, type PaperLayout } from "./paper";
 import { useEveryRowDrawn } from "./useEveryRowDrawn";
 
@@ -27,13 +28,15 @@ interface Box {
   right: number;
 }
 
-// Only the hidden attribute hides (jsdom works out styles slowly).
-const displayed = (element: Element) => !(element as HTMLElement).hidden;
-const own = (element: Element) => {
-  const { h, partH } = (element as HTMLElement).dataset ?? {};
-  // A part of a table is a copy without the table's id.
-  return Number(partH !== undefined && element.closest("table")?.id === "" ? partH : (h ?? NaN));
-};
+// Whether the engine prints the page now: laid out as it prints, not as on screen.
+let printing = false;
+// Only the hidden attribute and the marks of a table cut into parts hide (jsdom works out styles
+// slowly, and applies no media rule).
+const displayed = (element: Element) =>
+  !(element as HTMLElement).hidden && !element.hasAttribute(printing ? PAPER_PARTED_ATTRIBUTE : PAPER_PART_ATTRIBUTE);
+const own = (element: Element) => Number((element as HTMLElement).dataset?.h ?? NaN);
+// The parts of tables (copies without the table's id) shown in each layout.
+let partsInLayouts: number[] = [];
 
 /** Every displayed element's box, by the block layout above. */
 function layOut(): Map<Element, Box> {
@@ -50,17 +53,27 @@ function layOut(): Map<Element, Box> {
       for (const section of element.children) {
         if (!displayed(section) || !(section instanceof HTMLTableSectionElement)) continue;
         const rows = [...section.rows].filter(displayed);
+        const cells = (i: number) => [...rows[i].cells].filter(displayed);
+        const lastOf = (i: number, cell: HTMLTableCellElement) => Math.min(rows.length, i + Math.max(1, cell.rowSpan)) - 1;
+        const heights = rows.map(own);
+        rows.forEach((_, i) => {
+          for (const cell of cells(i)) {
+            const last = lastOf(i, cell);
+            const spanned = heights.slice(i, last + 1).reduce((sum, h) => sum + h, 0);
+            heights[last] += Math.max(0, Number(cell.dataset.contentH ?? 0) - spanned);
+          }
+        });
         const tops: number[] = [];
         const start = y;
-        for (const row of rows) {
-          tops.push(y);
-          boxes.set(row, { ...across(row, y, y + own(row)), left: 0, right: 10 * COLUMN });
-          y += own(row);
-        }
         rows.forEach((row, i) => {
-          for (const cell of [...row.cells].filter(displayed)) {
-            const last = Math.min(rows.length, i + Math.max(1, cell.rowSpan)) - 1;
-            boxes.set(cell, across(cell, tops[i], tops[last] + own(rows[last])));
+          tops.push(y);
+          boxes.set(row, { ...across(row, y, y + heights[i]), left: 0, right: 10 * COLUMN });
+          y += heights[i];
+        });
+        rows.forEach((_, i) => {
+          for (const cell of cells(i)) {
+            const last = lastOf(i, cell);
+            boxes.set(cell, across(cell, tops[i], tops[last] + heights[last]));
           }
         });
         boxes.set(section, { top: start, bottom: y, left: 0, right: 10 * COLUMN });
@@ -86,6 +99,7 @@ function layOut(): Map<Element, Box> {
     return y;
   };
   place(document.body, 0);
+  partsInLayouts.push([...document.querySelectorAll("table")].filter((table) => table.id === "" && boxes.has(table)).length);
   return boxes;
 }
 
@@ -106,6 +120,8 @@ function boxes(): Map<Element, Box> {
 beforeEach(() => {
   reads = 0;
   laidOut = null;
+  printing = false;
+  partsInLayouts = [];
   changes.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
   vi.spyOn(Element.prototype, "getBoundingClientRect").mockImplementation(function (this: Element) {
     if (this === document.documentElement) return rect(undefined);
@@ -254,7 +270,7 @@ function showSheets() {
 function partsOf(id: string): HTMLTableElement[] {
   const parts: HTMLTableElement[] = [];
   for (let next = document.getElementById(id)?.nextElementSibling; next instanceof HTMLTableElement && next.id === ""; next = next.nextElementSibling) {
-    if (!next.hidden) parts.push(next);
+    if (!next.hasAttribute(PAPER_PARTED_ATTRIBUTE)) parts.push(next);
   }
   return parts;
 }
@@ -264,26 +280,37 @@ const heightOf = (element: Element) => element.getBoundingClientRect().height;
 
 // The layouts of a test, put back after it also when it fails before it puts them back itself.
 const layouts: PaperLayout[] = [];
-async function lay(): Promise<PaperLayout> {
+async function lay({ printing = true } = {}): Promise<PaperLayout> {
   let paper: PaperLayout | null = null;
   await act(async () => {
     paper = await layOutForPaper();
   });
   layouts.push(paper!);
+  if (printing) startPrinting();
   return paper!;
 }
+/** The engine starts to print the page: it is laid out as it prints. */
+const startPrinting = () => {
+  printing = true;
+  laidOut = null;
+};
 
 describe("a page laid out for paper", () => {
   it("cuts its long tables into parts that each fit a page, each with its head and the measured columns", async () => {
     showPage();
-    const paper = await lay();
+    const paper = await lay({ printing: false });
     expect(paper.fault).toBeNull();
+    // Each part is as tall as the rows it was cut from: none is laid out until the engine prints,
+    // and the page's own table stays on screen.
+    expect(Math.max(...partsInLayouts)).toBe(0);
+    expect(document.getElementById("list")!.getClientRects()).toHaveLength(1);
+    startPrinting();
     // Every part, and every table printed as it stands, keeps nothing whole on its own.
     expect(document.getElementById("small")!.hasAttribute(PAPER_CUT_ATTRIBUTE)).toBe(true);
 
     const list = document.getElementById("list") as HTMLTableElement;
     const parts = partsOf("list");
-    expect(list.hidden).toBe(true);
+    expect(list.getClientRects()).toHaveLength(0);
     expect(parts.length).toBeGreaterThan(2);
     // Every row once, in order: every row was drawn for the print. What does not print is not copied.
     expect(rowKeys(parts)).toEqual(Array.from({ length: LIST }, (_, i) => `a${i}`));
@@ -393,7 +420,7 @@ describe("a page laid out for paper", () => {
     expect(paper.fault).toBe("the page could not be laid out for paper: no room for the part");
     // Nothing of the cuts is left: the tables print as they are, every row drawn.
     expect(document.querySelectorAll("table")).toHaveLength(4);
-    expect([...document.querySelectorAll("table")].some((table) => table.hidden)).toBe(false);
+    expect(document.querySelector(`[${PAPER_PARTED_ATTRIBUTE}]`)).toBeNull();
     expect(document.getElementById("kept")!.style.breakBefore).toBe("");
     expect(document.querySelector<HTMLElement>(".stack")!.style.display).toBe("");
     expect(document.querySelector(`[${PAPER_CUT_ATTRIBUTE}]`)).toBeNull();
@@ -419,25 +446,36 @@ describe("a page laid out for paper, where its pages begin", () => {
     document.body.innerHTML = `<main>${html}</main>`;
   };
 
-  it("cuts a part again that turns out taller than its room once laid out", async () => {
-    // Each row is half as tall again in a part (as the columns' fixed widths can make it).
-    show(table("tall", 60, 'data-part-h="60"'));
-    const paper = await lay();
+  // A team's rows under its name, a cell spanning them whose text is `content` px tall; where a
+  // cut leaves the team fewer rows than that in a part, its rows there are taller than in the table.
+  const team = (n: number, content: number) =>
+    `<tbody>${Array.from(
+      { length: n },
+      (_, i) =>
+        `<tr data-h="20" data-key="t${i}">${i === 0 ? `<td data-col="0" rowspan="${n}" data-content-h="${content}">ทีม</td>` : ""}<td data-col="1">t${i}</td></tr>`,
+    ).join("")}</tbody>`;
+  const groups = (n: number) => Array.from({ length: n }, (_, g) => `<tbody class="whole">${rows(5, `g${g}-`)}</tbody>`).join("");
+  it.each([
+    { where: "carried onto the next page, rows after it", above: 0, body: team(60, 400) + `<tbody>${rows(40, "r")}</tbody>` },
+    { where: "carried onto the next page, row groups kept whole after it", above: 0, body: team(60, 400) + groups(8) },
+    { where: "cut off at the foot of the page the table starts on", above: ROOM - 230, body: team(60, 400) },
+  ])("cuts a part again that turns out taller than its room once laid out: a team's name $where", async ({ above, body }) => {
+    const keys = (html: string) => [...html.matchAll(/data-key="([^"]+)"/g)].map((match) => match[1]);
+    const head = '<thead><tr data-h="30"><th data-col="0">ทีม</th><th data-col="1">ชื่อ</th></tr></thead>';
+    show(`<div data-h="${above}"></div><table id="tall">${head}${body}</table>`);
+    const paper = await lay({ printing: false });
+    // Those read back are left to the print too: on screen, the table as it was.
+    expect(partsOf("tall").filter((part) => part.getClientRects().length > 0)).toEqual([]);
+    startPrinting();
     const parts = partsOf("tall");
-    expect(rowKeys(parts)).toEqual(Array.from({ length: 60 }, (_, i) => `tall${i}`));
-    for (const part of parts) expect(heightOf(part)).toBeLessThanOrEqual(ROOM);
-    paper.restore();
-  });
-
-  it("cuts a part again between the row groups kept whole, as the table was", async () => {
-    const group = (t: number) => `<tbody class="whole">${rows(5, `g${t}-`, 'data-part-h="60"')}</tbody>`;
-    const groups = Array.from({ length: 12 }, (_, t) => group(t)).join("");
-    show(`<table id="groups"><thead><tr data-h="30"><th data-col="0">ทีม</th></tr></thead>${groups}</table>`);
-    const paper = await lay();
-    const parts = partsOf("groups");
-    for (const part of parts) expect(heightOf(part)).toBeLessThanOrEqual(ROOM);
-    const groupsIn = parts.map((part) => new Set(rowKeys([part]).map((key) => key!.split("-")[0])));
-    for (let t = 0; t < 12; t++) expect(groupsIn.filter((groups) => groups.has(`g${t}`))).toHaveLength(1);
+    expect(rowKeys(parts)).toEqual(keys(body));
+    // Each part within its page: one that starts a page fits a page, the first one otherwise the page it starts on.
+    for (const part of parts) {
+      const box = part.getBoundingClientRect();
+      expect(box.bottom - (part.style.breakBefore === "page" ? box.top : 0)).toBeLessThanOrEqual(ROOM);
+    }
+    // Every row group kept whole is in one part.
+    for (let g = 0; g < 8; g++) expect(parts.filter((part) => rowKeys([part]).some((key) => key?.startsWith(`g${g}-`))).length).toBeLessThanOrEqual(1);
     paper.restore();
   });
 

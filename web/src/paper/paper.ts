@@ -10,10 +10,13 @@
 //      page can start (block-flow.ts);
 //   3. every table is measured there, in one layout, and one that does not fit where it stands
 //      is cut into parts that each fit a page (page-cuts.ts), each part a copy of the table with
-//      its head and the columns' measured widths, starting a new page (table-parts.ts); the
-//      page's own table (React's) is hidden meanwhile. A table that starts on a new page takes
-//      the heading just above it along. The parts are then measured as laid out, in one layout,
-//      and those that do not fit their page after all are cut again;
+//      its head and the columns' measured widths, starting a new page (table-parts.ts), printed
+//      in place of the page's own table (React's). The parts print but are not laid out on
+//      screen, and the table stays on screen but does not print: the engine lays the parts out
+//      for the first time as it prints. A table that starts on a new page takes the heading just
+//      above it along. The parts that can be laid out taller than the rows they were cut from (a
+//      cell spanning rows across a cut) are laid out on screen first and measured, in one
+//      layout, and those that do not fit their page after all are cut again;
 //   4. after the print, all of it is undone.
 //
 // What a page does to take part: nothing for a table's rows. Rows that must stay on one page
@@ -169,13 +172,17 @@ function cutIntoPages(tables: HTMLTableElement[], pageHeight: number): () => voi
     const shownTables = tables.filter(shown);
     const { plans, moved } = planPages(shownTables, pageHeight, page);
     const placed: PlacedPart[] = [];
+    const printOnly: (() => void)[] = [];
     for (const plan of plans) {
       // A table's heading that goes to the next page with its first rows starts that page itself.
       const { heading, cuts } = plan;
-      const { parts, undo: undoParts } = printInParts({ ...plan, cuts: heading ? { ...cuts, newPage: false } : cuts });
-      undos.push(undoParts);
+      const inParts = printInParts({ ...plan, cuts: heading ? { ...cuts, newPage: false } : cuts });
+      undos.push(inParts.undo);
+      printOnly.push(inParts.printOnly);
       if (heading) undos.push(startPageAt(heading), setStyle(heading, "margin-top", "0"));
-      parts.forEach((part, i) => placed.push({ part, room: i === 0 && (heading || !cuts.newPage) ? plan.firstRoom : page }));
+      inParts.parts.forEach(({ part, mayGrow }, i) => {
+        if (mayGrow) placed.push({ part, room: i === 0 && (heading || !cuts.newPage) ? plan.firstRoom : page });
+      });
     }
     for (const block of moved) undos.push(startPageAt(block));
     // The tables printed as they stand are marked as the parts are.
@@ -184,7 +191,8 @@ function cutIntoPages(tables: HTMLTableElement[], pageHeight: number): () => voi
       table.setAttribute(PAPER_CUT_ATTRIBUTE, "");
       undos.push(() => table.removeAttribute(PAPER_CUT_ATTRIBUTE));
     }
-    fitParts(placed, page, undos);
+    fitParts(placed, page, undos, printOnly);
+    for (const leave of printOnly) leave();
   } catch (failure) {
     undo();
     throw failure;
@@ -251,12 +259,13 @@ function planPages(tables: HTMLTableElement[], pageHeight: number, page: number)
 }
 
 /**
- * Cuts again the parts that turn out taller than their room once laid out (a cell carried over
- * from the rows before, or the columns' fixed widths, can make a part taller than the rows it was
- * cut from), and so on for the parts of those parts. Every part is read in one layout before any
- * is cut again: a part's height does not depend on the parts before it, each on a page of its own.
+ * Cuts again the parts that turn out taller than their room once laid out (a cell spanning rows
+ * across a cut can make a part taller than the rows it was cut from), and so on for the parts of
+ * those parts; each new cut's function that leaves its parts to the print goes into `printOnly`.
+ * Every part is read in one layout before any is cut again: a part's height does not depend on
+ * the parts before it, each on a page of its own.
  */
-function fitParts(placed: readonly PlacedPart[], page: number, undos: (() => void)[]) {
+function fitParts(placed: readonly PlacedPart[], page: number, undos: (() => void)[], printOnly: (() => void)[]) {
   for (let toFit = placed; toFit.length > 0; ) {
     const again = toFit.flatMap(({ part, room }) => {
       const box = part.getBoundingClientRect();
@@ -267,9 +276,10 @@ function fitParts(placed: readonly PlacedPart[], page: number, undos: (() => voi
       return cuts.newPage || cuts.cuts.length > 0 ? [{ plan: { table: part, measured, cuts }, room }] : [];
     });
     toFit = again.flatMap(({ plan, room }) => {
-      const { parts, undo } = printInParts(plan);
+      const { parts, printOnly: leave, undo } = printInParts(plan);
       undos.push(undo);
-      return parts.map((part, i) => ({ part, room: i === 0 && !plan.cuts.newPage ? room : page }));
+      printOnly.push(leave);
+      return parts.flatMap(({ part, mayGrow }, i) => (mayGrow ? [{ part, room: i === 0 && !plan.cuts.newPage ? room : page }] : []));
     });
   }
 }

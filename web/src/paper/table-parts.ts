@@ -1,7 +1,7 @@
 // A printed table as measured on paper, and its parts: copies of the table, each with its head,
 // the columns' measured widths and some of its body rows (paper.ts decides which).
 import { startPageAt } from "./block-flow";
-import { PAPER_CUT_ATTRIBUTE } from "./page-layout";
+import { PAPER_CUT_ATTRIBUTE, PAPER_PART_ATTRIBUTE, PAPER_PARTED_ATTRIBUTE } from "./page-layout";
 import type { TableCuts, TableMeasures } from "./page-cuts";
 
 type Cell = HTMLTableCellElement;
@@ -137,11 +137,36 @@ export interface PartsPlan {
 }
 
 /**
- * Prints the table as its parts in its place, the table itself hidden meanwhile: every part but
- * the first starts a page, and the first does when the cuts move it on whole. Answers the parts
- * and the function that puts the table back.
+ * Whether the part of body rows `from` to before `to` can be laid out taller than those rows
+ * measured in the table: a cell spanning rows across either end of the part stands there over
+ * fewer rows than in the table (its text may need more room than they have), and a part whose
+ * columns could not all be measured sets its columns anew. Any other part holds its rows at the
+ * widths they were measured at, and is as tall as they were.
  */
-export function printInParts({ table, measured, cuts }: PartsPlan): { parts: HTMLTableElement[]; undo: () => void } {
+function mayGrow(measured: MeasuredTable, from: number, to: number): boolean {
+  const spannedAcross = (row: number) => measured.spanning.some((span) => span.first < row && span.end > row);
+  return measured.widths === null || spannedAcross(from) || spannedAcross(to);
+}
+
+export interface TableParts {
+  /** The parts in page order, and whether each can be taller than its rows measured (laid out on screen, to be read). */
+  parts: { part: HTMLTableElement; mayGrow: boolean }[];
+  /** Leaves every part to the print alone, as the others are from the start. */
+  printOnly: () => void;
+  /** Puts the table back in place of its parts. */
+  undo: () => void;
+}
+
+/**
+ * Prints the table as its parts in its place: every part but the first starts a page, and the
+ * first does when the cuts move it on whole. The table stays on screen but does not print, and
+ * the parts print but are not laid out on screen (index.css): the engine lays them out for the
+ * first time as it prints. Only the parts that can be taller than their rows measured are laid
+ * out on screen until `printOnly`, to be read back (in the same task, so never painted): reading
+ * anything lays out all that is shown, and laying out every part to read a few costs as much as
+ * the engine's own layout of them.
+ */
+export function printInParts({ table, measured, cuts }: PartsPlan): TableParts {
   const starts = [0, ...cuts.cuts];
   const parts = starts.map((from, i) => {
     const to = starts[i + 1] ?? measured.rows.length;
@@ -150,15 +175,20 @@ export function printInParts({ table, measured, cuts }: PartsPlan): { parts: HTM
       startPageAt(part);
       part.style.marginTop = "0";
     }
-    return part;
+    const grows = mayGrow(measured, from, to);
+    if (!grows) part.setAttribute(PAPER_PART_ATTRIBUTE, "");
+    return { part, mayGrow: grows };
   });
-  table.after(...parts);
-  table.hidden = true;
+  table.after(...parts.map(({ part }) => part));
+  table.setAttribute(PAPER_PARTED_ATTRIBUTE, "");
   return {
     parts,
+    printOnly: () => {
+      for (const { part } of parts) part.setAttribute(PAPER_PART_ATTRIBUTE, "");
+    },
     undo: () => {
-      for (const part of parts) part.remove();
-      table.hidden = false;
+      for (const { part } of parts) part.remove();
+      table.removeAttribute(PAPER_PARTED_ATTRIBUTE);
     },
   };
 }
