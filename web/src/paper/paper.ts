@@ -32,7 +32,7 @@ import { drawEveryRow } from "./every-row";
 import { cutTable, placeWholeBlock, type TableCuts } from "./page-cuts";
 import { PAPER_ATTRIBUTE, PAPER_CUT_ATTRIBUTE, pageArea, type PageLayout } from "./page-layout";
 import { pageSettled } from "./settle";
-import { keptWhole, measureTable, printInParts, shown, type PartsPlan } from "./table-parts";
+import { keptWhole, leaveToPrint, measureTable, printInParts, shown, type PartsPlan } from "./table-parts";
 
 /** The attribute of a block that prints as a page of its own. */
 export const PRINT_SHEET = "data-print-sheet";
@@ -172,15 +172,13 @@ function cutIntoPages(tables: HTMLTableElement[], pageHeight: number): () => voi
     const shownTables = tables.filter(shown);
     const { plans, moved } = planPages(shownTables, pageHeight, page);
     const placed: PlacedPart[] = [];
-    const printOnly: (() => void)[] = [];
     for (const plan of plans) {
       // A table's heading that goes to the next page with its first rows starts that page itself.
       const { heading, cuts } = plan;
-      const inParts = printInParts({ ...plan, cuts: heading ? { ...cuts, newPage: false } : cuts });
-      undos.push(inParts.undo);
-      printOnly.push(inParts.printOnly);
+      const { parts, undo: undoParts } = printInParts({ ...plan, cuts: heading ? { ...cuts, newPage: false } : cuts });
+      undos.push(undoParts);
       if (heading) undos.push(startPageAt(heading), setStyle(heading, "margin-top", "0"));
-      inParts.parts.forEach(({ part, mayGrow }, i) => {
+      parts.forEach(({ part, mayGrow }, i) => {
         if (mayGrow) placed.push({ part, room: i === 0 && (heading || !cuts.newPage) ? plan.firstRoom : page });
       });
     }
@@ -191,8 +189,7 @@ function cutIntoPages(tables: HTMLTableElement[], pageHeight: number): () => voi
       table.setAttribute(PAPER_CUT_ATTRIBUTE, "");
       undos.push(() => table.removeAttribute(PAPER_CUT_ATTRIBUTE));
     }
-    fitParts(placed, page, undos, printOnly);
-    for (const leave of printOnly) leave();
+    fitParts(placed, page, undos);
   } catch (failure) {
     undo();
     throw failure;
@@ -261,11 +258,10 @@ function planPages(tables: HTMLTableElement[], pageHeight: number, page: number)
 /**
  * Cuts again the parts that turn out taller than their room once laid out (a cell spanning rows
  * across a cut can make a part taller than the rows it was cut from), and so on for the parts of
- * those parts; each new cut's function that leaves its parts to the print goes into `printOnly`.
- * Every part is read in one layout before any is cut again: a part's height does not depend on
- * the parts before it, each on a page of its own.
+ * those parts. Every part is read in one layout before any is cut again (a part's height does not
+ * depend on the parts before it, each on a page of its own), and then left to the print.
  */
-function fitParts(placed: readonly PlacedPart[], page: number, undos: (() => void)[], printOnly: (() => void)[]) {
+function fitParts(placed: readonly PlacedPart[], page: number, undos: (() => void)[]) {
   for (let toFit = placed; toFit.length > 0; ) {
     const again = toFit.flatMap(({ part, room }) => {
       const box = part.getBoundingClientRect();
@@ -275,10 +271,10 @@ function fitParts(placed: readonly PlacedPart[], page: number, undos: (() => voi
       const cuts: TableCuts = cutTable(measured.measures, { first: room, page });
       return cuts.newPage || cuts.cuts.length > 0 ? [{ plan: { table: part, measured, cuts }, room }] : [];
     });
+    for (const { part } of toFit) leaveToPrint(part);
     toFit = again.flatMap(({ plan, room }) => {
-      const { parts, printOnly: leave, undo } = printInParts(plan);
+      const { parts, undo } = printInParts(plan);
       undos.push(undo);
-      printOnly.push(leave);
       return parts.flatMap(({ part, mayGrow }, i) => (mayGrow ? [{ part, room: i === 0 && !plan.cuts.newPage ? room : page }] : []));
     });
   }

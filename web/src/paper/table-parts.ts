@@ -148,11 +148,12 @@ function mayGrow(measured: MeasuredTable, from: number, to: number): boolean {
   return measured.widths === null || spannedAcross(from) || spannedAcross(to);
 }
 
+/** Leaves a part to the print alone: it is laid out no more on screen (index.css). */
+export const leaveToPrint = (part: HTMLTableElement) => part.setAttribute(PAPER_PART_ATTRIBUTE, "");
+
 export interface TableParts {
   /** The parts in page order, and whether each can be taller than its rows measured (laid out on screen, to be read). */
   parts: { part: HTMLTableElement; mayGrow: boolean }[];
-  /** Leaves every part to the print alone, as the others are from the start. */
-  printOnly: () => void;
   /** Puts the table back in place of its parts. */
   undo: () => void;
 }
@@ -162,9 +163,9 @@ export interface TableParts {
  * first does when the cuts move it on whole. The table stays on screen but does not print, and
  * the parts print but are not laid out on screen (index.css): the engine lays them out for the
  * first time as it prints. Only the parts that can be taller than their rows measured are laid
- * out on screen until `printOnly`, to be read back (in the same task, so never painted): reading
- * anything lays out all that is shown, and laying out every part to read a few costs as much as
- * the engine's own layout of them.
+ * out on screen, to be read back and then left to the print (in the same task, so never
+ * painted): reading anything lays out all that is shown, and laying out every part to read a
+ * few costs as much as the engine's own layout of them.
  */
 export function printInParts({ table, measured, cuts }: PartsPlan): TableParts {
   const starts = [0, ...cuts.cuts];
@@ -176,16 +177,13 @@ export function printInParts({ table, measured, cuts }: PartsPlan): TableParts {
       part.style.marginTop = "0";
     }
     const grows = mayGrow(measured, from, to);
-    if (!grows) part.setAttribute(PAPER_PART_ATTRIBUTE, "");
+    if (!grows) leaveToPrint(part);
     return { part, mayGrow: grows };
   });
   table.after(...parts.map(({ part }) => part));
   table.setAttribute(PAPER_PARTED_ATTRIBUTE, "");
   return {
     parts,
-    printOnly: () => {
-      for (const { part } of parts) part.setAttribute(PAPER_PART_ATTRIBUTE, "");
-    },
     undo: () => {
       for (const { part } of parts) part.remove();
       table.removeAttribute(PAPER_PARTED_ATTRIBUTE);
