@@ -349,7 +349,14 @@ std::string bridge_script(std::string_view label, bool composited) {
       waiting.push(w);
     });
   }
-  Object.defineProperty(window, "__TALLYROOK__", { value: Object.freeze({ label, composited, invoke, keysTaken }) });
+  // What the page holds its input for while it prints: "page" (it still shows the page as it
+  // stood), "paper" (it shows the print view), "free". The window keeps that input meanwhile and
+  // hands it over afterwards (the event "tallyrook:input-handed-over" says when all was taken).
+  const inputHandler = window.webkit.messageHandlers.tallyrookInput;
+  const holdInput = (how) => void inputHandler.postMessage(String(how));
+  Object.defineProperty(window, "__TALLYROOK__", {
+    value: Object.freeze({ label, composited, invoke, keysTaken, holdInput }),
+  });
 })();
 )JS";
 }

@@ -1,44 +1,58 @@
-// Input for a window whose page the engine is printing. While WebKitGTK prints a page, its web
-// process takes key presses between the pages it draws but a click only once it is done: a
-// click into a text box followed by keys would have the keys go to whatever held the focus when
-// the print began (the print button), and the box would stay empty. Key presses taken then also
-// change the page in the middle of its print. So from the moment the engine starts until it is
-// done, the window's input is held; once the page has put itself back from its print, it is
-// handed to the web view in the order it came, each event once the page has taken the one before
-// (a script's answer comes after every event sent before it): a key typed after a click goes
-// where the click put the focus.
+// A window's input on its way to its page, in the order it came (input_order.h says why and
+// how). Every event of the pointer, the keyboard and touch for a view's window passes through
+// the view's input order; the page says through the message handler "tallyrookInput" what it
+// holds its input for while it prints ("page", "paper", "free"), and the engine's print holds it
+// too. The answer of a script that does nothing comes after every event handed on before it:
+// that is how the shell knows the page has taken them.
 #include "shell/wkg.shell.h"
 
 namespace tallyrook {
 
 namespace {
 
-// Input of the pointer, the keyboard and touch: what a window holds while its page prints.
-// Focus, crossing, exposure and closing go on as ever.
-bool is_input(const GdkEvent* event) {
+// Input of the pointer, the keyboard and touch: what goes through a window's input order. Focus,
+// crossing, exposure and closing go to GTK as they come.
+std::optional<InputKind> input_kind(const GdkEvent* event) {
     switch (event->type) {
         case GDK_MOTION_NOTIFY:
+            return InputKind::Motion;
         case GDK_BUTTON_PRESS:
         case GDK_2BUTTON_PRESS:
         case GDK_3BUTTON_PRESS:
+            return InputKind::Press;
         case GDK_BUTTON_RELEASE:
+            return InputKind::Release;
         case GDK_KEY_PRESS:
+            return InputKind::KeyPress;
         case GDK_KEY_RELEASE:
+            return InputKind::KeyRelease;
         case GDK_SCROLL:
+            return InputKind::Scroll;
         case GDK_TOUCH_BEGIN:
         case GDK_TOUCH_UPDATE:
         case GDK_TOUCH_END:
         case GDK_TOUCH_CANCEL:
         case GDK_TOUCHPAD_SWIPE:
         case GDK_TOUCHPAD_PINCH:
-            return true;
+            return InputKind::Touch;
         default:
-            return false;
+            return std::nullopt;
     }
 }
 
 // A script that does nothing: its answer says that the page has taken what came before it.
 constexpr const char* kTaken = "0";
+// Tells the page that what it held during its print has all been handed to it and taken.
+constexpr const char* kHandedOver = "window.dispatchEvent(new Event(\"tallyrook:input-handed-over\"))";
+// The message handler through which the page says what it holds its input for.
+constexpr const char* kHoldHandler = "tallyrookInput";
+
+std::optional<InputOrder::Hold> hold_named(std::string_view name) {
+    if (name == "page") return InputOrder::Hold::Page;
+    if (name == "paper") return InputOrder::Hold::Paper;
+    if (name == "free") return InputOrder::Hold::None;
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -56,53 +70,69 @@ void Shell::deliver(GdkEvent* event) {
     gtk_main_do_event(event);
 }
 
-bool Shell::held(GdkEvent* event) {
-    if (!is_input(event)) return false;
+bool Shell::ordered(GdkEvent* event) {
+    auto kind = input_kind(event);
+    if (!kind) return false;
     View* view = view_of(event);
-    if (view == nullptr || (!view->printing && !view->handing_over && view->held_input.empty())) return false;
-    // Only where the pointer went last counts: a motion after a motion takes its place.
-    if (event->type == GDK_MOTION_NOTIFY && !view->held_input.empty() &&
-        view->held_input.back()->type == GDK_MOTION_NOTIFY)
-        view->held_input.pop_back();
-    view->held_input.emplace_back(gdk_event_copy(event));
+    if (view == nullptr || !view->input) return false;
+    // While a modal dialog of the program stands over the window, GTK decides at once what
+    // becomes of its input (nothing): held, it would reach the page once the dialog had gone.
+    GtkWidget* grab = gtk_grab_get_current();
+    if (grab != nullptr && gtk_widget_get_toplevel(grab) != GTK_WIDGET(view->window)) return false;
+    unsigned button = (*kind == InputKind::Press || *kind == InputKind::Release) ? event->button.button : 0;
+    view->input->take(Input{*kind, button, std::shared_ptr<void>(gdk_event_copy(event), [](void* copy) {
+                                gdk_event_free(static_cast<GdkEvent*>(copy));
+                            })});
     return true;
 }
 
-void Shell::hold_input(View& view) { view.printing = true; }
-
-void Shell::release_input(View& view) {
-    view.printing = false;
-    // First the page puts itself back from its print, which it does as the engine is done;
-    // input that comes meanwhile waits too. Then what was held goes to the page in order.
-    if (!view.handing_over) await_page(view);
+void Shell::order_input(View& view, WebKitUserContentManager* content) {
+    View* v = &view;
+    view.input =
+        std::make_unique<InputOrder>([this](const Input& input) { deliver(static_cast<GdkEvent*>(input.event.get())); },
+                                     [this, v] { await_page(*v); },
+                                     [v] {
+                                         webkit_web_view_evaluate_javascript(v->web_view, kHandedOver, -1, nullptr,
+                                                                             nullptr, nullptr, nullptr, nullptr);
+                                     });
+    g_signal_connect(content, (std::string("script-message-received::") + kHoldHandler).c_str(),
+                     G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, gpointer data) {
+                         auto* view = static_cast<View*>(data);
+                         if (!jsc_value_is_string(value)) return;
+                         if (auto hold = hold_named(take_string(jsc_value_to_string(value))))
+                             view->input->hold_for_page(*hold);
+                     }),
+                     v);
+    webkit_user_content_manager_register_script_message_handler(content, kHoldHandler);
+    // A page that goes (another page loads, its process ends) holds nothing any more.
+    g_signal_connect(view.web_view, "load-changed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+                         if (event == WEBKIT_LOAD_STARTED) static_cast<View*>(data)->input->page_gone();
+                     }),
+                     v);
+    g_signal_connect(view.web_view, "web-process-terminated",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+                         static_cast<View*>(data)->input->page_gone();
+                     }),
+                     v);
 }
 
 void Shell::await_page(View& view) {
-    view.handing_over = true;
-    std::weak_ptr<View> handed;
+    std::weak_ptr<View> asked;
     for (const auto& v : views_)
-        if (v.get() == &view) handed = v;
+        if (v.get() == &view) asked = v;
     webkit_web_view_evaluate_javascript(view.web_view, kTaken, -1, nullptr, nullptr, nullptr, &Shell::on_input_taken,
-                                        new std::weak_ptr<View>(std::move(handed)));
-}
-
-void Shell::hand_over_next(View& view) {
-    view.handing_over = false;
-    if (view.printing || view.held_input.empty()) return;
-    EventPtr event = std::move(view.held_input.front());
-    view.held_input.pop_front();
-    deliver(event.get());
-    await_page(view);
+                                        new std::weak_ptr<View>(std::move(asked)));
 }
 
 void Shell::on_input_taken(GObject* web_view, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<std::weak_ptr<View>> handed(static_cast<std::weak_ptr<View>*>(data));
+    std::unique_ptr<std::weak_ptr<View>> asked(static_cast<std::weak_ptr<View>*>(data));
     GError* error = nullptr;
     if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(web_view), result, &error))
         g_object_unref(value);
     // A page that cannot answer (it is loading, or gone) has taken what it will take.
     if (error != nullptr) g_error_free(error);
-    if (auto view = handed->lock()) view->shell->hand_over_next(*view);
+    if (auto view = asked->lock()) view->input->page_answered();
 }
 
 }  // namespace tallyrook

@@ -314,8 +314,8 @@ void Shell::print(View& view, const PrintPage& page, ReplyFn reply) {
             });
         };
     // Input that comes while the engine prints the page waits until it is done (wkg.input.cpp).
-    EnginePrints engine_prints = [this, counted](bool printing) {
-        if (auto v = counted.lock()) printing ? hold_input(*v) : release_input(*v);
+    EnginePrints engine_prints = [counted](bool printing) {
+        if (auto v = counted.lock()) v->input->engine_prints(printing);
     };
     auto* job = new PrintJob(view.web_view, view.window, page, parts_.print_folder, std::move(answer),
                              std::move(hand_over), std::move(engine_prints));

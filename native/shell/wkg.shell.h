@@ -8,7 +8,7 @@
 //   wkg.operations.cpp      the shell operations that pages call, as one table
 //   wkg.script_dialogs.cpp  window.alert and window.confirm
 //   wkg.printing.cpp        printing on A4 as the page asks, through the print dialog
-//   wkg.input.cpp           input held while the engine prints a page, then handed over in order
+//   wkg.input.cpp           a window's input handed to its page in order, and held while it prints
 
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "shell/gtk.shell.h"
+#include "shell/input_order.h"
 
 namespace tallyrook {
 
@@ -108,12 +109,9 @@ struct View {
     std::uint64_t keys_to_take = 0;
     std::uint64_t keys_taken = 0;
     guint closing_bound = 0;
-    // While the engine prints the page, the window's input is held, in the order it came; then
-    // it is handed to the web view one event at a time, each once the page has taken the one
-    // before (see wkg.input.cpp). Input that comes meanwhile waits behind it.
-    bool printing = false;
-    bool handing_over = false;
-    std::deque<EventPtr> held_input;
+    // The window's input on its way to the page: one event at a time, and held while the page
+    // prints (see wkg.input.cpp and input_order.h).
+    std::unique_ptr<InputOrder> input;
 };
 
 class Shell {
@@ -200,14 +198,13 @@ class Shell {
     View* view_of(const GdkEvent* event) const;
     // Hands an event of the display to GTK, counting a key press for its window.
     void deliver(GdkEvent* event);
-    // Keeps `event` when it is input for a window that holds its input now (and says so).
-    bool held(GdkEvent* event);
-    // From the engine's start of a print of the view's page until it is done.
-    void hold_input(View& view);
-    void release_input(View& view);
+    // Takes `event` into the order of its window's input when it is input for a view's page (and
+    // says so); everything else goes to GTK as it comes.
+    bool ordered(GdkEvent* event);
+    // Gives the view its input order, and hears the page say what it holds the input for.
+    void order_input(View& view, WebKitUserContentManager* content);
     // Asks the page for an answer, which comes once it has taken what was handed to it.
     void await_page(View& view);
-    void hand_over_next(View& view);
     static void on_input_taken(GObject* web_view, GAsyncResult* result, gpointer data);
 
     // wkg.printing.cpp

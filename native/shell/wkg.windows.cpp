@@ -130,6 +130,7 @@ Outcome<View*> Shell::create_window(const WindowOptions& options, int min_width,
     // Ours until the window's container takes its own reference below.
     auto web_view_ref = adopt(static_cast<GtkWidget*>(g_object_ref_sink(web_view)));
     view->web_view = WEBKIT_WEB_VIEW(web_view);
+    order_input(*view, content.get());
 
     g_signal_connect(web_view, "decide-policy", G_CALLBACK(&Shell::on_decide_policy), view);
     g_signal_connect(web_view, "create", G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) {
@@ -138,8 +139,7 @@ Outcome<View*> Shell::create_window(const WindowOptions& options, int min_width,
                      view);
     g_signal_connect(web_view, "script-dialog", G_CALLBACK(&Shell::on_script_dialog), view);
     g_signal_connect(web_view, "print", G_CALLBACK(&Shell::on_print), view);
-    g_signal_connect(web_view, "load-changed",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    g_signal_connect(web_view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
                          if (event == WEBKIT_LOAD_COMMITTED) static_cast<View*>(data)->keys = 0;
                      }),
                      view);
@@ -187,7 +187,8 @@ void Shell::ask_page_to_finish(View& view) {
     view.closing_ends = ending_;
     view.closing = adopt(g_cancellable_new());
     view.closing_step = View::Closing::TakingKeys;
-    view.keys_to_take = view.keys;
+    // Keys still on their way to the page count too: the page takes them first.
+    view.keys_to_take = view.keys + view.input->key_presses_waiting();
     view.keys_taken = 0;
     restart_closing_bound(view);
     ask_for_keys_taken(view);
@@ -260,7 +261,9 @@ void Shell::restart_closing_bound(View& view) {
     if (!view.closing) return;
     bool taking_keys = view.closing_step == View::Closing::TakingKeys;
     view.closing_bound = g_timeout_add(
-        view.changes_in_flight > 0 ? kChangesBoundMs : taking_keys ? kKeysBoundMs : kClosingBoundMs,
+        view.changes_in_flight > 0 ? kChangesBoundMs
+        : taking_keys              ? kKeysBoundMs
+                                   : kClosingBoundMs,
         [](gpointer data) -> gboolean {
             auto* view = static_cast<View*>(data);
             view->closing_bound = 0;
