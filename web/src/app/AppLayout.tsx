@@ -5,6 +5,7 @@ import { UpdateBanner } from "../update/UpdateBanner";
 import { PageWritesProvider, UnshownCloseWaitNotes } from "../widgets/CloseWaitNote";
 import { useScrollKeys } from "../widgets/useScrollKeys";
 import { sidebarLinks } from "./routes";
+import { PrintingNote } from "./PrintingNote";
 import { SidebarFooter } from "./SidebarFooter";
 import { usePageChosenWhilePrinting } from "./usePageChosenWhilePrinting";
 
@@ -62,6 +63,7 @@ export function AppLayout({ children }: { children: ReactNode }) {
           <div className="p-8 print:p-0">{children}</div>
         </main>
       </div>
+      <PrintingNote />
     </PageWritesProvider>
   );
 }

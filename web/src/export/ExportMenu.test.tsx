@@ -18,6 +18,7 @@ import { WAIT } from "../test-setup";
 vi.mock("../platform/platform", () => ({
   invoke: vi.fn(),
   printPage: vi.fn(),
+  holdInputForPrint: () => Promise.resolve(),
   dataReadsUnderWay: vi.fn(() => 0),
   saveDialog: vi.fn(),
   onCloseRequested: vi.fn(() => () => {}),

@@ -3,7 +3,7 @@
 // A failed command rejects with its text; the menu turns that into its failure line.
 
 import type { PageLayout } from "../paper/page-layout";
-import { printOnPaper, type TrackPrint } from "../paper/print";
+import { printOnPaper, type PrintPreparation, type TrackPrint } from "../paper/print";
 import { saveDialog } from "../platform/platform";
 import { exportCsv, exportXlsx } from "./api";
 import { csvText } from "./csv-text";
@@ -97,10 +97,16 @@ export async function runCsvExport({
  * of `layout` (the general print page without one): the document title names it while the
  * dialog is up, and the dialog proposes a file name made from the same parts. `track` marks the
  * print as under way from the moment the shell has it, for a close of the window to wait for as
- * for an export: its PDF may be being written to a slow share.
+ * for an export: its PDF may be being written to a slow share. `prepare` draws what the page
+ * prints besides its tables (printOnPaper).
  */
-export function printDocument(name: DocumentName, layout: PageLayout | undefined, track: TrackPrint): Promise<void> {
-  return printOnPaper(documentTitle(name), fileBaseName(name, ".pdf"), layout, track);
+export function printDocument(
+  name: DocumentName,
+  layout: PageLayout | undefined,
+  track: TrackPrint,
+  prepare?: PrintPreparation,
+): Promise<void> {
+  return printOnPaper(documentTitle(name), fileBaseName(name, ".pdf"), layout, track, prepare);
 }
 
 /** Prints the page under the tournament's name, the title and the date. */

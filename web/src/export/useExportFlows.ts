@@ -1,5 +1,6 @@
 import { useCallback } from "react";
 import type { PageLayout } from "../paper/page-layout";
+import type { PrintPreparation } from "../paper/print";
 import { useTournaments } from "../tournaments/useTournaments";
 import { useWriteTracking } from "../widgets/useCloseWait";
 import { printDocument, runCsvExport, runExcelExport, runPrintExport } from "./export-flows";
@@ -52,8 +53,16 @@ export function usePrintExport({
  * Prints the page as the document `name` on the paper of `layout` (printDocument), for a page's
  * own print buttons: a close of the window waits for the print, its PDF written whole, and says
  * so where the page's Export menu stands (else above the page), as for the menu's own entries.
+ * `prepare` draws what the page prints besides its tables.
  */
-export function usePrintDocument(): (name: DocumentName, layout?: PageLayout) => Promise<void> {
+export function usePrintDocument(): (
+  name: DocumentName,
+  layout?: PageLayout,
+  prepare?: PrintPreparation,
+) => Promise<void> {
   const track = useWriteTracking(EXPORT_CLOSE_TEXTS);
-  return useCallback((name: DocumentName, layout?: PageLayout) => printDocument(name, layout, track), [track]);
+  return useCallback(
+    (name: DocumentName, layout?: PageLayout, prepare?: PrintPreparation) => printDocument(name, layout, track, prepare),
+    [track],
+  );
 }

@@ -15,7 +15,7 @@ import { useEveryRowDrawn } from "./useEveryRowDrawn";
 
 // The reads of the page's data under way.
 let reads = 0;
-vi.mock("../platform/platform", () => ({ dataReadsUnderWay: () => reads }));
+vi.mock("../platform/platform", () => ({ dataReadsUnderWay: () => reads, holdInputForPrint: () => Promise.resolve() }));
 
 const PAGE = (pageArea().height * 96) / 25.4;
 const ROOM = PAGE - FOOT_SLACK_PX;

@@ -27,6 +27,7 @@
 // alone, and a print of such blocks and no other table is not laid out first.
 
 import { errorText } from "../platform/error-text";
+import { holdInputForPrint } from "../platform/platform";
 import { inFlow, setStyle, stackAsBlocks, startPageAt } from "./block-flow";
 import { drawEveryRow } from "./every-row";
 import { cutTable, placeWholeBlock, type TableCuts } from "./page-cuts";
@@ -87,6 +88,9 @@ export async function layOutForPaper(layout?: PageLayout): Promise<PaperLayout> 
   const scrolled = scroller?.scrollTop ?? 0;
   const area = pageArea(layout);
   const paperMode = (on: boolean) => {
+    // The window shows the print view now, not the page as it stood: input aimed at it is not
+    // handed to the page that comes back.
+    void holdInputForPrint(on ? "paper" : "page");
     if (on) {
       root.setAttribute(PAPER_ATTRIBUTE, "");
       root.style.setProperty(PAPER_WIDTH, `${area.width}mm`);

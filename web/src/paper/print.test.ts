@@ -6,7 +6,11 @@ import { PAPER_ATTRIBUTE } from "./page-layout";
 import { holdPageForPrint, pageHeldForPrint, printOnPaper, whenPageFree } from "./print";
 import { WAIT } from "../test-setup";
 
-vi.mock("../platform/platform", () => ({ printPage: vi.fn(), dataReadsUnderWay: () => 0 }));
+vi.mock("../platform/platform", () => ({
+  printPage: vi.fn(),
+  dataReadsUnderWay: () => 0,
+  holdInputForPrint: vi.fn(() => Promise.resolve()),
+}));
 
 // What the page's layout for paper says went wrong, as it lays the page out (none by default).
 let layoutFault: string | null = null;

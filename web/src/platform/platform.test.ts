@@ -37,6 +37,7 @@ describe("desktop bridge", () => {
         calls.push([cmd, args]);
         return answer(cmd, args);
       },
+      holdInput: (how) => void calls.push(["holdInput", how]),
     };
     return calls;
   }
@@ -78,12 +79,31 @@ describe("desktop bridge", () => {
     ]);
   });
 
+  it("holds the window's input for a print, and a free page waits until the window has handed the input over", async () => {
+    const calls = fakeBridge(() => null);
+    const p = await load();
+    await p.holdInputForPrint("page");
+    await p.holdInputForPrint("paper");
+    let handedOver = false;
+    const free = p.holdInputForPrint("free").then(() => (handedOver = true));
+    await Promise.resolve();
+    expect(handedOver).toBe(false);
+    window.dispatchEvent(new Event("tallyrook:input-handed-over"));
+    await free;
+    expect(calls).toEqual([
+      ["holdInput", "page"],
+      ["holdInput", "paper"],
+      ["holdInput", "free"],
+    ]);
+  });
+
   it("counts the reads of the pages' data under way, answered or failed, and nothing else", async () => {
     const answers = new Map<string, { resolve: (value: unknown) => void; reject: (reason: unknown) => void }>();
     window.__TALLYROOK__ = {
       label: "main",
       composited: false,
       invoke: (cmd) => new Promise((resolve, reject) => answers.set(cmd, { resolve, reject })),
+      holdInput: () => {},
     };
     const p = await load();
     const athletes = p.invoke("get_athletes", { tournamentId: "t1" });

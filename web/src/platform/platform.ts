@@ -84,6 +84,8 @@ interface DesktopBridge {
   /** Whether the window draws with compositing (where the machine has no GPU, no window does). */
   composited: boolean;
   invoke(cmd: string, args?: InvokeArgs): Promise<unknown>;
+  /** Tells the window what the page holds its input for while it prints (holdInputForPrint). */
+  holdInput(how: InputHold): void;
 }
 
 type TestDialogKind = "open" | "save" | "message";
@@ -111,6 +113,8 @@ interface Shell {
   createWindow(label: string, options: WindowOptions): Promise<void>;
   emit(event: string, payload: unknown): Promise<void>;
   print(layout: PageLayout | undefined, fileName: string | undefined, paperFault: string | undefined): Promise<void>;
+  /** Holds the window's input for a print (holdInputForPrint); false where nothing holds it. */
+  holdInput(how: InputHold): boolean;
 }
 
 /** The DOM event through which the shell delivers global events to a page. */
@@ -167,6 +171,10 @@ function desktopShell(bridge: DesktopBridge): Shell {
     async emit(event, payload) {
       // The shell delivers the event to every window, this one included.
       await call("plugin:event|emit", { event, payload });
+    },
+    holdInput(how) {
+      bridge.holdInput(how);
+      return true;
     },
     async print(layout, fileName, paperFault) {
       // The shell answers once the print has been handed over or cancelled.
@@ -345,6 +353,7 @@ function testHostShell(): Shell {
       events.postMessage(detail);
       window.dispatchEvent(new CustomEvent(EVENT_DOM_NAME, { detail }));
     },
+    holdInput: () => false,
     async print(_layout, _fileName, paperFault) {
       if (paperFault !== undefined) console.error(paperFault);
       // The browser takes the paper from the page's @page rule.
@@ -417,6 +426,32 @@ export const updateSiteBaseUrl: string =
   (typeof window !== "undefined" && !window.__TALLYROOK__ ? window.__TALLYROOK_TEST_UPDATE_SITE__ : undefined) ??
   import.meta.env.VITE_UPDATE_SITE_BASE_URL ??
   "";
+
+/**
+ * What the page holds the window's input for while it prints: "page" while it still shows the
+ * page as it stood (input waits, and reaches the page once it is back), "paper" while it shows
+ * the print view (the pointer's input made then is dropped, keys wait), "free" once it is back.
+ */
+export type InputHold = "page" | "paper" | "free";
+
+/** The DOM event through which the desktop shell says that the input it held has all been taken. */
+const HANDED_OVER_DOM_NAME = "tallyrook:input-handed-over";
+
+/**
+ * Tells the window what the page holds its input for (InputHold). Answers a promise that
+ * resolves once the window has handed over what it held and the page has taken it, when the hold
+ * is "free"; at once where nothing holds the window's input (the browser).
+ */
+export function holdInputForPrint(how: InputHold): Promise<void> {
+  if (how !== "free") {
+    shell().holdInput(how);
+    return Promise.resolve();
+  }
+  return new Promise((resolve) => {
+    window.addEventListener(HANDED_OVER_DOM_NAME, () => resolve(), { once: true });
+    if (!shell().holdInput(how)) resolve();
+  });
+}
 
 /**
  * Prints the page through the print dialog, which proposes `fileName` (without its extension)

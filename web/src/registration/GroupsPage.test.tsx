@@ -12,6 +12,7 @@ const invoke = vi.hoisted(() => vi.fn());
 vi.mock("../platform/platform", () => ({
   invoke,
   printPage: vi.fn(),
+  holdInputForPrint: () => Promise.resolve(),
   dataReadsUnderWay: () => 0,
   messageDialog: vi.fn(),
   onCloseRequested: () => () => {},

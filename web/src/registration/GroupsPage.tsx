@@ -8,7 +8,6 @@ import { ExportMenu } from "../export/ExportMenu";
 import { usePrintDocument } from "../export/useExportFlows";
 import { errorText } from "../platform/error-text";
 import { pageRule } from "../paper/page-layout";
-import { holdPageForPrint } from "../paper/print";
 import { messageDialog } from "../platform/platform";
 import { useTournaments } from "../tournaments/useTournaments";
 import { DropdownMenu, type DropdownMenuItem } from "../widgets/DropdownMenu";
@@ -50,9 +49,6 @@ const SIGN_IN_HINT = "รายชื่อตามกลุ่มแบบเ�
 const CARDS_HINT = "ใบบันทึกคะแนน A4 แนวนอน กลุ่มละ 2 ใบ (ใบละคอร์ส) พิมพ์ชื่อผู้เล่นให้ — เลือก Save as PDF หรือเครื่องพิมพ์";
 const CARDS_PAGE_RULE = pageRule(CARDS_PAGE);
 
-/** After the print dialog has returned, a press this much later ends the print mode. */
-const PRINT_SETTLE_MS = 500;
-
 const nextFrame = () => new Promise<void>((resolve) => requestAnimationFrame(() => resolve()));
 
 /** The grouping page: players placed into play groups by hand, per tab, every edit saved at once. */
@@ -67,9 +63,7 @@ export function GroupsPage() {
   );
   const [renaming, setRenaming] = useState<RenameState | null>(null);
   const [printMode, setPrintMode] = useState<PrintMode>(null);
-  const endPrint = useRef<(() => void) | null>(null);
   const printDocument = usePrintDocument();
-  useEffect(() => () => endPrint.current?.(), []);
 
   const types = allMatchTypes(data.athletes);
   const tabs = groupingTabs(types);
@@ -113,43 +107,21 @@ export function GroupsPage() {
     if (commit) apply(renameGroup(view.groups, state.index, state.text));
   };
 
+  // The page's sheets are drawn for their print and taken away once it has printed, through the
+  // same print flow as every print (a second press while it runs is that print).
   const print = async (mode: Exclude<PrintMode, null>) => {
-    if (!current || endPrint.current) return;
-    // Taken at once, so a second press before the dialog opens starts no second print.
-    endPrint.current = () => {
-      endPrint.current = null;
-      setPrintMode(null);
-    };
-    // The page stays as it is from the press: while its sheets are drawn, and then for the print.
-    const letGo = holdPageForPrint();
-    setPrintMode(mode);
-    await nextFrame();
-    await nextFrame();
+    if (!current) return;
     const what = mode === "cards" ? `ใบบันทึกคะแนน ${type}` : `ใบลงทะเบียนผู้มาแข่งขัน ${view.label}`;
-    let returnedAt = Number.POSITIVE_INFINITY;
-    const onPress = () => {
-      if (performance.now() - returnedAt > PRINT_SETTLE_MS) end();
+    const drawSheets = async () => {
+      setPrintMode(mode);
+      await nextFrame();
+      await nextFrame();
+      return () => setPrintMode(null);
     };
-    const end = () => {
-      window.removeEventListener("afterprint", end);
-      window.removeEventListener("mousedown", onPress, true);
-      window.removeEventListener("keydown", onPress, true);
-      endPrint.current = null;
-      setPrintMode(null);
-    };
-    endPrint.current = end;
-    window.addEventListener("afterprint", end);
-    window.addEventListener("mousedown", onPress, true);
-    window.addEventListener("keydown", onPress, true);
     try {
-      const printed = printDocument({ tournament: current.name, kind: [what] }, mode === "cards" ? CARDS_PAGE : undefined);
-      letGo();
-      await printed;
+      await printDocument({ tournament: current.name, kind: [what] }, mode === "cards" ? CARDS_PAGE : undefined, drawSheets);
     } catch (cause) {
       void messageDialog(errorText(cause));
-    } finally {
-      letGo();
-      returnedAt = performance.now();
     }
   };
 

@@ -151,6 +151,11 @@ export class PageWrites {
     return [...this.kinds.values()].filter((kind) => kind.shown === 0 && kind.line !== null).map((kind) => kind.line);
   }
 
+  /** Every line up, wherever it is shown. */
+  lines(): CloseWaitLine[] {
+    return [...this.kinds.values()].filter((kind) => kind.line !== null).map((kind) => kind.line);
+  }
+
   /** Whether a line about a close of the window is up, wherever it is shown. */
   anyLine(): boolean {
     return [...this.kinds.values()].some((kind) => kind.line !== null);

@@ -58,6 +58,11 @@ export function useUnshownCloseWaitLines(): CloseWaitLine[] {
   return usePageWrites().unshownLines();
 }
 
+/** Every close line of the page's writes, wherever it is shown. */
+export function useCloseWaitLines(): CloseWaitLine[] {
+  return usePageWrites().lines();
+}
+
 /** Whether a line about a close of the window is up anywhere in the page. */
 export function useCloseWaitLineShown(): boolean {
   return usePageWrites().anyLine();
