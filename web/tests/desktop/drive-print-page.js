@@ -10,8 +10,9 @@
 //      each print and after it ("place").
 // In the second run ("half") it does 2. with the page scrolled half-way down. In the third
 // ("input") it says where the score cards' button and the first group's box for a new player
-// are ("ready"), when the engine starts printing ("printing"), and what the box holds once the
-// page is back, with the presses the page saw ("typed"). Each run names its round first
+// are ("ready"), when the engine starts printing ("printing"), when the page has taken what was
+// sent during the print ("back"), and what the box holds after two keys more, with the presses
+// the page saw and how many prints it made ("typed"). Each run names its round first
 // ("round"), then closes the window, which ends the program. A fault is reported as kind
 // "fault". Reports are console lines "drive-print-page: <kind> <JSON>" (standard error).
 /* global TOURNAMENT_ID, openSidebarPage, painted, until */
@@ -114,9 +115,11 @@
     return { x: Math.round(box.left + box.width / 2), y: Math.round(box.top + box.height / 2) };
   };
 
-  // The score cards printed by a press of the X pointer, and a click into the first group's box
-  // for adding a player and four keys sent while the engine prints them (by the test, with the X
-  // pointer and keyboard): once the page is back, the box holds the four keys.
+  // The score cards printed by a press of the X pointer; while the engine prints them, a click
+  // into the first group's box, four keys and Return (by the test, with the X pointer and
+  // keyboard): the click was made over the print view and goes nowhere, the keys go where the
+  // focus was (the cards' button, which Return presses again: that is the same print). Once the
+  // page has taken them it says "back", and the test clicks into the box and types two keys more.
   async function inputWhilePrinting() {
     await openSidebarPage("จัดกลุ่ม");
     await until("the group cards", () => main().querySelector("[data-row-key]"), 120000);
@@ -124,15 +127,24 @@
     const box = main().querySelector('[data-row-key] input[placeholder^="+ พิมพ์ชื่อ"]');
     const cards = enabled("🖨️ ใบบันทึกคะแนน");
     const seen = [];
-    const seenAs = (event) => `${event.type} ${event.key ?? ""} ${event.target === box ? "box" : event.target.tagName?.toLowerCase()}`.trim();
+    const seenAs = (event) =>
+      [event.type, event.key, event.target === box ? "box" : event.target.tagName?.toLowerCase()].filter(Boolean).join(" ");
     for (const type of ["mousedown", "keydown"]) window.addEventListener(type, (event) => seen.push(seenAs(event)), true);
-    window.addEventListener("beforeprint", () => say("printing", {}));
+    let prints = 0;
+    window.addEventListener("beforeprint", () => {
+      prints++;
+      seen.push("printing");
+      say("printing", {});
+    });
     say("ready", { cards: centre(cards), box: centre(box) });
     await until("the print of the score cards under way", printMode);
     await until("the end of the print of the score cards", () => !printMode(), 600000);
-    await until("the four keys", () => box.value.length >= 4, 120000).catch(() => {});
+    await until("Return taken", () => seen.includes("keydown Enter button"), 120000).catch(() => {});
     await still();
-    say("typed", { value: box.value, focused: document.activeElement === box, seen });
+    say("back", { seen });
+    await until("the two keys", () => box.value.length >= 2, 120000).catch(() => {});
+    await still();
+    say("typed", { value: box.value, focused: document.activeElement === box, seen, prints });
   }
 
   async function drive() {

@@ -10,8 +10,10 @@
 //     is printed; then the grouping page's three prints from its top;
 //   - "half": the grouping page's three prints from half-way down;
 //   - "input": the score cards of 200 groups pressed with the X pointer, and while the engine
-//     prints them a click into a text box of the page and four keys: once the page is back, the
-//     box holds the four keys (the engine takes keys while it prints, but clicks only after).
+//     prints them a click into a text box of the page, four keys and Return: the click, made over
+//     the print view, goes nowhere; the keys go where the focus was, the cards' button, whose
+//     Return is the same print, not a second one; and once the page is back it takes a click into
+//     the box and two keys at once.
 // After each of the grouping page's prints (the sign-in sheet, the score cards, the group list)
 // the same row of cards stands at the top of the page, within a row. Needs an X display without
 // key repeat (scripts/desktop-print runs it under Xvfb). The PDFs are kept in
@@ -29,6 +31,7 @@ const printed = resolve(import.meta.dirname, "../../test-results/desktop/print-p
 const ROUNDS = ["top", "half", "input"];
 const PRINTS = ["sign-in", "cards", "list"];
 const KEYS = ["a", "b", "c", "d"];
+const AFTER = ["e", "f"];
 
 let driver;
 const runs = {};
@@ -37,9 +40,9 @@ const xdotool = (...args) => execFileSync("xdotool", args.map(String));
 
 /**
  * The "input" run's part with the X pointer and keyboard: the score cards' button pressed, and
- * once the engine prints them, a click into the first group's box and four keys. The page takes
- * none of them before the engine is done, so they are sent without waiting for it: that is what
- * is tested.
+ * once the engine prints them, a click into the first group's box, four keys and Return, sent
+ * without waiting for the page (it takes none of them before the engine is done: that is what is
+ * tested). Once the page says it is back, a click into the box and two keys.
  */
 async function inputWhilePrinting(reported, folder) {
   const window = await windowShown("^Tallyrook$");
@@ -48,8 +51,13 @@ async function inputWhilePrinting(reported, folder) {
   await reported("the engine printing", (r) => r.kind === "printing");
   xdotool("mousemove", "--window", window, ready.box.x, ready.box.y, "click", 1);
   for (const key of KEYS) xdotool("key", key);
+  xdotool("key", "Return");
   // The cards' PDF is written once the engine is done: not yet, or the input came too late.
-  return { beforePdf: readdirSync(folder).length === 0 };
+  const beforePdf = readdirSync(folder).length === 0;
+  await reported("the page back", (r) => r.kind === "back");
+  xdotool("mousemove", "--window", window, ready.box.x, ready.box.y, "click", 1);
+  for (const key of AFTER) xdotool("key", key);
+  return { beforePdf };
 }
 
 before(async () => {
@@ -106,12 +114,22 @@ for (const round of ["top", "half"]) {
   });
 }
 
-test("a click and keys sent while the engine prints are taken afterwards, in the order they came", (t) => {
+test("a click made over the print view goes nowhere, keys go where the focus was, and the page takes input at once afterwards", (t) => {
   const run = runs.input;
   const [typed] = run.said("typed");
   assert.ok(typed, run.stderr);
   t.diagnostic(JSON.stringify(typed.seen));
   assert.ok(run.outcome.beforePdf, "the cards' PDF was written before the click and the keys were sent");
-  assert.equal(typed.value, KEYS.join(""));
+  const during = typed.seen.slice(typed.seen.indexOf("printing") + 1);
+  assert.deepEqual(during, [
+    ...KEYS.map((key) => `keydown ${key} button`),
+    "keydown Enter button",
+    "mousedown box",
+    ...AFTER.map((key) => `keydown ${key} box`),
+  ]);
+  assert.equal(typed.value, AFTER.join(""));
   assert.ok(typed.focused, "the box lost the focus");
+  // Return on the cards' button while they printed was that print, not a second one.
+  assert.equal(typed.prints, 1);
+  assert.equal(readdirSync(run.folder).length, 1, `the prints: ${JSON.stringify(readdirSync(run.folder))}`);
 });

@@ -16,9 +16,8 @@ import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { promisify } from "node:util";
 import { closeWindowTool, mainWindow, pageReports, prepareDriver, realInput, storedCards, timeUntilGone, WAIT_MS, whileRunning, xdotool } from "./driver.mjs";
+import { seedTeamBoard, TEAM } from "./team-board-fixture.mjs";
 
-const DAY = "2026-04-04";
-const TEAM = "ทีม";
 const GATES = 12;
 const KEY_DELAY_MS = 20;
 // What each key costs the page on top of its own work: more than the typist leaves between two
@@ -53,32 +52,6 @@ after(() => {
   if (work) rmSync(work, { recursive: true, force: true });
 });
 
-/** Four teams of four, who also play alone, and a match day. */
-async function seed(invoke) {
-  const { id: tournamentId } = await invoke("create_tournament", { name: "ชิงถ้วยพิมพ์เร็ว", eventDate: DAY, venue: null, format: "open" });
-  await invoke("create_match_date", { tournamentId, matchDate: DAY });
-  for (const team of ["ทีมเหนือ", "ทีมใต้", "ทีมตะวันออก", "ทีมตะวันตก"]) {
-    const athleteIds = [];
-    for (let m = 1; m <= 4; m++) {
-      const athlete = await invoke("add_athlete", {
-        tournamentId,
-        name: `${team} คนที่ ${m}`,
-        age: 30 + m,
-        sex: m % 2 ? "male" : "female",
-        address: null,
-        province: "ลำปาง",
-        phone: null,
-        idCard: null,
-        matchType: `บุคคล, ${TEAM}`,
-        medicalCondition: "ไม่มี",
-      });
-      athleteIds.push(athlete.id);
-    }
-    await invoke("save_team", { tournamentId, id: null, name: team, matchType: TEAM, athleteIds });
-  }
-  return tournamentId;
-}
-
 /** The team strokes stored in the data folder, as "<athlete id> A1=3", sorted. */
 async function storedStrokes(data) {
   const cards = await storedCards(data);
@@ -108,7 +81,7 @@ async function storedTotal(reports, line, what, sent) {
 }
 
 test("every stroke typed at 20 ms a key on the team board is stored, also when the window closes right after", async (t) => {
-  const driver = await prepareDriver("typing", seed, "drive-typing.js", { TEAM, WIDTH, KEY_WORK_MS, HELD_KEY });
+  const driver = await prepareDriver("typing", seedTeamBoard, "drive-typing.js", { TEAM, WIDTH, KEY_WORK_MS, HELD_KEY });
   try {
     const child = driver.start();
     const { said, stderr, reports } = pageReports(child, "drive-typing");

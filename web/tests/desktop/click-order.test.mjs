@@ -1,0 +1,129 @@
+// Keys and clicks reach the page in the order they were made, also on a busy machine: the web
+// engine sends a window's keys and its pointer's clicks to the page in queues of their own, and a
+// click made while the page was still behind the keys before it could reach it first, those keys
+// then going where the click put the focus (strokes stored on another athlete). Here the program
+// runs on one core beside two processes that keep that core busy, and its page takes each key
+// slower than it is typed; on the team board at 1024 × 768 a scorer clicks an athlete's first
+// gate, types a stroke and Tab for each of the 24 gates at 20 ms a key, and a second later clicks
+// the first gate of another athlete (not the one Tab leads to), for eight athletes. Every stroke
+// must be stored in its own athlete's gate, none on another, none missing. The desktop test
+// driver runs the program with drive-typing.js in its pages. Needs an X display without a window
+// manager and without key repeat (scripts/desktop-typing runs it under Xvfb at 1024 × 768).
+import assert from "node:assert/strict";
+import { execFile, execFileSync, spawn } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+import { promisify } from "node:util";
+import { closeWindowTool, mainWindow, pageReports, prepareDriver, processTree, storedCards, timeUntilGone, whileRunning, xdotool } from "./driver.mjs";
+import { seedTeamBoard, TEAM } from "./team-board-fixture.mjs";
+
+const GATES = 12;
+const KEY_DELAY_MS = 20;
+// What each key costs the page on top of its own work: more than the typist leaves between keys.
+const KEY_WORK_MS = 30;
+const [WIDTH, HEIGHT] = [1024, 768];
+// How long the scorer waits after an athlete's last key before clicking the next athlete.
+const PAUSE_MS = 1000;
+const ATHLETES = 8;
+// How long the page may take to take every key, on a busy core: far longer than it takes.
+const TAKEN_WITHIN_MS = 300_000;
+const GONE_WITHIN_MS = 180_000;
+const RUN_LIMIT_MS = 600_000;
+// The core the program shares with the load.
+const CORE = 0;
+
+let work;
+let closeWindow;
+const load = [];
+
+before(() => {
+  work = mkdtempSync(join(tmpdir(), "tallyrook-desktop-click-order-"));
+  closeWindow = closeWindowTool(work);
+});
+after(() => {
+  for (const busy of load) busy.kill("SIGKILL");
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+/** Keeps the core CORE busy with two processes of its own until the test ends. */
+function loadCore() {
+  for (let i = 0; i < 2; i++) load.push(spawn("taskset", ["-c", String(CORE), "sh", "-c", "while :; do :; done"], { stdio: "ignore" }));
+}
+
+/** Pins every process and thread of the program to the core CORE (those started later inherit it). */
+function pin(pid) {
+  for (const each of processTree(pid)) {
+    try {
+      execFileSync("taskset", ["-a", "-p", "-c", String(CORE), each], { stdio: "ignore" });
+    } catch {
+      // A process that has ended meanwhile.
+    }
+  }
+}
+
+/** Each athlete's team strokes stored in the data folder, as "<athlete id> A1=3", sorted. */
+async function storedStrokes(data) {
+  const cards = await storedCards(data);
+  return cards
+    .filter((card) => card.event === TEAM)
+    .flatMap((card) => card.gates.map((g) => `${card.athleteId} ${g.course}${g.gateNumber}=${g.strokes}`))
+    .sort();
+}
+
+test("strokes typed with Tab and a click on the next athlete each land in their own athlete's gates on a busy core", async (t) => {
+  const driver = await prepareDriver("click-order", seedTeamBoard, "drive-typing.js", { TEAM, WIDTH, KEY_WORK_MS, HELD_KEY: "F2" });
+  try {
+    loadCore();
+    const child = driver.start();
+    pin(child.pid);
+    const { said, stderr, reports } = pageReports(child, "drive-typing");
+    const expected = [];
+    const { code } = await whileRunning(child, async () => {
+      let window = null;
+      for (let tries = 0; tries < 300 && window === null; tries++) {
+        window = mainWindow();
+        if (window === null) await new Promise((r) => setTimeout(r, 50));
+      }
+      assert.ok(window, "the main window is on the screen");
+      xdotool("windowsize", window, WIDTH, HEIGHT);
+      await said("rows");
+      // The web processes have started by now: every one on the busy core too.
+      pin(child.pid);
+      const cells = JSON.parse(await said("cells")).filter((cell) => cell.shown);
+      assert.ok(cells.length >= 4, `only ${cells.length} athletes' first gates in sight`);
+      // Every other athlete, then the ones between: the next click is never where Tab leads.
+      const shown = cells.slice(0, ATHLETES);
+      const order = [...shown.filter((_, i) => i % 2 === 0), ...shown.filter((_, i) => i % 2 === 1)];
+      for (const [n, cell] of order.entries()) {
+        const athleteId = cell.row.slice(`${TEAM}:`.length);
+        const keys = [];
+        for (const [c, course] of ["A", "B"].entries())
+          for (let gate = 1; gate <= GATES; gate++) {
+            const strokes = ((n * 7 + c * GATES + gate) % 5) + 1;
+            keys.push(String(strokes), "Tab");
+            expected.push(`${athleteId} ${course}${gate}=${strokes}`);
+          }
+        // The click and the keys go as the scorer makes them, whether or not the page keeps up.
+        xdotool("mousemove", "--window", window, cell.x, cell.y, "click", 1);
+        await promisify(execFile)("xdotool", ["key", "--delay", String(KEY_DELAY_MS), ...keys]);
+        await new Promise((r) => setTimeout(r, PAUSE_MS));
+      }
+      // Once the page has taken every key (it counts them as "taken"), the window is closed: a
+      // close stores what was typed and not yet stored.
+      const sent = order.length * 4 * GATES;
+      const taken = () => Number(reports.findLast((r) => r.kind === "taken")?.text ?? 0);
+      for (const end = performance.now() + TAKEN_WITHIN_MS; taken() < sent; await new Promise((r) => setTimeout(r, 250)))
+        assert.ok(performance.now() < end, `the page took ${taken()} of the ${sent} keys within ${TAKEN_WITHIN_MS / 1000} s`);
+      closeWindow(window);
+      const gone = await timeUntilGone(GONE_WITHIN_MS);
+      t.diagnostic(`${order.length} athletes typed; the window went ${gone} ms after its close`);
+    }, RUN_LIMIT_MS);
+    assert.equal(code, 0, stderr());
+    assert.deepEqual(await storedStrokes(driver.data), expected.sort());
+  } finally {
+    for (const busy of load.splice(0)) busy.kill("SIGKILL");
+    driver.remove();
+  }
+});
