@@ -349,13 +349,47 @@ std::string bridge_script(std::string_view label, bool composited) {
       waiting.push(w);
     });
   }
+  // The key downs and ups and button downs and ups the page has taken, counted before any
+  // handler of the page sees them: inputTaken answers once as many as `counts` (in that order)
+  // have come, or after `ms`. The window hands its input over one event at a time, each once the
+  // page has taken the one before (the engine sends keys and the pointer's events apart).
+  const taken = [0, 0, 0, 0];
+  let takers = [];
+  ["keydown", "keyup", "mousedown", "mouseup"].forEach((type, i) =>
+    window.addEventListener(
+      type,
+      (event) => {
+        if (!event.isTrusted) return;
+        taken[i]++;
+        takers = takers.filter((t) => !t.done());
+      },
+      true,
+    ),
+  );
+  function inputTaken(counts, ms) {
+    return new Promise((resolve) => {
+      const t = {
+        done: () => {
+          if (counts.some((count, i) => taken[i] < count)) return false;
+          clearTimeout(timer);
+          resolve(true);
+          return true;
+        },
+      };
+      const timer = setTimeout(() => {
+        takers = takers.filter((other) => other !== t);
+        resolve(false);
+      }, ms);
+      if (!t.done()) takers.push(t);
+    });
+  }
   // What the page holds its input for while it prints: "page" (it still shows the page as it
   // stood), "paper" (it shows the print view), "free". The window keeps that input meanwhile and
   // hands it over afterwards (the event "tallyrook:input-handed-over" says when all was taken).
   const inputHandler = window.webkit.messageHandlers.tallyrookInput;
   const holdInput = (how) => void inputHandler.postMessage(String(how));
   Object.defineProperty(window, "__TALLYROOK__", {
-    value: Object.freeze({ label, composited, invoke, keysTaken, holdInput }),
+    value: Object.freeze({ label, composited, invoke, keysTaken, holdInput, inputTaken }),
   });
 })();
 )JS";

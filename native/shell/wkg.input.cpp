@@ -2,8 +2,8 @@
 // how). Every event of the pointer, the keyboard and touch for a view's window passes through
 // the view's input order; the page says through the message handler "tallyrookInput" what it
 // holds its input for while it prints ("page", "paper", "free"), and the engine's print holds it
-// too. The answer of a script that does nothing comes after every event handed on before it:
-// that is how the shell knows the page has taken them.
+// too. The page counts the key and button downs and ups it takes, and says when it has taken as
+// many as were handed to it: that is how the shell knows it may hand over the next event.
 #include "shell/wkg.shell.h"
 
 namespace tallyrook {
@@ -40,8 +40,29 @@ std::optional<InputKind> input_kind(const GdkEvent* event) {
     }
 }
 
-// A script that does nothing: its answer says that the page has taken what came before it.
-constexpr const char* kTaken = "0";
+// Answers once the page has taken as many key downs and ups and button downs and ups as were
+// handed to it, or after a moment (an event the page never sees: a press the engine keeps for
+// itself). The engine sends keys and the pointer's events to the page apart, so that the answer
+// of a script alone may come before an event handed over earlier has reached the page.
+constexpr const char* kTakenScript =
+    "return window.__TALLYROOK__.inputTaken([keyDowns, keyUps, buttonDowns, buttonUps], ms)";
+constexpr double kTakenQuestionMs = 500;
+
+// Where an event is counted in View::handed, as the page counts it; none for those it does not count.
+std::optional<std::size_t> counted_as(const GdkEvent* event) {
+    switch (event->type) {
+        case GDK_KEY_PRESS:
+            return 0;
+        case GDK_KEY_RELEASE:
+            return 1;
+        case GDK_BUTTON_PRESS:
+            return 2;
+        case GDK_BUTTON_RELEASE:
+            return 3;
+        default:
+            return std::nullopt;
+    }
+}
 // Tells the page that what it held during its print has all been handed to it and taken.
 constexpr const char* kHandedOver = "window.dispatchEvent(new Event(\"tallyrook:input-handed-over\"))";
 // The message handler through which the page says what it holds its input for.
@@ -88,13 +109,16 @@ bool Shell::ordered(GdkEvent* event) {
 
 void Shell::order_input(View& view, WebKitUserContentManager* content) {
     View* v = &view;
-    view.input =
-        std::make_unique<InputOrder>([this](const Input& input) { deliver(static_cast<GdkEvent*>(input.event.get())); },
-                                     [this, v] { await_page(*v); },
-                                     [v] {
-                                         webkit_web_view_evaluate_javascript(v->web_view, kHandedOver, -1, nullptr,
-                                                                             nullptr, nullptr, nullptr, nullptr);
-                                     });
+    auto hand_over = [this, v](const Input& input) {
+        auto* event = static_cast<GdkEvent*>(input.event.get());
+        if (auto counted = counted_as(event)) ++v->handed[*counted];
+        deliver(event);
+    };
+    auto handed_over = [v] {
+        webkit_web_view_evaluate_javascript(v->web_view, kHandedOver, -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    };
+    view.input = std::make_unique<InputOrder>(
+        hand_over, [this, v] { await_page(*v); }, handed_over);
     g_signal_connect(content, (std::string("script-message-received::") + kHoldHandler).c_str(),
                      G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, gpointer data) {
                          auto* view = static_cast<View*>(data);
@@ -121,14 +145,22 @@ void Shell::await_page(View& view) {
     std::weak_ptr<View> asked;
     for (const auto& v : views_)
         if (v.get() == &view) asked = v;
-    webkit_web_view_evaluate_javascript(view.web_view, kTaken, -1, nullptr, nullptr, nullptr, &Shell::on_input_taken,
-                                        new std::weak_ptr<View>(std::move(asked)));
+    GVariantDict arguments;
+    g_variant_dict_init(&arguments, nullptr);
+    const char* names[] = {"keyDowns", "keyUps", "buttonDowns", "buttonUps"};
+    for (std::size_t i = 0; i < view.handed.size(); ++i)
+        g_variant_dict_insert_value(&arguments, names[i], g_variant_new_double(static_cast<double>(view.handed[i])));
+    g_variant_dict_insert_value(&arguments, "ms", g_variant_new_double(kTakenQuestionMs));
+    webkit_web_view_call_async_javascript_function(view.web_view, kTakenScript, -1, g_variant_dict_end(&arguments),
+                                                   nullptr, nullptr, nullptr, &Shell::on_input_taken,
+                                                   new std::weak_ptr<View>(std::move(asked)));
 }
 
 void Shell::on_input_taken(GObject* web_view, GAsyncResult* result, gpointer data) {
     std::unique_ptr<std::weak_ptr<View>> asked(static_cast<std::weak_ptr<View>*>(data));
     GError* error = nullptr;
-    if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(web_view), result, &error))
+    if (JSCValue* value =
+            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(web_view), result, &error))
         g_object_unref(value);
     // A page that cannot answer (it is loading, or gone) has taken what it will take.
     if (error != nullptr) g_error_free(error);

@@ -13,6 +13,7 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -110,8 +111,10 @@ struct View {
     std::uint64_t keys_taken = 0;
     guint closing_bound = 0;
     // The window's input on its way to the page: one event at a time, and held while the page
-    // prints (see wkg.input.cpp and input_order.h).
+    // prints (see wkg.input.cpp and input_order.h). What it has handed to the page since the
+    // page began, counted as the page counts what it takes: key downs and ups, button downs and ups.
     std::unique_ptr<InputOrder> input;
+    std::array<std::uint64_t, 4> handed{};
 };
 
 class Shell {

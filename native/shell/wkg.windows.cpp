@@ -140,7 +140,10 @@ Outcome<View*> Shell::create_window(const WindowOptions& options, int min_width,
     g_signal_connect(web_view, "script-dialog", G_CALLBACK(&Shell::on_script_dialog), view);
     g_signal_connect(web_view, "print", G_CALLBACK(&Shell::on_print), view);
     g_signal_connect(web_view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-                         if (event == WEBKIT_LOAD_COMMITTED) static_cast<View*>(data)->keys = 0;
+                         if (event != WEBKIT_LOAD_COMMITTED) return;
+                         auto* view = static_cast<View*>(data);
+                         view->keys = 0;
+                         view->handed = {};
                      }),
                      view);
 

@@ -34,6 +34,25 @@ const RUN_LIMIT_MS = 600_000;
 // The core the program shares with the load.
 const CORE = 0;
 
+// Added to the page before drive-typing.js: says every 250 ms where the first gate of every row
+// is and whether it is in sight ("cells <json: [{row, x, y, shown}]>"), and keeps the board from
+// scrolling sideways as Tab goes through the gates, so that a row's first gate stays where the
+// scorer saw it (the keys still go to the gate that has the focus, in sight or not).
+const WHERE_CELLS = `if (window.top === window) {
+  document.addEventListener("scroll", (event) => { if (event.target.scrollLeft) event.target.scrollLeft = 0; }, true);
+  setInterval(() => {
+    const main = document.querySelector("main");
+    if (!main) return;
+    const view = main.getBoundingClientRect();
+    const cells = [...document.querySelectorAll('input[data-score-cell][data-column="A-1"]')].map((input) => {
+      const at = input.getBoundingClientRect();
+      const shown = at.left >= view.left && at.top >= view.top && at.bottom <= Math.min(view.bottom, window.innerHeight);
+      return { row: input.dataset.row, x: Math.round(at.left + at.width / 2), y: Math.round(at.top + at.height / 2), shown };
+    });
+    if (cells.length > 0) console.log("drive-typing: cells " + JSON.stringify(cells));
+  }, 250);
+}`;
+
 let work;
 let closeWindow;
 const load = [];
@@ -73,7 +92,7 @@ async function storedStrokes(data) {
 }
 
 test("strokes typed with Tab and a click on the next athlete each land in their own athlete's gates on a busy core", async (t) => {
-  const driver = await prepareDriver("click-order", seedTeamBoard, "drive-typing.js", { TEAM, WIDTH, KEY_WORK_MS, HELD_KEY: "F2" });
+  const driver = await prepareDriver("click-order", seedTeamBoard, "drive-typing.js", { TEAM, WIDTH, KEY_WORK_MS, HELD_KEY: "F2" }, WHERE_CELLS);
   try {
     loadCore();
     const child = driver.start();
@@ -91,12 +110,7 @@ test("strokes typed with Tab and a click on the next athlete each land in their 
       await said("rows");
       // The web processes have started by now: every one on the busy core too.
       pin(child.pid);
-      const cells = JSON.parse(await said("cells")).filter((cell) => cell.shown);
-      assert.ok(cells.length >= 4, `only ${cells.length} athletes' first gates in sight`);
-      // Every other athlete, then the ones between: the next click is never where Tab leads.
-      const shown = cells.slice(0, ATHLETES);
-      const order = [...shown.filter((_, i) => i % 2 === 0), ...shown.filter((_, i) => i % 2 === 1)];
-      for (const [n, cell] of order.entries()) {
+      const strokesOf = (n, cell) => {
         const athleteId = cell.row.slice(`${TEAM}:`.length);
         const keys = [];
         for (const [c, course] of ["A", "B"].entries())
@@ -105,6 +119,33 @@ test("strokes typed with Tab and a click on the next athlete each land in their 
             keys.push(String(strokes), "Tab");
             expected.push(`${athleteId} ${course}${gate}=${strokes}`);
           }
+        return keys;
+      };
+      const taken = () => Number(reports.findLast((r) => r.kind === "taken")?.text ?? 0);
+      const latestCells = () => JSON.parse(reports.findLast((r) => r.kind === "cells").text);
+      // Where the gates are once the board stands at its width (said after its rows).
+      const from = reports.length;
+      for (const end = performance.now() + TAKEN_WITHIN_MS; !reports.slice(from).some((r) => r.kind === "cells"); await new Promise((r) => setTimeout(r, 50)))
+        assert.ok(performance.now() < end, "the page said nothing of where its gates are");
+      // The first athlete as the page keeps up, so that the board stands as it will from then on
+      // (the first save shows a line above it); then where every row's first gate is.
+      const first = latestCells()[0];
+      const firstKeys = strokesOf(0, first);
+      xdotool("mousemove", "--window", window, first.x, first.y, "click", 1);
+      await promisify(execFile)("xdotool", ["key", "--delay", String(KEY_DELAY_MS), ...firstKeys]);
+      for (const end = performance.now() + TAKEN_WITHIN_MS; taken() < firstKeys.length; await new Promise((r) => setTimeout(r, 250)))
+        assert.ok(performance.now() < end, `the page took ${taken()} of the first athlete's ${firstKeys.length} keys`);
+      await new Promise((r) => setTimeout(r, 1000));
+      const cells = latestCells();
+      t.diagnostic(JSON.stringify(cells));
+      // The athletes whose row and the next are in sight (the Tab after an athlete's last gate
+      // goes on to the next row), but the first.
+      const shown = cells.filter((cell, i) => i > 0 && cell.shown && cells[i + 1]?.shown).slice(0, ATHLETES - 1);
+      assert.ok(shown.length >= 4, `only ${shown.length} athletes in sight with the row after them`);
+      // Every other athlete, then the ones between: the next click is never where Tab leads.
+      const order = [...shown.filter((_, i) => i % 2 === 0), ...shown.filter((_, i) => i % 2 === 1)];
+      for (const [n, cell] of order.entries()) {
+        const keys = strokesOf(n + 1, cell);
         // The click and the keys go as the scorer makes them, whether or not the page keeps up.
         xdotool("mousemove", "--window", window, cell.x, cell.y, "click", 1);
         await promisify(execFile)("xdotool", ["key", "--delay", String(KEY_DELAY_MS), ...keys]);
@@ -112,13 +153,12 @@ test("strokes typed with Tab and a click on the next athlete each land in their 
       }
       // Once the page has taken every key (it counts them as "taken"), the window is closed: a
       // close stores what was typed and not yet stored.
-      const sent = order.length * 4 * GATES;
-      const taken = () => Number(reports.findLast((r) => r.kind === "taken")?.text ?? 0);
+      const sent = (order.length + 1) * 4 * GATES;
       for (const end = performance.now() + TAKEN_WITHIN_MS; taken() < sent; await new Promise((r) => setTimeout(r, 250)))
         assert.ok(performance.now() < end, `the page took ${taken()} of the ${sent} keys within ${TAKEN_WITHIN_MS / 1000} s`);
       closeWindow(window);
       const gone = await timeUntilGone(GONE_WITHIN_MS);
-      t.diagnostic(`${order.length} athletes typed; the window went ${gone} ms after its close`);
+      t.diagnostic(`${order.length + 1} athletes typed; the window went ${gone} ms after its close`);
     }, RUN_LIMIT_MS);
     assert.equal(code, 0, stderr());
     assert.deepEqual(await storedStrokes(driver.data), expected.sort());

@@ -3,8 +3,7 @@
 // KEY_WORK_MS, HELD_KEY and the helpers of page-helpers.js. It makes that tournament current,
 // opens the score board on the team tab once the window is WIDTH pixels wide, and says on the
 // console (standard error), in lines starting "drive-typing: ", the row keys of the grid in order
-// ("rows <json>"), where its first score cell is on the screen ("cell <x> <y>"), and where the first
-// cell of every row is and whether it is in sight ("cells <json: [{row, x, y, shown}]>"). From then on
+// ("rows <json>") and where its first score cell is on the screen ("cell <x> <y>"). From then on
 // it reports the first focus that a score cell takes ("focused <column>"), every press of
 // HELD_KEY, a key the board does nothing with ("held press", or "held repeat" for the X server's
 // repeat of it), every other key press that reaches anything but a score cell ("stray <key>
@@ -57,13 +56,6 @@
     say(`rows ${JSON.stringify(rows)}`);
     const box = document.querySelector("input[data-score-cell]").getBoundingClientRect();
     say(`cell ${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)}`);
-    const view = document.querySelector("main").getBoundingClientRect();
-    const cells = [...document.querySelectorAll('input[data-score-cell][data-column="A-1"]')].map((input) => {
-      const at = input.getBoundingClientRect();
-      const shown = at.top >= view.top && at.bottom <= Math.min(view.bottom, window.innerHeight);
-      return { row: input.dataset.row, x: Math.round(at.left + at.width / 2), y: Math.round(at.top + at.height / 2), shown };
-    });
-    say(`cells ${JSON.stringify(cells)}`);
   }
 
   // Says each athlete's stored total of the team's strokes whenever it changes, looked at every
