@@ -476,6 +476,23 @@ describe("a page laid out for paper, where its pages begin", () => {
     }
     // Every row group kept whole is in one part.
     for (let g = 0; g < 8; g++) expect(parts.filter((part) => rowKeys([part]).some((key) => key?.startsWith(`g${g}-`))).length).toBeLessThanOrEqual(1);
+    // A part that goes on with the team starts with the team's name, over the team's rows there.
+    for (const part of parts) {
+      const members = rowKeys([part]).filter((key) => /^t\d+$/.test(key ?? ""));
+      if (members.length === 0 || members[0] === "t0") continue;
+      const first = part.tBodies[0].rows[0].cells[0];
+      expect([first.textContent, first.rowSpan]).toEqual(["ทีม", members.length]);
+    }
+    paper.restore();
+  });
+
+  it("leaves room at the foot of each page for what the print lays out apart", async () => {
+    // The general print page is A4 with 12 mm margins: 273 mm, 1,031.8 px at 96 px an inch. Rows
+    // of 40 px under a head of 30 px: 25 would fill 1,030 px, up to the foot; with the room kept
+    // there (the padding and rule of a row that the print carries over, about 19 px) 24 do.
+    show(table("foot", 60));
+    const paper = await lay();
+    expect(partsOf("foot").map((part) => rowKeys([part]).length)).toEqual([24, 24, 12]);
     paper.restore();
   });
 

@@ -1,9 +1,9 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { printPage } from "../platform/platform";
+import { holdInputForPrint, printPage } from "../platform/platform";
 import { deferred } from "../widgets/test-deferred";
 import { PAPER_ATTRIBUTE } from "./page-layout";
-import { holdPageForPrint, pageHeldForPrint, printOnPaper, whenPageFree } from "./print";
+import { pageHeldForPrint, printOnPaper, whenPageFree } from "./print";
 import { WAIT } from "../test-setup";
 
 vi.mock("../platform/platform", () => ({
@@ -29,6 +29,7 @@ afterEach(() => {
   document.body.innerHTML = "";
   layoutFault = null;
   vi.mocked(printPage).mockReset();
+  vi.mocked(holdInputForPrint).mockReset().mockResolvedValue(undefined);
 });
 
 const LIST = "<main><table><tbody><tr><td>1</td></tr></tbody></table></main>";
@@ -100,17 +101,46 @@ describe("a print", () => {
     expect(chosen).toEqual(["/ranking", "/budget"]);
   });
 
-  it("holds the page for a page that draws what it prints first, until its print holds it itself", async () => {
+  it("holds the page and the window's input from the press, while the page draws what it prints too", async () => {
     document.body.innerHTML = LIST;
     vi.mocked(printPage).mockResolvedValue(undefined);
-    const letGo = holdPageForPrint();
+    const steps: string[] = [];
+    vi.mocked(holdInputForPrint).mockImplementation(async (how) => void steps.push(`input ${how}`));
     const chosen: string[] = [];
-    whenPageFree(() => chosen.push("/ranking"));
-    const print = printOnPaper("ชิงแชมป์ - ใบลงทะเบียน", "ชิงแชมป์ - ใบลงทะเบียน", undefined, untracked);
-    letGo();
-    letGo();
-    expect(chosen).toEqual([]);
+    const print = printOnPaper("ชิงแชมป์ - ใบลงทะเบียน", "ชิงแชมป์ - ใบลงทะเบียน", undefined, untracked, async () => {
+      steps.push("sheets drawn");
+      whenPageFree(() => chosen.push("/ranking"));
+      return () => steps.push("sheets taken away");
+    });
     await print;
     expect(chosen).toEqual(["/ranking"]);
+    // The input waits while the page stands, is dropped over the print view, and goes once the
+    // page is back; the sheets go before the page lets go.
+    expect(steps).toEqual([
+      "input page",
+      "sheets drawn",
+      "input paper",
+      "input page",
+      "sheets taken away",
+      "input free",
+    ]);
+  });
+
+  it("is over only once the window has handed over the input it held: a press handed over then is that print", async () => {
+    document.body.innerHTML = LIST;
+    vi.mocked(printPage).mockResolvedValue(undefined);
+    const handedOver = deferred<void>();
+    vi.mocked(holdInputForPrint).mockImplementation((how) => (how === "free" ? handedOver.promise : Promise.resolve()));
+    const first = printOnPaper("ชิงแชมป์ - รายชื่อ", "ชิงแชมป์ - รายชื่อ", undefined, untracked);
+    await vi.waitFor(() => expect(holdInputForPrint).toHaveBeenCalledWith("free"), WAIT);
+    expect(pageHeldForPrint()).toBe(false);
+    // Return on the print button, typed while it printed, reaches the page now.
+    expect(printOnPaper("ชิงแชมป์ - รายชื่อ", "ชิงแชมป์ - รายชื่อ", undefined, untracked)).toBe(first);
+    handedOver.resolve();
+    await first;
+    expect(printPage).toHaveBeenCalledTimes(1);
+    vi.mocked(holdInputForPrint).mockImplementation(() => Promise.resolve());
+    await printOnPaper("ชิงแชมป์ - รายชื่อ", "ชิงแชมป์ - รายชื่อ", undefined, untracked);
+    expect(printPage).toHaveBeenCalledTimes(2);
   });
 });
