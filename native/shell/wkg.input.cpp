@@ -120,8 +120,9 @@ void Shell::order_input(View& view, WebKitUserContentManager* content) {
     view.input = std::make_unique<InputOrder>(
         hand_over, [this, v] { await_page(*v); }, handed_over);
     g_signal_connect(content, (std::string("script-message-received::") + kHoldHandler).c_str(),
-                     G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, gpointer data) {
+                     G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer data) {
                          auto* view = static_cast<View*>(data);
+                         JSCValue* value = webkit_javascript_result_get_js_value(message);
                          if (!jsc_value_is_string(value)) return;
                          if (auto hold = hold_named(take_string(jsc_value_to_string(value))))
                              view->input->hold_for_page(*hold);
