@@ -26,7 +26,8 @@
 //      timer for more than 50 ms, and the longest.
 // Each time is the median of RUNS runs; ratios are ours over the floor of the same run.
 //
-// Run after scripts/build:  bench/run-pages-desktop [--composite] [athletes...]
+// Run after scripts/build:  bench/run-pages-desktop [--composite] [--keys] [athletes...]
+// (--keys: the score board's keys alone)
 // which runs this under an Xvfb of its own without key repeat (scripts/desktop-env.sh). With
 // --composite every window is composited, as where the machine has a GPU; without a GPU WebKit
 // then composites with its software renderer.
@@ -54,9 +55,11 @@ const KEYS = { enter: 2 * RUNS + 4, down: RUNS + 2, right: RUNS + 2 };
 // As between two keys of a person typing at a normal pace: the last frame well behind.
 const BETWEEN_KEYS_MS = 250;
 const composite = process.argv.includes("--composite");
+// Only the score board's keys (2.): their lines alone, the program ended after them.
+const keysOnly = process.argv.includes("--keys");
 const sizes = process.argv
   .slice(2)
-  .filter((arg) => arg !== "--composite")
+  .filter((arg) => !arg.startsWith("--"))
   .map(Number);
 const SIZES = sizes.length > 0 ? sizes : [1000, 2500, 5000];
 
@@ -227,6 +230,7 @@ async function measure(count) {
     await reported("first page", (r) => r.kind === "first");
     const first = webProcessPss(program.pid);
     const keys = await typeKeys(reports, reported);
+    if (keysOnly) return { keys };
     const cycled = await reported("the cycles", (r) => r.kind === "cycled");
     const afterCycles = webProcessPss(program.pid);
     const all = await reported("every page", (r) => r.kind === "all");
@@ -275,11 +279,11 @@ console.log(`windows ${composite ? "composited (--composite)" : "as the program 
 for (const count of SIZES) {
   const result = await measure(count);
   console.log(`\n=== ${count.toLocaleString("en-US")} athletes (load ${load()})`);
-  console.log(
+  if (result.pages) console.log(
     `${"page".padEnd(13)} ${"first row".padStart(9)} ${"floor".padStart(9)} ${"ratio".padStart(6)} ${"bound".padStart(9)}         ` +
       `${"idle".padStart(9)} ${"bound".padStart(9)}         ${"CPU".padStart(9)}  PSS after`,
   );
-  for (const page of result.pages) {
+  for (const page of result.pages ?? []) {
     const bound = 6 * page.floor + 400;
     const idleBound = 2 * page.opened;
     console.log(
@@ -293,6 +297,7 @@ for (const count of SIZES) {
   console.log(`plain inputs' Enter (floor): ${keyLine(floor)}`);
   console.log(`  Enter drawn ${(enter.drawn / floor.drawn).toFixed(1)}x the floor (4x: ${within(enter.drawn <= 4 * floor.drawn).trim()}); bare save ${ms(save)}`);
   console.log(`score board arrows (X keys): ${keyLine(arrows)}`);
+  if (keysOnly) continue;
   const { first, afterCycles, help, later } = result.memory;
   const memoryVerdict = count <= MEMORY_BOUND_ATHLETES ? ` (${MEMORY_BOUND_MB} MB: ${within(afterCycles <= MEMORY_BOUND_MB).trim()})` : "";
   console.log(

@@ -11,8 +11,11 @@ bool is_key(InputKind kind) { return kind == InputKind::KeyPress || kind == Inpu
 
 }  // namespace
 
-InputOrder::InputOrder(Deliver deliver, AskPage ask_page, HandedOver handed_over)
-    : deliver_(std::move(deliver)), ask_page_(std::move(ask_page)), handed_over_(std::move(handed_over)) {}
+InputOrder::InputOrder(Deliver deliver, AskPage ask_page, HandedOver handed_over, Clock now)
+    : deliver_(std::move(deliver)),
+      ask_page_(std::move(ask_page)),
+      handed_over_(std::move(handed_over)),
+      now_(std::move(now)) {}
 
 InputOrder::Hold InputOrder::hold() const { return engine_printing_ ? Hold::Paper : page_hold_; }
 
@@ -21,7 +24,8 @@ void InputOrder::take(Input input) {
     // would otherwise hold the button down.
     bool pairs_a_press = input.kind == InputKind::Release && pressed_.erase(input.button) > 0;
     if (!pairs_a_press && hold() != Hold::None) {
-        if (hold() == Hold::Paper && !is_key(input.kind)) return;
+        bool aimed_at_page = !engine_printing_ && now_() - paper_since_ < kAimMs;
+        if (hold() == Hold::Paper && !is_key(input.kind) && !aimed_at_page) return;
         if (waiting_.size() >= kMostWaiting) return;
         if (input.kind == InputKind::Release) return;  // its press never went
     }
@@ -46,6 +50,7 @@ void InputOrder::page_answered() {
 
 void InputOrder::hold_for_page(Hold hold_now) {
     bool held = hold() != Hold::None;
+    if (hold_now == Hold::Paper && page_hold_ != Hold::Paper) paper_since_ = now_();
     page_hold_ = hold_now;
     // A page that says it is free is told when its input has been handed over, also when nothing
     // held it (it waits for that word).
@@ -69,6 +74,7 @@ std::size_t InputOrder::key_presses_waiting() const {
 // goes to it, and a question already out may have been answered before it was back.
 void InputOrder::released() {
     handing_over_ = true;
+    held_left_ = waiting_.size();
     if (asked_) {
         ask_again_ = true;
         return;
@@ -79,12 +85,12 @@ void InputOrder::released() {
 
 void InputOrder::hand_on() {
     if (asked_ || hold() != Hold::None) return;
-    if (waiting_.empty()) {
-        if (std::exchange(handing_over_, false)) handed_over_();
-        return;
-    }
+    // What came during the hold has all been taken; what came after it goes on as ever.
+    if (held_left_ == 0 && std::exchange(handing_over_, false)) handed_over_();
+    if (waiting_.empty()) return;
     Input next = std::move(waiting_.front());
     waiting_.pop_front();
+    if (held_left_ > 0) --held_left_;
     // Asked before the event goes: handing it on may run the event loop.
     asked_ = true;
     deliver_(next);

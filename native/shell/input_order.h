@@ -15,10 +15,14 @@
 //     the pointer: a click lands on what it was aimed at.
 //   - `Hold::Paper`: the window shows the print view, or the engine prints. Pointer input made
 //     now was aimed at a page that is not there: it is dropped, not handed on later onto the page
-//     that comes back. Keys wait and go where the focus was.
+//     that comes back. Keys wait and go where the focus was. A press in the first moment after the
+//     window turned to the print view (kAimMs) was aimed at the page as it stood, which the
+//     official still saw as they made it: it waits as under `Hold::Page`.
 // Once no hold is left the page is asked once more (it has put itself back), then what waited is
-// handed on, and the page is told when the last of it has been taken.
+// handed on, and the page is told when the last of it has been taken (input that comes meanwhile
+// follows it, after that word).
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -43,15 +47,20 @@ class InputOrder {
     // At most this many events wait at once; what comes beyond them while the page is held is
     // dropped, so that the page takes new input soon after a print, however much came during it.
     static constexpr std::size_t kMostWaiting = 200;
+    // How long after the window turned to the print view a press still counts as aimed at the
+    // page as it stood: about the time a person takes to see a change and stop a click.
+    static constexpr std::int64_t kAimMs = 400;
 
     using Deliver = std::function<void(const Input&)>;
     using AskPage = std::function<void()>;
     using HandedOver = std::function<void()>;
+    // A monotonic clock, in milliseconds.
+    using Clock = std::function<std::int64_t()>;
 
     // `deliver` hands an event to the engine; `ask_page` asks the page for an answer that comes
     // once it has taken what was handed to it (answered through `page_answered`); `handed_over`
-    // tells the page that what waited during a hold has all been taken.
-    InputOrder(Deliver deliver, AskPage ask_page, HandedOver handed_over);
+    // tells the page that what waited during a hold has all been taken; `now` tells the time.
+    InputOrder(Deliver deliver, AskPage ask_page, HandedOver handed_over, Clock now);
 
     // An event of the window's input, as it comes.
     void take(Input input);
@@ -74,6 +83,9 @@ class InputOrder {
     Deliver deliver_;
     AskPage ask_page_;
     HandedOver handed_over_;
+    Clock now_;
+    // When the page last turned to the print view.
+    std::int64_t paper_since_ = 0;
     std::deque<Input> waiting_;
     // Buttons whose press was handed on or waits: their release goes too, also when the pointer's
     // other input is dropped.
@@ -83,8 +95,9 @@ class InputOrder {
     bool asked_ = false;
     // The hold ended while a question was out: the page is asked once more before input goes on.
     bool ask_again_ = false;
-    // A hold has ended and what it held is being handed on.
+    // A hold has ended and what it held is being handed on: so many events of it are still to go.
     bool handing_over_ = false;
+    std::size_t held_left_ = 0;
 };
 
 }  // namespace tallyrook

@@ -15,12 +15,18 @@ struct Page {
     int questions = 0;
     int answers_owed = 0;
     int handed_over = 0;
+    // The time, in milliseconds: far from when the page turned to the print view, unless a test says.
+    std::int64_t now = 1'000'000;
     InputOrder order{[this](const Input& input) { got.push_back(*static_cast<std::string*>(input.event.get())); },
                      [this] {
                          ++questions;
                          ++answers_owed;
                      },
-                     [this] { ++handed_over; }};
+                     [this] {
+                         ++handed_over;
+                         got.push_back("(handed over)");
+                     },
+                     [this] { return now; }};
 
     void send(InputKind kind, std::string tag, unsigned button = 1) {
         order.take(Input{kind, button, std::make_shared<std::string>(std::move(tag))});
@@ -78,6 +84,12 @@ TEST(InputOrder, a_print_keeps_what_came_while_the_page_stood_drops_the_pointer_
     page.send(InputKind::Release, "sidebar link up");
     page.send(InputKind::Press, "held across");  // pressed before the print view shows ...
     page.order.hold_for_page(InputOrder::Hold::Paper);
+    // A click in the first moment after the print view showed was aimed at the page as it stood.
+    page.now += InputOrder::kAimMs - 1;
+    page.send(InputKind::Press, "aimed at the page", 2);
+    page.send(InputKind::Release, "aimed at the page up", 2);
+    page.now += 1;
+    page.send(InputKind::Press, "too late", 2);
     page.order.engine_prints(true);
     page.send(InputKind::Motion, "over the print view");
     page.send(InputKind::Press, "blank spot", 3);
@@ -101,7 +113,8 @@ TEST(InputOrder, a_print_keeps_what_came_while_the_page_stood_drops_the_pointer_
     page.catch_up();
     EXPECT_EQ(page.got,
               (std::vector<std::string>{"press on print", "release on print", "sidebar link", "sidebar link up",
-                                        "held across", "held across up", "Return", "Return up", "after"}));
+                                        "held across", "aimed at the page", "aimed at the page up", "held across up",
+                                        "Return", "Return up", "(handed over)", "after"}));
     EXPECT_EQ(page.handed_over, 1);
 }
 
@@ -117,7 +130,7 @@ TEST(InputOrder, the_hand_over_waits_for_a_fresh_answer_when_a_question_was_out_
     EXPECT_EQ(page.got, (std::vector<std::string>{"typed before"}));
     EXPECT_EQ(page.questions, 2) << "asked again, now that the page is back";
     page.catch_up();
-    EXPECT_EQ(page.got, (std::vector<std::string>{"typed before", "typed during"}));
+    EXPECT_EQ(page.got, (std::vector<std::string>{"typed before", "typed during", "(handed over)"}));
 }
 
 TEST(InputOrder, input_during_a_print_is_bounded_and_a_page_that_goes_lets_it_go) {
@@ -128,8 +141,8 @@ TEST(InputOrder, input_during_a_print_is_bounded_and_a_page_that_goes_lets_it_go
     // A page that could not say it is back (it reloaded, its process ended) holds nothing.
     page.order.page_gone();
     page.catch_up();
-    EXPECT_EQ(page.got.size(), InputOrder::kMostWaiting);
-    EXPECT_EQ(page.handed_over, 1);
+    EXPECT_EQ(page.got.size(), InputOrder::kMostWaiting + 1);
+    EXPECT_EQ(page.got.back(), "(handed over)");
     // A page that says it is free is told so, also when nothing held it.
     page.order.hold_for_page(InputOrder::Hold::None);
     page.catch_up();

@@ -117,8 +117,9 @@ void Shell::order_input(View& view, WebKitUserContentManager* content) {
     auto handed_over = [v] {
         webkit_web_view_evaluate_javascript(v->web_view, kHandedOver, -1, nullptr, nullptr, nullptr, nullptr, nullptr);
     };
+    auto now = [] { return g_get_monotonic_time() / 1000; };
     view.input = std::make_unique<InputOrder>(
-        hand_over, [this, v] { await_page(*v); }, handed_over);
+        hand_over, [this, v] { await_page(*v); }, handed_over, now);
     g_signal_connect(content, (std::string("script-message-received::") + kHoldHandler).c_str(),
                      G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer data) {
                          auto* view = static_cast<View*>(data);

@@ -6,8 +6,10 @@
 // slower than it is typed; on the team board at 1024 × 768 a scorer clicks an athlete's first
 // gate, types a stroke and Tab for each of the 24 gates at 20 ms a key, and a second later clicks
 // the first gate of another athlete (not the one Tab leads to), for eight athletes. Every stroke
-// must be stored in its own athlete's gate, none on another, none missing. The desktop test
-// driver runs the program with drive-typing.js in its pages. Needs an X display without a window
+// must be stored in its own athlete's gate, none on another, none missing. Then on the
+// registration form: an ID card number typed at 20 ms a key and, without waiting for the page, a
+// click into the phone field and a phone number: each number in its own field. The desktop test
+// driver runs the program with drive-typing.js and drive-form-order.js in its pages. Needs an X display without a window
 // manager and without key repeat (scripts/desktop-typing runs it under Xvfb at 1024 × 768).
 import assert from "node:assert/strict";
 import { execFile, execFileSync, spawn } from "node:child_process";
@@ -16,8 +18,8 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { promisify } from "node:util";
-import { closeWindowTool, mainWindow, pageReports, prepareDriver, processTree, storedCards, timeUntilGone, whileRunning, xdotool } from "./driver.mjs";
-import { seedTeamBoard, TEAM } from "./team-board-fixture.mjs";
+import { closeWindowTool, jsonReports, pageReports, prepareDriver, processTree, stopProgram, timeUntilGone, WAIT_MS, whileRunning, windowShown, xdotool } from "./driver.mjs";
+import { boardWindow, seedTeamBoard, storedTeamStrokes, TEAM } from "./team-board-fixture.mjs";
 
 const GATES = 12;
 const KEY_DELAY_MS = 20;
@@ -82,15 +84,6 @@ function pin(pid) {
   }
 }
 
-/** Each athlete's team strokes stored in the data folder, as "<athlete id> A1=3", sorted. */
-async function storedStrokes(data) {
-  const cards = await storedCards(data);
-  return cards
-    .filter((card) => card.event === TEAM)
-    .flatMap((card) => card.gates.map((g) => `${card.athleteId} ${g.course}${g.gateNumber}=${g.strokes}`))
-    .sort();
-}
-
 test("strokes typed with Tab and a click on the next athlete each land in their own athlete's gates on a busy core", async (t) => {
   const driver = await prepareDriver("click-order", seedTeamBoard, "drive-typing.js", { TEAM, WIDTH, KEY_WORK_MS, HELD_KEY: "F2" }, WHERE_CELLS);
   try {
@@ -100,13 +93,7 @@ test("strokes typed with Tab and a click on the next athlete each land in their 
     const { said, stderr, reports } = pageReports(child, "drive-typing");
     const expected = [];
     const { code } = await whileRunning(child, async () => {
-      let window = null;
-      for (let tries = 0; tries < 300 && window === null; tries++) {
-        window = mainWindow();
-        if (window === null) await new Promise((r) => setTimeout(r, 50));
-      }
-      assert.ok(window, "the main window is on the screen");
-      xdotool("windowsize", window, WIDTH, HEIGHT);
+      const window = await boardWindow(WIDTH, HEIGHT);
       await said("rows");
       // The web processes have started by now: every one on the busy core too.
       pin(child.pid);
@@ -161,9 +148,45 @@ test("strokes typed with Tab and a click on the next athlete each land in their 
       t.diagnostic(`${order.length + 1} athletes typed; the window went ${gone} ms after its close`);
     }, RUN_LIMIT_MS);
     assert.equal(code, 0, stderr());
-    assert.deepEqual(await storedStrokes(driver.data), expected.sort());
+    assert.deepEqual(await storedTeamStrokes(driver.data), expected.sort());
   } finally {
     for (const busy of load.splice(0)) busy.kill("SIGKILL");
+    driver.remove();
+  }
+});
+
+test("an ID card number typed quickly and a click into the phone field right after each fill their own field on a busy core", async (t) => {
+  const driver = await prepareDriver("form-order", seedTeamBoard, "drive-form-order.js", { KEY_WORK_MS });
+  const program = driver.start();
+  try {
+    loadCore();
+    pin(program.pid);
+    const { reports, reported } = jsonReports(program, "drive-form-order", WAIT_MS);
+    const window = await windowShown("^Tallyrook$");
+    const fields = await reported("the form's fields", (r) => r.kind === "fields");
+    pin(program.pid);
+    const ID_CARD = "3100501234567";
+    const PHONE = "0812345678";
+    const type = (text) => promisify(execFile)("xdotool", ["key", "--delay", String(KEY_DELAY_MS), ...text]);
+    xdotool("mousemove", "--window", window, fields.idCard.x, fields.idCard.y, "click", 1);
+    await type(ID_CARD);
+    xdotool("mousemove", "--window", window, fields.phone.x, fields.phone.y, "click", 1);
+    await type(PHONE);
+    // Once every digit is in the fields, or they have stood still for 10 s (digits gone astray).
+    const latest = () => reports.findLast((r) => r.kind === "values")?.value ?? { phone: "", idCard: "" };
+    let values = latest();
+    for (let still = performance.now(); values.phone.length + values.idCard.length < ID_CARD.length + PHONE.length; ) {
+      await new Promise((r) => setTimeout(r, 250));
+      const now = latest();
+      if (JSON.stringify(now) !== JSON.stringify(values)) still = performance.now();
+      else if (performance.now() - still > 10_000) break;
+      values = now;
+    }
+    t.diagnostic(JSON.stringify(values));
+    assert.deepEqual(values, { phone: PHONE, idCard: ID_CARD });
+  } finally {
+    for (const busy of load.splice(0)) busy.kill("SIGKILL");
+    await stopProgram(program);
     driver.remove();
   }
 });

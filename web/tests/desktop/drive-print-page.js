@@ -12,16 +12,17 @@
 // ("input") it says where the score cards' button and the first group's box for a new player
 // are ("ready"), when the engine starts printing ("printing"), when the page has taken what was
 // sent during the print ("back"), and what the box holds after two keys more, with the presses
-// the page saw and how many prints it made ("typed"). Each run names its round first
+// the page saw and how many prints it made ("typed"). The fourth ("held") and the fifth ("storm")
+// are heldDuringPrint's and stormDuringPrint's below. Each run names its round first
 // ("round"), then closes the window, which ends the program. A fault is reported as kind
 // "fault". Reports are console lines "drive-print-page: <kind> <JSON>" (standard error).
-/* global TOURNAMENT_ID, openSidebarPage, painted, until */
+/* global TOURNAMENT_ID, openSidebarPage, painted, sleep, until */
 (() => {
   if (window.top !== window || sessionStorage.getItem("drive-print-page")) return;
   sessionStorage.setItem("drive-print-page", "started");
   localStorage.setItem("tallyrook.currentTournamentId", TOURNAMENT_ID);
   // The runs of the program, one after the other on the same data.
-  const ROUNDS = ["top", "half", "input"];
+  const ROUNDS = ["top", "half", "input", "held", "storm"];
   const round = ROUNDS[ROUNDS.indexOf(localStorage.getItem("drive-print-page:round")) + 1] ?? ROUNDS[0];
   localStorage.setItem("drive-print-page:round", round);
   const say = (kind, value) => console.error(`drive-print-page: ${kind} ${JSON.stringify(value)}`);
@@ -147,9 +148,77 @@
     say("typed", { value: box.value, focused: document.activeElement === box, seen, prints });
   }
 
+  // Input made with the X pointer (by the test) while a print holds the page: on the registration
+  // list, the tab แบบคู่ clicked half a second after Export ▾ → 📄 (the window shows the print
+  // view then); on the grouping page, the sidebar's รางวัล clicked 150 ms after 🖨️
+  // ใบลงทะเบียนผู้มาแข่งขัน (the page still stands as it stood). Says where to click ("list",
+  // "menu", "groups"), which tab stands pressed once the list has printed ("listed"), and where the
+  // program is once the grouping page has printed ("followed").
+  async function heldDuringPrint() {
+    await openSidebarPage("ลงทะเบียน");
+    await until("the Export menu", () => enabled("Export ▾"));
+    await still();
+    const tab = (label) => [...document.querySelectorAll("button[aria-pressed]")].find((b) => b.textContent.trim().startsWith(label));
+    // The tabs at the top of the main area, and the Export menu in sight below them.
+    tab("แบบคู่").scrollIntoView({ block: "start" });
+    const menu = enabled("Export ▾");
+    if (menu.getBoundingClientRect().bottom > main().getBoundingClientRect().bottom) menu.scrollIntoView({ block: "end" });
+    await still();
+    say("list", { menu: centre(menu), pairs: centre(tab("แบบคู่")) });
+    await until("the Export menu open", () => enabled("📄"));
+    say("menu", { pdf: centre(enabled("📄")) });
+    await until("the print of the list under way", exportBusy);
+    await until("the end of the print of the list", () => !exportBusy(), 600000);
+    await still();
+    say("listed", { pressed: document.querySelector("button[aria-pressed=true]")?.textContent.trim() });
+    await openSidebarPage("จัดกลุ่ม");
+    await until("the group cards", () => main().querySelector("[data-row-key]"), 120000);
+    await still();
+    say("groups", { signIn: centre(enabled("🖨️ ใบลงทะเบียนผู้มาแข่งขัน")), awards: centre(sidebarLink("รางวัล")) });
+    await until("the print of the sign-in sheet under way", printMode);
+    await until("the end of the print of the sign-in sheet", () => !printMode(), 600000);
+    await until("the awards page", () => location.pathname === "/awards", 120000).catch(() => {});
+    await painted();
+    say("followed", { path: location.pathname });
+  }
+
+  // Random input while the registration list prints (sent by the test from "printing" on, with the
+  // X pointer and keyboard): says where the Export menu and its PDF entry are ("list", "menu"),
+  // and once the page takes a click on the Export menu again, which the test sends as soon as the
+  // PDF is written, what it took from the engine's start before that click ("clicked", with
+  // where it is then).
+  async function stormDuringPrint() {
+    await openSidebarPage("ลงทะเบียน");
+    const menu = await until("the Export menu", () => enabled("Export ▾"));
+    menu.scrollIntoView({ block: "center" });
+    await still();
+    const took = [];
+    let printing = false;
+    window.addEventListener("beforeprint", () => {
+      printing = true;
+      say("printing", {});
+    });
+    for (const type of ["mousedown", "keydown", "wheel"])
+      window.addEventListener(type, (event) => printing && event.isTrusted && took.push(type === "keydown" ? event.key : type), true);
+    say("list", { menu: centre(menu) });
+    await until("the Export menu open", () => enabled("📄"));
+    say("menu", { pdf: centre(enabled("📄")) });
+    await until("the print of the list under way", exportBusy);
+    let clicked = false;
+    menu.addEventListener("mousedown", (event) => {
+      if (!event.isTrusted || !printing || clicked) return;
+      clicked = true;
+      // The click itself is the last event taken.
+      say("clicked", { took: took.slice(0, -1), path: location.pathname });
+    });
+    await until("a click on the Export menu", () => clicked, 600000);
+  }
+
   async function drive() {
     say("round", round);
+    if (round === "storm") return stormDuringPrint();
     if (round === "input") return inputWhilePrinting();
+    if (round === "held") return heldDuringPrint();
     if (round === "top") await registrationThenRanking();
     await groupsPrints();
   }

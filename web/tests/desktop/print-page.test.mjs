@@ -13,7 +13,13 @@
 //     prints them a click into a text box of the page, four keys and Return: the click, made over
 //     the print view, goes nowhere; the keys go where the focus was, the cards' button, whose
 //     Return is the same print, not a second one; and once the page is back it takes a click into
-//     the box and two keys at once.
+//     the box and two keys at once;
+//   - "held": a tab of the registration list clicked while its list prints (the PDF is the list
+//     pressed), and the sidebar's รางวัล clicked 150 ms after a print button of the grouping page
+//     (aimed at the page as it stood): the awards page opens once the print is done;
+//   - "storm": random clicks, turns of the wheel and keys while the registration list prints: the
+//     pointer's go nowhere, the keys to where the focus was, and the page takes a click as soon as
+//     it has taken them.
 // After each of the grouping page's prints (the sign-in sheet, the score cards, the group list)
 // the same row of cards stands at the top of the page, within a row. Needs an X display without
 // key repeat (scripts/desktop-print runs it under Xvfb). The PDFs are kept in
@@ -28,7 +34,7 @@ import { ATHLETES, seedPaperTournament } from "./paper-fixture.mjs";
 import { assertRowsWhole } from "./printed-pages.mjs";
 
 const printed = resolve(import.meta.dirname, "../../test-results/desktop/print-page");
-const ROUNDS = ["top", "half", "input"];
+const ROUNDS = ["top", "half", "input", "held", "storm"];
 const PRINTS = ["sign-in", "cards", "list"];
 const KEYS = ["a", "b", "c", "d"];
 const AFTER = ["e", "f"];
@@ -60,6 +66,66 @@ async function inputWhilePrinting(reported, folder) {
   return { beforePdf };
 }
 
+/**
+ * The "held" run's part with the X pointer: Export ▾ → 📄 on the registration list and the tab
+ * แบบคู่ half a second later; then 🖨️ ใบลงทะเบียนผู้มาแข่งขัน on the grouping page and the
+ * sidebar's รางวัล 150 ms later. Each click goes without waiting for the page, as an official's.
+ */
+async function heldDuringPrint(reported) {
+  const window = await windowShown("^Tallyrook$");
+  const click = ({ x, y }) => xdotool("mousemove", "--window", window, x, y, "click", 1);
+  const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+  const list = await reported("the list ready to print", (r) => r.kind === "list");
+  click(list.menu);
+  click((await reported("the Export menu open", (r) => r.kind === "menu")).pdf);
+  await pause(500);
+  click(list.pairs);
+  const groups = await reported("the grouping page ready to print", (r) => r.kind === "groups", 0);
+  click(groups.signIn);
+  await pause(150);
+  click(groups.awards);
+}
+
+// What the official does at random while the list prints in the "storm" run: clicks anywhere in
+// the window, turns of the wheel, and keys that press nothing (letters and digits).
+const STORM = 300;
+const STORM_KEYS = "abcdefghijklmnopqrstuvwxyz0123456789";
+
+/**
+ * The "storm" run's part: Export ▾ → 📄 on the registration list, and from the engine's start
+ * STORM random clicks, turns of the wheel and keys at the most, without waiting for the page; once
+ * the PDF is written, a click on the Export menu. Answers what the page took before that click,
+ * where it was, and how long after the PDF it took the click.
+ */
+async function stormDuringPrint(reported, folder) {
+  const window = await windowShown("^Tallyrook$");
+  const click = ({ x, y }) => xdotool("mousemove", "--window", window, x, y, "click", 1);
+  const list = await reported("the list ready to print", (r) => r.kind === "list");
+  click(list.menu);
+  click((await reported("the Export menu open", (r) => r.kind === "menu")).pdf);
+  await reported("the engine printing", (r) => r.kind === "printing");
+  // A fixed sequence: the same storm in every run.
+  let seed = 7;
+  const random = (n) => ((seed = (seed * 1103515245 + 12345) % 2 ** 31), seed % n);
+  // While the engine prints: in bursts of 20, none sent once the PDF is there.
+  for (let sent = 0; sent < STORM && readdirSync(folder).length === 0; sent += 20) {
+    const burst = [];
+    for (let i = 0; i < 20; i++) {
+      const what = random(3);
+      if (what === 0) burst.push("mousemove", "--window", window, random(1280), random(800), "click", 1);
+      else if (what === 1) burst.push("click", 4 + random(2));
+      else burst.push("key", STORM_KEYS[random(STORM_KEYS.length)]);
+    }
+    xdotool(...burst);
+  }
+  for (const end = performance.now() + 600_000; readdirSync(folder).length === 0; await new Promise((r) => setTimeout(r, 50)))
+    assert.ok(performance.now() < end, "no PDF of the list");
+  const written = performance.now();
+  click(list.menu);
+  const { took, path } = await reported("the click on the Export menu", (r) => r.kind === "clicked");
+  return { took, path, clickedAfterPdf: Math.round(performance.now() - written) };
+}
+
 before(async () => {
   rmSync(printed, { recursive: true, force: true });
   driver = await prepareDriver("print-page", seedPaperTournament, "drive-print-page.js");
@@ -70,7 +136,7 @@ before(async () => {
     const { reports, reported } = jsonReports(child, "drive-print-page", WAIT_MS);
     let stderr = "";
     child.stderr.on("data", (chunk) => (stderr += chunk));
-    const { code, outcome } = await whileRunning(child, () => (round === "input" ? inputWhilePrinting(reported, folder) : undefined), 1_200_000);
+    const { code, outcome } = await whileRunning(child, () => (round === "input" ? inputWhilePrinting(reported, folder) : round === "held" ? heldDuringPrint(reported) : round === "storm" ? stormDuringPrint(reported, folder) : undefined), 1_200_000);
     runs[round] = { code, stderr, folder, outcome, reports, said: (kind) => reports.filter((r) => r.kind === kind).map((r) => r.value) };
   }
 });
@@ -131,5 +197,26 @@ test("a click made over the print view goes nowhere, keys go where the focus was
   assert.ok(typed.focused, "the box lost the focus");
   // Return on the cards' button while they printed was that print, not a second one.
   assert.equal(typed.prints, 1);
+  assert.equal(readdirSync(run.folder).length, 1, `the prints: ${JSON.stringify(readdirSync(run.folder))}`);
+});
+
+test("a tab clicked while its list prints changes nothing printed, and a link clicked right after a print button opens afterwards", (t) => {
+  const run = runs.held;
+  // The tab went nowhere, or to the page once it was back (a click in the first moment after the
+  // print view showed); either way, not into the print.
+  t.diagnostic(`after the print: ${JSON.stringify(run.said("listed"))}`);
+  const file = readdirSync(run.folder).find((f) => f.includes(" - รายชื่อนักกีฬา บุคคล - "));
+  assert.ok(file, `no print of the registration list among ${JSON.stringify(readdirSync(run.folder))}`);
+  assertRowsWhole(readFileSync(join(run.folder, file)), ATHLETES, "the registration list");
+  assert.deepEqual(run.said("followed"), [{ path: "/awards" }], run.stderr);
+});
+
+test("random input while a list prints lands on nothing unseen, and the page takes a click once it has taken the keys", (t) => {
+  const run = runs.storm;
+  const { took, path, clickedAfterPdf } = run.outcome;
+  t.diagnostic(`the page took ${took.length} events of the print's storm; a click ${clickedAfterPdf} ms after the PDF`);
+  // The pointer's input over the print view went nowhere; the keys went where the focus was.
+  assert.deepEqual(took.filter((what) => what.length > 1), [], JSON.stringify(took));
+  assert.equal(path, "/register");
   assert.equal(readdirSync(run.folder).length, 1, `the prints: ${JSON.stringify(readdirSync(run.folder))}`);
 });

@@ -1,4 +1,6 @@
-// The tournament of the score board's desktop tests: a team board of 16 athletes.
+// The tournament of the score board's desktop tests (a team board of 16 athletes), what they
+// read back of it, and the main window at their size.
+import { mainWindow, storedCards, xdotool } from "./driver.mjs";
 
 const DAY = "2026-04-04";
 /** The team event that the athletes also play alone beside. */
@@ -28,4 +30,25 @@ export async function seedTeamBoard(invoke) {
     await invoke("save_team", { tournamentId, id: null, name: team, matchType: TEAM, athleteIds });
   }
   return tournamentId;
+}
+
+/** The team strokes stored in the data folder, as "<athlete id> A1=3", sorted. */
+export async function storedTeamStrokes(data) {
+  const cards = await storedCards(data);
+  return cards
+    .filter((card) => card.event === TEAM)
+    .flatMap((card) => card.gates.map((g) => `${card.athleteId} ${g.course}${g.gateNumber}=${g.strokes}`))
+    .sort();
+}
+
+/** The main window once it is on the screen, made `width` × `height` (it opens larger). */
+export async function boardWindow(width, height) {
+  let window = null;
+  for (let tries = 0; tries < 300 && window === null; tries++) {
+    window = mainWindow();
+    if (window === null) await new Promise((r) => setTimeout(r, 50));
+  }
+  if (window === null) throw new Error("the main window is not on the screen");
+  xdotool("windowsize", window, width, height);
+  return window;
 }

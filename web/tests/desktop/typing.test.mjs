@@ -15,8 +15,8 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { promisify } from "node:util";
-import { closeWindowTool, mainWindow, pageReports, prepareDriver, realInput, storedCards, timeUntilGone, WAIT_MS, whileRunning, xdotool } from "./driver.mjs";
-import { seedTeamBoard, TEAM } from "./team-board-fixture.mjs";
+import { closeWindowTool, pageReports, prepareDriver, realInput, timeUntilGone, WAIT_MS, whileRunning } from "./driver.mjs";
+import { boardWindow, seedTeamBoard, storedTeamStrokes, TEAM } from "./team-board-fixture.mjs";
 
 const GATES = 12;
 const KEY_DELAY_MS = 20;
@@ -52,15 +52,6 @@ after(() => {
   if (work) rmSync(work, { recursive: true, force: true });
 });
 
-/** The team strokes stored in the data folder, as "<athlete id> A1=3", sorted. */
-async function storedStrokes(data) {
-  const cards = await storedCards(data);
-  return cards
-    .filter((card) => card.event === TEAM)
-    .flatMap((card) => card.gates.map((g) => `${card.athleteId} ${g.course}${g.gateNumber}=${g.strokes}`))
-    .sort();
-}
-
 /**
  * Waits until the page says that the program stores the total `line.total` for the athlete of
  * `line` (`what` names the line in the failure, with how many of the `sent` keys the page had
@@ -87,14 +78,7 @@ test("every stroke typed at 20 ms a key on the team board is stored, also when t
     const { said, stderr, reports } = pageReports(child, "drive-typing");
     const expected = [];
     const { code } = await whileRunning(child, async () => {
-      // The window at 1024 × 768 (it opens larger), once it is on the screen.
-      let window = null;
-      for (let tries = 0; tries < 300 && window === null; tries++) {
-        window = mainWindow();
-        if (window === null) await new Promise((r) => setTimeout(r, 50));
-      }
-      assert.ok(window, "the main window is on the screen");
-      xdotool("windowsize", window, WIDTH, HEIGHT);
+      const window = await boardWindow(WIDTH, HEIGHT);
       const rows = JSON.parse(await said("rows"));
       assert.equal(rows.length, LINES);
       const [x, y] = (await said("cell")).split(" ");
@@ -156,7 +140,7 @@ test("every stroke typed at 20 ms a key on the team board is stored, also when t
       [],
       "every key went into a score cell",
     );
-    assert.deepEqual(await storedStrokes(driver.data), expected.sort());
+    assert.deepEqual(await storedTeamStrokes(driver.data), expected.sort());
   } finally {
     driver.remove();
   }
