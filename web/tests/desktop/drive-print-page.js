@@ -184,32 +184,36 @@
 
   // Random input while the registration list prints (sent by the test from "printing" on, with the
   // X pointer and keyboard): says where the Export menu and its PDF entry are ("list", "menu"),
-  // and once the page takes a click on the Export menu again, which the test sends as soon as the
-  // PDF is written, what it took from the engine's start before that click ("clicked", with
-  // where it is then).
+  // what it took from the engine's start once the print is over, the input held meanwhile
+  // handed over ("back", with where it is then), and when it takes a click on the Export menu
+  // that the test sends then ("clicked").
   async function stormDuringPrint() {
     await openSidebarPage("ลงทะเบียน");
     const menu = await until("the Export menu", () => enabled("Export ▾"));
     menu.scrollIntoView({ block: "center" });
     await still();
+    // What the page takes from the engine's start until the window says it has handed over the
+    // input it held meanwhile.
     const took = [];
     let printing = false;
     window.addEventListener("beforeprint", () => {
       printing = true;
       say("printing", {});
     });
+    window.addEventListener("tallyrook:input-handed-over", () => (printing = false));
     for (const type of ["mousedown", "keydown", "wheel"])
       window.addEventListener(type, (event) => printing && event.isTrusted && took.push(type === "keydown" ? event.key : type), true);
     say("list", { menu: centre(menu) });
     await until("the Export menu open", () => enabled("📄"));
     say("menu", { pdf: centre(enabled("📄")) });
     await until("the print of the list under way", exportBusy);
+    await until("the end of the print of the list", () => !exportBusy(), 600000);
+    say("back", { took: [...took], path: location.pathname });
     let clicked = false;
-    menu.addEventListener("mousedown", (event) => {
-      if (!event.isTrusted || !printing || clicked) return;
+    window.addEventListener("mousedown", (event) => {
+      if (!event.isTrusted || clicked || event.target.closest?.("button") !== enabled("Export ▾")) return;
       clicked = true;
-      // The click itself is the last event taken.
-      say("clicked", { took: took.slice(0, -1), path: location.pathname });
+      say("clicked", { path: location.pathname });
     });
     await until("a click on the Export menu", () => clicked, 600000);
   }

@@ -94,8 +94,8 @@ const STORM_KEYS = "abcdefghijklmnopqrstuvwxyz0123456789";
 /**
  * The "storm" run's part: Export ▾ → 📄 on the registration list, and from the engine's start
  * STORM random clicks, turns of the wheel and keys at the most, without waiting for the page; once
- * the PDF is written, a click on the Export menu. Answers what the page took before that click,
- * where it was, and how long after the PDF it took the click.
+ * the page is back, a click on the Export menu. Answers what the page took, where it was, how long
+ * after the PDF it was back, and how long it took the click then.
  */
 async function stormDuringPrint(reported, folder) {
   const window = await windowShown("^Tallyrook$");
@@ -107,10 +107,10 @@ async function stormDuringPrint(reported, folder) {
   // A fixed sequence: the same storm in every run.
   let seed = 7;
   const random = (n) => ((seed = (seed * 1103515245 + 12345) % 2 ** 31), seed % n);
-  // While the engine prints: in bursts of 20, none sent once the PDF is there.
-  for (let sent = 0; sent < STORM && readdirSync(folder).length === 0; sent += 20) {
+  // While the engine prints: in bursts of 5, none sent once the PDF is there.
+  for (let sent = 0; sent < STORM && readdirSync(folder).length === 0; sent += 5) {
     const burst = [];
-    for (let i = 0; i < 20; i++) {
+    for (let i = 0; i < 5; i++) {
       const what = random(3);
       if (what === 0) burst.push("mousemove", "--window", window, random(1280), random(800), "click", 1);
       else if (what === 1) burst.push("click", 4 + random(2));
@@ -121,9 +121,11 @@ async function stormDuringPrint(reported, folder) {
   for (const end = performance.now() + 600_000; readdirSync(folder).length === 0; await new Promise((r) => setTimeout(r, 50)))
     assert.ok(performance.now() < end, "no PDF of the list");
   const written = performance.now();
+  const { took, path } = await reported("the page back", (r) => r.kind === "back");
+  const back = performance.now();
   click(list.menu);
-  const { took, path } = await reported("the click on the Export menu", (r) => r.kind === "clicked");
-  return { took, path, clickedAfterPdf: Math.round(performance.now() - written) };
+  await reported("the click on the Export menu", (r) => r.kind === "clicked");
+  return { took, path, backAfterPdf: Math.round(back - written), clickTaken: Math.round(performance.now() - back) };
 }
 
 before(async () => {
@@ -211,10 +213,12 @@ test("a tab clicked while its list prints changes nothing printed, and a link cl
   assert.deepEqual(run.said("followed"), [{ path: "/awards" }], run.stderr);
 });
 
-test("random input while a list prints lands on nothing unseen, and the page takes a click once it has taken the keys", (t) => {
+test("random input while a list prints lands on nothing unseen, and the page takes a click once it is back", (t) => {
   const run = runs.storm;
-  const { took, path, clickedAfterPdf } = run.outcome;
-  t.diagnostic(`the page took ${took.length} events of the print's storm; a click ${clickedAfterPdf} ms after the PDF`);
+  const { took, path, backAfterPdf, clickTaken } = run.outcome;
+  t.diagnostic(
+    `the page took ${took.length} events of the print's storm, and was back ${backAfterPdf} ms after the PDF; a click then took ${clickTaken} ms`,
+  );
   // The pointer's input over the print view went nowhere; the keys went where the focus was.
   assert.deepEqual(took.filter((what) => what.length > 1), [], JSON.stringify(took));
   assert.equal(path, "/register");
