@@ -63,6 +63,7 @@ std::optional<std::size_t> counted_as(const GdkEvent* event) {
             return std::nullopt;
     }
 }
+
 // Tells the page that what it held during its print has all been handed to it and taken.
 constexpr const char* kHandedOver = "window.dispatchEvent(new Event(\"tallyrook:input-handed-over\"))";
 // The message handler through which the page says what it holds its input for.
