@@ -143,4 +143,17 @@ describe("a print", () => {
     await printOnPaper("ชิงแชมป์ - รายชื่อ", "ชิงแชมป์ - รายชื่อ", undefined, untracked);
     expect(printPage).toHaveBeenCalledTimes(2);
   });
+
+  it("prints another print asked for while one runs after it, not never", async () => {
+    document.body.innerHTML = LIST;
+    const first = deferred<void>();
+    vi.mocked(printPage).mockReturnValueOnce(first.promise).mockResolvedValue(undefined);
+    const cards = printOnPaper("ชิงแชมป์ - ใบบันทึกคะแนน", "ใบบันทึกคะแนน", undefined, untracked);
+    await vi.waitFor(() => expect(printPage).toHaveBeenCalledTimes(1), WAIT);
+    const signIn = printOnPaper("ชิงแชมป์ - ใบลงทะเบียน", "ใบลงทะเบียน", undefined, untracked);
+    expect(signIn).not.toBe(cards);
+    first.resolve();
+    await signIn;
+    expect(vi.mocked(printPage).mock.calls.map((call) => call[1])).toEqual(["ใบบันทึกคะแนน", "ใบลงทะเบียน"]);
+  });
 });

@@ -12,7 +12,8 @@ import { holdInputForPrint, printPage, type PageLayout } from "../platform/platf
 import { countedHold } from "./counted-hold";
 import { layOutForPaper } from "./paper";
 
-let printing: Promise<void> | null = null;
+// The print under way or waiting for the one before it (the last asked for), and its title.
+let printing: { title: string; done: Promise<void> } | null = null;
 
 /** Marks a print as under way from the moment the shell has it until its answer (CloseWait.track). */
 export type TrackPrint = (answer: Promise<void>) => Promise<void>;
@@ -44,9 +45,9 @@ export const whenPageFree = (then: () => void): void => page.whenFree(then);
  * Prints the page under the document title `title`, the dialog proposing `fileName` (without its
  * extension) for a PDF, on the paper of `layout` (the general print page without one), its
  * tables cut into pages, after `prepare` has drawn what the page prints besides. One print at a
- * time: a print asked for while one is under way (a second press of a print button, also one
+ * time: the same print asked for while it is under way (a second press of its button, also one
  * that the window held during the print and hands over afterwards) is that print, instead of a
- * second layout for paper over the first. Once the page is laid out, the print goes to the shell,
+ * second layout for paper over the first; another print asked for meanwhile follows it. Once the page is laid out, the print goes to the shell,
  * which answers when it has been printed, or written whole to the file chosen in its dialog;
  * `track` marks it meanwhile.
  */
@@ -57,10 +58,15 @@ export function printOnPaper(
   track: TrackPrint,
   prepare?: PrintPreparation,
 ): Promise<void> {
-  printing ??= printOnce(title, fileName, layout, track, prepare).finally(() => {
-    printing = null;
+  if (printing?.title === title) return printing.done;
+  const print = () => printOnce(title, fileName, layout, track, prepare);
+  // At once when no print runs: the page is held from the press on.
+  const started = printing ? printing.done.catch(() => undefined).then(print) : print();
+  const done: Promise<void> = started.finally(() => {
+    if (printing?.done === done) printing = null;
   });
-  return printing;
+  printing = { title, done };
+  return done;
 }
 
 async function printOnce(

@@ -95,6 +95,8 @@ declare global {
     __TALLYROOK__?: DesktopBridge;
     /** Browser tests answer the shell's dialogs through this hook. */
     __TALLYROOK_TEST_DIALOG__?: (kind: TestDialogKind, options: unknown) => unknown;
+    /** Browser tests stand in for the print dialog through this hook: the print lasts until its answer settles. */
+    __TALLYROOK_TEST_PRINT__?: () => unknown;
     /** Browser tests give the update site of a page on the test host through this value. */
     __TALLYROOK_TEST_UPDATE_SITE__?: string;
   }
@@ -356,6 +358,8 @@ function testHostShell(): Shell {
     holdInput: () => false,
     async print(_layout, _fileName, paperFault) {
       if (paperFault !== undefined) console.error(paperFault);
+      const hook = window.__TALLYROOK_TEST_PRINT__;
+      if (hook) return void (await hook());
       // The browser takes the paper from the page's @page rule.
       window.print();
     },

@@ -256,11 +256,13 @@ test("saves go out one at a time, and a failed save shows its text and goes back
   assert.deepEqual(await memberNames("สายเช้า"), ["สมชาย ใจดี", "อนันต์ ศรีสุข", "วิชัย สุขสม"]);
 });
 
-// Opens a print mode with the print dialog stubbed out; answers the title the print was given.
+// Presses a print button with the print dialog stood in for: the print lasts, its sheets drawn,
+// until endPrint. Answers the title the print was given.
 async function startPrint(button) {
   await page.evaluate(() => {
-    window.print = () => {
+    window.__TALLYROOK_TEST_PRINT__ = () => {
       window.__printedTitle = document.title;
+      return new Promise((resolve) => (window.__endPrint = resolve));
     };
   });
   await page.getByRole("button", { name: button }).click();
@@ -272,15 +274,13 @@ async function startPrint(button) {
   });
 }
 
-// The page leaves its print mode at the first press that comes a moment after the print
-// returned: presses until it has left.
+// The print dialog closes: the page takes its sheets away.
 async function endPrint() {
-  const mode = page.locator("[data-print-mode]");
-  for (let presses = 0; (await mode.count()) > 0; presses++) {
-    assert.ok(presses < 100, "the print mode did not end");
-    await page.mouse.click(5, 5);
-    await mode.waitFor({ state: "detached", timeout: 50 }).catch(() => undefined);
-  }
+  await page.evaluate(() => {
+    window.__endPrint?.();
+    delete window.__TALLYROOK_TEST_PRINT__;
+  });
+  await page.locator("[data-print-mode]").waitFor({ state: "detached" });
 }
 
 test("the score cards print two A4 landscape sheets per group, each fitting its page", async () => {

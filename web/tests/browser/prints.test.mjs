@@ -80,11 +80,13 @@ async function open(path, heading) {
   await page.getByRole("heading", { name: heading }).waitFor();
 }
 
-// Opens a print mode of the grouping page with the print dialog stubbed out.
+// Opens a print mode of the grouping page with the print dialog stood in for: the print lasts, its
+// sheets drawn, until printed().
 async function startPrint(button) {
   await page.evaluate(() => {
-    window.print = () => {
+    window.__TALLYROOK_TEST_PRINT__ = () => {
       window.__printed = true;
+      return new Promise((resolve) => (window.__endPrint = resolve));
     };
   });
   await page.getByRole("button", { name: button }).click();
@@ -92,8 +94,12 @@ async function startPrint(button) {
   await page.evaluate(() => delete window.__printed);
 }
 
-// The PDF print ends the print mode, as the print dialog does.
+// The print dialog closes: the page takes its sheets away.
 async function printed() {
+  await page.evaluate(() => {
+    window.__endPrint?.();
+    delete window.__TALLYROOK_TEST_PRINT__;
+  });
   await page.locator("[data-print-mode]").waitFor({ state: "detached" });
   await page.emulateMedia({ media: null });
 }

@@ -16,19 +16,11 @@
   const click = async (text) => (await until(`"${text}"`, () => enabled(text))).click();
   const showing = (text) => until(`"${text}" on the page`, () => document.body.textContent.includes(text));
 
-  // The grouping page leaves its print mode at the first press that comes after the print has
-  // been handed over, so pressing until it has left means the print is done.
+  // The grouping page draws its sheets for the print and takes them away once it has printed.
   async function printGrouping(button) {
     await click(button);
     await until("print mode", () => document.querySelector("[data-print-mode]"));
-    await until(
-      "end of the print mode",
-      () => {
-        window.dispatchEvent(new MouseEvent("mousedown"));
-        return !document.querySelector("[data-print-mode]");
-      },
-      60000,
-    );
+    await until("end of the print mode", () => !document.querySelector("[data-print-mode]"), 60000);
   }
 
   async function drive() {
