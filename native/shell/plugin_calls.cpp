@@ -314,58 +314,49 @@ std::string bridge_script(std::string_view label, bool composited) {
       },
     );
   }
-  // Key presses the page has taken, counted before any handler of the page sees them, and
-  // settled after the page's handlers are done with each. Before its window goes, a page takes
-  // every key typed before (the window knows how many it handed over): keysTaken answers the
-  // count once it has reached `count`, or after `ms` with how far it got.
-  let keys = 0;
-  let waiting = [];
-  const settle = () => {
-    waiting = waiting.filter((w) => (keys >= w.count ? (w.done(), false) : true));
-  };
-  window.addEventListener(
-    "keydown",
-    (event) => {
-      if (!event.isTrusted) return;
-      keys++;
-      setTimeout(settle, 0);
-    },
-    true,
-  );
-  function keysTaken(count, ms) {
-    return new Promise((resolve) => {
-      if (keys >= count) return resolve(keys);
-      const w = {
-        count,
-        done: () => {
-          clearTimeout(timer);
-          resolve(keys);
-        },
-      };
-      const timer = setTimeout(() => {
-        waiting = waiting.filter((other) => other !== w);
-        resolve(keys);
-      }, ms);
-      waiting.push(w);
-    });
-  }
-  // The key downs and ups and button downs and ups the page has taken, counted before any
-  // handler of the page sees them: inputTaken answers once as many as `counts` (in that order)
-  // have come, or after `ms`. The window hands its input over one event at a time, each once the
-  // page has taken the one before (the engine sends keys and the pointer's events apart).
+  // The key downs and ups and button downs and ups the page has taken (`taken`, in that order),
+  // counted before any handler of the page sees them. A key press is settled once the page's
+  // handlers are done with it: before its window goes, a page takes every key typed before (the
+  // window knows how many it handed over), and keysTaken answers the count of key presses once it
+  // has reached `count`, or after `ms` with how far it got.
   const taken = [0, 0, 0, 0];
   let takers = [];
+  let waiting = [];
+  const settle = () => {
+    waiting = waiting.filter((w) => (taken[0] >= w.count ? (w.done(), false) : true));
+  };
   ["keydown", "keyup", "mousedown", "mouseup"].forEach((type, i) =>
     window.addEventListener(
       type,
       (event) => {
         if (!event.isTrusted) return;
         taken[i]++;
+        if (i === 0) setTimeout(settle, 0);
         takers = takers.filter((t) => !t.done());
       },
       true,
     ),
   );
+  function keysTaken(count, ms) {
+    return new Promise((resolve) => {
+      if (taken[0] >= count) return resolve(taken[0]);
+      const w = {
+        count,
+        done: () => {
+          clearTimeout(timer);
+          resolve(taken[0]);
+        },
+      };
+      const timer = setTimeout(() => {
+        waiting = waiting.filter((other) => other !== w);
+        resolve(taken[0]);
+      }, ms);
+      waiting.push(w);
+    });
+  }
+  // inputTaken answers once the page has taken as many of each as `counts` says, or after `ms`.
+  // The window hands its input over one event at a time, each once the page has taken the one
+  // before (the engine sends keys and the pointer's events apart).
   function inputTaken(counts, ms) {
     return new Promise((resolve) => {
       const t = {

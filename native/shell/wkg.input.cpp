@@ -52,7 +52,7 @@ constexpr double kTakenQuestionMs = 500;
 std::optional<std::size_t> counted_as(const GdkEvent* event) {
     switch (event->type) {
         case GDK_KEY_PRESS:
-            return 0;
+            return View::kKeyDowns;
         case GDK_KEY_RELEASE:
             return 1;
         case GDK_BUTTON_PRESS:
@@ -86,12 +86,6 @@ View* Shell::view_of(const GdkEvent* event) const {
     return nullptr;
 }
 
-void Shell::deliver(GdkEvent* event) {
-    if (event->type == GDK_KEY_PRESS)
-        if (View* view = view_of(event)) ++view->keys;
-    gtk_main_do_event(event);
-}
-
 bool Shell::ordered(GdkEvent* event) {
     auto kind = input_kind(event);
     if (!kind) return false;
@@ -113,7 +107,7 @@ void Shell::order_input(View& view, WebKitUserContentManager* content) {
     auto hand_over = [this, v](const Input& input) {
         auto* event = static_cast<GdkEvent*>(input.event.get());
         if (auto counted = counted_as(event)) ++v->handed[*counted];
-        deliver(event);
+        gtk_main_do_event(event);
     };
     auto handed_over = [v] {
         webkit_web_view_evaluate_javascript(v->web_view, kHandedOver, -1, nullptr, nullptr, nullptr, nullptr, nullptr);

@@ -84,8 +84,7 @@ int Shell::run() {
     char* argv[] = {program, nullptr};
     int status = g_application_run(G_APPLICATION(gtk_app_), 1, argv);
     for (guint source : signal_sources) g_source_remove(source);
-    gdk_event_handler_set(
-        +[](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
+    gdk_event_handler_set(+[](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
     gtk_app_ = nullptr;
     if (exit_code_) return *exit_code_;
     return status;
@@ -93,11 +92,10 @@ int Shell::run() {
 
 // Every event of the display passes here once, as it comes, before GTK delivers it. The web
 // view hands a key press its page leaves alone back to GTK, which delivers it a second time
-// without passing here: so a window's key presses are counted here, once each, as they are
-// delivered. The input of a view's window goes to its page in order (wkg.input.cpp).
+// without passing here: so a window's key presses are counted on their way here, once each, as
+// its input order hands them to the page (wkg.input.cpp).
 void Shell::on_display_event(GdkEvent* event, gpointer self) {
-    auto* shell = static_cast<Shell*>(self);
-    if (!shell->ordered(event)) shell->deliver(event);
+    if (!static_cast<Shell*>(self)->ordered(event)) gtk_main_do_event(event);
 }
 
 // The event loop is ready: create the configured windows, run the setup hook, then serve.

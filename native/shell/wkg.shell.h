@@ -91,9 +91,6 @@ struct View {
     WebKitWebView* web_view = nullptr;
     // Whether its page is asked to finish its edits before the window goes (the main window).
     bool finishes_edits = false;
-    // Key presses handed to the web view since its page began; a page asked to finish takes
-    // every key typed before the request first.
-    std::uint64_t keys = 0;
     // Commands of its page that change something, and prints of its page, that the program is
     // still working on.
     int changes_in_flight = 0;
@@ -112,9 +109,11 @@ struct View {
     guint closing_bound = 0;
     // The window's input on its way to the page: one event at a time, and held while the page
     // prints (see wkg.input.cpp and input_order.h). What it has handed to the page since the
-    // page began, counted as the page counts what it takes: key downs and ups, button downs and ups.
+    // page began, counted as the page counts what it takes: key downs (the key presses, which a
+    // page asked to finish takes first), key ups, button downs, button ups.
     std::unique_ptr<InputOrder> input;
     std::array<std::uint64_t, 4> handed{};
+    static constexpr std::size_t kKeyDowns = 0;
 };
 
 class Shell {
@@ -199,8 +198,6 @@ class Shell {
     // wkg.input.cpp
     // The window an event of the display is for, if it is one of the views'.
     View* view_of(const GdkEvent* event) const;
-    // Hands an event of the display to GTK, counting a key press for its window.
-    void deliver(GdkEvent* event);
     // Takes `event` into the order of its window's input when it is input for a view's page (and
     // says so); everything else goes to GTK as it comes.
     bool ordered(GdkEvent* event);

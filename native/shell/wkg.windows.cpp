@@ -139,11 +139,9 @@ Outcome<View*> Shell::create_window(const WindowOptions& options, int min_width,
                      view);
     g_signal_connect(web_view, "script-dialog", G_CALLBACK(&Shell::on_script_dialog), view);
     g_signal_connect(web_view, "print", G_CALLBACK(&Shell::on_print), view);
-    g_signal_connect(web_view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-                         if (event != WEBKIT_LOAD_COMMITTED) return;
-                         auto* view = static_cast<View*>(data);
-                         view->keys = 0;
-                         view->handed = {};
+    g_signal_connect(web_view, "load-changed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+                         if (event == WEBKIT_LOAD_COMMITTED) static_cast<View*>(data)->handed = {};
                      }),
                      view);
 
@@ -191,7 +189,7 @@ void Shell::ask_page_to_finish(View& view) {
     view.closing = adopt(g_cancellable_new());
     view.closing_step = View::Closing::TakingKeys;
     // Keys still on their way to the page count too: the page takes them first.
-    view.keys_to_take = view.keys + view.input->key_presses_waiting();
+    view.keys_to_take = view.handed[View::kKeyDowns] + view.input->key_presses_waiting();
     view.keys_taken = 0;
     restart_closing_bound(view);
     ask_for_keys_taken(view);
@@ -264,9 +262,7 @@ void Shell::restart_closing_bound(View& view) {
     if (!view.closing) return;
     bool taking_keys = view.closing_step == View::Closing::TakingKeys;
     view.closing_bound = g_timeout_add(
-        view.changes_in_flight > 0 ? kChangesBoundMs
-        : taking_keys              ? kKeysBoundMs
-                                   : kClosingBoundMs,
+        view.changes_in_flight > 0 ? kChangesBoundMs : taking_keys ? kKeysBoundMs : kClosingBoundMs,
         [](gpointer data) -> gboolean {
             auto* view = static_cast<View*>(data);
             view->closing_bound = 0;

@@ -47,9 +47,9 @@ export const whenPageFree = (then: () => void): void => page.whenFree(then);
  * tables cut into pages, after `prepare` has drawn what the page prints besides. One print at a
  * time: the same print asked for while it is under way (a second press of its button, also one
  * that the window held during the print and hands over afterwards) is that print, instead of a
- * second layout for paper over the first; another print asked for meanwhile follows it. Once the page is laid out, the print goes to the shell,
- * which answers when it has been printed, or written whole to the file chosen in its dialog;
- * `track` marks it meanwhile.
+ * second layout for paper over the first; another print asked for meanwhile follows it. Once the
+ * page is laid out, the print goes to the shell, which answers when it has been printed, or
+ * written whole to the file chosen in its dialog; `track` marks it meanwhile.
  */
 export function printOnPaper(
   title: string,

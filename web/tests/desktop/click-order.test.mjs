@@ -19,13 +19,8 @@ import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { promisify } from "node:util";
 import { closeWindowTool, jsonReports, pageReports, prepareDriver, processTree, stopProgram, timeUntilGone, WAIT_MS, whileRunning, windowShown, xdotool } from "./driver.mjs";
-import { boardWindow, seedTeamBoard, storedTeamStrokes, TEAM } from "./team-board-fixture.mjs";
+import { boardWindow, GATES, HEIGHT, KEY_DELAY_MS, KEY_WORK_MS, seedTeamBoard, storedTeamStrokes, TEAM, WIDTH } from "./team-board-fixture.mjs";
 
-const GATES = 12;
-const KEY_DELAY_MS = 20;
-// What each key costs the page on top of its own work: more than the typist leaves between keys.
-const KEY_WORK_MS = 30;
-const [WIDTH, HEIGHT] = [1024, 768];
 // How long the scorer waits after an athlete's last key before clicking the next athlete.
 const PAUSE_MS = 1000;
 const ATHLETES = 8;

@@ -5,6 +5,17 @@ import { mainWindow, storedCards, xdotool } from "./driver.mjs";
 const DAY = "2026-04-04";
 /** The team event that the athletes also play alone beside. */
 export const TEAM = "ทีม";
+/** The gates of a course. */
+export const GATES = 12;
+/** How fast a practised scorer types: a key every 20 ms. */
+export const KEY_DELAY_MS = 20;
+/**
+ * What each key costs the page on top of its own work: more than the typist leaves between two
+ * keys, as on the machine where keys were lost, so that the page is behind on any machine.
+ */
+export const KEY_WORK_MS = 30;
+/** The window's size, as on a venue laptop. */
+export const [WIDTH, HEIGHT] = [1024, 768];
 
 /** Four teams of four, who also play alone, and a match day; answers the tournament's id. */
 export async function seedTeamBoard(invoke) {

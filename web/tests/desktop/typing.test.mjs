@@ -16,15 +16,8 @@ import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { promisify } from "node:util";
 import { closeWindowTool, pageReports, prepareDriver, realInput, timeUntilGone, WAIT_MS, whileRunning } from "./driver.mjs";
-import { boardWindow, seedTeamBoard, storedTeamStrokes, TEAM } from "./team-board-fixture.mjs";
+import { boardWindow, GATES, HEIGHT, KEY_DELAY_MS, KEY_WORK_MS, seedTeamBoard, storedTeamStrokes, TEAM, WIDTH } from "./team-board-fixture.mjs";
 
-const GATES = 12;
-const KEY_DELAY_MS = 20;
-// What each key costs the page on top of its own work: more than the typist leaves between two
-// keys, as on the machine where keys were lost, so that keys are still waiting when the window
-// is closed.
-const KEY_WORK_MS = 30;
-const [WIDTH, HEIGHT] = [1024, 768];
 // The page may still be taking the keys when the window is closed, as long as it takes them.
 const GONE_WITHIN_MS = 180_000;
 // How long a typed line may take to be stored: far longer than the few seconds it takes.
