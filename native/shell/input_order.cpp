@@ -84,17 +84,25 @@ void InputOrder::released() {
 }
 
 void InputOrder::hand_on() {
-    if (asked_ || hold() != Hold::None) return;
-    // What came during the hold has all been taken; what came after it goes on as ever.
-    if (held_left_ == 0 && std::exchange(handing_over_, false)) handed_over_();
-    if (waiting_.empty()) return;
-    Input next = std::move(waiting_.front());
-    waiting_.pop_front();
-    if (held_left_ > 0) --held_left_;
-    // Asked before the event goes: handing it on may run the event loop.
-    asked_ = true;
-    deliver_(next);
-    ask_page_();
+    while (!asked_ && hold() == Hold::None) {
+        // What came during the hold has all been taken; what came after it goes on as ever.
+        if (held_left_ == 0 && std::exchange(handing_over_, false)) handed_over_();
+        if (waiting_.empty()) return;
+        Input next = std::move(waiting_.front());
+        waiting_.pop_front();
+        if (held_left_ > 0) --held_left_;
+        // A turn of the wheel goes on without waiting for the page: the engine folds a run of
+        // them into one scroll, where one at a time, each after the page's answer, would leave a
+        // spun wheel scrolling for seconds and the keys after it (End) waiting behind.
+        if (next.kind == InputKind::Scroll) {
+            deliver_(next);
+            continue;
+        }
+        // Asked before the event goes: handing it on may run the event loop.
+        asked_ = true;
+        deliver_(next);
+        ask_page_();
+    }
 }
 
 }  // namespace tallyrook

@@ -7,7 +7,8 @@
 // the click. So the shell hands a window's input on one event at a time: an event goes to the
 // engine at once when the page has taken everything before it, else it waits, in the order it
 // came, until the page says it has ("ask the page"; its answer comes after every event handed on
-// before the question).
+// before the question). Turns of the wheel go on without waiting for an answer, as the engine
+// folds a run of them into one scroll.
 //
 // A print holds the input as well, from the press until the page stands again as it stood:
 //   - `Hold::Page`: the page is still shown as it stood (it is getting ready to print). Input

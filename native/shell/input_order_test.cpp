@@ -63,6 +63,19 @@ TEST(InputOrder, input_goes_at_once_to_a_page_that_keeps_up_and_waits_in_order_f
     EXPECT_EQ(page.handed_over, 0) << "no print held anything";
 }
 
+TEST(InputOrder, turns_of_the_wheel_keep_their_place_but_wait_for_no_answer) {
+    Page page;
+    page.send(InputKind::KeyPress, "k1");
+    for (int i = 0; i < 3; ++i) page.send(InputKind::Scroll, "wheel " + std::to_string(i));
+    page.send(InputKind::KeyPress, "End");
+    EXPECT_EQ(page.got, (std::vector<std::string>{"k1"}));
+    // One answer, for k1: the turns and End go on together, and the page is asked once more, for End.
+    page.order.page_answered();
+    --page.answers_owed;
+    EXPECT_EQ(page.got, (std::vector<std::string>{"k1", "wheel 0", "wheel 1", "wheel 2", "End"}));
+    EXPECT_EQ(page.questions, 2);
+}
+
 TEST(InputOrder, pointer_motion_that_waits_is_only_where_the_pointer_went_last) {
     Page page;
     page.send(InputKind::KeyPress, "k");
