@@ -79,6 +79,19 @@ describe("a page settling before it prints", () => {
     expect(await after(wait, 300)).toBe(true);
   });
 
+  it("does not count a long task of the page's own towards its bound, and settles after it", async () => {
+    // Sheets laid out in one task that runs past the bound: the page changed, and then is still.
+    let stalled = 0;
+    const now = performance.now.bind(performance);
+    vi.spyOn(performance, "now").mockImplementation(() => now() + stalled);
+    const wait = watch(60_000);
+    expect(await after(wait, 25)).toBeNull();
+    document.body.append(document.createElement("tr"));
+    stalled += 96_000;
+    expect(await after(wait, 25)).toBeNull();
+    expect(await after(wait, 300)).toBe(true);
+  });
+
   it("gives up at its bound, saying it did not settle", async () => {
     reads = 1;
     const wait = watch(5_000);

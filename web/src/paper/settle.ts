@@ -16,17 +16,27 @@ const LOOK_MS = 25;
  * than QUIET_MS, and the first look after that finds the time gone by with that work not yet done.
  */
 const QUIET_LOOKS = QUIET_MS / LOOK_MS;
+/**
+ * The most of the time between two looks that counts towards the bound: a look that comes late
+ * (the page's own work ran for a long while, or the web process got no processor) has not
+ * watched the page meanwhile, and a page busy with a long task of its own has not been seen
+ * changing for all that time. Only watching counts, so the wait ends at its bound only when the
+ * page was seen changing all along, and the fault says just that.
+ */
+const MOST_COUNTED_GAP_MS = 4 * LOOK_MS;
 
 const fontsLoading = () => typeof document.fonts !== "undefined" && document.fonts.status === "loading";
 
 /**
  * Resolves true once the page has had no read of its data under way, no font loading and no
  * change to its document for a moment and over several looks; false when that has not happened
- * within `boundMs`.
+ * in `boundMs` of watching it.
  */
 export function pageSettled(boundMs: number): Promise<boolean> {
   return new Promise((resolve) => {
     const start = performance.now();
+    let lastLook = start;
+    let watched = 0;
     let quietSince = start;
     let quietLooks = 0;
     let changed = false;
@@ -34,6 +44,8 @@ export function pageSettled(boundMs: number): Promise<boolean> {
     observer.observe(document.documentElement, { subtree: true, childList: true, attributes: true, characterData: true });
     const look = () => {
       const now = performance.now();
+      watched += Math.min(now - lastLook, MOST_COUNTED_GAP_MS);
+      lastLook = now;
       if (changed || dataReadsUnderWay() > 0 || fontsLoading()) {
         changed = false;
         quietSince = now;
@@ -42,7 +54,7 @@ export function pageSettled(boundMs: number): Promise<boolean> {
         quietLooks++;
       }
       const settled = quietLooks >= QUIET_LOOKS && now - quietSince >= QUIET_MS;
-      if (settled || now - start >= boundMs) {
+      if (settled || watched >= boundMs) {
         observer.disconnect();
         resolve(settled);
       } else {
