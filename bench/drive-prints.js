@@ -1,13 +1,14 @@
 // The print bench's part inside the program (bench/prints-desktop.mjs), after lines that define
-// TOURNAMENT_ID and the helpers of page-helpers.js. The main window makes the tournament current
-// and prints, as an official does, the registration list (Export, PDF), the ranking of the men
-// (Export, PDF) and the grouping page's score cards, each timed from the press until the page is
-// back (its menu or buttons usable again); the markup each print hands to the engine is kept as
-// the engine gets it (at its beforeprint event). Then the floor: each kept markup, put in place
-// of the page as static markup, printed straight through the same bridge, timed until the print
-// is answered (or, as the page's own print, 5 s after the page has printed). Reports are console lines "bench-prints: <kind> <JSON>" (standard error), each
-// with the time it was said (Date.now()): "start" and "end" of each print, ours and the floor's.
-/* global TOURNAMENT_ID, openSidebarPage, sleep, until */
+// TOURNAMENT_ID, ONLY (the names of the prints to make, or null for all) and the helpers of
+// page-helpers.js. The main window makes the tournament current
+// and prints every kind of print, as an official presses for it, each timed from the press until
+// the page is back (its buttons usable again). As the engine starts printing (its beforeprint
+// event), the rows and columns the print holds are read off the page: the bench prints them as
+// plain HTML in a bare engine for its floor. Reports are console lines "bench-prints: <kind>
+// <JSON>" (standard error), each with the time it was said (Date.now()): of each print its
+// "start" (the press), "engine" and "content" (the engine starts printing), "printed" (the
+// engine has printed) and "end" (the page is back), then "done".
+/* global TOURNAMENT_ID, ONLY, openSidebarPage, sleep, until */
 (() => {
   if (window.top !== window || window.__TALLYROOK__.label !== "main") return;
   localStorage.setItem("tallyrook.currentTournamentId", TOURNAMENT_ID);
@@ -17,80 +18,100 @@
   const click = async (text) => (await until(`"${text}"`, () => enabled(text), 120000)).click();
   const main = () => document.querySelector("main");
 
-  // What the engine is handed: the page's body, the root's paper mode, and the print's paper.
-  let kept = null;
+  // What a print holds: the score card sheets (each one's title, gates, totals and the names of
+  // its rows), or the rows and columns of every table it prints, each table's head and body.
+  const text = (element) => element.textContent.replace(/\s+/g, " ").trim();
+  const cells = (row) => [...row.cells].map((cell) => ({ text: text(cell), colSpan: cell.colSpan, rowSpan: cell.rowSpan }));
+  function printed() {
+    const sheets = [...document.querySelectorAll("[data-score-card-sheet]")];
+    if (sheets.length > 0) {
+      return {
+        sheets: sheets.map((sheet) => {
+          const heads = [...sheet.querySelectorAll("thead th")].map(text);
+          return {
+            title: text(sheet.querySelector("header > div")),
+            gates: heads.filter((head) => head.startsWith("เกท")).length,
+            totals: heads.filter((head) => head.startsWith("รวม")).length,
+            rows: [...sheet.querySelectorAll("tbody tr")].map((row) => [text(row.cells[1])]),
+          };
+        }),
+      };
+    }
+    // The tables as the page has them (not their parts, which the print cuts them into).
+    const tables = document.querySelectorAll("table:is([data-paper-parted], [data-paper-cut]):not([data-paper-part])");
+    return {
+      tables: [...tables].map((table) => ({
+        head: [...(table.tHead?.rows ?? [])].map(cells),
+        body: [...table.tBodies, ...(table.tFoot ? [table.tFoot] : [])].flatMap((section) => [...section.rows].map(cells)),
+        fontPx: parseFloat(getComputedStyle(table.querySelector("td") ?? table).fontSize),
+      })),
+    };
+  }
+  let printing = null;
   window.addEventListener("beforeprint", () => {
-    const root = document.documentElement;
-    kept = { body: document.body.innerHTML, paper: root.getAttribute("data-paper"), style: root.getAttribute("style") };
+    if (!printing) return;
+    say("engine", { print: printing });
+    say("content", { print: printing, content: printed() });
   });
+  window.addEventListener("afterprint", () => printing && say("printed", { print: printing }));
 
-  const viaMenu = (done) => async () => {
+  // Once the page shows a table with rows, or, on a page without one, a moment after it opened.
+  const shown = () =>
+    until("the page's rows", () => main()?.querySelector("table tbody tr td"), 10000).catch(() => undefined);
+  const viaMenu = async () => {
     await click("Export ▾");
     await click("📄");
     await sleep(50);
-    await until("the end of the print", done, 900000);
+    await until("the end of the print", () => enabled("Export ▾"), 3600000);
+  };
+  const grouping = (button) => async () => {
+    await click(button);
+    await until("the print mode", () => document.querySelector("[data-print-mode]"), 3600000);
+    await until("the end of the print mode", () => !document.querySelector("[data-print-mode]"), 3600000);
+  };
+  const page = (label) => async () => {
+    await openSidebarPage(label);
+    await shown();
   };
   const PRINTS = [
+    { name: "registration list", open: page("ลงทะเบียน"), print: viaMenu },
     {
-      name: "registration list",
-      open: async () => {
-        await openSidebarPage("ลงทะเบียน");
-        await until("the athletes", () => main()?.querySelector('table[data-export-title^="นักกีฬา"] tbody tr[data-row-key]'), 120000);
-      },
-      print: viaMenu(() => enabled("Export ▾")),
-    },
-    {
-      name: "ranking",
-      open: async () => {
-        await openSidebarPage("ผลการแข่งขัน/อันดับ");
-        await until("the standings", () => main()?.querySelector("table[data-export-title] tbody tr td"), 120000);
-      },
-      print: viaMenu(() => enabled("Export ▾")),
-    },
-    {
-      name: "score cards",
-      layout: { orientation: "landscape", margin: 6 },
+      name: "group list",
       open: async () => {
         await openSidebarPage("จัดกลุ่ม");
         await click("จัดกลุ่มแข่ง");
         await until("the groups", () => enabled("🖨️ ใบบันทึกคะแนน"), 120000);
+        await shown();
       },
-      print: async () => {
-        await click("🖨️ ใบบันทึกคะแนน");
-        await until("the print mode", () => document.querySelector("[data-print-mode]"));
-        await until("the end of the print mode", () => !document.querySelector("[data-print-mode]"), 900000);
-      },
+      print: viaMenu,
     },
+    { name: "sign-in sheet", open: async () => {}, print: grouping("🖨️ ใบลงทะเบียนผู้มาแข่งขัน") },
+    { name: "score cards", layout: { orientation: "landscape", margin: 6 }, open: async () => {}, print: grouping("🖨️ ใบบันทึกคะแนน") },
+    { name: "handicap", open: page("แฮนดิแคป"), print: viaMenu },
+    { name: "ranking", open: page("ผลการแข่งขัน/อันดับ"), print: viaMenu },
+    {
+      name: "pair ranking",
+      open: async () => {
+        await click("คู่ผสม");
+        await shown();
+      },
+      print: viaMenu,
+    },
+    { name: "awards", open: page("รางวัล"), print: viaMenu },
+    { name: "budget", open: page("งบประมาณ"), print: viaMenu },
   ];
 
   async function drive() {
-    const floors = [];
     for (const print of PRINTS) {
       await print.open();
-      await sleep(1000);
-      kept = null;
-      say("start", { print: print.name, side: "ours" });
+      if (ONLY && !ONLY.includes(print.name)) continue;
+      await sleep(2000);
+      printing = print.name;
+      say("start", { print: print.name, layout: print.layout ?? { orientation: "portrait", margin: 12 } });
       await print.print();
-      say("end", { print: print.name, side: "ours" });
-      floors.push({ ...print, kept });
+      say("end", { print: print.name });
+      printing = null;
       // Room for the page to be put back and fall idle before the next print.
-      await sleep(15000);
-    }
-    // The floor: the same markup printed by the engine alone, the page's scripts out of the way.
-    for (const { name, layout, kept: markup } of floors) {
-      const root = document.documentElement;
-      document.body.innerHTML = markup.body;
-      if (markup.paper === null) root.removeAttribute("data-paper");
-      else root.setAttribute("data-paper", markup.paper);
-      if (markup.style === null) root.removeAttribute("style");
-      else root.setAttribute("style", markup.style);
-      await document.fonts.ready;
-      await sleep(1000);
-      say("start", { print: name, side: "floor" });
-      // As the page's own print does: done when answered, or a moment after the page has printed.
-      const printed = new Promise((resolve) => window.addEventListener("afterprint", () => setTimeout(resolve, 5000), { once: true }));
-      await Promise.race([window.__TALLYROOK__.invoke("plugin:webview|print", { fileName: `floor ${name}`, ...layout }), printed]);
-      say("end", { print: name, side: "floor" });
       await sleep(15000);
     }
     say("done", {});
