@@ -18,6 +18,9 @@ vi.mock("../platform/platform", () => ({
   onCloseRequested: () => () => {},
 }));
 
+// The page is taken as settled at once: what a print waits for is the page's own doing.
+vi.mock("../paper/settle", () => ({ pageSettled: () => Promise.resolve(true) }));
+
 afterEach(() => {
   cleanup();
   window.localStorage.clear();
@@ -58,5 +61,31 @@ describe("the grouping page's prints", () => {
     act(() => window.dispatchEvent(new Event("afterprint")));
     expect(pageHeldForPrint()).toBe(false);
     await act(async () => shell.resolve());
+  });
+
+  it("prints the score cards once every group's sheets are drawn, drawn a part at a time", async () => {
+    // More groups than are drawn in one task: 60 groups of one player each.
+    const many = Array.from({ length: 60 }, (_, i) => athleteRecord({ id: `p${i}`, name: `นักกีฬา ${i}`, matchType: "บุคคล" }));
+    const groups = many.map((athlete, i) => ({ ...(answers.get_groups as object[])[0], groupNumber: i + 1, athleteIds: [athlete.id] }));
+    const manyAnswers: Record<string, unknown> = { ...answers, get_athletes: many, get_groups: groups };
+    invoke.mockImplementation((cmd: string) => (cmd in manyAnswers ? Promise.resolve(manyAnswers[cmd]) : Promise.reject(cmd)));
+    let sheetsAtPrint = 0;
+    vi.mocked(printPage).mockImplementation(() => {
+      sheetsAtPrint = document.querySelectorAll("[data-score-card-sheet]").length;
+      return Promise.resolve();
+    });
+    render(
+      <TournamentProvider>
+        <GroupsPage />
+      </TournamentProvider>,
+    );
+    const press = await waitFor(() => {
+      const found = screen.getByText("🖨️ ใบบันทึกคะแนน");
+      expect((found as HTMLButtonElement).disabled).toBe(false);
+      return found;
+    });
+    act(() => press.click());
+    await waitFor(() => expect(printPage).toHaveBeenCalled(), { timeout: 5000 });
+    expect(sheetsAtPrint).toBe(120);
   });
 });

@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { uiConfig } from "../domain/config";
 import { startCourseOf } from "../domain/course";
 import { thaiLongDate } from "../domain/dates";
@@ -63,6 +63,8 @@ export function GroupsPage() {
   );
   const [renaming, setRenaming] = useState<RenameState | null>(null);
   const [printMode, setPrintMode] = useState<PrintMode>(null);
+  const cardsDrawn = useRef<() => void>(() => {});
+  const onCardsDrawn = useCallback(() => cardsDrawn.current(), []);
   const printDocument = usePrintDocument();
 
   const types = allMatchTypes(data.athletes);
@@ -113,7 +115,10 @@ export function GroupsPage() {
     if (!current) return;
     const what = mode === "cards" ? `ใบบันทึกคะแนน ${type}` : `ใบลงทะเบียนผู้มาแข่งขัน ${view.label}`;
     const drawSheets = async () => {
+      // The score cards are drawn a part at a time (ScoreCardSet): the print waits for the last.
+      const drawn = mode === "cards" ? new Promise<void>((resolve) => (cardsDrawn.current = resolve)) : null;
       setPrintMode(mode);
+      await drawn;
       await nextFrame();
       await nextFrame();
       return () => setPrintMode(null);
@@ -206,6 +211,7 @@ export function GroupsPage() {
             gates={uiConfig.gates}
             minRows={view.range.max}
             namesPerRow={view.pairTab ? 2 : 1}
+            onDrawn={onCardsDrawn}
           />
         </div>
       )}

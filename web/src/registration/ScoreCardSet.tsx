@@ -5,7 +5,7 @@
 // the elements on paper: the tally boxes of a row's gates are one drawing in one cell (TallyGrid),
 // not a grid of boxes in each gate's cell.
 
-import type { CSSProperties } from "react";
+import { memo, useEffect, useRef, useState, type CSSProperties } from "react";
 import {
   CELL_BORDER,
   CELL_BORDER_WIDTH,
@@ -43,12 +43,32 @@ interface CardInputs {
 
 export interface ScoreCardSetProps extends CardInputs {
   groups: readonly ScoreCardGroup[];
+  /** Told once every group's sheets are drawn. */
+  onDrawn?: () => void;
 }
 
-export function ScoreCardSet({ groups, ...inputs }: ScoreCardSetProps) {
+/**
+ * How many groups' sheets are drawn in one task: the sheets of a large tournament (thousands)
+ * are drawn a part at a time, so that the page stays responsive while its print is prepared.
+ */
+const GROUPS_A_TASK = 25;
+
+export function ScoreCardSet({ groups, onDrawn, ...inputs }: ScoreCardSetProps) {
+  const [drawn, setDrawn] = useState(() => Math.min(groups.length, GROUPS_A_TASK));
+  const told = useRef(false);
+  useEffect(() => {
+    if (drawn < groups.length) {
+      const next = setTimeout(() => setDrawn((n) => Math.min(groups.length, n + GROUPS_A_TASK)), 0);
+      return () => clearTimeout(next);
+    }
+    if (!told.current) {
+      told.current = true;
+      onDrawn?.();
+    }
+  }, [drawn, groups.length, onDrawn]);
   return (
     <>
-      {groups.map((group, g) =>
+      {groups.slice(0, drawn).map((group, g) =>
         sheetsOf(group.startCourse).map((sheet) => (
           <ScoreCardSheet key={`${g}-${sheet.course}`} {...inputs} group={group} {...sheet} />
         )),
@@ -77,7 +97,8 @@ const headCell: CSSProperties = {
   lineHeight: 1.1,
 };
 
-export function ScoreCardSheet({
+// A sheet drawn once: those drawn before are left alone as the next part of the set is drawn.
+export const ScoreCardSheet = memo(function ScoreCardSheet({
   title,
   matchType,
   date,
@@ -230,7 +251,7 @@ export function ScoreCardSheet({
       </footer>
     </section>
   );
-}
+});
 
 /**
  * The tally boxes of a body row's gates (see tallyDrawing): in each gate 1-10 to tick the
