@@ -1,6 +1,6 @@
 // The prints of the desktop program (not part of CI): the desktop test driver under Xvfb, on the
 // tournament of web/tests/desktop/paper-fixture.mjs (1,000 athletes, then 5,000, each with a card
-// of the day, 40 teams, 40 pairs, every athlete grouped), prints to PDF every kind of print as an
+// of the day, 40 teams, 40 pairs, every athlete in a group of 4), prints to PDF every kind of print as an
 // official presses for it (bench/drive-prints.js): the registration list, the group list, the
 // sign-in sheet, the score cards of every group (two landscape sheets a group), the handicap
 // list, the ranking, the pair ranking, the awards and the budget.
@@ -87,7 +87,7 @@ function cpuUntilIdle(samples, from, to) {
 /** One run of the program on a tournament of `athletes`: each print's figures and what it held. */
 async function runPrints(athletes) {
   const printed = mkdtempSync(join(tmpdir(), "tallyrook-bench-prints-"));
-  const seed = (invoke) => seedPaperTournament(invoke, { dayCards: true, athletes });
+  const seed = (invoke) => seedPaperTournament(invoke, { dayCards: true, athletes, groupAll: true });
   const driver = await prepareDriver("bench-prints", seed, join(import.meta.dirname, "drive-prints.js"), { ONLY });
   const program = driver.start(["--print-to", printed]);
   const { reports, reported } = jsonReports(program, "bench-prints", 7_200_000);

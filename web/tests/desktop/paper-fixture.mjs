@@ -42,9 +42,10 @@ export async function inBatches(items, work) {
 /**
  * Fills the tournament through `invoke` and answers its id; with `dayCards`, every athlete also
  * has a complete individual card of the day; with `athletes`, that many athletes instead of
- * ATHLETES (up to 10,000, the codes' room).
+ * ATHLETES (up to 10,000, the codes' room); with `groupAll`, every athlete in a group of 4 (of
+ * their sex), not the first GROUPS groups alone.
  */
-export async function seedPaperTournament(invoke, { dayCards = false, athletes = ATHLETES } = {}) {
+export async function seedPaperTournament(invoke, { dayCards = false, athletes = ATHLETES, groupAll = false } = {}) {
   const { id: tournamentId } = await invoke("create_tournament", {
     name: PAPER_TOURNAMENT,
     eventDate: DAY,
@@ -99,7 +100,7 @@ export async function seedPaperTournament(invoke, { dayCards = false, athletes =
   for (const sex of ["male", "female"]) {
     const ids = Array.from({ length: athletes }, (_, i) => i)
       .filter((i) => (i % 2 ? "female" : "male") === sex)
-      .slice(0, GROUPS * 2);
+      .slice(0, groupAll ? athletes : GROUPS * 2);
     for (let k = 0; k < ids.length; k += 4) {
       groups.push({ startCourse: "A", startGate: 1, sex, ageDivision: null, name: null, athleteIds: ids.slice(k, k + 4).map((i) => athlete(i).id) });
     }
