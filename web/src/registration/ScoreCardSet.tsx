@@ -258,14 +258,23 @@ export const ScoreCardSheet = memo(function ScoreCardSheet({
  * strokes and a wide shaded box for the total. It fills its cell, which spans the gates, out to
  * the middle of the cell borders at its sides, where the gates' columns begin and end: the lines
  * are one drawing, the numbers a few lines of figures spaced a box apart.
+ *
+ * Nothing in it is positioned: the drawing is a block, and each line of figures a block of no
+ * height after it, moved to its place by its margins. The engine's print of thousands of sheets
+ * grew with the square of their number while each line of figures was placed absolutely
+ * (2,500 sheets: 127 s against 20 s in the flow).
  */
 export function TallyGrid({ rowMm, gates, gateMm }: { rowMm: number; gates: number; gateMm: number }) {
   const drawing = tallyDrawing(rowMm, gates, gateMm);
   const box = tallyMeasures(rowMm).box;
+  // Where the block before each line of figures ends: the drawing's foot, then the line before
+  // (a line has no height, so it ends where it starts).
+  let above = drawing.height;
   return (
     <div
       style={{
-        position: "relative",
+        // Its own formatting context: the first line's margin stays inside.
+        display: "flow-root",
         width: `calc(100% + ${mm(CELL_BORDER_WIDTH)})`,
         height: mm(drawing.height),
         marginLeft: mm(-CELL_BORDER_WIDTH / 2),
@@ -276,28 +285,33 @@ export function TallyGrid({ rowMm, gates, gateMm }: { rowMm: number; gates: numb
       <svg
         viewBox={`0 0 ${drawing.width} ${drawing.height}`}
         preserveAspectRatio="none"
-        style={{ position: "absolute", inset: 0, width: "100%", height: "100%" }}
+        style={{ display: "block", width: "100%", height: "100%" }}
       >
         <path d={drawing.shades} fill="#f1f5f9" />
         <path d={drawing.lines} fill="none" stroke="#555" strokeWidth={0.2} />
         <path d={drawing.borders} fill="none" stroke="#111" strokeWidth={CELL_BORDER_WIDTH} />
       </svg>
-      {drawing.texts.map(({ text, x, y, pitch, anchor }) => (
-        <div
-          key={`${text[0]}${anchor}`}
-          style={{
-            position: "absolute",
-            // Figures are 1ch wide: the first one's middle, end or start at x.
-            left: `calc(${mm(x)} - ${anchor === "middle" ? 0.5 : anchor === "end" ? 1 : 0}ch)`,
-            top: mm(y - box / 2),
-            lineHeight: mm(box),
-            letterSpacing: `calc(${mm(pitch)} - 1ch)`,
-            whiteSpace: "nowrap",
-          }}
-        >
-          {text}
-        </div>
-      ))}
+      {drawing.texts.map(({ text, x, y, pitch, anchor }) => {
+        const top = y - box / 2;
+        const marginTop = top - above;
+        above = top;
+        return (
+          <div
+            key={`${text[0]}${anchor}`}
+            style={{
+              height: 0,
+              marginTop: mm(Math.round(marginTop * 1000) / 1000),
+              // Figures are 1ch wide: the first one's middle, end or start at x.
+              marginLeft: `calc(${mm(x)} - ${anchor === "middle" ? 0.5 : anchor === "end" ? 1 : 0}ch)`,
+              lineHeight: mm(box),
+              letterSpacing: `calc(${mm(pitch)} - 1ch)`,
+              whiteSpace: "nowrap",
+            }}
+          >
+            {text}
+          </div>
+        );
+      })}
     </div>
   );
 }
