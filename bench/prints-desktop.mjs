@@ -14,7 +14,9 @@
 //   - the processor time the web process spends from the PDF written until it is idle (less than
 //     20 ms in a second): until then the page takes no click (the floor's window likewise);
 //   - the web process's peak resident memory from the press to the PDF (sampled every 100 ms),
-//     OVER past 1.5 GB (ours holds the whole program besides what it prints: no ratio).
+//     OVER past 1.5 GB (ours holds the whole program besides what it prints: no ratio);
+//   - the most memory maps the web process had meanwhile (read once a second), OVER past half the
+//     system's bound (vm.max_map_count), at which the engine's allocator hangs the web process.
 // Then how each grows from the smallest tournament to the largest, against the floor's growth
 // (OVER past one and a half times it: the cost is to grow with the rows, as the engine's own).
 // Also, for reading: the time from the press until the page is back (its buttons usable again).
@@ -26,7 +28,7 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "n
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
-import { cpuMs, jsonReports, prepareDriver, stopProgram, webProcessMemory, webProcesses } from "../web/tests/desktop/driver.mjs";
+import { cpuMs, jsonReports, prepareDriver, readProc, stopProgram, webProcesses } from "../web/tests/desktop/driver.mjs";
 import { seedPaperTournament } from "../web/tests/desktop/paper-fixture.mjs";
 import { floorHtml } from "./print-floor.mjs";
 
@@ -55,19 +57,42 @@ const complete = (file) => {
 const pagesOf = (file) => Number(/^Pages:\s+(\d+)/m.exec(execFileSync("pdfinfo", [file], { encoding: "utf8" }))[1]);
 
 /**
+ * The system's bound on the memory maps of a process. The web engine's allocator splits its maps
+ * as it gives memory back; at this bound it retries for ever and the web process hangs.
+ */
+const MAP_BOUND = Number(readFileSync("/proc/sys/vm/max_map_count", "utf8"));
+/** The most maps the web process may have while it prints: well clear of the system's bound. */
+const MOST_MAPS = MAP_BOUND / 2;
+
+/** The resident memory of process `pid` now, in MB (its status: no walk of its maps, which would hold them). */
+const residentMb = (pid) => Number(/^VmRSS:\s+(\d+)/m.exec(readProc(`/proc/${pid}/status`))?.[1] ?? NaN) / 1024;
+/** How many memory maps process `pid` has now. */
+const mapsOf = (pid) => readProc(`/proc/${pid}/maps`).split("\n").length - 1;
+
+/**
  * Samples the web process of the program `pid` every 100 ms until stopped: [time, resident MB,
- * processor ms].
+ * processor ms, maps]; the maps once a second (reading them walks them all).
  */
 function sampleWebProcess(pid, each = () => {}) {
   const samples = [];
+  let maps = NaN;
   const timer = setInterval(() => {
-    const memory = webProcessMemory(pid);
     const [web] = webProcesses(pid);
-    if (memory) samples.push([Date.now(), memory.rss, web ? cpuMs(web) : NaN]);
+    if (web) {
+      if (samples.length % 10 === 0) maps = mapsOf(web);
+      const rss = residentMb(web);
+      if (Number.isFinite(rss)) samples.push([Date.now(), rss, cpuMs(web), maps]);
+    }
     each();
   }, 100);
   return { samples, stop: () => clearInterval(timer) };
 }
+
+/** The highest resident memory (MB) and count of maps among `samples`. */
+const peaks = (samples) => ({
+  peak: Math.max(...samples.map(([, mb]) => mb)),
+  maps: Math.max(...samples.map(([, , , maps]) => maps).filter(Number.isFinite)),
+});
 
 /**
  * The processor time (s) the web process spent from `from` until it was idle, before `to`; NaN
@@ -112,7 +137,7 @@ async function runPrints(athletes) {
       const next = starts[i + 1]?.value.at ?? Infinity;
       const [file, pdfAt] = [...written].filter(([, t]) => t >= at && t < next).sort((a, b) => a[1] - b[1])[0] ?? [];
       if (!file || !content) throw new Error(`bench-prints: ${print} printed nothing`);
-      const during = sampler.samples.filter(([t]) => t >= at && t <= pdfAt).map(([, mb]) => mb);
+      const during = sampler.samples.filter(([t]) => t >= at && t <= pdfAt);
       runs.set(print, {
         layout,
         content,
@@ -121,7 +146,7 @@ async function runPrints(athletes) {
           toPdf: (pdfAt - at) / 1000,
           afterPdf: cpuUntilIdle(sampler.samples, pdfAt, next),
           back: (end - at) / 1000,
-          peak: Math.max(...during),
+          ...peaks(during),
           // The press to the engine's print, the engine's print, and from there to the PDF written.
           steps: [when("engine") - at, when("printed") - when("engine"), pdfAt - when("printed")].map((ms) => ms / 1000),
         },
@@ -154,12 +179,12 @@ async function floorOf({ content, pages, layout }) {
     // Watched until idle, for as long as 60 s.
     while (Date.now() - pdfAt < 60000 && Number.isNaN(cpuUntilIdle(sampler.samples, pdfAt, Infinity)))
       await new Promise((r) => setTimeout(r, 500));
-    const during = sampler.samples.filter(([t]) => t >= started && t <= pdfAt).map(([, mb]) => mb);
+    const during = sampler.samples.filter(([t]) => t >= started && t <= pdfAt);
     return {
       toPdf: printed / 1000,
       afterPdf: cpuUntilIdle(sampler.samples, pdfAt, Infinity),
       back: printed / 1000,
-      peak: Math.max(...during),
+      ...peaks(during),
       pages: pagesOf(pdf),
     };
   } finally {
@@ -189,7 +214,7 @@ for (const athletes of SIZES.length > 0 ? SIZES : [1000, 5000]) {
   const heads = `${"ours".padStart(8)} ${"floor".padStart(8)} ${"ratio".padStart(6)}     `;
   console.log(
     `${"".padEnd(18)} ${"press to PDF".padEnd(33)} ${"PDF to idle (web process CPU)".padEnd(33)} ` +
-      `${"peak web process MB".padEnd(20)} pages; ours: press to page back =`,
+      `${"peak web process MB".padEnd(20)} ${"maps".padEnd(20)} pages; ours: press to page back =`,
   );
   console.log(
     `${"print".padEnd(18)} ${heads} ${heads} ${"ours".padStart(7)} ${"floor".padStart(7)}      ` +
@@ -202,6 +227,7 @@ for (const athletes of SIZES.length > 0 ? SIZES : [1000, 5000]) {
       `${print.padEnd(18)} ${seconds(ours.toPdf)} ${seconds(floor.toPdf)} ${ratio(ours.toPdf, floor.toPdf, BOUND, RESOLUTION_S)} ` +
         `${seconds(ours.afterPdf)} ${seconds(floor.afterPdf)} ${ratio(ours.afterPdf, floor.afterPdf, BOUND, RESOLUTION_S)} ` +
         `${ours.peak.toFixed(0).padStart(7)} ${floor.peak.toFixed(0).padStart(7)}${ours.peak > MOST_MB ? " OVER" : "     "} ` +
+        `${String(ours.maps).padStart(7)} ${String(floor.maps).padStart(7)}${ours.maps > MOST_MAPS ? " OVER" : "     "} ` +
         `${pages}, ${floor.pages}; ${ours.back.toFixed(1)} s = ${steps} s`,
     );
   }
