@@ -51,6 +51,7 @@ std::string abandoned_write_line(const AbandonedReplacement& write) {
 }
 
 int run(DesktopTestParts test) {
+    prepare_web_engine_environment();
     return_large_frees_to_the_system();
     // The host and the router live until the process ends: command tasks may still be running on
     // worker threads when the event loop returns, and the program waits for them.

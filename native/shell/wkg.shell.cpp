@@ -3,6 +3,7 @@
 
 #include <glib-unix.h>
 
+#include <cstdlib>
 #include <iostream>
 
 namespace tallyrook {
@@ -185,6 +186,16 @@ void Shell::when_serving(std::function<void()> request) {
     else if (!exit_code_)
         held_.push_back(std::move(request));
 }
+
+// The engine's own allocator marks every 16 KB page of memory it gives back, and each it takes
+// again, with a flag of the process's memory maps (left out of core dumps), so each such page
+// becomes a map of its own. A web process holding a few gigabytes scattered (the score cards of
+// every group of a large tournament, while they print) reaches the system's bound on maps
+// (vm.max_map_count, 65,530 by default); the allocator then retries the call the kernel refuses
+// for ever, and the page hangs with its process busy: the print never ends. "Malloc" set makes
+// the engine use the C library's allocator, which keeps no such flags; with it the web process
+// keeps about a thousand maps whatever it holds, and prints those cards as fast.
+void prepare_web_engine_environment() { ::setenv("Malloc", "1", 1); }
 
 int run_shell(ShellParts parts, ShellConfig config, DesktopHost& host) {
     Shell shell(std::move(parts), std::move(config), host);
