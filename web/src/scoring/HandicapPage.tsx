@@ -272,20 +272,28 @@ interface GameCellProps {
  * One game's score as a number field. It is set up again from the stored score whenever that or
  * the mode changes; leaving it commits its text. Text the field cannot read as a number (such as
  * "1e") commits nothing, so it never counts as an emptied field.
+ *
+ * On paper its text is plain text: a field is a box of the engine's own with an editor inside,
+ * and thousands of them (every row of a large tournament, a field for each game) made the print
+ * cost twice and more what the same text does. The field with the focus stays, as it is, so that
+ * the focus and what is typed there are where they were once the page is back.
  */
 function GameCell({ label, stored, mode, onCommit }: GameCellProps) {
   const [text, setText] = useState(() => cellText(stored, mode));
   useEffect(() => setText(cellText(stored, mode)), [stored, mode]);
   return (
-    <input
-      type="number"
-      aria-label={label}
-      value={text}
-      onChange={(e) => setText(e.target.value)}
-      onBlur={(e) => {
-        if (!e.currentTarget.validity.badInput) onCommit(commitOf(e.currentTarget.value, stored, mode));
-      }}
-      className="w-16 rounded border border-gray-300 px-2 py-1 text-center tabular-nums print:border-0 print:bg-transparent print:p-0"
-    />
+    <>
+      <span className="hidden tabular-nums print:inline print:[&:has(+input:focus)]:hidden">{text}</span>
+      <input
+        type="number"
+        aria-label={label}
+        value={text}
+        onChange={(e) => setText(e.target.value)}
+        onBlur={(e) => {
+          if (!e.currentTarget.validity.badInput) onCommit(commitOf(e.currentTarget.value, stored, mode));
+        }}
+        className="w-16 rounded border border-gray-300 px-2 py-1 text-center tabular-nums print:border-0 print:bg-transparent print:p-0 print:[&:not(:focus)]:hidden"
+      />
+    </>
   );
 }

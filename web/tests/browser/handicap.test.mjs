@@ -158,11 +158,21 @@ test("entry against par stores strokes, an emptied field deletes, and a refused 
 
 test("the print shows the header and the table without the controls", async () => {
   await page.getByRole("button", { name: "Stroke" }).click();
-  await cell("ประเสริฐ ทองดี", 2).waitFor();
+  const focused = cell("ประเสริฐ ทองดี", 2);
+  await focused.focus();
   await page.emulateMedia({ media: "print" });
   assert.equal(await page.locator("main header h1").innerText(), "แฮนดิแคปชาย");
   assert.match(await page.locator("main header").innerText(), /ชิงแชมป์หมวกทอง · สนามริมน้ำ · คะแนนแบบ Stroke/);
   assert.equal(await page.getByRole("button", { name: "+ เพิ่มเกม" }).isVisible(), false);
+  // On paper a game is its text in place of its field, but for the field with the focus, which
+  // stays as it is.
+  // Hidden from the roles as on paper: found by its label.
+  const other = page.locator('input[aria-label="ประเสริฐ ทองดี เกม 1"]');
+  assert.equal(await other.isVisible(), false);
+  assert.notEqual(await other.inputValue(), "");
+  assert.equal((await other.locator("xpath=..").innerText()).trim(), await other.inputValue());
+  assert.equal(await focused.isVisible(), true);
+  assert.equal((await focused.locator("xpath=..").innerText()).trim(), "");
   await page.screenshot({ path: join(artefacts, "handicap-print.png"), fullPage: true });
   await page.pdf({ path: join(artefacts, "handicap.pdf"), printBackground: true });
   await page.emulateMedia({ media: "screen" });
