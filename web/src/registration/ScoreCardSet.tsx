@@ -4,8 +4,13 @@
 // Hundreds of sheets print at once, and the engine's memory and time while it prints grow with
 // the elements on paper: the tally boxes of a row's gates are one drawing in one cell (TallyGrid),
 // not a grid of boxes in each gate's cell.
+//
+// The sheets are markup written once, not a tree the page keeps: thousands of sheets kept by
+// React hold a script object for every element besides the element itself (with every athlete in
+// a group at 5,000 athletes, gigabytes), which the engine prints beside them.
 
-import { memo, useEffect, useRef, useState, type CSSProperties } from "react";
+import { useEffect, useRef, type CSSProperties } from "react";
+import { renderToStaticMarkup } from "react-dom/server";
 import {
   CELL_BORDER,
   CELL_BORDER_WIDTH,
@@ -53,28 +58,43 @@ export interface ScoreCardSetProps extends CardInputs {
  */
 const GROUPS_A_TASK = 25;
 
-export function ScoreCardSet({ groups, onDrawn, ...inputs }: ScoreCardSetProps) {
-  const [drawn, setDrawn] = useState(() => Math.min(groups.length, GROUPS_A_TASK));
-  const told = useRef(false);
+/**
+ * Every group's sheets, in a block of their own: written into it a part at a time, each part a
+ * task of its own, and `onDrawn` told after the last. What it draws is what stood when it was put
+ * on the page (a print's press), drawn once; taken away with it.
+ */
+export function ScoreCardSet(props: ScoreCardSetProps) {
+  const block = useRef<HTMLDivElement>(null);
+  const atStart = useRef(props);
   useEffect(() => {
-    if (drawn < groups.length) {
-      const next = setTimeout(() => setDrawn((n) => Math.min(groups.length, n + GROUPS_A_TASK)), 0);
-      return () => clearTimeout(next);
-    }
-    if (!told.current) {
-      told.current = true;
-      onDrawn?.();
-    }
-  }, [drawn, groups.length, onDrawn]);
-  return (
-    <>
-      {groups.slice(0, drawn).map((group, g) =>
-        sheetsOf(group.startCourse).map((sheet) => (
-          <ScoreCardSheet key={`${g}-${sheet.course}`} {...inputs} group={group} {...sheet} />
-        )),
-      )}
-    </>
-  );
+    const target = block.current;
+    if (!target) return;
+    const { groups, onDrawn, ...inputs } = atStart.current;
+    let next: ReturnType<typeof setTimeout> | undefined;
+    const draw = (from: number) => {
+      const part = groups.slice(from, from + GROUPS_A_TASK);
+      target.insertAdjacentHTML(
+        "beforeend",
+        renderToStaticMarkup(
+          <>
+            {part.map((group) =>
+              sheetsOf(group.startCourse).map((sheet) => (
+                <ScoreCardSheet key={sheet.course} {...inputs} group={group} {...sheet} />
+              )),
+            )}
+          </>,
+        ),
+      );
+      if (from + GROUPS_A_TASK < groups.length) next = setTimeout(() => draw(from + GROUPS_A_TASK), 0);
+      else onDrawn?.();
+    };
+    draw(0);
+    return () => {
+      clearTimeout(next);
+      target.replaceChildren();
+    };
+  }, []);
+  return <div ref={block} />;
 }
 
 export interface ScoreCardSheetProps extends CardInputs {
@@ -97,8 +117,8 @@ const headCell: CSSProperties = {
   lineHeight: 1.1,
 };
 
-// A sheet drawn once: those drawn before are left alone as the next part of the set is drawn.
-export const ScoreCardSheet = memo(function ScoreCardSheet({
+/** One sheet: a group's players on one course. */
+export function ScoreCardSheet({
   title,
   matchType,
   date,
@@ -251,7 +271,7 @@ export const ScoreCardSheet = memo(function ScoreCardSheet({
       </footer>
     </section>
   );
-});
+}
 
 /**
  * The tally boxes of a body row's gates (see tallyDrawing): in each gate 1-10 to tick the
