@@ -84,13 +84,13 @@ struct ShellParts {
     bool composite = false;
 };
 
-// Builds the shell from its parts and the configuration and runs its event loop on the calling
-// (main) thread. Answers the process exit code: 0 when the last window has closed or a command
-// asked to end, 101 after a fatal start-up failure (its text written to standard error).
 // Sets up this process's environment for the web engine, before any other thread starts: its
 // web processes inherit it.
 void prepare_web_engine_environment();
 
+// Builds the shell from its parts and the configuration and runs its event loop on the calling
+// (main) thread. Answers the process exit code: 0 when the last window has closed or a command
+// asked to end, 101 after a fatal start-up failure (its text written to standard error).
 int run_shell(ShellParts parts, ShellConfig config, DesktopHost& host);
 
 }  // namespace tallyrook
