@@ -63,6 +63,19 @@ DesktopSettings desktop_settings() {
 // 3 s) and its web process at 400 to 500 MB instead of 150 to 200 MB.
 bool draws_composited(bool has_render_node, bool forced) { return has_render_node || forced; }
 
+std::string preload_list_with(std::string_view current, std::string_view library) {
+    // The dynamic loader takes the list's entries apart at blanks and colons.
+    for (std::size_t start = 0; start < current.size();) {
+        std::size_t end = current.find_first_of(" :", start);
+        if (end == std::string_view::npos) end = current.size();
+        if (current.substr(start, end - start) == library) return std::string(current);
+        start = end + 1;
+    }
+    std::string list(library);
+    if (current.find_first_not_of(" :") != std::string_view::npos) list.append(":").append(current);
+    return list;
+}
+
 Outcome<ShellConfig> make_shell_config(AssetTable assets) {
     auto main_page = app_url("index.html");
     if (!main_page) return fail("the main window's page is not on the application origin");

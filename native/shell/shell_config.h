@@ -63,6 +63,10 @@ struct DesktopSettings {
 // node), or where a test driver forces it on.
 bool draws_composited(bool has_render_node, bool forced);
 
+// The value of a list of libraries to preload (as LD_PRELOAD holds them, `current`) with
+// `library` first; as it was when it holds `library` already.
+std::string preload_list_with(std::string_view current, std::string_view library);
+
 // The immutable value the shell runs with, built once at start.
 struct ShellConfig {
     std::string product_name;

@@ -57,6 +57,20 @@ TEST(ShellConfig, windows_draw_with_compositing_only_where_a_gpu_renders_or_a_te
             << "render node " << c.render_node << ", forced " << c.forced;
 }
 
+TEST(ShellConfig, a_library_to_preload_goes_first_in_the_list_once) {
+    struct Case {
+        const char* current;
+        const char* list;
+    };
+    const char* lib = "/usr/lib/libfast.so.2";
+    for (auto c : {Case{"", "/usr/lib/libfast.so.2"}, Case{" ", "/usr/lib/libfast.so.2"},
+                   Case{"/opt/a.so", "/usr/lib/libfast.so.2:/opt/a.so"},
+                   Case{"/opt/a.so /usr/lib/libfast.so.2", "/opt/a.so /usr/lib/libfast.so.2"},
+                   Case{"/usr/lib/libfast.so.2:/opt/a.so", "/usr/lib/libfast.so.2:/opt/a.so"},
+                   Case{"/usr/lib/libfast.so.20", "/usr/lib/libfast.so.2:/usr/lib/libfast.so.20"}})
+        EXPECT_EQ(preload_list_with(c.current, lib), c.list) << '"' << c.current << '"';
+}
+
 TEST(ShellConfig, versions_parse_only_as_plain_semantic_versions) {
     for (const char* good : {"0.7.6", "10.0.123"}) EXPECT_TRUE(parse_version(good)) << good;
     for (const char* bad : {"", "0.7", "0.7.6.1", "0.7.6-beta", "v0.7.6", "0.07.6", "0..6", "0.7.x"})

@@ -2,6 +2,7 @@
 #include "shell/wkg.shell.h"
 
 #include <glib-unix.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <iostream>
@@ -193,9 +194,19 @@ void Shell::when_serving(std::function<void()> request) {
 // every group of a large tournament, while they print) reaches the system's bound on maps
 // (vm.max_map_count, 65,530 by default); the allocator then retries the call the kernel refuses
 // for ever, and the page hangs with its process busy: the print never ends. "Malloc" set makes
-// the engine use the C library's allocator, which keeps no such flags; with it the web process
-// keeps about a thousand maps whatever it holds, and prints those cards as fast.
-void prepare_web_engine_environment() { ::setenv("Malloc", "1", 1); }
+// the engine use the process's malloc, which keeps no such flags: the web process keeps about a
+// thousand maps whatever it holds. Its malloc is jemalloc, preloaded into the web processes where
+// it is installed: the C library's own took a third to a half longer over the prints of a large
+// tournament, and kept the gigabytes of a large print after it.
+void prepare_web_engine_environment() {
+    ::setenv("Malloc", "1", 1);
+#ifdef TALLYROOK_WEB_ALLOCATOR
+    if (::access(TALLYROOK_WEB_ALLOCATOR, R_OK) == 0) {
+        const char* current = std::getenv("LD_PRELOAD");
+        ::setenv("LD_PRELOAD", preload_list_with(current ? current : "", TALLYROOK_WEB_ALLOCATOR).c_str(), 1);
+    }
+#endif
+}
 
 int run_shell(ShellParts parts, ShellConfig config, DesktopHost& host) {
     Shell shell(std::move(parts), std::move(config), host);

@@ -4,7 +4,9 @@
 // print of thousands of score cards does). The web engine's own allocator marks every page of
 // memory it gives back as a map of its own, and hangs its process for good once the maps reach
 // the system's bound (vm.max_map_count); that churn gives it about 9,000 maps where the program's
-// web process keeps about 1,200. Needs an X display (scripts/desktop-print runs it under Xvfb).
+// web process keeps about 1,200. Its malloc is jemalloc, which the program preloads into its web
+// processes (the C library's own is slower over a large print). Needs an X display
+// (scripts/desktop-print runs it under Xvfb).
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { after, before, test } from "node:test";
@@ -30,7 +32,8 @@ after(async () => {
   driver?.remove();
 });
 
-const mapsOf = (pid) => readFileSync(`/proc/${pid}/maps`, "utf8").split("\n").length - 1;
+const mapsText = (pid) => readFileSync(`/proc/${pid}/maps`, "utf8");
+const mapsOf = (pid) => mapsText(pid).split("\n").length - 1;
 
 test("memory scattered by the page leaves the web process few maps", async () => {
   await reported("the churn", (r) => r.kind === "churned");
@@ -40,4 +43,10 @@ test("memory scattered by the page leaves the web process few maps", async () =>
   for (const end = performance.now() + WATCH_MS; performance.now() < end; await new Promise((r) => setTimeout(r, 250)))
     most = Math.max(most, mapsOf(web));
   assert.ok(most < MOST_MAPS, `the web process had ${most} memory maps after the churn (at most ${MOST_MAPS})`);
+});
+
+test("the web process runs on the allocator the program preloads", () => {
+  const [web] = webProcesses(program.pid);
+  assert.ok(web, "the program has a web process");
+  assert.match(mapsText(web), /\/libjemalloc\.so\.2$/m, "jemalloc is not among the web process's maps");
 });
