@@ -18,7 +18,8 @@
 //   - the most memory maps the web process had meanwhile (read once a second), OVER past half the
 //     system's bound (vm.max_map_count), at which the engine's allocator hangs the web process.
 // Then how each grows from the smallest tournament to the largest, against the floor's growth
-// (OVER past one and a half times it: the cost is to grow with the rows, as the engine's own).
+// (OVER past one and a half times it: the cost is to grow with the rows, as the engine's own),
+// where each of the four figures is a second or more.
 // Also, for reading: the time from the press until the page is back (its buttons usable again).
 //
 // Run after scripts/build:
@@ -40,6 +41,8 @@ const BARE_PRINT = join(import.meta.dirname, "../build/bin/bare_print");
 const BOUND = 2;
 /** How much faster than the floor's a figure may grow with the tournament. */
 const GROWTH_BOUND = 1.5;
+/** The shortest figure whose growth is judged: below it, a run's noise is as large as the figure. */
+const MEASURABLE_S = 1;
 /** The most resident memory the web process may take while it prints, at any size. */
 const MOST_MB = 1536;
 /** A second in which the web process used less than this (its timers alone) finds it idle. */
@@ -240,9 +243,13 @@ if (sizes.length > 1) {
   console.log(`${"print".padEnd(18)} ${"press to PDF".padEnd(33)} PDF to idle`);
   for (const print of results.get(small).keys()) {
     const grows = (side, figure) => results.get(large).get(print)[side][figure] / results.get(small).get(print)[side][figure];
+    const figures = (figure) => sizes.flatMap((size) => ["ours", "floor"].map((side) => results.get(size).get(print)[side][figure]));
     const cell = (figure) => {
       const [ours, floor] = [grows("ours", figure), grows("floor", figure)];
-      return `x${ours.toFixed(1).padEnd(5)} floor x${floor.toFixed(1).padEnd(5)} ${ratio(ours, floor, GROWTH_BOUND)}`;
+      const growths = `x${ours.toFixed(1).padEnd(5)} floor x${floor.toFixed(1).padEnd(5)}`;
+      // A growth between figures of a few tenths of a second says nothing: their noise is as large.
+      if (!figures(figure).every((s) => s >= MEASURABLE_S)) return `${growths} (under ${MEASURABLE_S} s)`;
+      return `${growths} ${ratio(ours, floor, GROWTH_BOUND)}`;
     };
     console.log(`${print.padEnd(18)} ${cell("toPdf").padEnd(33)} ${cell("afterPdf")}`);
   }
