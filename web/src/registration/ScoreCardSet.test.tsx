@@ -41,4 +41,25 @@ describe("the score cards", () => {
     await waitFor(() => expect(onDrawn).toHaveBeenCalled());
     expect(sheets()).toHaveLength(60);
   });
+
+  it("are emptied while still on the page when their container goes", async () => {
+    const onDrawn = vi.fn();
+    const { rerender } = render(
+      <div>
+        <ScoreCardSet {...inputs} groups={groups} onDrawn={onDrawn} />
+      </div>,
+    );
+    await waitFor(() => expect(onDrawn).toHaveBeenCalled());
+    const block = sheets()[0].parentElement!;
+    const emptied = vi.spyOn(block, "replaceChildren");
+    let onPage: boolean | null = null;
+    emptied.mockImplementation(function (this: HTMLElement) {
+      onPage = this.isConnected;
+      HTMLElement.prototype.replaceChildren.call(this);
+    });
+    rerender(<div />);
+    expect(emptied).toHaveBeenCalled();
+    expect(onPage).toBe(true);
+    expect(block.childElementCount).toBe(0);
+  });
 });
