@@ -7,7 +7,8 @@
 //
 // The sheets are markup written once, not a tree the page keeps: thousands of sheets kept by
 // React hold a script object for every element besides the element itself (with every athlete in
-// a group at 5,000 athletes, gigabytes), which the engine prints beside them.
+// a group at 5,000 athletes, gigabytes), which the engine prints beside them. Their styles are
+// the classes of one style sheet in the block (style-classes.ts), not an attribute of each element.
 
 import { useLayoutEffect, useRef, type CSSProperties } from "react";
 import { renderToStaticMarkup } from "react-dom/server";
@@ -36,6 +37,7 @@ import {
   type ScoreCardGroup,
 } from "./score-card-geometry";
 import { NameWords } from "./NameWords";
+import { styleClasses } from "./style-classes";
 
 interface CardInputs {
   title: string;
@@ -58,6 +60,9 @@ export interface ScoreCardSetProps extends CardInputs {
  */
 const GROUPS_A_TASK = 25;
 
+/** The sets drawn so far: each set's classes are named apart from an earlier set's. */
+let sets = 0;
+
 /**
  * Every group's sheets, in a block of their own: written into it a part at a time, each part a
  * task of its own, and `onDrawn` told after the last. What it draws is what stood when it was put
@@ -75,11 +80,13 @@ export function ScoreCardSet(props: ScoreCardSetProps) {
     const target = block.current;
     if (!target) return;
     const { groups, onDrawn, ...inputs } = atStart.current;
+    const classed = styleClasses(`score-card-${++sets}-`);
+    const rules = document.createElement("style");
+    target.append(rules);
     let next: ReturnType<typeof setTimeout> | undefined;
     const draw = (from: number) => {
       const part = groups.slice(from, from + GROUPS_A_TASK);
-      target.insertAdjacentHTML(
-        "beforeend",
+      const { markup, rules: newRules } = classed(
         renderToStaticMarkup(
           <>
             {part.map((group) =>
@@ -90,6 +97,8 @@ export function ScoreCardSet(props: ScoreCardSetProps) {
           </>,
         ),
       );
+      if (newRules) rules.append(newRules);
+      target.insertAdjacentHTML("beforeend", markup);
       if (from + GROUPS_A_TASK < groups.length) next = setTimeout(() => draw(from + GROUPS_A_TASK), 0);
       else onDrawn?.();
     };
