@@ -4,6 +4,7 @@ import tailwindcss from "tailwindcss";
 import { defineConfig, type Plugin } from "vitest/config";
 import { checkCommandKeys } from "./command-keys";
 import { checkLayers } from "./layers";
+import { elementRules } from "./src/paper/element-rules";
 import { paperMode } from "./src/paper/paper-mode";
 
 // The build stops on what a check of src finds, with the same lines that the check's test shows:
@@ -44,8 +45,9 @@ function stylesheetFirst(): Plugin {
 // self-contained: no source maps, no external font or script addresses.
 export default defineConfig({
   esbuild: { jsx: "automatic" },
-  // The stylesheet: Tailwind CSS, then its paper mode (src/paper/paper-mode.ts), then the engines' prefixes.
-  css: { postcss: { plugins: [tailwindcss(), paperMode(), autoprefixer()] } },
+  // The stylesheet: Tailwind CSS, no rule for every element's pseudo-elements
+  // (src/paper/element-rules.ts), its paper mode (src/paper/paper-mode.ts), the engines' prefixes.
+  css: { postcss: { plugins: [tailwindcss(), elementRules(), paperMode(), autoprefixer()] } },
   plugins: [
     sourceCheck("tallyrook-layers", "the layers of src are broken", checkLayers),
     sourceCheck("tallyrook-command-keys", "the command map and command-names.json differ", (src) =>
