@@ -291,19 +291,19 @@ export function ScoreCardSheet({
  * The tally boxes of a body row's gates (see tallyDrawing): in each gate 1-10 to tick the
  * strokes and a wide shaded box for the total. It fills its cell, which spans the gates, out to
  * the middle of the cell borders at its sides, where the gates' columns begin and end: the lines
- * are one drawing, the numbers a few lines of figures spaced a box apart.
+ * are one drawing, its background, the numbers a few lines of figures spaced a box apart.
  *
- * Nothing in it is positioned: the drawing is a block, and each line of figures a block of no
- * height after it, moved to its place by its margins. The engine's print of thousands of sheets
+ * Nothing in it is positioned: each line of figures is a block of no height, moved to its place
+ * by its margins. The engine's print of thousands of sheets
  * grew with the square of their number while each line of figures was placed absolutely
  * (2,500 sheets: 127 s against 20 s in the flow).
  */
 export function TallyGrid({ rowMm, gates, gateMm }: { rowMm: number; gates: number; gateMm: number }) {
   const drawing = tallyDrawing(rowMm, gates, gateMm);
   const box = tallyMeasures(rowMm).box;
-  // Where the block before each line of figures ends: the drawing's foot, then the line before
-  // (a line has no height, so it ends where it starts).
-  let above = drawing.height;
+  // Where the block before each line of figures ends: the top of the drawing, then the line
+  // before (a line has no height, so it ends where it starts).
+  let above = 0;
   return (
     <div
       style={{
@@ -314,17 +314,11 @@ export function TallyGrid({ rowMm, gates, gateMm }: { rowMm: number; gates: numb
         marginLeft: mm(-CELL_BORDER_WIDTH / 2),
         fontSize: mm(drawing.fontSize),
         color: "#222",
+        // The lines are an image of the drawing, one for every row of the same size: the engine
+        // keeps one picture however many rows show it, instead of a drawing of its own in each.
+        background: `url("${tallyImage(drawing)}") 0 0 / 100% 100% no-repeat`,
       }}
     >
-      <svg
-        viewBox={`0 0 ${drawing.width} ${drawing.height}`}
-        preserveAspectRatio="none"
-        style={{ display: "block", width: "100%", height: "100%" }}
-      >
-        <path d={drawing.shades} fill="#f1f5f9" />
-        <path d={drawing.lines} fill="none" stroke="#555" strokeWidth={0.2} />
-        <path d={drawing.borders} fill="none" stroke="#111" strokeWidth={CELL_BORDER_WIDTH} />
-      </svg>
       {drawing.texts.map(({ text, x, y, pitch, anchor }) => {
         const top = y - box / 2;
         const marginTop = top - above;
@@ -348,6 +342,16 @@ export function TallyGrid({ rowMm, gates, gateMm }: { rowMm: number; gates: numb
       })}
     </div>
   );
+}
+
+/** The lines of a tally drawing as an SVG image (a data address), stretched to its box as the drawing is. */
+function tallyImage(drawing: ReturnType<typeof tallyDrawing>): string {
+  const svg =
+    `<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 ${drawing.width} ${drawing.height}" preserveAspectRatio="none">` +
+    `<path d="${drawing.shades}" fill="#f1f5f9"/>` +
+    `<path d="${drawing.lines}" fill="none" stroke="#555" stroke-width="0.2"/>` +
+    `<path d="${drawing.borders}" fill="none" stroke="#111" stroke-width="${CELL_BORDER_WIDTH}"/></svg>`;
+  return `data:image/svg+xml,${encodeURIComponent(svg)}`;
 }
 
 /** A labelled blank of the sheet's header: the value written on a dotted line. */
