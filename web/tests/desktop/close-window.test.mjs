@@ -28,7 +28,7 @@ import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
 import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { basename, dirname, join, resolve } from "node:path";
 import { createInterface } from "node:readline";
 import { after, before, test } from "node:test";
 import {
@@ -505,9 +505,14 @@ for (const [how, answersAfter] of [
         assert.deepEqual(left, [], "the temporary file of the backup stayed");
         assert.ok(stderr.includes("the unfinished copy was removed"), stderr);
       } else {
-        assert.equal(left.length, 1, String(left));
-        assert.match(left[0], /^\.tallyrook-[0-9a-f]{16}\.tmp$/);
-        assert.ok(stderr.includes(`its unfinished copy ${join(share.folder, left[0])} could not be removed`), stderr);
+        // The removal, which waits in the system for the write under way, did not end within its
+        // bound; it may still go through as the process ends (the write is cut off then), so the
+        // copy the program names stays or is gone.
+        const named = /its unfinished copy (.*) could not be removed/.exec(stderr);
+        assert.ok(named, stderr);
+        assert.equal(dirname(named[1]), share.folder);
+        assert.match(basename(named[1]), /^\.tallyrook-[0-9a-f]{16}\.tmp$/);
+        assert.ok(left.every((name) => name === basename(named[1])), String(left));
       }
     } finally {
       await share.unmount();
