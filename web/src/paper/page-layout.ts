@@ -23,6 +23,20 @@ export const PAPER_CUT_ATTRIBUTE = "data-paper-cut";
  * it prints in place of, which stays on screen but does not print (index.css): the engine lays a
  * part out for the first time as it prints, and nothing changes on screen.
  */
+/**
+ * The attribute of the root element while the print measures the page in paper mode: the blocks
+ * of the rows kept whole (PrintCell) are as tall as their content, not stretched to their rows
+ * (index.css). A row is as tall either way, and a block stretched to its row is laid out again
+ * with every row of its table each time the table is laid out.
+ */
+export const PAPER_MEASURING_ATTRIBUTE = "data-paper-measuring";
+
+/**
+ * The attribute of a table row drawn for paper that is not laid out yet (row-batches.ts): it is
+ * not shown until the print shows it.
+ */
+export const PAPER_LATER_ATTRIBUTE = "data-paper-later";
+
 export const PAPER_PART_ATTRIBUTE = "data-paper-part";
 export const PAPER_PARTED_ATTRIBUTE = "data-paper-parted";
 

@@ -8,10 +8,20 @@
 // near the screen until every row is drawn, a table kept whole with its heading, a table of row
 // groups kept whole and one of cells spanning rows, all in a grid of one column.
 import { act, cleanup, render } from "@testing-library/react";
+import { useEffect, useState } from "react";
+import { flushSync } from "react-dom";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { PAPER_ATTRIBUTE, PAPER_CUT_ATTRIBUTE, PAPER_PART_ATTRIBUTE, PAPER_PARTED_ATTRIBUTE, pageArea } from "./page-layout";
+import {
+  PAPER_ATTRIBUTE,
+  PAPER_CUT_ATTRIBUTE,
+  PAPER_LATER_ATTRIBUTE,
+  PAPER_MEASURING_ATTRIBUTE,
+  PAPER_PART_ATTRIBUTE,
+  PAPER_PARTED_ATTRIBUTE,
+  pageArea,
+} from "./page-layout";
 import { FOOT_SLACK_PX, layOutForPaper, type PaperLayout } from "./paper";
-import { useEveryRowDrawn } from "./useEveryRowDrawn";
+import { useEveryRowOf } from "./useEveryRowDrawn";
 
 // The reads of the page's data under way.
 let reads = 0;
@@ -33,10 +43,15 @@ let printing = false;
 // Only the hidden attribute and the marks of a table cut into parts hide (jsdom works out styles
 // slowly, and applies no media rule).
 const displayed = (element: Element) =>
-  !(element as HTMLElement).hidden && !element.hasAttribute(printing ? PAPER_PARTED_ATTRIBUTE : PAPER_PART_ATTRIBUTE);
+  !(element as HTMLElement).hidden &&
+  !element.hasAttribute(PAPER_LATER_ATTRIBUTE) &&
+  !element.hasAttribute(printing ? PAPER_PARTED_ATTRIBUTE : PAPER_PART_ATTRIBUTE);
 const own = (element: Element) => Number((element as HTMLElement).dataset?.h ?? NaN);
 // The parts of tables (copies without the table's id) shown in each layout.
 let partsInLayouts: number[] = [];
+// The table rows shown in each layout, and whether a task ran between it and the one before.
+let rowsInLayouts: { rows: number; afterTask: boolean }[] = [];
+let taskRan = false;
 
 /** Every displayed element's box, by the block layout above. */
 function layOut(): Map<Element, Box> {
@@ -100,6 +115,9 @@ function layOut(): Map<Element, Box> {
   };
   place(document.body, 0);
   partsInLayouts.push([...document.querySelectorAll("table")].filter((table) => table.id === "" && boxes.has(table)).length);
+  rowsInLayouts.push({ rows: [...document.querySelectorAll("tbody > tr")].filter((row) => boxes.has(row)).length, afterTask: taskRan });
+  taskRan = false;
+  setTimeout(() => (taskRan = true), 0);
   return boxes;
 }
 
@@ -122,9 +140,13 @@ beforeEach(() => {
   laidOut = null;
   printing = false;
   partsInLayouts = [];
+  rowsInLayouts = [];
   changes.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
   vi.spyOn(Element.prototype, "getBoundingClientRect").mockImplementation(function (this: Element) {
-    if (this === document.documentElement) return rect(undefined);
+    if (this === document.documentElement) {
+      boxes();
+      return rect(undefined);
+    }
     return rect(boxes().get(this));
   });
   vi.spyOn(Element.prototype, "getClientRects").mockImplementation(function (this: Element) {
@@ -141,13 +163,13 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-const LIST = 60;
+const LIST = 250;
 const TEAMS = 10;
 
-/** The long list: its first rows near the screen, every row while every row is to be drawn. */
+/** The long list: its first rows near the screen, every row while every row is to be drawn (a batch at a time for paper). */
 function LongList() {
-  const everyRow = useEveryRowDrawn();
-  const shown = everyRow ? LIST : 8;
+  const { everyRow, limit } = useEveryRowOf(LIST);
+  const shown = everyRow ? Math.min(LIST, limit) : 8;
   return (
     <table id="list">
       <colgroup>
@@ -329,6 +351,24 @@ describe("a page laid out for paper", () => {
     paper.restore();
   });
 
+  it("lays the rows drawn for paper out a batch at a time, each batch in a task of its own, and measures every row", async () => {
+    showPage();
+    const paper = await lay({ printing: false });
+    expect(paper.fault).toBeNull();
+    // The page's own rows (not those of the parts cut from them).
+    const all = document.querySelectorAll("table[id] > tbody > tr").length;
+    const batches = rowsInLayouts.slice(0, rowsInLayouts.findIndex(({ rows: shown }) => shown === all) + 1);
+    // The first layout of the rows drawn for paper holds the first batch alone.
+    expect(batches.length).toBeGreaterThan(1);
+    expect(batches[0].rows).toBeLessThan(all);
+    expect(batches.slice(1).every(({ afterTask }) => afterTask)).toBe(true);
+    // Nothing is measured for the cut before every row is shown, and none stays hidden.
+    expect(rowsInLayouts.slice(batches.length).every(({ rows: shown }) => shown >= all)).toBe(true);
+    expect(document.querySelector(`[${PAPER_LATER_ATTRIBUTE}]`)).toBeNull();
+    act(() => paper.restore());
+    expect(document.documentElement.hasAttribute(PAPER_MEASURING_ATTRIBUTE)).toBe(false);
+  });
+
   it("keeps a group of rows kept whole, and the rows under a cell spanning them, on one page", async () => {
     showPage();
     const paper = await lay();
@@ -383,6 +423,27 @@ describe("a page laid out for paper", () => {
     paper.restore();
   });
 
+  it("draws every row of a long list whose rows are read only after its rows for paper were drawn", async () => {
+    function LateList() {
+      const [read, setRead] = useState(false);
+      useEffect(() => {
+        // Drawn at once (inside act, React would draw it only once the print is over).
+        const done = setTimeout(() => {
+          reads = 0;
+          flushSync(() => setRead(true));
+        }, 300);
+        return () => clearTimeout(done);
+      }, []);
+      return <main>{read ? <LongList /> : <p data-h="30">กำลังโหลด</p>}</main>;
+    }
+    reads = 1;
+    render(<LateList />);
+    const paper = await lay();
+    expect(paper.fault).toBeNull();
+    expect(rowKeys(partsOf("list"))).toEqual(Array.from({ length: LIST }, (_, i) => `a${i}`));
+    paper.restore();
+  });
+
   // A page of tables and its long list, and one of sheets alone (score cards), which is not laid
   // out on screen first.
   it.each([
@@ -424,6 +485,8 @@ describe("a page laid out for paper", () => {
     expect(document.getElementById("kept")!.style.breakBefore).toBe("");
     expect(document.querySelector<HTMLElement>(".stack")!.style.display).toBe("");
     expect(document.querySelector(`[${PAPER_CUT_ATTRIBUTE}]`)).toBeNull();
+    // The engine keeps the rows whole itself: their blocks stretch to them again.
+    expect(document.documentElement.hasAttribute(PAPER_MEASURING_ATTRIBUTE)).toBe(false);
     act(() => paper.restore());
     expect(document.body.innerHTML).toBe(before);
   });

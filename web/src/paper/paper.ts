@@ -4,8 +4,8 @@
 //   1. the page is laid out on screen as it prints (paper mode, see paper-mode.ts): the print
 //      style applies and the page is as wide as the paper's printed area, so that the engine
 //      prints it at its size in millimetres; every row of every long list is drawn there
-//      (every-row.ts), and the page is left to settle (settle.ts): a print pressed as the page
-//      opens waits for its lists;
+//      (every-row.ts), its table rows laid out a batch at a time (row-batches.ts), and the page
+//      is left to settle (settle.ts): a print pressed as the page opens waits for its lists;
 //   2. the flex and grid containers around its tables are laid out as blocks, in which a new
 //      page can start (block-flow.ts);
 //   3. every table is measured there, in one layout, and one that does not fit where it stands
@@ -29,9 +29,10 @@
 import { errorText } from "../platform/error-text";
 import { holdInputForPrint } from "../platform/platform";
 import { inFlow, setStyle, stackAsBlocks, startPageAt } from "./block-flow";
-import { drawEveryRow } from "./every-row";
+import { drawEveryRow, drawEveryRowInBatches } from "./every-row";
 import { cutTable, placeWholeBlock, type TableCuts } from "./page-cuts";
-import { PAPER_ATTRIBUTE, PAPER_CUT_ATTRIBUTE, pageArea, type PageLayout } from "./page-layout";
+import { PAPER_ATTRIBUTE, PAPER_CUT_ATTRIBUTE, PAPER_MEASURING_ATTRIBUTE, pageArea, type PageLayout } from "./page-layout";
+import { FIRST_BATCH, hideRows, layOutInBatches, showRows } from "./row-batches";
 import { pageSettled } from "./settle";
 import { keptWhole, leaveToPrint, measureTable, printInParts, shown, type PartsPlan } from "./table-parts";
 
@@ -93,9 +94,11 @@ export async function layOutForPaper(layout?: PageLayout): Promise<PaperLayout> 
     void holdInputForPrint(on ? "paper" : "page");
     if (on) {
       root.setAttribute(PAPER_ATTRIBUTE, "");
+      root.setAttribute(PAPER_MEASURING_ATTRIBUTE, "");
       root.style.setProperty(PAPER_WIDTH, `${area.width}mm`);
     } else {
       root.removeAttribute(PAPER_ATTRIBUTE);
+      root.removeAttribute(PAPER_MEASURING_ATTRIBUTE);
       root.style.removeProperty(PAPER_WIDTH);
     }
   };
@@ -110,7 +113,17 @@ export async function layOutForPaper(layout?: PageLayout): Promise<PaperLayout> 
   // on paper. Sheets alone are not laid out on screen first: each is a page of fixed size already.
   const onPaper = !sheetsAlone();
   paperMode(onPaper);
-  const releaseRows = drawEveryRow();
+  // Drawn and laid out a batch of rows at a time, not in one task of seconds (row-batches.ts).
+  const drawing = onPaper ? drawEveryRowInBatches(FIRST_BATCH) : null;
+  const releaseRows = drawing?.release ?? drawEveryRow();
+  if (drawing) {
+    const rows = hideRows();
+    try {
+      await layOutInBatches(rows, drawing.more);
+    } finally {
+      showRows(rows);
+    }
+  }
   // The lists back to the rows near the screen, and the page where it stood.
   const release = () => {
     releaseRows();
@@ -131,6 +144,8 @@ export async function layOutForPaper(layout?: PageLayout): Promise<PaperLayout> 
     undo = cutIntoPages(printedTables(), area.height * PX_PER_MM);
   } catch (failure) {
     faults.push(errorText(failure));
+    // Printed as it is, its rows kept whole by the engine: their blocks stretch to them again.
+    root.removeAttribute(PAPER_MEASURING_ATTRIBUTE);
   }
   return {
     // Nothing is laid out until the lists draw only the rows near the screen again: a list of

@@ -16,7 +16,7 @@ import {
 import { useCallback, useLayoutEffect, useMemo, useRef, useState, type FocusEvent, type RefObject } from "react";
 import { rowsWithGaps, withLinesAround, type DrawnRow } from "./drawn-rows";
 import { everyRowHeld } from "../paper/every-row";
-import { useEveryRowDrawn } from "../paper/useEveryRowDrawn";
+import { useEveryRowDrawn, useEveryRowOf } from "../paper/useEveryRowDrawn";
 
 // Rows drawn beyond the screen's on each side, and around the focused row.
 const OVERSCAN = 6;
@@ -159,6 +159,9 @@ function useFocusFollowed(start: () => ListStart, activeKey: string | null, acti
   });
 }
 
+/** The places of the first `limit` of `count` rows. */
+const firstRows = (count: number, limit: number) => Array.from({ length: Math.min(count, limit) }, (_, i) => i);
+
 export interface DrawnRowsOptions {
   /** The rows' keys, in order. */
   keys: readonly string[];
@@ -189,13 +192,13 @@ export interface DrawnRows {
 
 /** The rows of a table body to draw, all of one height (see the top of this file). */
 export function useDrawnRows({ keys, rowRem, borderPx = 1, keep = [], ready = true }: DrawnRowsOptions): DrawnRows {
-  const everyRow = useEveryRowDrawn();
+  const { everyRow, limit } = useEveryRowOf(keys.length);
   const bodyRef = useRef<HTMLTableSectionElement>(null);
   const size = useMemo(() => rowRem * remPixels() + borderPx, [rowRem, borderPx]);
   const estimate = useCallback(() => size, [size]);
   const start = useCallback((): ListStart => ({ element: bodyRef.current, edge: "top" }), []);
   const { virtualizer, onFocus } = useListInMain(start, { keys, keep, estimate, keepSizes: everyRow });
-  const drawn = everyRow ? keys.map((_, i) => i) : ready ? virtualizer.getVirtualItems().map((item) => item.index) : [];
+  const drawn = everyRow ? firstRows(keys.length, limit) : ready ? virtualizer.getVirtualItems().map((item) => item.index) : [];
   const { rows, gapAfter } = rowsWithGaps(drawn, keys.length, everyRow ? 0 : size);
   return { bodyRef, rows, gapAfter, onFocus, everyRow };
 }
@@ -229,7 +232,7 @@ const measureNothing = () => {};
  * first body: its top is where the rows start.
  */
 export function useMeasuredRows({ keys, estimate, keep = [], ready = true }: MeasuredRowsOptions): MeasuredRows {
-  const everyRow = useEveryRowDrawn();
+  const { everyRow, limit } = useEveryRowOf(keys.length);
   const bodyRef = useRef<HTMLTableSectionElement>(null);
   const headRef = useRef<HTMLTableSectionElement>(null);
   const start = useCallback(
@@ -239,7 +242,7 @@ export function useMeasuredRows({ keys, estimate, keep = [], ready = true }: Mea
   const { virtualizer, margin, onFocus } = useListInMain(start, { keys, keep, estimate, keepSizes: everyRow });
   // Rows drawn for paper are not measured: their height there is not their height here.
   if (everyRow) {
-    return { bodyRef, headRef, ...rowsWithGaps(keys.map((_, i) => i), keys.length, 0), onFocus, measure: measureNothing, everyRow };
+    return { bodyRef, headRef, ...rowsWithGaps(firstRows(keys.length, limit), keys.length, 0), onFocus, measure: measureNothing, everyRow };
   }
   const items = ready ? virtualizer.getVirtualItems() : [];
   let end = margin;
