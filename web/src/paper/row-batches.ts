@@ -8,7 +8,7 @@
 import { PAPER_LATER_ATTRIBUTE } from "./page-layout";
 
 /** How long the layout of one batch is meant to take: well within a task the page may run. */
-const BATCH_MS = 250;
+const BATCH_MS = 400;
 /** The rows of the first batch, before the time a row takes is known, and of every batch at least. */
 export const FIRST_BATCH = 100;
 /** How much larger than the one before a batch may be. */
