@@ -299,7 +299,7 @@ export function ScoreCardSheet({
  * (2,500 sheets: 127 s against 20 s in the flow).
  */
 export function TallyGrid({ rowMm, gates, gateMm }: { rowMm: number; gates: number; gateMm: number }) {
-  const drawing = tallyDrawing(rowMm, gates, gateMm);
+  const { drawing, image } = tallyOf(rowMm, gates, gateMm);
   const box = tallyMeasures(rowMm).box;
   // Where the block before each line of figures ends: the top of the drawing, then the line
   // before (a line has no height, so it ends where it starts).
@@ -316,7 +316,7 @@ export function TallyGrid({ rowMm, gates, gateMm }: { rowMm: number; gates: numb
         color: "#222",
         // The lines are an image of the drawing, one for every row of the same size: the engine
         // keeps one picture however many rows show it, instead of a drawing of its own in each.
-        background: `url("${tallyImage(drawing)}") 0 0 / 100% 100% no-repeat`,
+        background: `url("${image}") 0 0 / 100% 100% no-repeat`,
       }}
     >
       {drawing.texts.map(({ text, x, y, pitch, anchor }) => {
@@ -342,6 +342,19 @@ export function TallyGrid({ rowMm, gates, gateMm }: { rowMm: number; gates: numb
       })}
     </div>
   );
+}
+
+/** The tally drawing of each size of row, with its image, made once for every row of that size. */
+const tallies = new Map<string, { drawing: ReturnType<typeof tallyDrawing>; image: string }>();
+function tallyOf(rowMm: number, gates: number, gateMm: number) {
+  const key = `${rowMm} ${gates} ${gateMm}`;
+  let tally = tallies.get(key);
+  if (!tally) {
+    const drawing = tallyDrawing(rowMm, gates, gateMm);
+    tally = { drawing, image: tallyImage(drawing) };
+    tallies.set(key, tally);
+  }
+  return tally;
 }
 
 /** The lines of a tally drawing as an SVG image (a data address), stretched to its box as the drawing is. */
